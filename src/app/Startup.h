@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class Dialogs;
+class QLockFile;
+
+// The entry routine's work before the main window: one running copy only, the database path, the schema
+// upgrade, the shared warning text and the user's unit.
+class Startup
+{
+public:
+    Startup(Dialogs& dialogs, const QString& programFolder);
+    ~Startup();
+
+    // False when the program must end now (a second copy, a missing database, a failed upgrade); the reason
+    // has been shown.
+    bool run();
+
+private:
+    bool takeInstanceLock();
+
+    Dialogs& m_dialogs;
+    QString m_programFolder;
+    std::unique_ptr<QLockFile> m_lock;
+};

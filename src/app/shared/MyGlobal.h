@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+namespace db {
+class Database;
+}
+
+// The shared module: the context variables through which windows hand work to each other, and the
+// procedures that windows of several subsystems call. A caller sets the variables and shows the next
+// window modally; that window reads them when it loads and leaves its results in them.
+namespace MyGlobal {
+
+// The program folder (the folder of the executable; a temporary folder in tests). Every file the
+// program reads or writes is found from it.
+inline QString ProgramFolder;
+inline QString DatabasePath;
+inline qint16 EditMode = 0; // 1 = adding, 2 = editing; scratch of the window that is editing
+inline QString QueryCondition;
+inline bool QueryConfirmed = false;
+inline QString CurrentItemId;
+inline QString CurrentItemName;
+inline QString CurrentCategory;
+inline QString CurrentReviewGroup;
+inline QString CurrentItemYear;
+inline QString SelectedCategoryName;
+inline QString SelectedCategoryCode;
+inline qint16 PickerLimit = 0;
+inline QString PickerResult;
+inline QString UserUnitCode;
+inline QString UserUnitName;
+inline QString MsgInputTooLong;
+
+inline const QString InputTooLongText = QStringLiteral("输入的字符太长，请试着输入较少的字符 ！");
+
+// Puts every variable back to its first value (tests, and a fresh start).
+void reset();
+
+// Deletes every row of `table` that matches `where` (an SQL condition with "?" parameters, or empty for
+// all rows) on the caller's connection. Returns the number of rows deleted. A database failure reaches
+// the caller as db::DbError; rows deleted before it stay deleted unless the caller holds a transaction.
+int DeleteAllRecords(db::Database& db, const QString& table, const QString& where = {},
+                     const QVariantList& params = {});
+
+// A folder path with a trailing separator, added only where it is missing ("" gives "/").
+QString AddBackslash(const QString& path);
+
+// Free Chinese date text ("2001年5月3日", "自2001年5月至2003年6月", "1965.03", "2001-05") to a
+// year-month-day text such as "2001-05-3" or "2001-05-01"; today's date when the text gives no valid date.
+QString NormalizeDate(const QString& text);
+
+// The 类别编号 of the first category (table order) whose trimmed name occurs in kindText, or "".
+// Sets CurrentCategory to that name. On a failure (database, Null value) returns what was found so far and
+// puts "number: description" into *failure; the caller shows it (title "查询类别编号").
+QString GetKindCode(const QString& kindText, QString* failure = nullptr);
+
+} // namespace MyGlobal

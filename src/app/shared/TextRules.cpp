@@ -1,0 +1,117 @@
+#include "app/shared/TextRules.h"
+
+#include <cmath>
+
+namespace {
+
+// Bytes of one UTF-16 unit at position i; a surrogate pair counts once (its first half) as "?".
+int unitBytes(const QString& text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.unicode() < 0x80)
+        return 1;
+    if (c.isHighSurrogate())
+        return 1;
+    if (c.isLowSurrogate())
+        return 0;
+    return 2;
+}
+
+} // namespace
+
+int gbkLength(const QString& text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        n += unitBytes(text, i);
+    return n;
+}
+
+QString gbkLeft(const QString& text, int maxBytes)
+{
+    int n = 0;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const int b = unitBytes(text, i);
+        if (n + b > maxBytes)
+            break;
+        n += b;
+    }
+    // Never leave half a surrogate pair behind.
+    if (i > 0 && i < text.size() && text.at(i).isLowSurrogate())
+        --i;
+    return text.left(i);
+}
+
+int importCharLimit(int declaredSize)
+{
+    if (declaredSize % 2 == 0)
+        return declaredSize / 2;
+    const int down = declaredSize / 2; // x.5: round half to even
+    return (down % 2 == 0) ? down : down + 1;
+}
+
+double textNumber(const QString& text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            s.append(c);
+
+    qsizetype i = 0;
+    QString num;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        num.append(s[i++]);
+    bool digits = false;
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 0x80) {
+        num.append(s[i++]);
+        digits = true;
+    }
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        num.append(s[i++]);
+        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 0x80) {
+            num.append(s[i++]);
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d')
+                         || s[i] == QLatin1Char('D'))) {
+        QString exp = QStringLiteral("e");
+        qsizetype j = i + 1;
+        if (j < s.size() && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
+            exp.append(s[j++]);
+        bool expDigits = false;
+        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 0x80) {
+            exp.append(s[j++]);
+            expDigits = true;
+        }
+        if (expDigits)
+            num.append(exp);
+    }
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+bool isDigitsOnly(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString formatAmount(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QString singleText(float value)
+{
+    return QString::number(double(value), 'g', 7);
+}

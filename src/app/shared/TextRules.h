@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// Text rules shared by every window: byte lengths in the system code page (GBK), the numeric value of a
+// text, and the number forms that the windows show.
+
+// Length in bytes of GBK (code page 936): one byte for an ASCII character, two for any other character of
+// the Basic Multilingual Plane. A character outside it (which GBK cannot encode) counts one byte, as the
+// "?" it would be stored as.
+int gbkLength(const QString& text);
+
+// The longest beginning of text whose GBK length is at most maxBytes, never cut inside a character.
+QString gbkLeft(const QString& text, int maxBytes);
+
+// True when text fits maxBytes in GBK.
+inline bool fitsGbk(const QString& text, int maxBytes)
+{
+    return gbkLength(text) <= maxBytes;
+}
+
+// The number of characters that the Word import keeps of a field of the given declared size: half of it,
+// an exact half rounded to even (9 -> 4, 11 -> 6).
+int importCharLimit(int declaredSize);
+
+// Numeric value of a text: the number with which the text begins, blanks ignored anywhere, a full stop as
+// the decimal point, an optional sign and exponent; reading stops at the first character that cannot continue
+// the number; 0 when the text does not begin with a number.
+double textNumber(const QString& text);
+
+// True when text is not empty and holds the digits 0-9 only.
+bool isDigitsOnly(const QString& text);
+
+// A money amount in the form "##0.#0": at least one integer digit and two decimals (12.5 -> "12.50").
+QString formatAmount(double value);
+
+// A single-precision number as the windows show a stored Single: up to seven significant digits, no
+// trailing zeros (2.5 -> "2.5", 80 -> "80").
+QString singleText(float value);

@@ -1,0 +1,354 @@
+#include "db/Database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace db {
+
+DbError::DbError(int code, const QString& message)
+    : std::runtime_error(message.toStdString())
+    , m_code(code)
+    , m_message(message)
+{
+}
+
+QString quoteName(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Database::Database(const QString& path, bool create)
+    : m_path(path)
+{
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const QByteArray p = path.toUtf8();
+    const int rc = sqlite3_open_v2(p.constData(), &m_handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QStringLiteral("out of memory");
+        sqlite3_close(m_handle);
+        m_handle = nullptr;
+        throw DbError(rc, QStringLiteral("无法打开数据库文件 %1: %2").arg(path, msg));
+    }
+    sqlite3_extended_result_codes(m_handle, 1);
+    // Several windows hold their own connection at once: wait for a lock rather than fail at once.
+    sqlite3_busy_timeout(m_handle, 5000);
+}
+
+Database::~Database()
+{
+    if (m_handle)
+        sqlite3_close_v2(m_handle);
+}
+
+void Database::fail(int code) const
+{
+    throw DbError(code, QString::fromUtf8(sqlite3_errmsg(m_handle)));
+}
+
+int Database::execute(const QString& sql, const QVariantList& params)
+{
+    Statement q(*this, sql, params);
+    return q.exec();
+}
+
+void Database::executeScript(const QString& sql)
+{
+    char* err = nullptr;
+    const QByteArray s = sql.toUtf8();
+    const int rc = sqlite3_exec(m_handle, s.constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString();
+        sqlite3_free(err);
+        throw DbError(rc, msg);
+    }
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params)
+{
+    Statement q(*this, sql, params);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+bool Database::exists(const QString& sql, const QVariantList& params)
+{
+    Statement q(*this, sql, params);
+    return q.next();
+}
+
+qint64 Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_handle);
+}
+
+bool Database::hasTable(const QString& table)
+{
+    return exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"), {table});
+}
+
+QStringList Database::fieldNames(const QString& table)
+{
+    QStringList names;
+    Statement q(*this, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
+    while (q.next())
+        names.append(q.text(0));
+    return names;
+}
+
+QString Database::declaredType(const QString& table, const QString& field)
+{
+    Statement q(*this, QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name=?"), {table, field});
+    if (q.next())
+        return q.text(0);
+    return {};
+}
+
+int Database::declaredSize(const QString& table, const QString& field)
+{
+    static const QRegularExpression sized(QStringLiteral("^\\s*TEXT\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = sized.match(declaredType(table, field));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+void Database::begin()
+{
+    execute(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    Q_ASSERT(m_depth > 0);
+    if (m_depth == 1)
+        execute(QStringLiteral("COMMIT"));
+    else
+        execute(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+    --m_depth;
+}
+
+void Database::rollback()
+{
+    Q_ASSERT(m_depth > 0);
+    --m_depth;
+    if (m_depth == 0) {
+        if (!sqlite3_get_autocommit(m_handle))
+            execute(QStringLiteral("ROLLBACK"));
+    } else {
+        execute(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
+        execute(QStringLiteral("RELEASE sp%1").arg(m_depth));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Transaction::Transaction(Database& db)
+    : m_db(db)
+{
+    m_db.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.rollback();
+        } catch (const DbError&) {
+            // The connection is unusable; the caller already has the failure that brought us here.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.commit();
+    m_done = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Statement::Statement(Database& db, const QString& sql, const QVariantList& params)
+    : m_db(&db)
+{
+    const QByteArray s = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db.handle(), s.constData(), int(s.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK)
+        db.fail(rc);
+    bindAll(params);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_db(other.m_db)
+    , m_stmt(other.m_stmt)
+{
+    other.m_stmt = nullptr;
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Statement::bindAll(const QVariantList& params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        bind(i + 1, params.at(i));
+}
+
+void Statement::bind(int position, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (value.isNull() && value.typeId() != QMetaType::QString) {
+        rc = sqlite3_bind_null(m_stmt, position);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(m_stmt, position, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            rc = sqlite3_bind_int64(m_stmt, position, value.toLongLong());
+            break;
+        case QMetaType::Float:
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_stmt, position, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate:
+            rc = sqlite3_bind_text(m_stmt, position, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
+                                   SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_text(m_stmt, position,
+                                   value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(),
+                                   -1, SQLITE_TRANSIENT);
+            break;
+        default: {
+            // Text, including the empty text (which stays "" and never becomes Null).
+            const QByteArray t = value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        m_db->fail(rc);
+}
+
+bool Statement::next()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    m_db->fail(rc);
+}
+
+int Statement::exec()
+{
+    while (next()) {
+    }
+    return sqlite3_changes(m_db->handle());
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+
+int Statement::columnIndex(const QString& name) const
+{
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i)
+        if (columnName(i) == name)
+            return i;
+    return -1;
+}
+
+QVariant Statement::value(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, i));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)),
+                                   sqlite3_column_bytes(m_stmt, i)));
+    case SQLITE_NULL:
+        return {};
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)),
+                                          sqlite3_column_bytes(m_stmt, i)));
+    }
+}
+
+QVariant Statement::value(const QString& name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw DbError(SQLITE_ERROR, QStringLiteral("no column %1").arg(name));
+    return value(i);
+}
+
+bool Statement::isNull(int i) const
+{
+    return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
+}
+
+QString Statement::text(int i) const
+{
+    if (isNull(i))
+        return QString(QLatin1String(""));
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)),
+                             sqlite3_column_bytes(m_stmt, i));
+}
+
+QString Statement::text(const QString& name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw DbError(SQLITE_ERROR, QStringLiteral("no column %1").arg(name));
+    return text(i);
+}
+
+qint64 Statement::integer(int i) const
+{
+    return sqlite3_column_int64(m_stmt, i);
+}
+
+double Statement::real(int i) const
+{
+    return sqlite3_column_double(m_stmt, i);
+}
+
+} // namespace db

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// A failure of the database: its SQLite result code and the engine's description.
+class DbError : public std::runtime_error
+{
+public:
+    DbError(int code, const QString& message);
+    int code() const { return m_code; }
+    QString message() const { return m_message; }
+
+private:
+    int m_code;
+    QString m_message;
+};
+
+class Database;
+
+// A prepared statement. Values are always bound as parameters ("?"), never pasted into the SQL.
+// Reading: while (q.next()) { q.text(0); q.value("姓名"); }
+class Statement
+{
+public:
+    Statement(Database& db, const QString& sql, const QVariantList& params = {});
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement(Statement&& other) noexcept;
+
+    // Binds by 1-based position. QVariant types: null, bool, integers, double/float, QString, QByteArray (blob),
+    // QDate/QDateTime (stored as ISO text).
+    void bind(int position, const QVariant& value);
+    void bindAll(const QVariantList& params);
+
+    // Steps to the next row; false at the end. Throws DbError on failure.
+    bool next();
+    // Runs a statement that returns no rows; returns the number of rows changed.
+    int exec();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    int columnIndex(const QString& name) const; // -1 when absent
+    QVariant value(int i) const;
+    QVariant value(const QString& name) const;
+    bool isNull(int i) const;
+    // Column as text; a Null value reads as empty text.
+    QString text(int i) const;
+    QString text(const QString& name) const;
+    qint64 integer(int i) const;
+    double real(int i) const;
+
+private:
+    Database* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// A connection to one database file. Each window opens its own and closes it when it closes.
+class Database
+{
+public:
+    // Opens an existing file (create = false) or creates it. Throws DbError when it cannot be opened.
+    explicit Database(const QString& path, bool create = false);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& path() const { return m_path; }
+    sqlite3* handle() const { return m_handle; }
+
+    // Runs one statement with bound parameters; returns the number of rows changed.
+    int execute(const QString& sql, const QVariantList& params = {});
+    // Runs a script of several statements without parameters (schema scripts only).
+    void executeScript(const QString& sql);
+    // First column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    bool exists(const QString& sql, const QVariantList& params = {});
+    qint64 lastInsertId() const;
+
+    // Schema look-ups.
+    bool hasTable(const QString& table);
+    QStringList fieldNames(const QString& table);
+    // Declared type as written in the schema, e.g. "TEXT(150)", "LONGTEXT", "SMALLINT".
+    QString declaredType(const QString& table, const QString& field);
+    // Declared size of a text field in bytes of the system code page; 0 when the field has none (memo,
+    // numbers) or does not exist.
+    int declaredSize(const QString& table, const QString& field);
+
+    // Nested transactions are savepoints; see Transaction.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    [[noreturn]] void fail(int code) const;
+
+private:
+    QString m_path;
+    sqlite3* m_handle = nullptr;
+    int m_depth = 0;
+};
+
+// Rolls back unless commit() was called. Every operation that writes more than one row uses one.
+class Transaction
+{
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+// Quotes a schema name (table or field) for SQL text. Names come from the schema, never from input.
+QString quoteName(const QString& name);
+
+} // namespace db

@@ -1,0 +1,55 @@
+#include "db/Schema.h"
+
+#include "db/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db::Schema {
+
+namespace {
+
+QString readResource(const QString& name)
+{
+    QFile f(QStringLiteral(":/db/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("missing resource %1").arg(name));
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+QString schemaScript()
+{
+    return readResource(QStringLiteral("schema.sql"));
+}
+
+QString referenceDataScript()
+{
+    return readResource(QStringLiteral("reference_data.sql"));
+}
+
+void createDatabase(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("数据库文件已经存在: %1").arg(path));
+    Database db(path, true);
+    db.executeScript(QStringLiteral("PRAGMA journal_mode=WAL;"));
+    Transaction t(db);
+    db.executeScript(schemaScript());
+    db.executeScript(referenceDataScript());
+    t.commit();
+}
+
+QStringList tableNames(Database& db)
+{
+    QStringList names;
+    Statement q(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                                   "ORDER BY rowid"));
+    while (q.next())
+        names.append(q.text(0));
+    return names;
+}
+
+} // namespace db::Schema

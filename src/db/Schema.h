@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+class Database;
+
+// The tables of the program's database, and the creation of a fresh database file.
+namespace Schema {
+
+// The eight child tables of 申报书, in the exchange order.
+inline const QStringList ProjectChildTables = {
+    QStringLiteral("完成人员"),     QStringLiteral("完成单位"),         QStringLiteral("项目评价情况"),
+    QStringLiteral("审查表1"),      QStringLiteral("审查表2"),          QStringLiteral("曾获奖励情况"),
+    QStringLiteral("申请获得专利情况"), QStringLiteral("推广应用证明")};
+
+inline const QString ProjectTable = QStringLiteral("申报书");
+
+// Creates a database file at path with every table and the reference rows. Fails (DbError) when the file
+// exists already.
+void createDatabase(const QString& path);
+
+// The schema script and the reference rows that createDatabase() runs.
+QString schemaScript();
+QString referenceDataScript();
+
+// Every table name of the schema, in the order the script creates them.
+QStringList tableNames(Database& db);
+
+} // namespace Schema
+} // namespace db

@@ -1,0 +1,130 @@
+#include "db/Upgrade.h"
+
+#include "db/Database.h"
+
+#include <QVector>
+
+namespace db {
+
+QString declaredTypeOf(FieldType type, int size)
+{
+    switch (type) {
+    case FieldType::Boolean:
+        return QStringLiteral("BOOLEAN");
+    case FieldType::Integer:
+        return QStringLiteral("SMALLINT");
+    case FieldType::Long:
+        return QStringLiteral("INT");
+    case FieldType::Single:
+        return QStringLiteral("FLOAT");
+    case FieldType::Double:
+        return QStringLiteral("DOUBLE");
+    case FieldType::DateTime:
+        return QStringLiteral("DATETIME");
+    case FieldType::Text:
+        return QStringLiteral("TEXT(%1)").arg(size);
+    case FieldType::Memo:
+        return QStringLiteral("LONGTEXT");
+    }
+    return QStringLiteral("TEXT(%1)").arg(size);
+}
+
+const QList<UpgradeStep>& startupUpgradeSteps()
+{
+    static const QString t = QStringLiteral("申报书");
+    static const QList<UpgradeStep> steps = {
+        {t, QStringLiteral("主要完成人"), FieldType::Text, 150},
+        {t, QStringLiteral("主要完成单位"), FieldType::Text, 200},
+        {t, QStringLiteral("评审组"), FieldType::Integer, 8},
+        {t, QStringLiteral("专家评审意见"), FieldType::Memo, 20},
+        {t, QStringLiteral("主审1"), FieldType::Text, 20},
+        {t, QStringLiteral("主审等级1"), FieldType::Text, 20},
+        {t, QStringLiteral("主审评分1"), FieldType::Single, 8},
+        {t, QStringLiteral("主审2"), FieldType::Text, 20},
+        {t, QStringLiteral("主审等级2"), FieldType::Text, 20},
+        {t, QStringLiteral("主审评分2"), FieldType::Single, 8},
+        {t, QStringLiteral("主审3"), FieldType::Text, 20},
+        {t, QStringLiteral("主审等级3"), FieldType::Text, 20},
+        {t, QStringLiteral("主审评分3"), FieldType::Single, 8},
+        {t, QStringLiteral("副审"), FieldType::Text, 20},
+        {t, QStringLiteral("副审等级"), FieldType::Text, 20},
+        {t, QStringLiteral("副审评分"), FieldType::Single, 8},
+        {t, QStringLiteral("基层申报等级"), FieldType::Single, 8},
+        {t, QStringLiteral("成果类别"), FieldType::Text, 50},
+        {QStringLiteral("评委库"), QStringLiteral("单位"), FieldType::Text, 50},
+    };
+    return steps;
+}
+
+void EnsureField(const QString& databasePath, const QString& table, const QString& field, FieldType type, qint16 size)
+{
+    Database db(databasePath);
+    if (!db.hasTable(table))
+        throw DbError(1, QStringLiteral("在此集合中找不到项目 %1").arg(table));
+
+    Transaction tx(db);
+
+    // The index named "成果类别" goes on every call, whatever field the step concerns.
+    if (db.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND tbl_name=? AND name=?"),
+                  {table, QStringLiteral("成果类别")}))
+        db.execute(QStringLiteral("DROP INDEX ") + quoteName(QStringLiteral("成果类别")));
+
+    const bool exists = db.fieldNames(table).contains(field); // exact, case-sensitive
+    const bool recreate = exists && type == FieldType::Text && db.declaredSize(table, field) != size;
+    if (exists && !recreate) {
+        tx.commit();
+        return;
+    }
+
+    const QString qt = quoteName(table);
+    const QString qf = quoteName(field);
+
+    struct Kept
+    {
+        qint64 rowid;
+        QString value;
+    };
+    QVector<Kept> kept;
+    QStringList indexesToRestore;
+    if (recreate) {
+        Statement rows(db, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(qf, qt));
+        while (rows.next())
+            kept.append({rows.integer(0), rows.text(1)});
+
+        // An index over the field would stop its removal: set such indexes aside and build them again after.
+        Statement idx(db, QStringLiteral("SELECT DISTINCT m.name, m.sql FROM sqlite_master m, pragma_index_info(m.name) i "
+                                         "WHERE m.type='index' AND m.tbl_name=? AND i.name=? AND m.sql IS NOT NULL"),
+                      {table, field});
+        QStringList names;
+        while (idx.next()) {
+            names.append(idx.text(0));
+            indexesToRestore.append(idx.text(1));
+        }
+        for (const QString& n : names)
+            db.execute(QStringLiteral("DROP INDEX ") + quoteName(n));
+        db.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(qt, qf));
+    }
+
+    db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(qt, qf, declaredTypeOf(type, size)));
+
+    if (recreate) {
+        Statement put(db, QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?").arg(qt, qf));
+        for (const Kept& k : kept) {
+            put.reset();
+            put.bind(1, k.value);
+            put.bind(2, k.rowid);
+            put.exec();
+        }
+        for (const QString& sql : indexesToRestore)
+            db.execute(sql);
+    }
+    tx.commit();
+}
+
+void runStartupUpgrade(const QString& databasePath)
+{
+    for (const UpgradeStep& s : startupUpgradeSteps())
+        EnsureField(databasePath, s.table, s.field, s.type, s.size);
+}
+
+} // namespace db

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+// Every message box, input box and file/folder/font dialog of the program goes through this
+// interface, so that tests can answer them and read what was shown.
+class Dialogs
+{
+public:
+    enum class Icon { None, Information, Question, Warning, Critical };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+    enum class Button { None, Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+    struct Message
+    {
+        QString text;
+        QString title;
+        Icon icon = Icon::None;
+        Buttons buttons = Buttons::Ok;
+        Button defaultButton = Button::None; // None: the first button of the set
+    };
+
+    virtual ~Dialogs() = default;
+
+    virtual Button message(QWidget* parent, const Message& message) = 0;
+    // Input box: the entered text, or nothing when cancelled.
+    virtual std::optional<QString> input(QWidget* parent, const QString& prompt, const QString& title,
+                                         const QString& defaultText) = 0;
+    // File dialogs: the chosen path, or an empty text when cancelled. filter uses Qt's syntax.
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;
+    virtual QString folder(QWidget* parent, const QString& title, const QString& dir) = 0;
+    virtual std::optional<QFont> font(QWidget* parent, const QFont& initial, const QString& title) = 0;
+
+    // Shorthands for the common boxes.
+    void inform(QWidget* parent, const QString& text, const QString& title, Icon icon = Icon::Information)
+    {
+        message(parent, {text, title, icon, Buttons::Ok, Button::Ok});
+    }
+    void warn(QWidget* parent, const QString& text, const QString& title = QStringLiteral("警告"))
+    {
+        message(parent, {text, title, Icon::Warning, Buttons::Ok, Button::Ok});
+    }
+    void critical(QWidget* parent, const QString& text, const QString& title)
+    {
+        message(parent, {text, title, Icon::Critical, Buttons::Ok, Button::Ok});
+    }
+    Button ask(QWidget* parent, const QString& text, const QString& title, Buttons buttons = Buttons::YesNo,
+               Button defaultButton = Button::None, Icon icon = Icon::Question)
+    {
+        return message(parent, {text, title, icon, buttons, defaultButton});
+    }
+};

@@ -1,0 +1,116 @@
+#include "platform/dialogs/QtDialogs.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+struct ButtonInfo
+{
+    Dialogs::Button button;
+    QMessageBox::StandardButton standard;
+    const char* text;
+};
+
+QList<ButtonInfo> buttonsOf(Dialogs::Buttons set)
+{
+    using B = Dialogs::Button;
+    switch (set) {
+    case Dialogs::Buttons::Ok:
+        return {{B::Ok, QMessageBox::Ok, "确定"}};
+    case Dialogs::Buttons::OkCancel:
+        return {{B::Ok, QMessageBox::Ok, "确定"}, {B::Cancel, QMessageBox::Cancel, "取消"}};
+    case Dialogs::Buttons::YesNo:
+        return {{B::Yes, QMessageBox::Yes, "是(&Y)"}, {B::No, QMessageBox::No, "否(&N)"}};
+    case Dialogs::Buttons::YesNoCancel:
+        return {{B::Yes, QMessageBox::Yes, "是(&Y)"},
+                {B::No, QMessageBox::No, "否(&N)"},
+                {B::Cancel, QMessageBox::Cancel, "取消"}};
+    case Dialogs::Buttons::RetryCancel:
+        return {{B::Retry, QMessageBox::Retry, "重试(&R)"}, {B::Cancel, QMessageBox::Cancel, "取消"}};
+    case Dialogs::Buttons::AbortRetryIgnore:
+        return {{B::Abort, QMessageBox::Abort, "中止(&A)"},
+                {B::Retry, QMessageBox::Retry, "重试(&R)"},
+                {B::Ignore, QMessageBox::Ignore, "忽略(&I)"}};
+    }
+    return {};
+}
+
+QMessageBox::Icon iconOf(Dialogs::Icon icon)
+{
+    switch (icon) {
+    case Dialogs::Icon::None:
+        return QMessageBox::NoIcon;
+    case Dialogs::Icon::Information:
+        return QMessageBox::Information;
+    case Dialogs::Icon::Question:
+        return QMessageBox::Question;
+    case Dialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case Dialogs::Icon::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
+{
+    QMessageBox box(iconOf(message.icon), message.title.isEmpty() ? QStringLiteral("VELK") : message.title,
+                    message.text, QMessageBox::NoButton, parent);
+    const auto buttons = buttonsOf(message.buttons);
+    for (const auto& info : buttons) {
+        QPushButton* b = box.addButton(info.standard);
+        b->setText(QString::fromUtf8(info.text));
+        if (info.button == message.defaultButton || (message.defaultButton == Button::None && &info == &buttons.front()))
+            box.setDefaultButton(b);
+    }
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const auto& info : buttons)
+        if (info.standard == clicked)
+            return info.button;
+    // Closed with Esc or the close box: the cancelling button of the set.
+    for (const auto& info : buttons)
+        if (info.button == Button::Cancel || info.button == Button::No)
+            return message.buttons == Buttons::YesNoCancel ? Button::Cancel : info.button;
+    return buttons.front().button;
+}
+
+std::optional<QString> QtDialogs::input(QWidget* parent, const QString& prompt, const QString& title,
+                                        const QString& defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, title, dir, filter);
+}
+
+QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, title, dir, filter);
+}
+
+QString QtDialogs::folder(QWidget* parent, const QString& title, const QString& dir)
+{
+    return QFileDialog::getExistingDirectory(parent, title, dir);
+}
+
+std::optional<QFont> QtDialogs::font(QWidget* parent, const QFont& initial, const QString& title)
+{
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, initial, parent, title);
+    if (!ok)
+        return std::nullopt;
+    return f;
+}

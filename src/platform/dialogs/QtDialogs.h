@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/dialogs/Dialogs.h"
+
+// The real dialogs: QMessageBox, QInputDialog, QFileDialog and QFontDialog.
+class QtDialogs : public Dialogs
+{
+public:
+    Button message(QWidget* parent, const Message& message) override;
+    std::optional<QString> input(QWidget* parent, const QString& prompt, const QString& title,
+                                 const QString& defaultText) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
+    QString folder(QWidget* parent, const QString& title, const QString& dir) override;
+    std::optional<QFont> font(QWidget* parent, const QFont& initial, const QString& title) override;
+};

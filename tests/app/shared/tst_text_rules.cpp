@@ -1,0 +1,174 @@
+#include "app/shared/ChildDates.h"
+#include "app/shared/ProgramFolder.h"
+#include "app/shared/SideFiles.h"
+#include "app/shared/TextRules.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestTextRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void gbk_data();
+    void gbk();
+    void importCharLimit();
+    void textNumber_data();
+    void textNumber();
+    void numberForms();
+    void childDates_data();
+    void childDates();
+    void twoDigitYearWindow();
+    void sideFileRefusals_data();
+    void sideFileRefusals();
+    void pathsIgnoreCase();
+};
+
+void TestTextRules::gbk_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("cut");
+    QTest::newRow("ascii") << QStringLiteral("abc") << 3 << 2 << QStringLiteral("ab");
+    QTest::newRow("chinese") << QStringLiteral("张三丰") << 6 << 5 << QStringLiteral("张三");
+    QTest::newRow("mixed") << QStringLiteral("a张b") << 4 << 2 << QStringLiteral("a");
+    QTest::newRow("exact") << QStringLiteral("张三") << 4 << 4 << QStringLiteral("张三");
+    QTest::newRow("full-width stop") << QStringLiteral("．") << 2 << 1 << QString();
+    QTest::newRow("outside the plane") << QStringLiteral("a\U0001F600b") << 3 << 2 << QStringLiteral("a\U0001F600");
+    QTest::newRow("empty") << QString() << 0 << 0 << QString();
+}
+
+void TestTextRules::gbk()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bytes);
+    QFETCH(int, limit);
+    QFETCH(QString, cut);
+    QCOMPARE(gbkLength(text), bytes);
+    QCOMPARE(gbkLeft(text, limit), cut);
+    QVERIFY(gbkLength(gbkLeft(text, limit)) <= limit);
+}
+
+void TestTextRules::importCharLimit()
+{
+    QCOMPARE(::importCharLimit(150), 75);
+    QCOMPARE(::importCharLimit(9), 4);   // 4.5 to even
+    QCOMPARE(::importCharLimit(11), 6);  // 5.5 to even
+    QCOMPARE(::importCharLimit(1), 0);
+    QCOMPARE(::importCharLimit(0), 0);
+}
+
+void TestTextRules::textNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << QStringLiteral("12") << 12.0;
+    QTest::newRow("decimal") << QStringLiteral("12.5万元") << 12.5;
+    QTest::newRow("blanks inside") << QStringLiteral(" 1 2 .5") << 12.5;
+    QTest::newRow("leading text") << QStringLiteral("约12") << 0.0;
+    QTest::newRow("empty") << QString() << 0.0;
+    QTest::newRow("negative") << QStringLiteral("-3") << -3.0;
+    QTest::newRow("second point stops") << QStringLiteral("1.2.3") << 1.2;
+    QTest::newRow("exponent") << QStringLiteral("1e3") << 1000.0;
+    QTest::newRow("dangling exponent") << QStringLiteral("2e") << 2.0;
+    QTest::newRow("point only") << QStringLiteral(".") << 0.0;
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << 0.0;
+}
+
+void TestTextRules::textNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(::textNumber(text), value);
+}
+
+void TestTextRules::numberForms()
+{
+    QCOMPARE(formatAmount(12.5f), QStringLiteral("12.50"));
+    QCOMPARE(formatAmount(0), QStringLiteral("0.00"));
+    QCOMPARE(formatAmount(0.1f), QStringLiteral("0.10"));
+    QCOMPARE(singleText(2.5f), QStringLiteral("2.5"));
+    QCOMPARE(singleText(80.0f), QStringLiteral("80"));
+    QCOMPARE(singleText(0.1f), QStringLiteral("0.1"));
+    QVERIFY(isDigitsOnly(QStringLiteral("0123")));
+    QVERIFY(!isDigitsOnly(QStringLiteral("12a")));
+    QVERIFY(!isDigitsOnly(QString()));
+}
+
+void TestTextRules::childDates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("two-digit form") << QStringLiteral("05-06-01") << QDate(2005, 6, 1);
+    QTest::newRow("four-digit form") << QStringLiteral("2005-06-01") << QDate(2005, 6, 1);
+    QTest::newRow("year and month") << QStringLiteral("1965-03") << QDate(1965, 3, 1);
+    QTest::newRow("short parts") << QStringLiteral("2001-5-3") << QDate(2001, 5, 3);
+    QTest::newRow("year only") << QStringLiteral("1998") << QDate(1998, 1, 1);
+    QTest::newRow("invalid day") << QStringLiteral("2001-02-30") << QDate();
+    QTest::newRow("words") << QStringLiteral("不详") << QDate();
+    QTest::newRow("empty") << QString() << QDate();
+}
+
+void TestTextRules::childDates()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    const auto got = readChildDate(text);
+    QCOMPARE(got.has_value(), date.isValid());
+    if (got)
+        QCOMPARE(*got, date);
+}
+
+void TestTextRules::twoDigitYearWindow()
+{
+    QCOMPARE(expandTwoDigitYear(5, 2026), 2005);
+    QCOMPARE(expandTwoDigitYear(26, 2026), 2026);
+    QCOMPARE(expandTwoDigitYear(27, 2026), 1927); // never a year in the future
+    QCOMPARE(expandTwoDigitYear(65, 2026), 1965);
+    QCOMPARE(writeChildDate(QDate(2005, 6, 1)), QStringLiteral("05-06-01"));
+}
+
+void TestTextRules::sideFileRefusals_data()
+{
+    QTest::addColumn<QString>("projectNo");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("nine digits") << QStringLiteral("200110101") << true;
+    QTest::newRow("one char") << QStringLiteral("7") << true;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("ten chars") << QStringLiteral("2001101011") << false;
+    QTest::newRow("slash") << QStringLiteral("a/b") << false;
+    QTest::newRow("backslash") << QStringLiteral("a\\b") << false;
+    QTest::newRow("dot dot") << QStringLiteral("..") << false;
+    QTest::newRow("dot dot inside") << QStringLiteral("1..2") << false;
+    QTest::newRow("control") << QStringLiteral("12\t3") << false;
+    QTest::newRow("leading blank") << QStringLiteral(" 123") << false;
+    QTest::newRow("trailing dot") << QStringLiteral("123.") << false;
+}
+
+void TestTextRules::sideFileRefusals()
+{
+    QFETCH(QString, projectNo);
+    QFETCH(bool, accepted);
+    QCOMPARE(SideFiles::refusal(projectNo).isEmpty(), accepted);
+    const auto p = SideFiles::path(QStringLiteral("/prog"), projectNo, SideFiles::Kind::Attachment);
+    QCOMPARE(p.has_value(), accepted);
+    if (p)
+        QCOMPARE(*p, QStringLiteral("/prog/work/") + projectNo + QStringLiteral("_附件内容.wrd"));
+}
+
+void TestTextRules::pathsIgnoreCase()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("data"));
+    QDir(dir.path()).mkpath(QStringLiteral("Work"));
+    QCOMPARE(ProgramFolder::databasePath(dir.path()), dir.path() + QStringLiteral("/data/dbMORB.Mdb"));
+    QCOMPARE(*SideFiles::path(dir.path(), QStringLiteral("1"), SideFiles::Kind::DetailContent),
+             dir.path() + QStringLiteral("/Work/1_详细科学技术内容.wrd"));
+    QCOMPARE(ProgramFolder::databasePath(QStringLiteral("/")), QStringLiteral("/Data/dbMORB.Mdb"));
+}
+
+QTEST_GUILESS_MAIN(TestTextRules)
+#include "tst_text_rules.moc"

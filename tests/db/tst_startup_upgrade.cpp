@@ -1,0 +1,149 @@
+#include "TestProgramFolder.h"
+
+#include "db/Database.h"
+#include "db/Upgrade.h"
+
+#include <QFile>
+#include <QtTest>
+
+// The start-up upgrade against a database of an older installation.
+class TestStartupUpgrade : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void upgradesAnOldDatabase();
+    void freshDatabaseNeedsNothing();
+    void nonTextStepLooksAtExistenceOnly();
+    void wideFieldShrinksWithValuesKept();
+    void failedStepLeavesTableWhole();
+};
+
+namespace {
+
+// A 申报书 of an older installation: 主要完成人 at size 100, none of the reviewer fields, an index named
+// "成果类别" created first among several, and 评委库 without 单位.
+void makeOldDatabase(const QString& path)
+{
+    QFile::remove(path);
+    db::Database db(path, true);
+    db.executeScript(QStringLiteral(
+        "CREATE TABLE \"申报书\" (\"项目编号\" TEXT(9), \"年度\" TEXT(10), \"中文名称\" TEXT(200), "
+        "\"主要完成人\" TEXT(100), \"评审意见\" LONGTEXT);"
+        "CREATE INDEX \"成果类别\" ON \"申报书\" (\"年度\");"
+        "CREATE INDEX \"项目编号索引\" ON \"申报书\" (\"项目编号\");"
+        "CREATE INDEX \"完成人索引\" ON \"申报书\" (\"主要完成人\");"
+        "CREATE TABLE \"评委库\" (\"姓名\" TEXT(20), \"出生年月\" TEXT(20), \"职称\" TEXT(50), \"职务\" TEXT(50));"));
+    db.execute(QStringLiteral("INSERT INTO \"申报书\" VALUES ('200110101','2001','甲',' 张三 李四',NULL)"));
+    db.execute(QStringLiteral("INSERT INTO \"申报书\" VALUES ('200110102','2001','乙',NULL,'意见')"));
+    db.execute(QStringLiteral("INSERT INTO \"申报书\" VALUES ('200110103','2001','丙','王五',NULL)"));
+    // A gap in the rowids: values must follow their rows, not their positions.
+    db.execute(QStringLiteral("DELETE FROM \"申报书\" WHERE \"项目编号\"='200110102'"));
+    db.execute(QStringLiteral("INSERT INTO \"申报书\" VALUES ('200110104','2001','丁','赵六',NULL)"));
+    db.execute(QStringLiteral("INSERT INTO \"评委库\" VALUES ('专家甲','60-01-01','研究员','主任')"));
+}
+
+} // namespace
+
+void TestStartupUpgrade::upgradesAnOldDatabase()
+{
+    TestProgramFolder folder(false);
+    const QString path = folder.databasePath();
+    makeOldDatabase(path);
+
+    db::runStartupUpgrade(path);
+
+    db::Database db(path);
+    const QStringList fields = db.fieldNames(QStringLiteral("申报书"));
+    const QStringList expected = {
+        QStringLiteral("项目编号"), QStringLiteral("年度"), QStringLiteral("中文名称"), QStringLiteral("评审意见"),
+        // re-created and added fields, appended in the order of the steps
+        QStringLiteral("主要完成人"), QStringLiteral("主要完成单位"), QStringLiteral("评审组"),
+        QStringLiteral("专家评审意见"), QStringLiteral("主审1"), QStringLiteral("主审等级1"), QStringLiteral("主审评分1"),
+        QStringLiteral("主审2"), QStringLiteral("主审等级2"), QStringLiteral("主审评分2"), QStringLiteral("主审3"),
+        QStringLiteral("主审等级3"), QStringLiteral("主审评分3"), QStringLiteral("副审"), QStringLiteral("副审等级"),
+        QStringLiteral("副审评分"), QStringLiteral("基层申报等级"), QStringLiteral("成果类别")};
+    QCOMPARE(fields, expected);
+    QCOMPARE(db.declaredSize(QStringLiteral("申报书"), QStringLiteral("主要完成人")), 150);
+    QCOMPARE(db.declaredSize(QStringLiteral("申报书"), QStringLiteral("主要完成单位")), 200);
+    QCOMPARE(db.declaredSize(QStringLiteral("申报书"), QStringLiteral("成果类别")), 50);
+    QCOMPARE(db.declaredType(QStringLiteral("申报书"), QStringLiteral("评审组")), QStringLiteral("SMALLINT"));
+    QCOMPARE(db.declaredType(QStringLiteral("申报书"), QStringLiteral("专家评审意见")), QStringLiteral("LONGTEXT"));
+    QCOMPARE(db.declaredType(QStringLiteral("申报书"), QStringLiteral("主审评分1")), QStringLiteral("FLOAT"));
+    QCOMPARE(db.declaredSize(QStringLiteral("评委库"), QStringLiteral("单位")), 50);
+
+    // Every row keeps its own value; Null became the empty text.
+    db::Statement q(db, QStringLiteral("SELECT \"项目编号\", \"主要完成人\", typeof(\"主要完成人\") FROM \"申报书\" ORDER BY rowid"));
+    QStringList got;
+    while (q.next())
+        got << q.text(0) + QLatin1Char('=') + q.text(1) + QLatin1Char(':') + q.text(2);
+    QCOMPARE(got, (QStringList{QStringLiteral("200110101= 张三 李四:text"), QStringLiteral("200110103=王五:text"),
+                               QStringLiteral("200110104=赵六:text")}));
+
+    // The "成果类别" index is gone; the others stay, including the one over the re-created field.
+    QVERIFY(!db.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND name='成果类别'")));
+    QVERIFY(db.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND name='项目编号索引'")));
+    QVERIFY(db.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND name='完成人索引'")));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT \"单位\" FROM \"评委库\"")), QVariant());
+}
+
+void TestStartupUpgrade::freshDatabaseNeedsNothing()
+{
+    TestProgramFolder folder;
+    db::Database before(folder.databasePath());
+    const QString schema = before.scalar(QStringLiteral("SELECT group_concat(sql, ';') FROM sqlite_master")).toString();
+    db::runStartupUpgrade(folder.databasePath());
+    db::Database after(folder.databasePath());
+    QCOMPARE(after.scalar(QStringLiteral("SELECT group_concat(sql, ';') FROM sqlite_master")).toString(), schema);
+}
+
+void TestStartupUpgrade::nonTextStepLooksAtExistenceOnly()
+{
+    TestProgramFolder folder(false);
+    {
+        db::Database db(folder.databasePath(), true);
+        db.executeScript(QStringLiteral("CREATE TABLE \"申报书\" (\"项目编号\" TEXT(9), \"评审组\" TEXT(10));"));
+    }
+    db::EnsureField(folder.databasePath(), QStringLiteral("申报书"), QStringLiteral("评审组"), db::FieldType::Integer, 8);
+    db::Database db(folder.databasePath());
+    QCOMPARE(db.declaredType(QStringLiteral("申报书"), QStringLiteral("评审组")), QStringLiteral("TEXT(10)"));
+}
+
+void TestStartupUpgrade::wideFieldShrinksWithValuesKept()
+{
+    TestProgramFolder folder(false);
+    const QString longName = QString(80, QChar(0x5F20)); // 160 bytes: longer than the new size
+    {
+        db::Database db(folder.databasePath(), true);
+        db.executeScript(QStringLiteral("CREATE TABLE \"申报书\" (\"项目编号\" TEXT(9), \"主要完成人\" TEXT(255));"));
+        db.execute(QStringLiteral("INSERT INTO \"申报书\" VALUES ('1', ?), ('2', '短')"), {longName});
+    }
+    db::EnsureField(folder.databasePath(), QStringLiteral("申报书"), QStringLiteral("主要完成人"), db::FieldType::Text, 150);
+    db::Database db(folder.databasePath());
+    QCOMPARE(db.declaredSize(QStringLiteral("申报书"), QStringLiteral("主要完成人")), 150);
+    // Never truncated: the value is kept whole.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT \"主要完成人\" FROM \"申报书\" WHERE \"项目编号\"='1'")).toString(), longName);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT \"主要完成人\" FROM \"申报书\" WHERE \"项目编号\"='2'")).toString(),
+             QStringLiteral("短"));
+}
+
+void TestStartupUpgrade::failedStepLeavesTableWhole()
+{
+    TestProgramFolder folder(false);
+    {
+        db::Database db(folder.databasePath(), true);
+        db.executeScript(QStringLiteral(
+            "CREATE TABLE \"申报书\" (\"项目编号\" TEXT(9), \"主要完成人\" TEXT(100));"
+            "INSERT INTO \"申报书\" VALUES ('1', '张三');"
+            // Writing the values back fails half-way through the step.
+            "CREATE TRIGGER stop BEFORE UPDATE ON \"申报书\" BEGIN SELECT RAISE(ABORT, 'injected'); END;"));
+    }
+    QVERIFY_THROWS_EXCEPTION(db::DbError, db::EnsureField(folder.databasePath(), QStringLiteral("申报书"),
+                                                          QStringLiteral("主要完成人"), db::FieldType::Text, 150));
+    db::Database db(folder.databasePath());
+    QCOMPARE(db.declaredSize(QStringLiteral("申报书"), QStringLiteral("主要完成人")), 100);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT \"主要完成人\" FROM \"申报书\"")).toString(), QStringLiteral("张三"));
+}
+
+QTEST_GUILESS_MAIN(TestStartupUpgrade)
+#include "tst_startup_upgrade.moc"

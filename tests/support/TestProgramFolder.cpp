@@ -1,0 +1,68 @@
+#include "TestProgramFolder.h"
+
+#include "app/shared/MyGlobal.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+
+#include <QDir>
+#include <QSettings>
+
+TestProgramFolder::TestProgramFolder(bool withDatabase)
+{
+    QDir root(m_dir.path());
+    for (const char* d : {"Data", "doc", "work", "config", "Help", "settings"})
+        root.mkpath(QString::fromLatin1(d));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root.filePath(QStringLiteral("settings")));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+
+    MyGlobal::reset();
+    MyGlobal::ProgramFolder = m_dir.path();
+    MyGlobal::DatabasePath = databasePath();
+    MyGlobal::MsgInputTooLong = MyGlobal::InputTooLongText;
+    MyGlobal::UserUnitName = QStringLiteral("未知单位");
+    if (withDatabase)
+        db::Schema::createDatabase(databasePath());
+}
+
+TestProgramFolder::~TestProgramFolder()
+{
+    MyGlobal::reset();
+}
+
+QString TestProgramFolder::databasePath() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("Data/dbMORB.Mdb"));
+}
+
+QString TestProgramFolder::filePath(const QString& relative) const
+{
+    return QDir(m_dir.path()).filePath(relative);
+}
+
+int execSql(const QString& sql, const QVariantList& params)
+{
+    db::Database db(MyGlobal::DatabasePath);
+    return db.execute(sql, params);
+}
+
+QVariant querySql(const QString& sql, const QVariantList& params)
+{
+    db::Database db(MyGlobal::DatabasePath);
+    return db.scalar(sql, params);
+}
+
+qint64 insertProject(const QString& projectNo, const QVariantMap& fields)
+{
+    db::Database db(MyGlobal::DatabasePath);
+    QStringList names{QStringLiteral("\"项目编号\"")};
+    QStringList marks{QStringLiteral("?")};
+    QVariantList values{projectNo};
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        names.append(db::quoteName(it.key()));
+        marks.append(QStringLiteral("?"));
+        values.append(it.value());
+    }
+    db.execute(QStringLiteral("INSERT INTO \"申报书\" (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               values);
+    return db.lastInsertId();
+}
