@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/docengine/Selection.h"
+#include "platform/docengine/WordTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QTextDocument;
+
+namespace docengine {
+
+class ApplicationImpl;
+class DocumentImpl;
+
+// One open document of an application (a handle; copies refer to the same document).
+class Document
+{
+public:
+    Document() = default; // a null handle
+    bool isNull() const { return !d; }
+
+    // The file the document was opened from or last saved as; empty for a new document.
+    QString fullName() const;
+    QString name() const;   // file name, or the caption of a new document ("文档1" ...)
+    bool isSaved() const;   // no unsaved change
+
+    // Writes the document to path (write to a temporary file, then rename: a failed save leaves the old
+    // file untouched). SaveFormat::Document writes OOXML content whatever the extension (.docx, .wrd,
+    // .dot ...). Throws CannotSave.
+    void saveAs(const QString& path, SaveFormat format = SaveFormat::Document);
+    void save(); // to fullName(); NotAvailable for a new document
+    // Closes the document without asking and without saving; the most recent other document becomes the
+    // active one. Later calls on handles of this document throw DocumentClosed.
+    void close();
+    void activate();
+
+    Selection selection() const;
+
+    // Inspection, for tests and the document window.
+    QTextDocument* textDocument() const;
+    QString text() const;            // whole text as Selection::text() gives it after WholeStory
+    QStringList paragraphs() const;  // text of every paragraph in reading order (cells row by row)
+    QStringList lines() const;       // text of every line of the line model, in reading order
+    int tableCount() const;          // tables at the top level
+    QString cellText(int table, int row, int column) const; // 1-based, as the word processor counts
+
+    bool operator==(const Document& other) const { return d == other.d; }
+
+private:
+    friend class Documents;
+    friend class WordApplication;
+    friend class ApplicationImpl;
+    explicit Document(std::shared_ptr<DocumentImpl> d) : d(std::move(d)) {}
+    std::shared_ptr<DocumentImpl> d;
+};
+
+// The documents of one application (Documents).
+class Documents
+{
+public:
+    // A new document: a copy of the template file's content (a document file of any of the engine's
+    // names: .dot, .doc, .docx, .wrd), or a blank document when templatePath is empty. The new document
+    // is active with the selection at its start. Throws FileNotFound or BadFile.
+    Document add(const QString& templatePath = QString());
+    // Opens a document file; it becomes the active document with the selection at its start. Throws
+    // FileNotFound or BadFile (a damaged file, or a file of the old binary format, which is refused and
+    // never overwritten).
+    Document open(const QString& path);
+    int count() const;
+    Document item(int index) const; // 1-based, in the order opened
+
+private:
+    friend class WordApplication;
+    explicit Documents(std::shared_ptr<ApplicationImpl> d) : d(std::move(d)) {}
+    std::shared_ptr<ApplicationImpl> d;
+};
+
+} // namespace docengine
