@@ -1,0 +1,100 @@
+#include "units/LeaveCheckGuard.h"
+
+#include "app/shared/MyGlobal.h"
+#include "app/shared/TextRules.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+LeaveCheckGuard::LeaveCheckGuard(Dialogs& dialogs, QWidget* boxParent)
+    : QObject(boxParent), m_dialogs(dialogs), m_boxParent(boxParent)
+{
+}
+
+void LeaveCheckGuard::track(QWidget* input)
+{
+    if (m_entries.contains(input))
+        return;
+    m_entries.insert(input, {});
+    input->installEventFilter(this);
+    connect(input, &QObject::destroyed, this, [this](QObject* o) { m_entries.remove(o); });
+}
+
+void LeaveCheckGuard::watch(QWidget* input, Check check, std::function<void()> afterLeave)
+{
+    track(input);
+    Entry& e = m_entries[input];
+    e.check = std::move(check);
+    e.afterLeave = std::move(afterLeave);
+}
+
+void LeaveCheckGuard::watchBytes(QWidget* input, int maxBytes, std::function<void()> afterLeave)
+{
+    watch(
+        input, [input, maxBytes] { return tooLong(inputText(input), maxBytes); }, std::move(afterLeave));
+}
+
+void LeaveCheckGuard::onEnter(QWidget* input, std::function<void()> entered)
+{
+    track(input);
+    m_entries[input].entered = std::move(entered);
+}
+
+QString LeaveCheckGuard::inputText(const QWidget* input)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(input))
+        return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(input))
+        return c->currentText();
+    if (auto* t = qobject_cast<const QTextEdit*>(input))
+        return t->toPlainText();
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(input))
+        return p->toPlainText();
+    return {};
+}
+
+std::optional<Dialogs::Message> LeaveCheckGuard::tooLong(const QString& input, int maxBytes)
+{
+    if (gbkLength(input.trimmed()) <= maxBytes)
+        return std::nullopt;
+    const QString text = MyGlobal::MsgInputTooLong.isEmpty() ? MyGlobal::InputTooLongText : MyGlobal::MsgInputTooLong;
+    return Dialogs::Message{text, QStringLiteral("警告"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok,
+                            Dialogs::Button::Ok};
+}
+
+bool LeaveCheckGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        auto it = m_entries.constFind(watched);
+        if (it != m_entries.constEnd() && it->entered)
+            it->entered();
+    } else if (event->type() == QEvent::FocusOut && !m_reporting) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            left(static_cast<QWidget*>(watched));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LeaveCheckGuard::left(QWidget* input)
+{
+    auto it = m_entries.constFind(input);
+    if (it == m_entries.constEnd())
+        return;
+    const Entry entry = *it; // the check may change the watch list
+    QPointer<QWidget> alive(input);
+    if (entry.check) {
+        if (const auto box = entry.check()) {
+            m_reporting = true;
+            m_dialogs.message(m_boxParent, *box);
+            if (alive && alive->isEnabled() && alive->isVisible())
+                alive->setFocus(Qt::OtherFocusReason);
+            m_reporting = false;
+        }
+    }
+    if (alive && entry.afterLeave)
+        entry.afterLeave();
+}

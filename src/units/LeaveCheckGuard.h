@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/dialogs/Dialogs.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// Checks run when an input loses the focus. A check returns the box to show when the input may not be left;
+// the guard shows it through Dialogs and gives the input the focus back. While the box is up and the focus is
+// being put back, every watched input's focus loss is ignored, so that the box taking the focus, or the input
+// that had just received it, cannot start a second check (no ping-pong between two failing inputs).
+//
+// Focus lost to another window or to a popup (the box itself, a menu, a combo list) runs no check.
+// afterLeave runs after every check of the input, passed or failed (for example to clear a status-bar hint).
+// The guard does not own the inputs; it may outlive them.
+class LeaveCheckGuard : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Check = std::function<std::optional<Dialogs::Message>()>;
+
+    LeaveCheckGuard(Dialogs& dialogs, QWidget* boxParent);
+
+    void watch(QWidget* input, Check check, std::function<void()> afterLeave = {});
+    // The common length check: the input's text without leading and trailing blanks longer than maxBytes in
+    // the system code page shows MsgInputTooLong (exclamation icon, title "警告").
+    void watchBytes(QWidget* input, int maxBytes, std::function<void()> afterLeave = {});
+    // Runs entered each time input receives the focus (status-bar hints).
+    void onEnter(QWidget* input, std::function<void()> entered);
+
+    // The text a check measures: a line edit's or combo box's text, or a text edit's plain text.
+    static QString inputText(const QWidget* input);
+    // The byte check on its own, for a window that checks the same way elsewhere.
+    static std::optional<Dialogs::Message> tooLong(const QString& text, int maxBytes);
+
+    bool isReporting() const { return m_reporting; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Entry
+    {
+        Check check;
+        std::function<void()> afterLeave;
+        std::function<void()> entered;
+    };
+    void left(QWidget* input);
+    void track(QWidget* input);
+
+    Dialogs& m_dialogs;
+    QPointer<QWidget> m_boxParent;
+    QHash<QObject*, Entry> m_entries;
+    bool m_reporting = false;
+};

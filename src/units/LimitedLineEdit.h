@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QLineEdit>
+
+class QValidator;
+
+// A single-line box whose user input is limited to n characters, or n bytes of the system code page (GBK).
+// Typing beyond the limit is refused; pasted or dropped text is cut to what still fits. Text set by code
+// through LimitedLineEdit::setText is never cut, so a stored value longer than the limit is shown whole and
+// written back unchanged; the user can shorten it, but not lengthen it.
+//
+// The limit works through the box's validator: do not set another validator, and set text by code through a
+// LimitedLineEdit pointer (QLineEdit::setText would be validated as user input). maxLength is not used.
+//
+// With typed digits only, typed printable characters other than 0-9 are discarded; editing keys, shortcuts and
+// pasted text are not filtered.
+class LimitedLineEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    enum class Unit { Characters, Bytes };
+
+    explicit LimitedLineEdit(QWidget* parent = nullptr);
+    LimitedLineEdit(int limit, Unit unit, QWidget* parent = nullptr);
+
+    // 0: no limit.
+    void setLimit(int limit, Unit unit = Unit::Characters);
+    int limit() const { return m_limit; }
+    Unit unit() const { return m_unit; }
+    // The length of text in the box's unit.
+    int measure(const QString& text) const;
+
+    void setTypedDigitsOnly(bool on) { m_digitsOnly = on; }
+    bool typedDigitsOnly() const { return m_digitsOnly; }
+
+public Q_SLOTS:
+    void setText(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class LimitValidator;
+    int m_limit = 0;
+    Unit m_unit = Unit::Characters;
+    bool m_digitsOnly = false;
+    bool m_byCode = false;
+    QString m_last; // the text before the edit being validated
+};

@@ -1,0 +1,374 @@
+// The three input widgets shared by the unit and contributor windows.
+#include "TestProgramFolder.h"
+#include "UnitsTestKit.h"
+#include "app/shared/MyGlobal.h"
+#include "units/LeaveCheckGuard.h"
+#include "units/LimitedLineEdit.h"
+#include "units/YearMonthEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+class TestSharedInputs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { MyGlobal::MsgInputTooLong = MyGlobal::InputTooLongText; }
+
+    void yearMonthKeepsTheDayAcrossMonths();
+    void yearMonthCodeChangesAreNotUserChanges();
+    void yearMonthRefusesDatesOutsideItsRange();
+    void yearMonthStoredValue_data();
+    void yearMonthStoredValue();
+    void yearMonthCalendarDayReplacesTheHeldDay();
+
+    void limitedTyping_data();
+    void limitedTyping();
+    void limitedKeepsTextSetByCode();
+    void limitedPasteIsCutToFit_data();
+    void limitedPasteIsCutToFit();
+    void limitedTypedDigitsOnly();
+
+    void guardShowsBoxAndTakesFocusBack();
+    void guardPassingCheckLetsFocusGo();
+    void guardDoesNotLoopBetweenTwoFailingInputs();
+    void guardChecksEditableComboText();
+    void guardIgnoresFocusLostToAnotherWindow();
+};
+
+// One window with inputs, shown and active so that focus moves as it does for a user.
+struct FocusWindow
+{
+    QWidget window;
+    QVBoxLayout* layout = new QVBoxLayout(&window);
+
+    template <class W> W* add(W* w)
+    {
+        layout->addWidget(w);
+        return w;
+    }
+    bool show()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
+void TestSharedInputs::yearMonthKeepsTheDayAcrossMonths()
+{
+    FocusWindow w;
+    auto* e = w.add(new YearMonthEdit);
+    QVERIFY(w.show());
+    QVERIFY(e->setFullDate(QDate(2005, 1, 31)));
+    QCOMPARE(e->text(), QStringLiteral("2005-01"));
+
+    QSignalSpy spy(e, &YearMonthEdit::userChanged);
+    e->setFocus();
+    e->setCurrentSection(QDateTimeEdit::MonthSection);
+    QTest::keyClick(e, Qt::Key_Up);
+    QCOMPARE(e->fullDate(), QDate(2005, 2, 28));
+    QTest::keyClick(e, Qt::Key_Up);
+    QCOMPARE(e->fullDate(), QDate(2005, 3, 31));
+    QVERIFY(e->isUserChanged());
+    QCOMPARE(spy.count(), 2);
+
+    e->setCurrentSection(QDateTimeEdit::YearSection);
+    QTest::keyClick(e, Qt::Key_Down);
+    QCOMPARE(e->fullDate(), QDate(2004, 3, 31));
+}
+
+void TestSharedInputs::yearMonthCodeChangesAreNotUserChanges()
+{
+    YearMonthEdit e;
+    QSignalSpy spy(&e, &YearMonthEdit::userChanged);
+    e.setFullDate(QDate(2004, 2, 29));
+    e.setYear(2003); // no 29 February: the last day, and the held day comes back in a leap year
+    QCOMPARE(e.fullDate(), QDate(2003, 2, 28));
+    e.setYear(2008);
+    QCOMPARE(e.fullDate(), QDate(2008, 2, 29));
+    QVERIFY(!e.isUserChanged());
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestSharedInputs::yearMonthRefusesDatesOutsideItsRange()
+{
+    YearMonthEdit e;
+    e.setDateRange(QDate(1980, 1, 1), QDate(9999, 12, 31));
+    QVERIFY(e.setFullDate(QDate(2002, 3, 12)));
+    QVERIFY(!e.setFullDate(QDate(1975, 6, 1)));
+    QCOMPARE(e.fullDate(), QDate(2002, 3, 12));
+    QVERIFY(!e.loadStored(QStringLiteral("1975-06-01")));
+    QCOMPARE(e.fullDate(), QDate(2002, 3, 12));
+    QCOMPARE(e.valueToStore(), QVariant(QStringLiteral("1975-06-01")));
+}
+
+void TestSharedInputs::yearMonthStoredValue_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QVariant>("untouched");
+    QTest::addColumn<QString>("afterUserChange");
+
+    const QDate before(2002, 3, 12);
+    QTest::newRow("child form") << QVariant(QStringLiteral("05-03-12")) << true << QDate(2005, 3, 12)
+                                << QVariant(QStringLiteral("05-03-12")) << QStringLiteral("05-04-12");
+    QTest::newRow("imported four-digit form kept as it is")
+        << QVariant(QStringLiteral("2005-03-12")) << true << QDate(2005, 3, 12)
+        << QVariant(QStringLiteral("2005-03-12")) << QStringLiteral("05-04-12");
+    QTest::newRow("unreadable text kept") << QVariant(QStringLiteral("三月份")) << false << before
+                                          << QVariant(QStringLiteral("三月份")) << QStringLiteral("02-04-12");
+    QTest::newRow("Null kept") << QVariant() << false << before << QVariant() << QStringLiteral("02-04-12");
+}
+
+void TestSharedInputs::yearMonthStoredValue()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, shown);
+    QFETCH(QDate, date);
+    QFETCH(QVariant, untouched);
+    QFETCH(QString, afterUserChange);
+
+    FocusWindow w;
+    auto* e = w.add(new YearMonthEdit);
+    QVERIFY(w.show());
+    e->setFullDate(QDate(2002, 3, 12));
+    QCOMPARE(e->loadStored(stored), shown);
+    QCOMPARE(e->fullDate(), date);
+    QCOMPARE(e->valueToStore(), untouched);
+    QCOMPARE(e->valueToStore().isNull(), untouched.isNull());
+
+    e->setFocus();
+    e->setCurrentSection(QDateTimeEdit::MonthSection);
+    QTest::keyClick(e, Qt::Key_Up);
+    QCOMPARE(e->valueToStore().toString(), afterUserChange);
+
+    // A new record: the picker's date is what gets stored.
+    e->loadStored(stored);
+    e->forgetStored();
+    QCOMPARE(e->valueToStore().toString(), QDate(e->fullDate()).toString(QStringLiteral("yy-MM-dd")));
+}
+
+void TestSharedInputs::yearMonthCalendarDayReplacesTheHeldDay()
+{
+    YearMonthEdit e;
+    e.setFullDate(QDate(2005, 3, 12));
+    e.setDate(QDate(2005, 3, 20)); // what the calendar popup does when a day is picked
+    QCOMPARE(e.fullDate(), QDate(2005, 3, 20));
+    QVERIFY(e.isUserChanged());
+}
+
+void TestSharedInputs::limitedTyping_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("bytes");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("characters") << 4 << false << QStringLiteral("abcdef") << QStringLiteral("abcd");
+    QTest::newRow("chinese characters count one each")
+        << 4 << false << QStringLiteral("一二三四五") << QStringLiteral("一二三四");
+    QTest::newRow("bytes: five chinese fill ten")
+        << 10 << true << QStringLiteral("一二三四五六") << QStringLiteral("一二三四五");
+    QTest::newRow("bytes: a chinese character that would pass the limit is refused")
+        << 10 << true << QStringLiteral("abc一二三四x") << QStringLiteral("abc一二三x");
+    QTest::newRow("no limit") << 0 << false << QStringLiteral("abcdef") << QStringLiteral("abcdef");
+}
+
+void TestSharedInputs::limitedTyping()
+{
+    QFETCH(int, limit);
+    QFETCH(bool, bytes);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+
+    FocusWindow w;
+    auto* e =
+        w.add(new LimitedLineEdit(limit, bytes ? LimitedLineEdit::Unit::Bytes : LimitedLineEdit::Unit::Characters));
+    QVERIFY(w.show());
+    e->setFocus();
+    unitstest::typeText(e, typed);
+    QCOMPARE(e->text(), result);
+}
+
+void TestSharedInputs::limitedKeepsTextSetByCode()
+{
+    FocusWindow w;
+    auto* e = w.add(new LimitedLineEdit(4, LimitedLineEdit::Unit::Characters));
+    QVERIFY(w.show());
+    e->setText(QStringLiteral("abcdefgh"));
+    QCOMPARE(e->text(), QStringLiteral("abcdefgh"));
+
+    e->setFocus();
+    e->end(false);
+    unitstest::typeText(e, QStringLiteral("xy")); // cannot grow
+    QCOMPARE(e->text(), QStringLiteral("abcdefgh"));
+    QTest::keyClick(e, Qt::Key_Backspace); // can shrink
+    QCOMPARE(e->text(), QStringLiteral("abcdefg"));
+    e->selectAll();
+    unitstest::typeText(e, QStringLiteral("12345"));
+    QCOMPARE(e->text(), QStringLiteral("1234"));
+}
+
+void TestSharedInputs::limitedPasteIsCutToFit_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("at the end") << QStringLiteral("ab") << 2 << QStringLiteral("一二三四五六")
+                                << QStringLiteral("ab一二三四");
+    QTest::newRow("in the middle") << QStringLiteral("abcdefgh") << 2 << QStringLiteral("XYZ")
+                                   << QStringLiteral("abXYcdefgh");
+    QTest::newRow("full box takes nothing")
+        << QStringLiteral("abcdefghij") << 3 << QStringLiteral("X") << QStringLiteral("abcdefghij");
+}
+
+void TestSharedInputs::limitedPasteIsCutToFit()
+{
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(QString, result);
+
+    LimitedLineEdit e(10, LimitedLineEdit::Unit::Bytes);
+    e.setText(before);
+    e.setCursorPosition(cursor);
+    QApplication::clipboard()->setText(pasted);
+    e.paste();
+    QCOMPARE(e.text(), result);
+}
+
+void TestSharedInputs::limitedTypedDigitsOnly()
+{
+    FocusWindow w;
+    auto* e = w.add(new LimitedLineEdit(6, LimitedLineEdit::Unit::Characters));
+    e->setTypedDigitsOnly(true);
+    QVERIFY(w.show());
+    e->setFocus();
+    unitstest::typeText(e, QStringLiteral("1a2-b3 4567"));
+    QCOMPARE(e->text(), QStringLiteral("123456"));
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QCOMPARE(e->text(), QStringLiteral("12345"));
+    e->clear();
+    QApplication::clipboard()->setText(QStringLiteral("ab"));
+    e->paste(); // pasted text is not filtered
+    QCOMPARE(e->text(), QStringLiteral("ab"));
+}
+
+void TestSharedInputs::guardShowsBoxAndTakesFocusBack()
+{
+    ScriptedDialogs dialogs;
+    FocusWindow w;
+    auto* a = w.add(new QLineEdit);
+    auto* b = w.add(new QLineEdit);
+    LeaveCheckGuard guard(dialogs, &w.window);
+    int left = 0;
+    guard.watchBytes(a, 10, [&] { ++left; });
+    QVERIFY(w.show());
+
+    a->setFocus();
+    a->setText(QStringLiteral("  一二三四五六  ")); // 12 bytes without the blanks
+    b->setFocus(Qt::TabFocusReason);
+    QCOMPARE(dialogs.shown().size(), 1);
+    const auto& m = dialogs.last().message;
+    QCOMPARE(m.text, QStringLiteral("输入的字符太长，请试着输入较少的字符 ！"));
+    QCOMPARE(m.title, QStringLiteral("警告"));
+    QCOMPARE(m.icon, Dialogs::Icon::Warning);
+    QCOMPARE(QApplication::focusWidget(), a);
+    QCOMPARE(a->text(), QStringLiteral("  一二三四五六  ")); // the text is not cut
+    QCOMPARE(left, 1);
+}
+
+void TestSharedInputs::guardPassingCheckLetsFocusGo()
+{
+    ScriptedDialogs dialogs;
+    FocusWindow w;
+    auto* a = w.add(new QLineEdit);
+    auto* b = w.add(new QLineEdit);
+    LeaveCheckGuard guard(dialogs, &w.window);
+    QStringList hints;
+    guard.watchBytes(a, 10, [&] { hints.append(QString()); });
+    guard.onEnter(a, [&] { hints.append(QStringLiteral("hint")); });
+    QVERIFY(w.show());
+
+    a->setFocus();
+    a->setText(QStringLiteral(" 一二三四五 ")); // exactly 10 bytes without the blanks
+    b->setFocus(Qt::TabFocusReason);
+    QVERIFY(dialogs.shown().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), b);
+    QCOMPARE(hints, (QStringList{QStringLiteral("hint"), QString()}));
+}
+
+void TestSharedInputs::guardDoesNotLoopBetweenTwoFailingInputs()
+{
+    ScriptedDialogs dialogs;
+    FocusWindow w;
+    auto* a = w.add(new QLineEdit);
+    auto* b = w.add(new QLineEdit);
+    auto* other = w.add(new QLineEdit);
+    LeaveCheckGuard guard(dialogs, &w.window);
+    guard.watchBytes(a, 2);
+    guard.watchBytes(b, 2);
+    QVERIFY(w.show());
+    a->setText(QStringLiteral("toolong"));
+    b->setText(QStringLiteral("toolong"));
+    // The box takes the focus while it is up, as a real message box does.
+    dialogs.onShown = [&](const ScriptedDialogs::Shown&) { other->setFocus(Qt::OtherFocusReason); };
+
+    a->setFocus();
+    b->setFocus(Qt::TabFocusReason);
+    QCOMPARE(dialogs.shown().size(), 1);
+    QCOMPARE(QApplication::focusWidget(), a);
+
+    // Leaving again checks again, once.
+    b->setFocus(Qt::TabFocusReason);
+    QCOMPARE(dialogs.shown().size(), 2);
+    QCOMPARE(QApplication::focusWidget(), a);
+}
+
+void TestSharedInputs::guardChecksEditableComboText()
+{
+    ScriptedDialogs dialogs;
+    FocusWindow w;
+    auto* c = w.add(new QComboBox);
+    c->setEditable(true);
+    auto* b = w.add(new QLineEdit);
+    LeaveCheckGuard guard(dialogs, &w.window);
+    guard.watchBytes(c, 20);
+    QVERIFY(w.show());
+
+    c->setFocus();
+    c->setEditText(QStringLiteral("一二三四五六七八九十一")); // 22 bytes
+    b->setFocus(Qt::TabFocusReason);
+    QCOMPARE(dialogs.shown().size(), 1);
+    QVERIFY(c->hasFocus());
+}
+
+void TestSharedInputs::guardIgnoresFocusLostToAnotherWindow()
+{
+    ScriptedDialogs dialogs;
+    FocusWindow w;
+    auto* a = w.add(new QLineEdit);
+    LeaveCheckGuard guard(dialogs, &w.window);
+    guard.watchBytes(a, 2);
+    QVERIFY(w.show());
+    a->setFocus();
+    a->setText(QStringLiteral("toolong"));
+
+    FocusWindow second;
+    second.add(new QLineEdit);
+    QVERIFY(second.show());
+    QVERIFY(dialogs.shown().isEmpty());
+}
+
+QTEST_MAIN(TestSharedInputs)
+#include "tst_shared_inputs.moc"
