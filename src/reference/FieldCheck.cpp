@@ -1,0 +1,28 @@
+#include "reference/FieldCheck.h"
+
+#include "app/shared/TextRules.h"
+#include "db/Database.h"
+
+#include <sqlite3.h>
+
+namespace reference {
+
+QString fieldTooSmallText()
+{
+    return QStringLiteral("字段太小而不能接受所要添加的数据的数量。试着插入或粘贴较少的数据。");
+}
+
+void checkFits(db::Database& db, const QString& table, const QString& field, const QString& value)
+{
+    const int size = db.declaredSize(table, field);
+    if (size > 0 && !fitsGbk(value, size))
+        throw db::DbError(SQLITE_TOOBIG, fieldTooSmallText() + QStringLiteral(" [%1.%2]").arg(table, field));
+}
+
+QString cutToField(db::Database& db, const QString& table, const QString& field, const QString& value)
+{
+    const int size = db.declaredSize(table, field);
+    return size > 0 ? gbkLeft(value, size) : value;
+}
+
+} // namespace reference
