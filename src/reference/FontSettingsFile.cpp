@@ -2,8 +2,8 @@
 
 #include "app/shared/ProgramFolder.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -105,9 +105,8 @@ QByteArray encodeName(const QString& name, int maxBytes)
     qsizetype i = 0;
     while (i < name.size()) {
         // One code point at a time, so that a cut never falls inside a character.
-        const qsizetype n = (name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
-                                ? 2
-                                : 1;
+        const qsizetype n =
+            (name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) ? 2 : 1;
         const QByteArray b = gbkOfCharacter(name.mid(i, n));
         if (out.size() + b.size() > maxBytes)
             break;

@@ -2,10 +2,7 @@
 
 #include "db/Database.h"
 
-HelpTextStore::HelpTextStore(db::Database& db)
-    : m_db(db)
-{
-}
+HelpTextStore::HelpTextStore(db::Database& db) : m_db(db) {}
 
 QList<HelpTextStore::Heading> HelpTextStore::headings()
 {
@@ -18,8 +15,9 @@ QList<HelpTextStore::Heading> HelpTextStore::headings()
 
 std::optional<QString> HelpTextStore::text(const QString& number)
 {
-    db::Statement q(m_db, QStringLiteral("SELECT \"说明\" FROM \"填报说明\" WHERE \"编号\" = ? COLLATE NOCASE "
-                                         "ORDER BY rowid LIMIT 1"),
+    db::Statement q(m_db,
+                    QStringLiteral("SELECT \"说明\" FROM \"填报说明\" WHERE \"编号\" = ? COLLATE NOCASE "
+                                   "ORDER BY rowid LIMIT 1"),
                     {number});
     if (!q.next())
         return std::nullopt;

@@ -9,10 +9,7 @@ const QString CodeField = QStringLiteral("编号");
 const QString NameField = QStringLiteral("名称");
 } // namespace
 
-UnitCodeStore::UnitCodeStore(db::Database& db)
-    : m_db(db)
-{
-}
+UnitCodeStore::UnitCodeStore(db::Database& db) : m_db(db) {}
 
 QList<UnitCodeStore::Unit> UnitCodeStore::list()
 {
@@ -44,8 +41,7 @@ bool UnitCodeStore::update(qint64 rowId, const QString& code, const QString& nam
     reference::checkFits(m_db, Table, CodeField, code);
     reference::checkFits(m_db, Table, NameField, name);
     return m_db.execute(QStringLiteral("UPDATE \"单位代码\" SET \"编号\" = ?, \"名称\" = ? WHERE rowid = ?"),
-                        {code, name, rowId})
-           > 0;
+                        {code, name, rowId}) > 0;
 }
 
 bool UnitCodeStore::remove(qint64 rowId)

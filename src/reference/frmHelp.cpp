@@ -31,9 +31,7 @@ QFont defaultTextFont()
 
 } // namespace
 
-frmHelp::frmHelp(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent)
-    , m_dialogs(dialogs)
+frmHelp::frmHelp(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
     buildUi();
     load();

@@ -27,9 +27,7 @@ QTreeWidgetItem* unitItem(qint64 rowId, const QString& code, const QString& name
 
 } // namespace
 
-frmModifyUnit::frmModifyUnit(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent)
-    , m_dialogs(dialogs)
+frmModifyUnit::frmModifyUnit(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
     buildUi();
     load();
@@ -181,9 +179,9 @@ void frmModifyUnit::onItemClicked(QTreeWidgetItem* item)
         return;
     txtUnitCode->setText(item->text(0));
     txtUnitName->setText(item->text(1));
-    setWindowTitle(m_loadCaption + QStringLiteral(" - [记录：%1/%2]")
-                                       .arg(lvw->indexOfTopLevelItem(item) + 1)
-                                       .arg(lvw->topLevelItemCount()));
+    setWindowTitle(
+        m_loadCaption +
+        QStringLiteral(" - [记录：%1/%2]").arg(lvw->indexOfTopLevelItem(item) + 1).arg(lvw->topLevelItemCount()));
 }
 
 void frmModifyUnit::setBrowseState()
@@ -300,9 +298,9 @@ void frmModifyUnit::onDelete()
         setBrowseState();
         return;
     }
-    const auto answer = m_dialogs.ask(this, QStringLiteral("确实要删除‘%1’单位信息吗？").arg(item->text(1)),
-                                      windowTitle() + QStringLiteral("[删除]"), Dialogs::Buttons::YesNo,
-                                      Dialogs::Button::Yes);
+    const auto answer =
+        m_dialogs.ask(this, QStringLiteral("确实要删除‘%1’单位信息吗？").arg(item->text(1)),
+                      windowTitle() + QStringLiteral("[删除]"), Dialogs::Buttons::YesNo, Dialogs::Button::Yes);
     if (answer != Dialogs::Button::Yes)
         return;
 

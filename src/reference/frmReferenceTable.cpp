@@ -29,9 +29,7 @@ QTreeWidgetItem* entryItem(const ReferenceTableStore::Entry& e)
 } // namespace
 
 frmReferenceTable::frmReferenceTable(Dialogs& dialogs, ReferenceTable table, QWidget* parent)
-    : QDialog(parent)
-    , m_dialogs(dialogs)
-    , m_info(ReferenceTableInfo::of(table))
+    : QDialog(parent), m_dialogs(dialogs), m_info(ReferenceTableInfo::of(table))
 {
     buildUi();
     load();
@@ -185,10 +183,10 @@ void frmReferenceTable::onAdd()
     try {
         ReferenceTableStore store(*m_db, m_info);
         if (store.existsCodeOrName(code, name)) {
-            m_dialogs.warn(this,
-                           QStringLiteral("%1编号 '%2' 或者%1名称 '%3' 已经存在, 请重新输入 !")
-                               .arg(m_info.table, code, name),
-                           QStringLiteral("提示"));
+            m_dialogs.warn(
+                this,
+                QStringLiteral("%1编号 '%2' 或者%1名称 '%3' 已经存在, 请重新输入 !").arg(m_info.table, code, name),
+                QStringLiteral("提示"));
             txtQxID->setFocus();
             return;
         }
@@ -207,16 +205,15 @@ void frmReferenceTable::onDelete()
     if (!item || !m_db)
         return;
     if (m_dialogs.ask(this, QStringLiteral("真的要删除当前记录吗 ?"), QStringLiteral("删除提示"),
-                      Dialogs::Buttons::YesNo, Dialogs::Button::No)
-        != Dialogs::Button::Yes)
+                      Dialogs::Buttons::YesNo, Dialogs::Button::No) != Dialogs::Button::Yes)
         return;
 
     const int position = lvw1->indexOfTopLevelItem(item);
     const QString code = item->text(0);
     try {
         if (!ReferenceTableStore(*m_db, m_info).remove(item->data(0, RowIdRole).toLongLong())) {
-            m_dialogs.warn(this,
-                           QStringLiteral("未知错误: 在%1数据库中没有找到编号为 '%2' 的记录 !").arg(m_info.table, code));
+            m_dialogs.warn(
+                this, QStringLiteral("未知错误: 在%1数据库中没有找到编号为 '%2' 的记录 !").arg(m_info.table, code));
             return;
         }
     } catch (const db::DbError& e) {

@@ -36,8 +36,7 @@ void setUnits(const QStringList& rows)
 // The window under test with its controls found by object name.
 struct Window
 {
-    explicit Window(Dialogs& dialogs)
-        : w(dialogs)
+    explicit Window(Dialogs& dialogs) : w(dialogs)
     {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -118,6 +117,7 @@ private Q_SLOTS:
     void deleteSelectsNeighbour();
     void deleteOnlyUnitEmptiesWindow();
     void deleteRowGoneLeavesList();
+    void missingDatabaseReportedAndClosed();
 };
 
 void TestUnitCodeEditor::emptyTableOpensForAddingOnly()
@@ -138,7 +138,8 @@ void TestUnitCodeEditor::listsByCodeAndShowsFirst()
     TestProgramFolder folder;
     setUnits({QStringLiteral("20|乙局"), QStringLiteral("10|甲局"), QStringLiteral("AB|丙局")});
     Window u(folder.dialogs);
-    QCOMPARE(u.listed(), (QStringList{QStringLiteral("10|甲局"), QStringLiteral("20|乙局"), QStringLiteral("AB|丙局")}));
+    QCOMPARE(u.listed(),
+             (QStringList{QStringLiteral("10|甲局"), QStringLiteral("20|乙局"), QStringLiteral("AB|丙局")}));
     QCOMPARE(u.selected(), 0);
     QCOMPARE(u.code->text(), QStringLiteral("10"));
     QCOMPARE(u.name->text(), QStringLiteral("甲局"));
@@ -176,7 +177,8 @@ void TestUnitCodeEditor::addAppendsSelectedAndReopensInCodeOrder()
         u.type(QStringLiteral("2"), QStringLiteral("乙's局"));
         u.press("cmdOK");
         QVERIFY(folder.dialogs.shown().isEmpty());
-        QCOMPARE(u.listed(), (QStringList{QStringLiteral("10|甲局"), QStringLiteral("30|丙局"), QStringLiteral("2|乙's局")}));
+        QCOMPARE(u.listed(),
+                 (QStringList{QStringLiteral("10|甲局"), QStringLiteral("30|丙局"), QStringLiteral("2|乙's局")}));
         QCOMPARE(u.selected(), 2);
         QCOMPARE(u.enabledButtons(), Browse);
         QCOMPARE(unitRows().last(), QStringLiteral("2|乙's局"));
@@ -265,7 +267,8 @@ void TestUnitCodeEditor::changeWritesOnlyThatRow()
     TestProgramFolder folder;
     setUnits({QStringLiteral("AB|甲局"), QStringLiteral("ab|乙局"), QStringLiteral("30|丙局")});
     Window u(folder.dialogs);
-    QCOMPARE(u.listed(), (QStringList{QStringLiteral("30|丙局"), QStringLiteral("AB|甲局"), QStringLiteral("ab|乙局")}));
+    QCOMPARE(u.listed(),
+             (QStringList{QStringLiteral("30|丙局"), QStringLiteral("AB|甲局"), QStringLiteral("ab|乙局")}));
     u.click(row);
     u.press("cmdEdit");
     QCOMPARE(MyGlobal::EditMode, qint16(2));
@@ -396,6 +399,23 @@ void TestUnitCodeEditor::deleteRowGoneLeavesList()
     QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
     QCOMPARE(u.lvw->topLevelItemCount(), 2);
     QCOMPARE(unitRows(), QStringList{QStringLiteral("20|乙局")});
+}
+
+void TestUnitCodeEditor::missingDatabaseReportedAndClosed()
+{
+    TestProgramFolder folder(false);
+    frmModifyUnit w(folder.dialogs);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &w, &QDialog::reject);
+    guard.start(5000);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(w.exec(), int(QDialog::Rejected));
+    QVERIFY(clock.elapsed() < 4000);
+    QCOMPARE(folder.dialogs.messages().size(), 1);
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
+    QCOMPARE(folder.dialogs.last().message.title, Caption);
 }
 
 QTEST_MAIN(TestUnitCodeEditor)
