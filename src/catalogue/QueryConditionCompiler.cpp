@@ -1,0 +1,723 @@
+#include "catalogue/QueryConditionCompiler.h"
+
+#include "db/Database.h"
+#include "db/Schema.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Deeper nesting than any condition a person writes; it keeps the recursive parser's stack bounded.
+constexpr int MaxDepth = 64;
+
+// ---------------------------------------------------------------------------------------------
+// Tokens
+
+enum class Tok { End, Ident, Text, Number, Date, LParen, RParen, Comma, Dot, Op, Minus, Plus };
+
+struct Token
+{
+    Tok kind = Tok::End;
+    QString text;       // identifier, operator, literal body (quotes removed, doubled quotes undone)
+    bool bracketed = false;
+    qsizetype pos = 0;  // where it starts in the condition
+};
+
+struct CompileError
+{
+    QString message;
+};
+
+[[noreturn]] void refuse(const QString& message)
+{
+    throw CompileError{message};
+}
+
+bool isIdentStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool isIdentPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+QString excerpt(const QString& text, qsizetype pos)
+{
+    QString s = text.mid(pos, 12).simplified();
+    return s.isEmpty() ? QStringLiteral("结尾") : QStringLiteral("“%1”").arg(s);
+}
+
+QList<Token> tokenize(const QString& s)
+{
+    QList<Token> out;
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            ++i;
+            continue;
+        }
+        Token t;
+        t.pos = i;
+        if (c == QLatin1Char(';'))
+            refuse(QStringLiteral("查询条件只能是一个条件表达式，不能含有分号（第二条语句）。"));
+        if ((c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-'))
+            || (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')))
+            refuse(QStringLiteral("查询条件中不能含有注释。"));
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Text literal; the enclosing quote is written twice inside it.
+            QString v;
+            qsizetype j = i + 1;
+            for (;;) {
+                if (j >= n)
+                    refuse(QStringLiteral("查询条件中的文本缺少结束的引号：%1").arg(excerpt(s, i)));
+                if (s.at(j) == c) {
+                    if (j + 1 < n && s.at(j + 1) == c) {
+                        v.append(c);
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                v.append(s.at(j++));
+            }
+            t.kind = Tok::Text;
+            t.text = v;
+            i = j + 1;
+        } else if (c == QLatin1Char('#')) {
+            const qsizetype end = s.indexOf(QLatin1Char('#'), i + 1);
+            if (end < 0)
+                refuse(QStringLiteral("查询条件中的日期缺少结束的 # 号：%1").arg(excerpt(s, i)));
+            t.kind = Tok::Date;
+            t.text = s.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype end = s.indexOf(QLatin1Char(']'), i + 1);
+            if (end < 0)
+                refuse(QStringLiteral("查询条件中的名称缺少结束的方括号：%1").arg(excerpt(s, i)));
+            t.kind = Tok::Ident;
+            t.text = s.mid(i + 1, end - i - 1);
+            t.bracketed = true;
+            i = end + 1;
+        } else if (isAsciiDigit(c) || (c == QLatin1Char('.') && i + 1 < n && isAsciiDigit(s.at(i + 1)))) {
+            qsizetype j = i;
+            while (j < n && isAsciiDigit(s.at(j)))
+                ++j;
+            if (j < n && s.at(j) == QLatin1Char('.')) {
+                ++j;
+                while (j < n && isAsciiDigit(s.at(j)))
+                    ++j;
+            }
+            if (j < n && (s.at(j) == QLatin1Char('e') || s.at(j) == QLatin1Char('E'))) {
+                qsizetype k = j + 1;
+                if (k < n && (s.at(k) == QLatin1Char('+') || s.at(k) == QLatin1Char('-')))
+                    ++k;
+                if (k < n && isAsciiDigit(s.at(k))) {
+                    while (k < n && isAsciiDigit(s.at(k)))
+                        ++k;
+                    j = k;
+                }
+            }
+            if (j < n && isIdentPart(s.at(j)))
+                refuse(QStringLiteral("查询条件中的数字无效：%1").arg(excerpt(s, i)));
+            t.kind = Tok::Number;
+            t.text = s.mid(i, j - i);
+            i = j;
+        } else if (isIdentStart(c)) {
+            qsizetype j = i + 1;
+            while (j < n && isIdentPart(s.at(j)))
+                ++j;
+            if (j < n && s.at(j) == QLatin1Char('$')) // Left$: the string form of a function
+                ++j;
+            t.kind = Tok::Ident;
+            t.text = s.mid(i, j - i);
+            i = j;
+            if (t.text.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0)
+                refuse(QStringLiteral("查询条件中不能含有子查询（SELECT）。"));
+        } else if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=')) {
+            t.kind = Tok::Op;
+            QString op(c);
+            if (i + 1 < n) {
+                const QChar d = s.at(i + 1);
+                if ((c == QLatin1Char('<') && (d == QLatin1Char('>') || d == QLatin1Char('=')))
+                    || (c == QLatin1Char('>') && d == QLatin1Char('=')))
+                    op.append(d);
+            }
+            t.text = op;
+            i += op.size();
+        } else if (c == QLatin1Char('(')) {
+            t.kind = Tok::LParen;
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            t.kind = Tok::RParen;
+            ++i;
+        } else if (c == QLatin1Char(',')) {
+            t.kind = Tok::Comma;
+            ++i;
+        } else if (c == QLatin1Char('.')) {
+            t.kind = Tok::Dot;
+            ++i;
+        } else if (c == QLatin1Char('-')) {
+            t.kind = Tok::Minus;
+            ++i;
+        } else if (c == QLatin1Char('+')) {
+            t.kind = Tok::Plus;
+            ++i;
+        } else {
+            refuse(QStringLiteral("查询条件中有不能识别的字符“%1”。").arg(c));
+        }
+        out.append(t);
+    }
+    Token end;
+    end.pos = n;
+    out.append(end);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Syntax tree
+
+struct Node
+{
+    enum Kind { Or, And, Not, Compare, Like, IsNull, Field, Literal, Call, Group } kind;
+    QString text;        // operator, canonical field name or function name ("instr", "left")
+    QVariant value;      // literal value
+    bool negated = false; // NOT LIKE, IS NOT NULL
+    bool isDate = false;  // a date field or a date literal
+    std::vector<std::unique_ptr<Node>> kids;
+
+    explicit Node(Kind k)
+        : kind(k)
+    {
+    }
+};
+using NodePtr = std::unique_ptr<Node>;
+
+NodePtr makeNode(Node::Kind kind, NodePtr a = nullptr, NodePtr b = nullptr)
+{
+    auto node = std::make_unique<Node>(kind);
+    if (a)
+        node->kids.push_back(std::move(a));
+    if (b)
+        node->kids.push_back(std::move(b));
+    return node;
+}
+
+bool isKeyword(const Token& t, const char* word)
+{
+    return t.kind == Tok::Ident && !t.bracketed && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+class Parser
+{
+public:
+    Parser(const QString& source, const QList<Token>& tokens, const QList<QueryConditionCompiler::Field>& fields)
+        : m_source(source)
+        , m_tokens(tokens)
+        , m_fields(fields)
+    {
+    }
+
+    NodePtr parseCondition()
+    {
+        NodePtr n = parseOr();
+        if (peek().kind != Tok::End)
+            syntaxError(peek());
+        return n;
+    }
+
+private:
+    const Token& peek(int ahead = 0) const { return m_tokens.at(qMin(m_pos + ahead, m_tokens.size() - 1)); }
+    const Token& take() { return m_tokens.at(m_pos < m_tokens.size() - 1 ? m_pos++ : m_pos); }
+
+    [[noreturn]] void syntaxError(const Token& t) const
+    {
+        if (t.kind == Tok::End)
+            refuse(QStringLiteral("查询条件不完整：在结尾处缺少内容。"));
+        refuse(QStringLiteral("查询条件有语法错误：在%1附近。").arg(excerpt(m_source, t.pos)));
+    }
+
+    void expect(Tok kind)
+    {
+        if (peek().kind != kind)
+            syntaxError(peek());
+        take();
+    }
+
+    struct DepthGuard
+    {
+        explicit DepthGuard(int& d)
+            : depth(d)
+        {
+            if (++depth > MaxDepth)
+                refuse(QStringLiteral("查询条件的括号嵌套太深。"));
+        }
+        ~DepthGuard() { --depth; }
+        int& depth;
+    };
+
+    NodePtr parseOr()
+    {
+        DepthGuard guard(m_depth);
+        NodePtr left = parseAnd();
+        while (isKeyword(peek(), "OR")) {
+            take();
+            left = makeNode(Node::Or, std::move(left), parseAnd());
+        }
+        return left;
+    }
+
+    NodePtr parseAnd()
+    {
+        NodePtr left = parseNot();
+        while (isKeyword(peek(), "AND")) {
+            take();
+            left = makeNode(Node::And, std::move(left), parseNot());
+        }
+        return left;
+    }
+
+    NodePtr parseNot()
+    {
+        if (isKeyword(peek(), "NOT")) {
+            DepthGuard guard(m_depth);
+            take();
+            return makeNode(Node::Not, parseNot());
+        }
+        return parseComparison();
+    }
+
+    NodePtr parseComparison()
+    {
+        NodePtr left = parseOperand();
+        const Token& t = peek();
+        if (t.kind == Tok::Op) {
+            const QString op = take().text;
+            NodePtr node = makeNode(Node::Compare, std::move(left), parseOperand());
+            node->text = op;
+            return node;
+        }
+        if (isKeyword(t, "LIKE") || (isKeyword(t, "NOT") && isKeyword(peek(1), "LIKE"))) {
+            const bool negated = isKeyword(t, "NOT");
+            take();
+            if (negated)
+                take();
+            const Token& pattern = peek();
+            if (pattern.kind != Tok::Text)
+                refuse(QStringLiteral("Like 后面必须是用引号括起来的匹配模式。"));
+            take();
+            NodePtr node = makeNode(Node::Like, std::move(left));
+            node->negated = negated;
+            node->value = likeToGlob(pattern.text);
+            return node;
+        }
+        if (isKeyword(t, "IS")) {
+            take();
+            NodePtr node = makeNode(Node::IsNull, std::move(left));
+            if (isKeyword(peek(), "NOT")) {
+                take();
+                node->negated = true;
+            }
+            if (!isKeyword(peek(), "NULL"))
+                syntaxError(peek());
+            take();
+            return node;
+        }
+        return left;
+    }
+
+    NodePtr parseOperand()
+    {
+        const Token& t = peek();
+        switch (t.kind) {
+        case Tok::LParen: {
+            take();
+            NodePtr inner = parseOr();
+            expect(Tok::RParen);
+            return makeNode(Node::Group, std::move(inner));
+        }
+        case Tok::Text: {
+            auto node = makeNode(Node::Literal);
+            node->value = take().text;
+            return node;
+        }
+        case Tok::Number:
+            return numberNode(take().text, false);
+        case Tok::Minus:
+        case Tok::Plus: {
+            const bool negative = take().kind == Tok::Minus;
+            if (peek().kind != Tok::Number)
+                syntaxError(peek());
+            return numberNode(take().text, negative);
+        }
+        case Tok::Date: {
+            const Token& d = take();
+            bool hasTime = false;
+            const auto date = QueryConditionCompiler::parseDate(d.text, &hasTime);
+            if (!date)
+                refuse(QStringLiteral("查询条件中的日期 #%1# 无效。").arg(d.text));
+            auto node = makeNode(Node::Literal);
+            node->value = date->toString(hasTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+            node->isDate = true;
+            return node;
+        }
+        case Tok::Ident:
+            return identifier();
+        default:
+            syntaxError(t);
+        }
+    }
+
+    NodePtr numberNode(const QString& text, bool negative)
+    {
+        auto node = makeNode(Node::Literal);
+        bool ok = false;
+        const qint64 whole = text.toLongLong(&ok);
+        if (ok) {
+            node->value = negative ? -whole : whole;
+        } else {
+            const double d = text.toDouble(&ok);
+            if (!ok || !std::isfinite(d))
+                refuse(QStringLiteral("查询条件中的数字 %1 无效。").arg(text));
+            node->value = negative ? -d : d;
+        }
+        return node;
+    }
+
+    NodePtr identifier()
+    {
+        const Token& t = take();
+        if (!t.bracketed) {
+            if (isKeyword(t, "TRUE") || isKeyword(t, "FALSE")) {
+                auto node = makeNode(Node::Literal);
+                node->value = qint64(isKeyword(t, "TRUE") ? 1 : 0);
+                return node;
+            }
+            if (isKeyword(t, "NULL"))
+                return makeNode(Node::Literal);
+            for (const char* word : {"AND", "OR", "NOT", "LIKE", "IS"})
+                if (isKeyword(t, word))
+                    syntaxError(t);
+            if (peek().kind == Tok::LParen)
+                return call(t);
+        }
+        if (peek().kind == Tok::Dot) {
+            // A qualified name: only the project table itself.
+            if (t.text != db::Schema::ProjectTable)
+                refuse(QStringLiteral("查询条件只能使用申报书的字段，不能引用数据表“%1”。").arg(t.text));
+            take();
+            if (peek().kind != Tok::Ident)
+                syntaxError(peek());
+            return field(take());
+        }
+        return field(t);
+    }
+
+    NodePtr field(const Token& t)
+    {
+        for (const auto& f : m_fields) {
+            if (f.name.compare(t.text, Qt::CaseInsensitive) == 0) {
+                auto node = makeNode(Node::Field);
+                node->text = f.name;
+                node->isDate = f.kind == QueryConditionCompiler::FieldKind::Date;
+                return node;
+            }
+        }
+        refuse(QStringLiteral("查询条件中的“%1”不是申报书的字段。").arg(t.text));
+    }
+
+    NodePtr call(const Token& name)
+    {
+        QString fn;
+        if (name.text.compare(QLatin1String("InStr"), Qt::CaseInsensitive) == 0)
+            fn = QStringLiteral("instr");
+        else if (name.text.compare(QLatin1String("Left"), Qt::CaseInsensitive) == 0
+                 || name.text.compare(QLatin1String("Left$"), Qt::CaseInsensitive) == 0)
+            fn = QStringLiteral("left");
+        else
+            refuse(QStringLiteral("查询条件中不能使用函数“%1”（只能使用 InStr 和 Left$）。").arg(name.text));
+
+        DepthGuard guard(m_depth);
+        expect(Tok::LParen);
+        auto node = makeNode(Node::Call);
+        node->text = fn;
+        if (peek().kind != Tok::RParen) {
+            node->kids.push_back(parseOr());
+            while (peek().kind == Tok::Comma) {
+                take();
+                node->kids.push_back(parseOr());
+            }
+        }
+        expect(Tok::RParen);
+
+        const size_t args = node->kids.size();
+        if ((fn == QLatin1String("instr") && args != 2 && args != 3) || (fn == QLatin1String("left") && args != 2))
+            refuse(QStringLiteral("函数“%1”的参数个数不对。").arg(name.text));
+        if (fn == QLatin1String("instr") && args == 3) {
+            const Node& start = *node->kids.front();
+            if (start.kind != Node::Literal || start.value.typeId() != QMetaType::LongLong || start.value.toLongLong() < 1)
+                refuse(QStringLiteral("InStr 的起始位置必须是一个正整数。"));
+        }
+        return node;
+    }
+
+    // Jet wildcards to a GLOB pattern: * and ? stay, # is one digit, [list] and [!list] are character classes.
+    QString likeToGlob(const QString& p) const
+    {
+        QString out;
+        for (qsizetype i = 0; i < p.size(); ++i) {
+            const QChar c = p.at(i);
+            if (c == QLatin1Char('#')) {
+                out += QStringLiteral("[0-9]");
+            } else if (c == QLatin1Char('[')) {
+                const qsizetype close = p.indexOf(QLatin1Char(']'), i + 1);
+                if (close < 0)
+                    refuse(QStringLiteral("Like 的匹配模式“%1”无效：缺少“]”。").arg(p));
+                QString set = p.mid(i + 1, close - i - 1);
+                if (set.startsWith(QLatin1Char('!')))
+                    set[0] = QLatin1Char('^');
+                if (set.isEmpty() || set == QLatin1String("^"))
+                    refuse(QStringLiteral("Like 的匹配模式“%1”无效：方括号中没有字符。").arg(p));
+                out += QLatin1Char('[') + set + QLatin1Char(']');
+                i = close;
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+
+    const QString& m_source;
+    const QList<Token>& m_tokens;
+    const QList<QueryConditionCompiler::Field>& m_fields;
+    int m_pos = 0;
+    int m_depth = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// SQL
+
+void emit(const Node& n, QString& sql, QVariantList& params)
+{
+    switch (n.kind) {
+    case Node::Or:
+    case Node::And:
+        sql += QLatin1Char('(');
+        emit(*n.kids[0], sql, params);
+        sql += n.kind == Node::Or ? QLatin1String(" OR ") : QLatin1String(" AND ");
+        emit(*n.kids[1], sql, params);
+        sql += QLatin1Char(')');
+        break;
+    case Node::Not:
+        sql += QLatin1String("(NOT ");
+        emit(*n.kids[0], sql, params);
+        sql += QLatin1Char(')');
+        break;
+    case Node::Compare: {
+        const Node& l = *n.kids[0];
+        const Node& r = *n.kids[1];
+        // A date field against a date: compare the days, whatever form the stored text has.
+        const bool asDates = (l.isDate && r.isDate) && (l.kind == Node::Literal || r.kind == Node::Literal);
+        sql += QLatin1Char('(');
+        if (asDates) {
+            sql += QLatin1String("julianday(");
+            emit(l, sql, params);
+            sql += QLatin1String(") ") + n.text + QLatin1String(" julianday(");
+            emit(r, sql, params);
+            sql += QLatin1Char(')');
+        } else {
+            emit(l, sql, params);
+            sql += QLatin1Char(' ') + n.text + QLatin1Char(' ');
+            emit(r, sql, params);
+            sql += QLatin1String(" COLLATE NOCASE");
+        }
+        sql += QLatin1Char(')');
+        break;
+    }
+    case Node::Like:
+        sql += n.negated ? QLatin1String("(NOT (upper(") : QLatin1String("(upper(");
+        emit(*n.kids[0], sql, params);
+        sql += QLatin1String(") GLOB upper(?))");
+        params.append(n.value);
+        if (n.negated)
+            sql += QLatin1Char(')');
+        break;
+    case Node::IsNull:
+        sql += QLatin1Char('(');
+        emit(*n.kids[0], sql, params);
+        sql += n.negated ? QLatin1String(" IS NOT NULL)") : QLatin1String(" IS NULL)");
+        break;
+    case Node::Field:
+        sql += db::quoteName(n.text);
+        break;
+    case Node::Literal:
+        sql += QLatin1Char('?');
+        params.append(n.value);
+        break;
+    case Node::Group:
+        sql += QLatin1Char('(');
+        emit(*n.kids[0], sql, params);
+        sql += QLatin1Char(')');
+        break;
+    case Node::Call:
+        if (n.text == QLatin1String("left")) {
+            sql += QLatin1String("substr(");
+            emit(*n.kids[0], sql, params);
+            sql += QLatin1String(", 1, ");
+            emit(*n.kids[1], sql, params);
+            sql += QLatin1Char(')');
+        } else if (n.kids.size() == 2 || n.kids[0]->value.toLongLong() == 1) {
+            const Node& text = *n.kids[n.kids.size() - 2];
+            const Node& part = *n.kids[n.kids.size() - 1];
+            sql += QLatin1String("instr(upper(");
+            emit(text, sql, params);
+            sql += QLatin1String("), upper(");
+            emit(part, sql, params);
+            sql += QLatin1String("))");
+        } else {
+            // InStr(start, text, part): the position within the whole text, 0 when not found from start on.
+            const qint64 start = n.kids[0]->value.toLongLong();
+            const auto found = [&] {
+                sql += QLatin1String("instr(upper(substr(");
+                emit(*n.kids[1], sql, params);
+                sql += QLatin1String(", ?)), upper(");
+                params.append(start);
+                emit(*n.kids[2], sql, params);
+                sql += QLatin1String("))");
+            };
+            sql += QLatin1String("(CASE WHEN ");
+            found();
+            sql += QLatin1String(" > 0 THEN ");
+            found();
+            sql += QLatin1String(" + ? ELSE 0 END)");
+            params.append(start - 1);
+        }
+        break;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+QueryConditionCompiler::QueryConditionCompiler(db::Database& db)
+{
+    const QString table = db::Schema::ProjectTable;
+    db::Statement q(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
+    while (q.next()) {
+        const QString type = q.text(1).toUpper();
+        FieldKind kind = FieldKind::Text;
+        if (type.startsWith(QLatin1String("DATE")))
+            kind = FieldKind::Date;
+        else if (!type.startsWith(QLatin1String("TEXT")) && !type.contains(QLatin1String("CHAR"))
+                 && type != QLatin1String("LONGTEXT"))
+            kind = FieldKind::Number;
+        m_fields.append({q.text(0), kind});
+    }
+}
+
+QueryConditionCompiler::QueryConditionCompiler(QList<Field> fields)
+    : m_fields(std::move(fields))
+{
+}
+
+std::optional<CompiledCondition> QueryConditionCompiler::compile(const QString& condition, QString* error) const
+{
+    try {
+        const QList<Token> tokens = tokenize(condition);
+        CompiledCondition out;
+        if (tokens.size() == 1)
+            return out; // nothing but blanks: no condition
+        Parser parser(condition, tokens, m_fields);
+        const NodePtr root = parser.parseCondition();
+        QString sql;
+        emit(*root, sql, out.params);
+        out.sql = sql;
+        return out;
+    } catch (const CompileError& e) {
+        if (error)
+            *error = e.message;
+        return std::nullopt;
+    }
+}
+
+QString QueryConditionCompiler::whereClause(const CompiledCondition& condition, const QStringList& moreTerms)
+{
+    QStringList terms;
+    if (!condition.isEmpty())
+        terms.append(QLatin1Char('(') + condition.sql + QLatin1Char(')'));
+    for (const QString& t : moreTerms)
+        terms.append(QLatin1Char('(') + t + QLatin1Char(')'));
+    return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QLatin1String(" AND "));
+}
+
+QString QueryConditionCompiler::textLiteral(const QString& value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+QString QueryConditionCompiler::numberLiteral(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    QString s = QString::number(value, 'g', 15);
+    if (s.contains(QLatin1Char('e'))) {
+        // Plain decimal form, never an exponent: the condition is read back by this compiler and by people.
+        s = QString::number(value, 'f', 15);
+        if (s.contains(QLatin1Char('.'))) {
+            while (s.endsWith(QLatin1Char('0')))
+                s.chop(1);
+            if (s.endsWith(QLatin1Char('.')))
+                s.chop(1);
+        }
+    }
+    return s;
+}
+
+std::optional<QDateTime> QueryConditionCompiler::parseDate(const QString& text, bool* hasTime)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^\\s*(?:(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})|(\\d{1,2})/(\\d{1,2})/(\\d{4}))"
+        "(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+    const auto m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int y, mo, d;
+    if (!m.captured(1).isEmpty()) {
+        y = m.captured(1).toInt();
+        mo = m.captured(3).toInt();
+        d = m.captured(4).toInt();
+    } else {
+        mo = m.captured(5).toInt();
+        d = m.captured(6).toInt();
+        y = m.captured(7).toInt();
+    }
+    const QDate date(y, mo, d);
+    if (!date.isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    const bool timed = !m.captured(8).isEmpty();
+    if (timed) {
+        time = QTime(m.captured(8).toInt(), m.captured(9).toInt(), m.captured(10).isEmpty() ? 0 : m.captured(10).toInt());
+        if (!time.isValid())
+            return std::nullopt;
+    }
+    if (hasTime)
+        *hasTime = timed;
+    return QDateTime(date, time);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+// A query condition turned into SQLite: an expression over the fields of 申报书 with a "?" for every value.
+struct CompiledCondition
+{
+    QString sql;         // empty for an empty condition; join it with other terms through whereClause()
+    QVariantList params; // the values of the "?" in sql, in order
+
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// Compiles the condition texts that the query windows hand on in QueryCondition (the Jet form the users know:
+// 年度='2005' AND InStr(1,成果类别,'服务')>0, left$(类别编号,1)='3', 起始时间>=#2001-5-1#, 主要完成人 Like '张*')
+// into SQLite. The text is never pasted into SQL: it is parsed with a whitelist grammar and every literal becomes
+// a bound parameter, so that a condition the user edited by hand can select rows of 申报书 and do nothing else.
+//
+// Grammar (keywords and function names in any case; blanks, tabs and line breaks separate tokens):
+//   condition  := [ or ]
+//   or         := and { OR and }
+//   and        := not { AND not }
+//   not        := NOT not | comparison
+//   comparison := operand [ op operand | [NOT] LIKE 'pattern' | IS [NOT] NULL ]      op: = <> < <= > >=
+//   operand    := ( or ) | field | [field] | 申报书.field | 'text' | "text" | number | -number | #date#
+//               | TRUE | FALSE | InStr([start,] text, part) | Left$(text, n) | Left(text, n)
+// Text comparisons, InStr and Like ignore the case of ASCII letters, as the Jet engine does. Like takes the Jet
+// wildcards * ? # [list] [!list]. A date compared with a date field is compared as a date, so #2001-5-1# equals a
+// stored "2001-05-01" and "2001-05-01 00:00:00" alike.
+//
+// Anything else is refused with a reason for the user: another table, a subquery, a second statement, a comment,
+// an unknown field or function, a malformed literal.
+class QueryConditionCompiler
+{
+public:
+    enum class FieldKind { Text, Number, Date };
+    struct Field
+    {
+        QString name;
+        FieldKind kind = FieldKind::Text;
+    };
+
+    // The fields of 申报书 as the database declares them. Throws db::DbError when they cannot be read.
+    explicit QueryConditionCompiler(db::Database& db);
+    explicit QueryConditionCompiler(QList<Field> fields);
+
+    // The compiled condition, or nothing when the text is refused; *error then holds the reason.
+    std::optional<CompiledCondition> compile(const QString& condition, QString* error = nullptr) const;
+
+    // "WHERE (condition) AND extra" pieces: the condition joined with further SQL terms by AND, each term kept
+    // in its own parentheses so that an OR inside the condition cannot reach them. Empty when there is nothing.
+    static QString whereClause(const CompiledCondition& condition, const QStringList& moreTerms = {});
+
+    // Builders of condition texts: a text literal in single quotes with each inner quote doubled; a number in
+    // plain decimal form; the date of a #date# literal (yyyy-M-d, yyyy/M/d, yyyy.M.d or M/d/yyyy, optionally with
+    // H:mm or H:mm:ss), or nothing when the text is no such date.
+    static QString textLiteral(const QString& value);
+    static QString numberLiteral(double value);
+    static std::optional<QDateTime> parseDate(const QString& text, bool* hasTime = nullptr);
+
+    const QList<Field>& fields() const { return m_fields; }
+
+private:
+    QList<Field> m_fields;
+};
