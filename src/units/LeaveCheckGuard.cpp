@@ -82,7 +82,8 @@ bool LeaveCheckGuard::eventFilter(QObject* watched, QEvent* event)
 void LeaveCheckGuard::left(QWidget* input)
 {
     auto it = m_entries.constFind(input);
-    if (it == m_entries.constEnd())
+    // An input that is being disabled or hidden loses the focus because the window decided so: no check.
+    if (it == m_entries.constEnd() || !input->isEnabled() || !input->isVisible())
         return;
     const Entry entry = *it; // the check may change the watch list
     QPointer<QWidget> alive(input);

@@ -15,7 +15,8 @@ class QWidget;
 // being put back, every watched input's focus loss is ignored, so that the box taking the focus, or the input
 // that had just received it, cannot start a second check (no ping-pong between two failing inputs).
 //
-// Focus lost to another window or to a popup (the box itself, a menu, a combo list) runs no check.
+// Focus lost to another window or to a popup (the box itself, a menu, a combo list), or lost because the
+// input was disabled or hidden, runs no check.
 // afterLeave runs after every check of the input, passed or failed (for example to clear a status-bar hint).
 // The guard does not own the inputs; it may outlive them.
 class LeaveCheckGuard : public QObject

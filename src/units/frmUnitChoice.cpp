@@ -1,0 +1,7 @@
+#include "units/frmUnitChoice.h"
+
+frmUnitChoice::frmUnitChoice(Dialogs& dialogs, EditorLevelAccess* editor, QWidget* parent)
+    : RankedPicker(Kind::Units, dialogs, editor, parent)
+{
+    setObjectName(QStringLiteral("frmUnitChoice"));
+}
