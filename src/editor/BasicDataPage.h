@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QHash>
+#include <QVariantMap>
+#include <QWidget>
+
+class Dialogs;
+class EditorStore;
+struct EditorChoices;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+// The editor's first tab, "基本情况": the project's basic data, its filling hints, the leaving checks and the
+// investment amounts. The controls are public, as in a generated form, so that the window and its tests reach
+// them by name; the page owns their behaviour and reports through its signals.
+class BasicDataPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BasicDataPage(Dialogs& dialogs, QWidget* parent = nullptr);
+
+    // Fills the pick lists from the reference tables and gives every list its default selection.
+    void fillChoices(const EditorChoices& choices);
+    // Shows the fields of the project's row. A stored value that is no entry of its pick list is added to that
+    // list as an extra entry and selected, so that it is shown and saved back unchanged.
+    void load(const EditorStore& store);
+    // The basic data of the save, field name -> value to store (see EditorStore::basicFields()).
+    QVariantMap basicData() const;
+
+    // The number of contributors that the recommended level allows: 15, 9, or 5 for any other level.
+    int contributorLimit() const;
+    // Selects the recommended level "1" and runs the list's own click handling, which marks the record changed.
+    void selectRecommendedLevelOne();
+
+    // Title line.
+    QLineEdit* txtItemID;
+    QLineEdit* txtQxKind;
+    QLineEdit* txtGroup;
+    // The frame of the basic data.
+    QLineEdit* txtCName;
+    QLineEdit* txtEName;
+    QLineEdit* txtAuthors;
+    QPushButton* cmdAddMan;
+    QLineEdit* txtUnitComplete;
+    QPushButton* cmdUnitComplete;
+    QComboBox* cboUnitRecomment;
+    QRadioButton* optPublish[2];
+    QComboBox* cboSecretLevel;
+    QLineEdit* txtSecretPeriod;
+    QComboBox* cbo推荐等级;
+    QComboBox* cbo审定等级;
+    QComboBox* cboJCsbdj;
+    QComboBox* cboJcdj;
+    QLineEdit* txtKeyword;
+    QComboBox* cboTaskSrc[3];
+    QPlainTextEdit* txtPlanName;
+    QLineEdit* txtPlanCode;
+    QComboBox* cboInvestUnit[3];
+    QLineEdit* txtInvestFee[4];
+    QDateEdit* txtStartDate;
+    QDateEdit* txtEndDate;
+
+Q_SIGNALS:
+    // A change or click of an input that marks the record changed.
+    void edited();
+    // The text for the first panel of the status bar: a hint when a hinted input gets the focus, empty text
+    // when it loses it.
+    void hintChanged(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    void connectChanges();
+    void left(QWidget* input);
+    void leaveAmount(int i);
+    void warnMissingInvestingBody(int i);
+    void jcdjClicked();
+    float amount(int i) const;
+
+    Dialogs& m_dialogs;
+    QHash<QObject*, QString> m_hints;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "editor/ChildListPage.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+// The tab "获得专利": the project's patents (申请获得专利情况).
+class PatentsPage : public ChildListPage
+{
+    Q_OBJECT
+
+public:
+    explicit PatentsPage(QWidget* parent = nullptr);
+
+    QLineEdit* txtState;
+    QLineEdit* txtAppID;
+    QLineEdit* txtZLID;
+    QLineEdit* txtZLName;
+    QTreeWidget* lvw3;
+    QPushButton* cmdZLAdd;
+    QPushButton* cmdZLDelete;
+    QLabel* lblTipsZL[2];
+};
