@@ -1,0 +1,297 @@
+#include "contributors/ReviewSheetPage.h"
+
+#include "app/shared/MyGlobal.h"
+#include "contributors/ContributorWindowContext.h"
+#include "contributors/RecordList.h"
+#include "contributors/SheetInputs.h"
+#include "units/YearMonthEdit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+ReviewSheetPage::ReviewSheetPage(ContributorWindowContext& context, ReviewSheetStore::Kind kind, QWidget* parent)
+    : QWidget(parent), m_ctx(context), m_kind(kind)
+{
+}
+
+void ReviewSheetPage::connectNavigation(QLineEdit* typedNameEdit)
+{
+    QComboBox* box = nameBox();
+    if (typedNameEdit) {
+        // Qt turns a typed text that equals an entry into a choice of that entry when the box is left. Typing
+        // is not choosing here: the typed name only decides where the next save goes. The flag is raised by
+        // a connection made before the box's own and lowered by one made after it.
+        connect(typedNameEdit, &QLineEdit::editingFinished, this, [this] { m_fromTyping = true; });
+        box->setLineEdit(typedNameEdit);
+        connect(typedNameEdit, &QLineEdit::editingFinished, this, [this] { m_fromTyping = false; });
+        box->setCompleter(nullptr);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        connect(typedNameEdit, &QLineEdit::textEdited, this, [this](const QString& text) { m_boxName = text; });
+    }
+    connect(box, &QComboBox::activated, this, [this](int index) {
+        if (!m_fromTyping)
+            onNamePicked(index);
+    });
+    connect(list(), &RecordList::rowChosen, this, [this](int row) { onRowChosen(row); });
+}
+
+QString ReviewSheetPage::nameText() const
+{
+    return nameBox()->currentText();
+}
+
+void ReviewSheetPage::setNames(const QStringList& names)
+{
+    QComboBox* box = nameBox();
+    box->clear();
+    box->addItems(names);
+    setNameBox(QString());
+}
+
+void ReviewSheetPage::setNameBox(const QString& name)
+{
+    QComboBox* box = nameBox();
+    if (box->isEditable()) {
+        box->setEditText(name);
+    } else {
+        // A pick-only box shows only its entries; a name it does not hold leaves no name chosen.
+        box->setCurrentIndex(name.isEmpty() ? -1 : box->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+    m_boxName = box->currentText();
+}
+
+int ReviewSheetPage::rowOf(qint64 id) const
+{
+    return list()->findRow(1, QString::number(id));
+}
+
+void ReviewSheetPage::appendListRow(const ReviewSheetStore::ListRow& r)
+{
+    list()->appendRow(
+        {QString::number(list()->rowCount() + 1), QString::number(r.id), r.name, r.post, r.title, r.unit});
+}
+
+void ReviewSheetPage::LoadData()
+{
+    list()->clear();
+    try {
+        ReviewSheetStore store(*m_ctx.db, m_kind);
+        for (const ReviewSheetStore::ListRow& r : store.list(MyGlobal::CurrentItemId))
+            appendListRow(r);
+    } catch (const db::DbError& e) {
+        m_ctx.dialogs.critical(m_ctx.window, e.message(),
+                               m_kind == ReviewSheetStore::Kind::Organs ? QStringLiteral("LoadData2")
+                                                                        : QStringLiteral("LoadData3"));
+    }
+    if (list()->rowCount() > 0) {
+        list()->selectRow(0);
+        setNameBox(list()->row(0)->text(2));
+    }
+    m_settledRow = list()->selectedRow();
+}
+
+void ReviewSheetPage::ShowData(bool load)
+{
+    const int row = list()->selectedRow();
+    if (load && list()->rowCount() > 0 && row >= 0) {
+        showById(list()->row(row)->text(1).toLongLong());
+    } else {
+        showBlank(false);
+        m_sheetId.reset();
+        m_sheetName.clear();
+        m_ctx.setDeleteEnabled(false);
+    }
+    m_ctx.dataChanged = false;
+}
+
+void ReviewSheetPage::showById(qint64 id)
+{
+    std::optional<QVariantMap> sheet;
+    try {
+        ReviewSheetStore store(*m_ctx.db, m_kind);
+        sheet = store.sheet(MyGlobal::CurrentItemId, id);
+    } catch (const db::DbError& e) {
+        m_ctx.dialogs.critical(m_ctx.window, e.message(), QStringLiteral("主要完成人情况表"));
+        return;
+    }
+    if (!sheet) {
+        // The row is gone: the inputs keep what they show, and there is nothing to delete.
+        m_ctx.setDeleteEnabled(false);
+        return;
+    }
+    showSheet(*sheet);
+    m_sheetId = id;
+    m_sheetName = SheetInputs::text(sheet->value(QStringLiteral("姓名")));
+    m_ctx.setDeleteEnabled(true);
+    m_ctx.dataChanged = false;
+}
+
+void ReviewSheetPage::restoreSelection()
+{
+    const int row = m_sheetId ? rowOf(*m_sheetId) : -1;
+    list()->selectRow(row >= 0 ? row : m_settledRow);
+}
+
+void ReviewSheetPage::onRowChosen(int row)
+{
+    Q_UNUSED(row);
+    if (!m_ctx.hasContributors || !m_ctx.hasContributors()) {
+        // Without contributors nothing can be saved; the sheet on screen stays, and so does its row.
+        restoreSelection();
+        return;
+    }
+    if (m_ctx.dataChanged && m_ctx.askSaveBeforeMove() && !SaveData(MyGlobal::EditMode)) {
+        restoreSelection();
+        return;
+    }
+    // After a save that added a sheet its new row is the selected one, and it stays on screen.
+    const int chosen = list()->selectedRow();
+    if (chosen < 0)
+        return;
+    setNameBox(list()->row(chosen)->text(2));
+    ShowData(true);
+    m_settledRow = list()->selectedRow();
+    m_ctx.dataChanged = false;
+}
+
+void ReviewSheetPage::onNamePicked(int index)
+{
+    QComboBox* box = nameBox();
+    const QString picked = box->itemText(index);
+    const QString previous = m_boxName;
+    if (m_ctx.dataChanged && !previous.isEmpty() && m_ctx.askSaveBeforeMove()) {
+        // The edits belong to the sheet being left: they are saved under its name before the pick goes on.
+        if (!saveAs(previous, MyGlobal::EditMode)) {
+            setNameBox(previous);
+            return;
+        }
+    }
+    setNameBox(picked);
+
+    std::optional<qint64> id;
+    try {
+        ReviewSheetStore store(*m_ctx.db, m_kind);
+        id = store.idOfName(MyGlobal::CurrentItemId, store.fitField(QStringLiteral("姓名"), picked));
+    } catch (const db::DbError& e) {
+        m_ctx.dialogs.critical(m_ctx.window, e.message(), QStringLiteral("主要完成人情况表"));
+        return;
+    }
+    if (!id) {
+        // A new sheet for the picked name; its row is added by the next save.
+        startNewSheet();
+        m_sheetId.reset();
+        m_sheetName.clear();
+        m_ctx.setDeleteEnabled(false);
+        return;
+    }
+    const int row = rowOf(*id);
+    if (row >= 0)
+        list()->selectRow(row);
+    showById(*id);
+    m_settledRow = list()->selectedRow();
+    m_ctx.dataChanged = false;
+}
+
+bool ReviewSheetPage::SaveData(qint16& mode)
+{
+    return saveAs(nameText(), mode);
+}
+
+bool ReviewSheetPage::saveAs(const QString& boxName, qint16& mode)
+{
+    if (boxName.isEmpty()) {
+        m_ctx.reportEmptyName();
+        return false;
+    }
+    if (!SheetInputs::periodInOrder(periodStart(), periodEnd())) {
+        m_ctx.reportPeriod();
+        periodStart()->setFocus();
+        return false;
+    }
+    try {
+        ReviewSheetStore store(*m_ctx.db, m_kind);
+        const std::optional<QVariantMap> values = sheetValues(store);
+        if (!values)
+            return false;
+        const QString& project = MyGlobal::CurrentItemId;
+        const QString name = store.fitField(QStringLiteral("姓名"), boxName);
+
+        std::optional<qint64> target;
+        if (m_sheetId && name == m_sheetName) {
+            target = m_sheetId;
+        } else {
+            target = store.idOfName(project, name);
+            if (target) {
+                const auto answer = m_ctx.dialogs.ask(
+                    m_ctx.window, QStringLiteral("“%1”的审查表已经存在，是否用当前内容覆盖？").arg(name),
+                    QStringLiteral("提示保存"), Dialogs::Buttons::YesNo, Dialogs::Button::No);
+                if (answer != Dialogs::Button::Yes)
+                    return false;
+            }
+        }
+        if (target && !store.update(project, *target, *values))
+            target.reset(); // removed meanwhile: the sheet is added again
+        if (target) {
+            mode = 2;
+        } else {
+            mode = 1;
+            target = store.insert(project, MyGlobal::CurrentItemName, name, *values);
+        }
+        m_sheetId = target;
+        const auto stored = store.listRow(project, *target);
+        m_sheetName = stored ? stored->name : name;
+        m_boxName = nameText();
+
+        const int row = rowOf(*target);
+        if (row < 0) {
+            if (stored)
+                appendListRow(*stored);
+            list()->selectRow(list()->rowCount() - 1);
+            m_settledRow = list()->selectedRow();
+        } else if (stored) {
+            list()->setCells(row, 2, {stored->name, stored->post, stored->title, stored->unit});
+        }
+        m_ctx.setDeleteEnabled(true);
+    } catch (const db::DbError& e) {
+        m_ctx.reportSaveFailure(e.message());
+        return false;
+    }
+    m_ctx.dataChanged = false;
+    return true;
+}
+
+void ReviewSheetPage::deleteSheet()
+{
+    if (!m_sheetId)
+        return;
+    if (m_ctx.dialogs.ask(m_ctx.window, deleteQuestion(), QStringLiteral("删除"), Dialogs::Buttons::YesNo,
+                          Dialogs::Button::No) != Dialogs::Button::Yes)
+        return;
+    const qint64 id = *m_sheetId;
+    try {
+        ReviewSheetStore store(*m_ctx.db, m_kind);
+        if (!store.remove(MyGlobal::CurrentItemId, id))
+            return;
+    } catch (const db::DbError& e) {
+        m_ctx.dialogs.critical(m_ctx.window, e.message(), QStringLiteral("删除"));
+        return;
+    }
+    m_sheetId.reset();
+    m_sheetName.clear();
+    const int row = rowOf(id);
+    if (row >= 0)
+        delete list()->takeTopLevelItem(row);
+    if (list()->rowCount() == 0) {
+        setNameBox(QString());
+        showBlank(true);
+        m_ctx.setDeleteEnabled(false);
+        m_settledRow = -1;
+        m_ctx.dataChanged = false;
+        return;
+    }
+    list()->renumber();
+    list()->selectRow(row > 0 ? row - 1 : 0);
+    setNameBox(list()->row(list()->selectedRow())->text(2));
+    ShowData(true);
+    m_settledRow = list()->selectedRow();
+}

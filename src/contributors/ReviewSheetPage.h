@@ -1,0 +1,84 @@
+#pragma once
+
+#include "contributors/ReviewSheetStore.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class RecordList;
+class YearMonthEdit;
+struct ContributorWindowContext;
+
+// What the two review-sheet tabs of frmQXTJ_T8 have in common: a sheet above the list of the project's
+// sheets, chosen through the list or through the name box, saved and deleted.
+//
+// The sheet on screen is either a stored sheet, known by its ID, or a new sheet that has no row yet. A save
+// writes the sheet on screen by its ID while the name box still holds its name; a name box holding another
+// name saves the sheet of that name, adding it when the name has none and asking before overwriting it when
+// it has one. Delete removes the sheet on screen by its ID. Two sheets of one name thus stay apart.
+class ReviewSheetPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ReviewSheetPage(ContributorWindowContext& context, ReviewSheetStore::Kind kind, QWidget* parent = nullptr);
+
+    // The contributors' names, in rank order, offered by the name box.
+    void setNames(const QStringList& names);
+    // Fills the list with the project's sheets, selects the first and puts its name into the name box.
+    void LoadData();
+    // Shows the sheet of the selected list row; the blank state of a new sheet when load is false or the
+    // list is empty.
+    void ShowData(bool load);
+    // Saves the sheet on screen; mode becomes 1 when a row was added, 2 when one was changed. True only when
+    // written; every refusal and failure has been reported.
+    bool SaveData(qint16& mode);
+    // Deletes the sheet on screen after the question; then shows the sheet selected in its place, or the
+    // blank state when none is left.
+    void deleteSheet();
+
+    bool canDelete() const { return m_sheetId.has_value(); }
+    QString nameText() const;
+
+protected:
+    // Set up by the tab: its name box, list, period pickers and delete question.
+    virtual QComboBox* nameBox() const = 0;
+    virtual RecordList* list() const = 0;
+    virtual YearMonthEdit* periodStart() const = 0;
+    virtual YearMonthEdit* periodEnd() const = 0;
+    virtual QString deleteQuestion() const = 0;
+    // Fills the inputs from a stored sheet.
+    virtual void showSheet(const QVariantMap& sheet) = 0;
+    // The blank state of a new sheet; with everything, also the unit, post and title.
+    virtual void showBlank(bool everything) = 0;
+    // A picked name without a sheet starts one from what is on screen: unit and texts emptied.
+    virtual void startNewSheet() = 0;
+    // The values a save writes on every save; nothing when an input refuses (it has said so).
+    virtual std::optional<QVariantMap> sheetValues(ReviewSheetStore& store) = 0;
+
+    // To be called by the tab once its controls exist.
+    void connectNavigation(QLineEdit* typedNameEdit);
+    ContributorWindowContext& m_ctx;
+
+private:
+    void onNamePicked(int index);
+    void onRowChosen(int row);
+    bool saveAs(const QString& name, qint16& mode);
+    void showById(qint64 id);
+    void setNameBox(const QString& name);
+    void restoreSelection();
+    int rowOf(qint64 id) const;
+    void appendListRow(const ReviewSheetStore::ListRow& row);
+
+    ReviewSheetStore::Kind m_kind;
+    std::optional<qint64> m_sheetId; // the stored sheet on screen
+    QString m_sheetName;             // its stored name
+    QString m_boxName;               // the name under which the sheet on screen would be saved
+    int m_settledRow = -1;           // the list row selected before the user's last choice
+    bool m_fromTyping = false;
+};
