@@ -1,0 +1,109 @@
+#include "catalogue/SpecialistStore.h"
+
+#include "app/shared/TextRules.h"
+#include "db/Database.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString Table = QStringLiteral("评委库");
+
+void checkField(db::Database& db, const QString& field, const QString& value)
+{
+    const int size = db.declaredSize(Table, field);
+    if (size > 0 && !fitsGbk(value, size))
+        throw db::DbError(SQLITE_TOOBIG,
+                          QStringLiteral("字段太小而不能接受所要添加的数据的数量。试着插入或粘贴较少的数据。 [%1.%2]")
+                              .arg(Table, field));
+}
+
+} // namespace
+
+SpecialistStore::SpecialistStore(db::Database& db) : m_db(db) {}
+
+QStringList SpecialistStore::names(const QString& sql)
+{
+    QStringList out;
+    db::Statement q(m_db, sql);
+    while (q.next())
+        out.append(q.text(0));
+    return out;
+}
+
+QStringList SpecialistStore::unitNames()
+{
+    return names(QStringLiteral("SELECT \"名称\" FROM \"单位代码\" ORDER BY \"名称\" COLLATE NOCASE, rowid"));
+}
+
+QStringList SpecialistStore::titleNames()
+{
+    return names(QStringLiteral("SELECT \"职称\" FROM \"职称\" ORDER BY \"编号\" COLLATE NOCASE, rowid"));
+}
+
+QStringList SpecialistStore::postNames()
+{
+    return names(QStringLiteral("SELECT \"职务\" FROM \"职务\" ORDER BY \"编号\" COLLATE NOCASE, rowid"));
+}
+
+QList<SpecialistStore::Expert> SpecialistStore::experts()
+{
+    QList<Expert> out;
+    db::Statement q(m_db,
+                    QStringLiteral("SELECT rowid, \"姓名\", \"出生年月\", \"单位\", \"职称\", \"职务\" FROM \"评委库\" "
+                                   "ORDER BY \"姓名\" COLLATE NOCASE, rowid"));
+    while (q.next())
+        out.append({q.integer(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5)});
+    return out;
+}
+
+bool SpecialistStore::nameExists(const QString& name)
+{
+    return m_db.exists(QStringLiteral("SELECT 1 FROM \"评委库\" WHERE \"姓名\" = ? COLLATE NOCASE"), {name});
+}
+
+void SpecialistStore::checkFits(const Expert& e, bool withUnit)
+{
+    checkField(m_db, QStringLiteral("姓名"), e.name);
+    checkField(m_db, QStringLiteral("出生年月"), e.birthday);
+    if (withUnit)
+        checkField(m_db, QStringLiteral("单位"), e.unit);
+    checkField(m_db, QStringLiteral("职称"), e.title);
+    checkField(m_db, QStringLiteral("职务"), e.post);
+}
+
+qint64 SpecialistStore::add(const Expert& e)
+{
+    checkFits(e, true);
+    m_db.execute(QStringLiteral("INSERT INTO \"评委库\" (\"姓名\", \"出生年月\", \"单位\", \"职称\", \"职务\") "
+                                "VALUES (?, ?, ?, ?, ?)"),
+                 {e.name, e.birthday, e.unit, e.title, e.post});
+    return m_db.lastInsertId();
+}
+
+int SpecialistStore::unitCharLimit()
+{
+    return importCharLimit(m_db.declaredSize(Table, QStringLiteral("单位")));
+}
+
+bool SpecialistStore::update(const Expert& e)
+{
+    checkFits(e, false);
+    // Half the declared size in characters always fits the byte budget, so the cut unit needs no check.
+    QString unit = e.unit;
+    const int limit = unitCharLimit();
+    if (limit > 0 && unit.size() > limit) {
+        unit.truncate(limit);
+        if (unit.back().isHighSurrogate())
+            unit.chop(1);
+    }
+    return m_db.execute(
+               QStringLiteral("UPDATE \"评委库\" SET \"姓名\" = ?, \"出生年月\" = ?, \"单位\" = ?, \"职称\" = ?, "
+                              "\"职务\" = ? WHERE rowid = ?"),
+               {e.name, e.birthday, unit, e.title, e.post, e.rowId}) > 0;
+}
+
+bool SpecialistStore::remove(qint64 rowId)
+{
+    return m_db.execute(QStringLiteral("DELETE FROM \"评委库\" WHERE rowid = ?"), {rowId}) > 0;
+}
