@@ -1,7 +1,7 @@
 #include "editor/AwardsPage.h"
 
 #include "editor/PickLists.h"
-#include "editor/TypingLimit.h"
+#include "units/LimitedLineEdit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,9 +13,8 @@
 AwardsPage::AwardsPage(QWidget* parent)
     : ChildListPage(parent)
 {
-    txtDateJL = new QLineEdit;
+    txtDateJL = new LimitedLineEdit(4, LimitedLineEdit::Unit::Characters);
     txtDateJL->setObjectName(QStringLiteral("txtDateJL"));
-    limitTyping(txtDateJL, 4);
     txtNameItem = new QLineEdit;
     txtNameItem->setObjectName(QStringLiteral("txtNameItem"));
     cboNameJL = new QComboBox;

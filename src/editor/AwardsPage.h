@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QLabel;
+class LimitedLineEdit;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -20,7 +21,7 @@ public:
     // awarding-body list, and gives each its default selection.
     void fillChoices(const EditorChoices& choices);
 
-    QLineEdit* txtDateJL;
+    LimitedLineEdit* txtDateJL;
     QLineEdit* txtNameItem;
     QComboBox* cboNameJL;
     QComboBox* cboLevelJL;

@@ -3,8 +3,9 @@
 #include "app/shared/TextRules.h"
 #include "editor/EditorStore.h"
 #include "editor/PickLists.h"
-#include "editor/TypingLimit.h"
+#include "editor/LimitedPlainTextEdit.h"
 #include "platform/dialogs/Dialogs.h"
+#include "units/LimitedLineEdit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -134,8 +135,7 @@ BasicDataPage::BasicDataPage(Dialogs& dialogs, QWidget* parent)
     cbo审定等级 = named(new QComboBox, QStringLiteral("cbo审定等级"));
     cboJCsbdj = named(new QComboBox, QStringLiteral("cboJCsbdj"));
     cboJcdj = named(new QComboBox, QStringLiteral("cboJcdj"));
-    txtKeyword = named(new QLineEdit, QStringLiteral("txtKeyword"));
-    limitTyping(txtKeyword, 80);
+    txtKeyword = named(new LimitedLineEdit(80, LimitedLineEdit::Unit::Characters), QStringLiteral("txtKeyword"));
     for (int i = 0; i < 3; ++i)
         cboTaskSrc[i] = named(new QComboBox, QStringLiteral("cboTaskSrc_%1").arg(i));
     txtPlanName = named(new LimitedPlainTextEdit(120), QStringLiteral("txtPlanName"));
@@ -260,7 +260,7 @@ void BasicDataPage::buildLayout()
 void BasicDataPage::connectChanges()
 {
     const auto mark = [this] { Q_EMIT edited(); };
-    for (QLineEdit* box : {txtAuthors, txtUnitComplete, txtKeyword, txtSecretPeriod})
+    for (QLineEdit* box : {txtAuthors, txtUnitComplete, static_cast<QLineEdit*>(txtKeyword), txtSecretPeriod})
         connect(box, &QLineEdit::textChanged, this, mark);
     for (QLineEdit* box : txtInvestFee)
         connect(box, &QLineEdit::textChanged, this, mark);

@@ -6,6 +6,7 @@
 
 class Dialogs;
 class EditorStore;
+class LimitedLineEdit;
 struct EditorChoices;
 class QComboBox;
 class QDateEdit;
@@ -57,7 +58,7 @@ public:
     QComboBox* cbo审定等级;
     QComboBox* cboJCsbdj;
     QComboBox* cboJcdj;
-    QLineEdit* txtKeyword;
+    LimitedLineEdit* txtKeyword;
     QComboBox* cboTaskSrc[3];
     QPlainTextEdit* txtPlanName;
     QLineEdit* txtPlanCode;

@@ -1,7 +1,7 @@
 #include "editor/EvaluationsPage.h"
 
 #include "editor/PickLists.h"
-#include "editor/TypingLimit.h"
+#include "units/LimitedLineEdit.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -18,9 +18,8 @@ EvaluationsPage::EvaluationsPage(QWidget* parent)
     txtPJDate = new QLineEdit;
     txtPJDate->setObjectName(QStringLiteral("txtPJDate"));
     txtPJDate->setReadOnly(true);
-    txtPJitemName = new QLineEdit;
+    txtPJitemName = new LimitedLineEdit(50, LimitedLineEdit::Unit::Characters);
     txtPJitemName->setObjectName(QStringLiteral("txtPJitemName"));
-    limitTyping(txtPJitemName, 50);
     cboPJMode = new QComboBox;
     cboPJMode->setObjectName(QStringLiteral("cboPJMode"));
     cboPJLevel = new QComboBox;

@@ -5,6 +5,7 @@
 class QCalendarWidget;
 class QComboBox;
 class QLabel;
+class LimitedLineEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -24,7 +25,7 @@ public:
     void fillChoices(const EditorChoices& choices);
 
     QLineEdit* txtPJDate;
-    QLineEdit* txtPJitemName;
+    LimitedLineEdit* txtPJitemName;
     QComboBox* cboPJMode;
     QComboBox* cboPJLevel;
     QLineEdit* txtPJUnit;

@@ -1,6 +1,6 @@
 #include "editor/PatentsPage.h"
 
-#include "editor/TypingLimit.h"
+#include "units/LimitedLineEdit.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -12,9 +12,8 @@ PatentsPage::PatentsPage(QWidget* parent)
     : ChildListPage(parent)
 {
     const auto box = [](const QString& name, int maxChars) {
-        auto* edit = new QLineEdit;
+        auto* edit = new LimitedLineEdit(maxChars, LimitedLineEdit::Unit::Characters);
         edit->setObjectName(name);
-        limitTyping(edit, maxChars);
         return edit;
     };
     txtState = box(QStringLiteral("txtState"), 20);
@@ -40,7 +39,7 @@ PatentsPage::PatentsPage(QWidget* parent)
     auto* inputs = new QGridLayout;
     const QStringList labels{QStringLiteral("国别"), QStringLiteral("申请号"), QStringLiteral("专利号"),
                              QStringLiteral("项目名称")};
-    QLineEdit* const edits[] = {txtState, txtAppID, txtZLID, txtZLName};
+    LimitedLineEdit* const edits[] = {txtState, txtAppID, txtZLID, txtZLName};
     for (int i = 0; i < labels.size(); ++i) {
         inputs->addWidget(new QLabel(labels.at(i)), 0, i);
         inputs->addWidget(edits[i], 1, i);

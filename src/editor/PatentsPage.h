@@ -3,7 +3,7 @@
 #include "editor/ChildListPage.h"
 
 class QLabel;
-class QLineEdit;
+class LimitedLineEdit;
 class QPushButton;
 class QTreeWidget;
 
@@ -15,10 +15,10 @@ class PatentsPage : public ChildListPage
 public:
     explicit PatentsPage(QWidget* parent = nullptr);
 
-    QLineEdit* txtState;
-    QLineEdit* txtAppID;
-    QLineEdit* txtZLID;
-    QLineEdit* txtZLName;
+    LimitedLineEdit* txtState;
+    LimitedLineEdit* txtAppID;
+    LimitedLineEdit* txtZLID;
+    LimitedLineEdit* txtZLName;
     QTreeWidget* lvw3;
     QPushButton* cmdZLAdd;
     QPushButton* cmdZLDelete;

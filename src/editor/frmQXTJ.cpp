@@ -9,7 +9,10 @@
 #include "editor/EditorStore.h"
 #include "editor/EvaluationsPage.h"
 #include "editor/PatentsPage.h"
+#include "contributors/frmQXTJ_T8.h"
 #include "platform/dialogs/Dialogs.h"
+#include "units/frmManChoice.h"
+#include "units/frmUnitChoice.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -52,6 +55,22 @@ frmQXTJ::frmQXTJ(Dialogs& dialogs, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmQXTJ"));
     buildWindow();
+
+    // The pickers accept when they were left through their exit, with their result in PickerResult; they
+    // reject when they could not read the project's rows.
+    setContributorPicker([&dialogs](EditorLevelAccess* editor, QWidget* parent) {
+        frmManChoice picker(dialogs, editor, parent);
+        return picker.exec() == QDialog::Accepted;
+    });
+    setUnitPicker([&dialogs](EditorLevelAccess* editor, QWidget* parent) {
+        frmUnitChoice picker(dialogs, editor, parent);
+        return picker.exec() == QDialog::Accepted;
+    });
+    setContributorDetails([&dialogs](QWidget* parent) {
+        frmQXTJ_T8 details(dialogs, parent);
+        details.exec();
+    });
+
     m_loaded = openProject();
 }
 

@@ -92,9 +92,6 @@ void TestEditorLoading::openingSequence()
     auto* units = combo(w.get(), QStringLiteral("cboUnitRecomment"));
     QVERIFY(units->count() > 1);
     QCOMPARE(units->itemText(0), QString());
-
-    // The buttons of windows that are not plugged in stay disabled.
-    QVERIFY(!control<QPushButton>(w.get(), QStringLiteral("cmdTJ_8"))->isEnabled());
 }
 
 void TestEditorLoading::fieldMap()

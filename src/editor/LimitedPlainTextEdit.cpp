@@ -1,52 +1,9 @@
-#include "editor/TypingLimit.h"
+#include "editor/LimitedPlainTextEdit.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMimeData>
-#include <QValidator>
 #include <algorithm>
-
-namespace {
-
-// Judges each user edit against the accepted text before it: an edit that keeps the text within the limit,
-// or does not make it longer, passes; otherwise the characters just inserted before the cursor are cut until
-// the text fits. setText does not run a validator, so text set by code is never judged.
-class TypingLimitValidator : public QValidator
-{
-public:
-    TypingLimitValidator(QLineEdit* edit, int maxChars)
-        : QValidator(edit)
-        , m_max(maxChars)
-        , m_accepted(edit->text().size())
-    {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_accepted = text.size(); });
-    }
-
-    State validate(QString& input, int& pos) const override
-    {
-        const qsizetype allowed = std::max<qsizetype>(m_max, m_accepted);
-        const qsizetype excess = input.size() - allowed;
-        if (excess <= 0)
-            return Acceptable;
-        if (excess > pos)
-            return Invalid;
-        input.remove(pos - excess, excess);
-        pos -= int(excess);
-        return Acceptable;
-    }
-
-private:
-    int m_max;
-    qsizetype m_accepted;
-};
-
-} // namespace
-
-void limitTyping(QLineEdit* edit, int maxChars)
-{
-    edit->setValidator(new TypingLimitValidator(edit, maxChars));
-}
 
 LimitedPlainTextEdit::LimitedPlainTextEdit(int maxChars, QWidget* parent)
     : QPlainTextEdit(parent)
