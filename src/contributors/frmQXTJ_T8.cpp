@@ -89,10 +89,8 @@ void frmQXTJ_T8::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     // The window is at least 12000 twips wide; 退出 keeps 50 twips from its right edge.
-    if (width() < px(12000)) {
+    if (width() < px(12000))
         setFixedSize(px(12000), height());
-        return;
-    }
     cmdClose->move(width() - cmdClose->width() - px(50), cmdClose->y());
 }
 

@@ -1,0 +1,160 @@
+#pragma once
+
+// Helpers shared by the tests of the contributor window: a project with contributors, the window shown and
+// active, and the user's ways of choosing, typing and clicking.
+
+#include "TestProgramFolder.h"
+#include "app/shared/MyGlobal.h"
+#include "contributors/frmQXTJ_T8.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+
+namespace contributorstest {
+
+inline const QString kProject = QStringLiteral("200510101");
+
+// The project open in the editor: number, name and category as the editor hands them over.
+inline void openProject(const QString& id = kProject)
+{
+    MyGlobal::CurrentItemId = id;
+    MyGlobal::CurrentItemName = QStringLiteral("气象雷达组网技术");
+    MyGlobal::CurrentCategory = QStringLiteral("技术开发类");
+    insertProject(id, {{QStringLiteral("中文名称"), MyGlobal::CurrentItemName}});
+}
+
+// Adds a contributor row and returns its ID; fields beyond rank and name are optional.
+inline qint64 addContributor(const QVariant& rank, const QString& name, const QVariantMap& fields = {},
+                             const QString& project = kProject)
+{
+    QStringList names{QStringLiteral("\"项目编号\""), QStringLiteral("\"名次\""), QStringLiteral("\"姓名\"")};
+    QVariantList values{project, rank, name};
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        names << QLatin1Char('"') + it.key() + QLatin1Char('"');
+        values << it.value();
+    }
+    execSql(QStringLiteral("INSERT INTO \"完成人员\" (%1) VALUES (%2)")
+                .arg(names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+            values);
+    return querySql(QStringLiteral("SELECT max(\"ID\") FROM \"完成人员\"")).toLongLong();
+}
+
+// Adds a review sheet (table 审查表1 or 审查表2) and returns its ID.
+inline qint64 addSheet(const QString& table, const QString& name, const QVariantMap& fields = {},
+                       const QString& project = kProject)
+{
+    QStringList names{QStringLiteral("\"项目编号\""), QStringLiteral("\"姓名\"")};
+    QVariantList values{project, name};
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        names << QLatin1Char('"') + it.key() + QLatin1Char('"');
+        values << it.value();
+    }
+    execSql(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                .arg(table, names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+            values);
+    return querySql(QStringLiteral("SELECT max(\"ID\") FROM \"%1\"").arg(table)).toLongLong();
+}
+
+inline QVariant field(const QString& table, qint64 id, const QString& name)
+{
+    return querySql(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"ID\"=?").arg(name, table), {id});
+}
+
+inline int rowCount(const QString& table)
+{
+    return querySql(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt();
+}
+
+template <class T>
+T* child(QWidget* window, const QString& name)
+{
+    T* w = window->findChild<T*>(name);
+    if (!w)
+        qFatal("no control %s", qPrintable(name));
+    return w;
+}
+
+// Shows a window and makes it the active one, so that focus moves as it does for a user.
+inline bool showActive(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// Types text as a user does, one key per character, Chinese characters included.
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Clicks a row of a list as the user does.
+inline void clickRow(QTreeWidget* list, int row)
+{
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+}
+
+// Picks an entry of a combo box's list as the user does; false when the box has no such entry.
+inline bool pick(QComboBox* box, const QString& text)
+{
+    const int i = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0)
+        return false;
+    box->setCurrentIndex(i);
+    Q_EMIT box->activated(i);
+    return true;
+}
+
+inline int selectedRow(QTreeWidget* list)
+{
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->indexOfTopLevelItem(items.first());
+}
+
+inline QStringList column(QTreeWidget* list, int c)
+{
+    QStringList cells;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        cells << list->topLevelItem(i)->text(c);
+    return cells;
+}
+
+// Moves the focus to another input, as a click or Tab elsewhere does.
+inline void leave(QWidget* input, QWidget* next)
+{
+    input->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    next->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+}
+
+// Sets a year-month picker as the user does with its calendar: the picker counts it as the user's change.
+inline void userSetDate(QDateEdit* picker, const QDate& date)
+{
+    picker->setDate(date);
+}
+
+inline void appendText(QPlainTextEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    typeText(edit, text);
+}
+
+} // namespace contributorstest
