@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/frmSetUnit.h"
 #include "app/shared/MyGlobal.h"
 #include "app/shared/ProgramFolder.h"
 #include "app/shared/UnitSettings.h"
@@ -58,5 +59,16 @@ bool Startup::run()
 
     MyGlobal::MsgInputTooLong = MyGlobal::InputTooLongText;
     MyGlobal::UserUnitName = UnitSettings::unitName();
+    return true;
+}
+
+bool Startup::chooseUnit()
+{
+    while (MyGlobal::UserUnitName == UnitSettings::UnknownUnit) {
+        frmSetUnit window(m_dialogs);
+        window.exec();
+        if (window.quitRequested())
+            return false;
+    }
     return true;
 }

@@ -18,6 +18,10 @@ public:
     // has been shown.
     bool run();
 
+    // As long as no unit is stored (UserUnitName "未知单位"), shows the unit-setting window modally. False
+    // when the user chose there to leave the program.
+    bool chooseUnit();
+
 private:
     bool takeInstanceLock();
 

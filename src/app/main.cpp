@@ -1,12 +1,9 @@
+#include "app/MDIFrmVELK.h"
 #include "app/Startup.h"
-#include "app/shared/MyGlobal.h"
 #include "app/shared/ProgramFolder.h"
 #include "platform/dialogs/QtDialogs.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
 
 int main(int argc, char* argv[])
 {
@@ -16,13 +13,11 @@ int main(int argc, char* argv[])
 
     QtDialogs dialogs;
     Startup startup(dialogs, ProgramFolder::ofExecutable());
-    if (!startup.run())
+    if (!startup.run() || !startup.chooseUnit())
         return 0;
 
-    QMainWindow frame;
-    frame.setObjectName(QStringLiteral("MDIFrmVELK"));
-    frame.setWindowTitle(QStringLiteral("成果奖励推荐书管理系统"));
-    frame.statusBar()->showMessage(QStringLiteral("用户单位：") + MyGlobal::UserUnitName);
-    frame.showMaximized();
+    // From here on the program lives in its windows; it ends when the main window closes.
+    MDIFrmVELK frame(dialogs);
+    frame.show();
     return app.exec();
 }

@@ -1,6 +1,8 @@
 // velk-mkfolder PROGRAM_FOLDER RESOURCES_FOLDER
-// Lays out a program folder: Data/dbMORB.Mdb (created fresh when missing), doc/, work/, config/, Help/
-// (the help pages copied from RESOURCES_FOLDER/help). Never overwrites the database or a user's file.
+// Lays out a program folder: Data/dbMORB.Mdb (created fresh when missing), doc/, work/, config/ (with the
+// installation settings file holding a random initial administrator password, written once), Help/ (the help
+// pages copied from RESOURCES_FOLDER/help). Never overwrites the database or a user's file.
+#include "app/shared/InstallSettings.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 
@@ -37,6 +39,12 @@ int main(int argc, char* argv[])
             err << "cannot create the database: " << e.message() << "\n";
             return 1;
         }
+    }
+
+    QString error;
+    if (InstallSettings::writeInitialAdminPassword(root.path(), &error) == InstallSettings::WriteResult::Failed) {
+        err << "cannot write " << InstallSettings::filePath(root.path()) << ": " << error << "\n";
+        return 1;
     }
 
     const QDir help(resources.filePath(QStringLiteral("help")));

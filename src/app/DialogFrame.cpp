@@ -1,0 +1,41 @@
+#include "app/DialogFrame.h"
+
+#include <QDialog>
+#include <QLayout>
+
+namespace DialogFrame {
+
+namespace {
+
+void setFlags(QDialog* dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                           | Qt::MSWindowsFixedSizeDialogHint);
+}
+
+} // namespace
+
+void makeFixed(QDialog* dialog)
+{
+    setFlags(dialog);
+    if (dialog->layout())
+        dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void makeFixed(QDialog* dialog, int width, int height)
+{
+    setFlags(dialog);
+    dialog->setFixedSize(width, height);
+}
+
+int twipsX(const QWidget* widget, int twips)
+{
+    return twips * widget->logicalDpiX() / 1440;
+}
+
+int twipsY(const QWidget* widget, int twips)
+{
+    return twips * widget->logicalDpiY() / 1440;
+}
+
+} // namespace DialogFrame
