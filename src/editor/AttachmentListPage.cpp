@@ -5,8 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AttachmentListPage::AttachmentListPage(QWidget* parent)
-    : QWidget(parent)
+AttachmentListPage::AttachmentListPage(QWidget* parent) : QWidget(parent)
 {
     rtbMatterML = new QPlainTextEdit;
     rtbMatterML->setObjectName(QStringLiteral("rtbMatterML"));
@@ -34,9 +33,10 @@ AttachmentListPage::AttachmentListPage(QWidget* parent)
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.3);
     title->setFont(f);
-    auto* note = new QLabel(QStringLiteral(
-        "《附件目录》是《附件》的有关目录，应包括技术评价证明、推广应用证明及技术资料等目录。在技术资料中，如为论文应注明"
-        "作者、题目、刊名、卷期页；专著应注明作者、书名、出版者；研究报告、试验报告、测试分析报告应注明作者、题目、完成时间。"));
+    auto* note = new QLabel(QStringLiteral("《附件目录》是《附件》的有关目录，应包括技术评价证明、推广应用证明及技术资"
+                                           "料等目录。在技术资料中，如为论文应注明"
+                                           "作者、题目、刊名、卷期页；专著应注明作者、书名、出版者；研究报告、试验报告"
+                                           "、测试分析报告应注明作者、题目、完成时间。"));
     note->setWordWrap(true);
 
     auto* page = new QVBoxLayout(this);
@@ -55,8 +55,9 @@ AttachmentListPage::AttachmentListPage(QWidget* parent)
 
 void AttachmentListPage::showNotes()
 {
-    Text1->setPlainText(QStringLiteral("1.附件内容必须通过点击上面的'点击输入附件内容...'图标进行录入，点击该图标后，") +
-                        QStringLiteral("可以在word状态下编辑附件具体内容。"));
+    Text1->setPlainText(
+        QStringLiteral("1.附件内容必须通过点击上面的'点击输入附件内容...'图标进行录入，点击该图标后，") +
+        QStringLiteral("可以在word状态下编辑附件具体内容。"));
     lblAddition[1]->setText(QStringLiteral("2.'附件内容'必须按照附件目录的次序与内容进行录入并注意一一对应。"));
     lblAddition[2]->setText(
         QStringLiteral("3.注意扫描的分辨率不要太高，嵌入图件最好为jpg格式，单个图形文件大小不要超过150K。"));

@@ -10,8 +10,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-AwardsPage::AwardsPage(QWidget* parent)
-    : ChildListPage(parent)
+AwardsPage::AwardsPage(QWidget* parent) : ChildListPage(parent)
 {
     txtDateJL = new LimitedLineEdit(4, LimitedLineEdit::Unit::Characters);
     txtDateJL->setObjectName(QStringLiteral("txtDateJL"));
@@ -34,8 +33,9 @@ AwardsPage::AwardsPage(QWidget* parent)
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
     cmdDelete = m_delete = new QPushButton(QStringLiteral("删除"));
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    lblTipsJL[0] = new QLabel(QStringLiteral("注：1、应填写获得国家、省、自治区、直辖市政府和国务院有关部门或经科技部批准的"
-                                             "社会力量设立的科技奖励情况以及基层奖励的获奖情况。"));
+    lblTipsJL[0] =
+        new QLabel(QStringLiteral("注：1、应填写获得国家、省、自治区、直辖市政府和国务院有关部门或经科技部批准的"
+                                  "社会力量设立的科技奖励情况以及基层奖励的获奖情况。"));
     lblTipsJL[0]->setWordWrap(true);
     lblTipsJL[1] = new QLabel(QStringLiteral("2、最多不超过4条记录。"));
     lblTipsJL[1]->hide();
@@ -81,6 +81,7 @@ void AwardsPage::fillChoices(const EditorChoices& choices)
         names = {QStringLiteral("自然科学奖"), QStringLiteral("技术发明奖"), QStringLiteral("科技进步奖"),
                  QStringLiteral("基层奖"), QStringLiteral("其他")};
     PickLists::fill(cboNameJL, names, 0);
-    PickLists::fill(cboLevelJL, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, 0);
+    PickLists::fill(cboLevelJL, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+                    0);
     PickLists::fill(cboUnitJL, QStringList{QString()} + choices.unitNames, 0);
 }

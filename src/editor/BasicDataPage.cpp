@@ -2,8 +2,8 @@
 
 #include "app/shared/TextRules.h"
 #include "editor/EditorStore.h"
-#include "editor/PickLists.h"
 #include "editor/LimitedPlainTextEdit.h"
+#include "editor/PickLists.h"
 #include "platform/dialogs/Dialogs.h"
 #include "units/LimitedLineEdit.h"
 
@@ -27,13 +27,14 @@ namespace {
 const int KeywordMaxBytes = 80;
 const int PlanNameMaxBytes = 180;
 
-const QString AuthorsHint = QStringLiteral("推荐一等奖项目的主要完成人不得超过15人，二等奖不得超过9人，三等奖不得超过5人，"
-                                           "并按照贡献大小从左至右排列。");
-const QString UnitsHint = QStringLiteral("推荐一等奖项目的主要完成单位不得超过10个，二等奖不得超过7个，三等奖不得超过5个，"
-                                         "并按照贡献大小从左至右排列。");
+const QString AuthorsHint =
+    QStringLiteral("推荐一等奖项目的主要完成人不得超过15人，二等奖不得超过9人，三等奖不得超过5人，"
+                   "并按照贡献大小从左至右排列。");
+const QString UnitsHint =
+    QStringLiteral("推荐一等奖项目的主要完成单位不得超过10个，二等奖不得超过7个，三等奖不得超过5个，"
+                   "并按照贡献大小从左至右排列。");
 
-template <typename W>
-W* named(W* widget, const QString& name)
+template <typename W> W* named(W* widget, const QString& name)
 {
     widget->setObjectName(name);
     return widget;
@@ -102,9 +103,7 @@ void selectStored(QComboBox* box, const QVariant& value)
 
 } // namespace
 
-BasicDataPage::BasicDataPage(Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent)
-    , m_dialogs(dialogs)
+BasicDataPage::BasicDataPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent), m_dialogs(dialogs)
 {
     txtItemID = lockedBox(QStringLiteral("txtItemID"));
     txtQxKind = lockedBox(QStringLiteral("txtQxKind"));
@@ -291,13 +290,13 @@ void BasicDataPage::fillChoices(const EditorChoices& choices)
     const QStringList awardLevels{QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     PickLists::fill(cbo审定等级, awardLevels, 0);
     PickLists::fill(cbo推荐等级, awardLevels, 1);
-    const QStringList grassroots{QString(),          QStringLiteral("1"), QStringLiteral("2"),
+    const QStringList grassroots{QString(),           QStringLiteral("1"), QStringLiteral("2"),
                                  QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
     PickLists::fill(cboJcdj, grassroots, 0);
     PickLists::fill(cboJCsbdj, grassroots, 0);
     PickLists::fill(cboUnitRecomment, QStringList{QString()} + choices.unitNames, -1);
-    PickLists::fill(cboSecretLevel,
-                    {QString(), QStringLiteral("秘密"), QStringLiteral("机密"), QStringLiteral("绝密")}, 0);
+    PickLists::fill(cboSecretLevel, {QString(), QStringLiteral("秘密"), QStringLiteral("机密"), QStringLiteral("绝密")},
+                    0);
 }
 
 void BasicDataPage::load(const EditorStore& store)
@@ -455,6 +454,6 @@ void BasicDataPage::leaveAmount(int i)
 void BasicDataPage::warnMissingInvestingBody(int i)
 {
     if (amount(i) > 0 && cboInvestUnit[i]->currentIndex() == 0)
-        m_dialogs.message(window(), {QStringLiteral("请输入投资单位 ！"), QStringLiteral("提示"), Dialogs::Icon::Warning,
-                                     Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+        m_dialogs.message(window(), {QStringLiteral("请输入投资单位 ！"), QStringLiteral("提示"),
+                                     Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
 }

@@ -5,10 +5,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-ChildListPage::ChildListPage(QWidget* parent)
-    : QWidget(parent)
-{
-}
+ChildListPage::ChildListPage(QWidget* parent) : QWidget(parent) {}
 
 QTreeWidget* ChildListPage::makeList(const QString& name, const QStringList& headers, const QList<int>& widths)
 {

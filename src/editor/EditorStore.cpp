@@ -33,14 +33,14 @@ QStringList readCodeNames(db::Database& db, const QString& sql)
 const QStringList& EditorStore::basicFields()
 {
     static const QStringList fields{
-        QStringLiteral("主要完成人"),   QStringLiteral("主要完成单位"), QStringLiteral("推荐单位"),
-        QStringLiteral("项目名称可否公布"), QStringLiteral("密级"),     QStringLiteral("保密期限"),
-        QStringLiteral("推荐等级"),     QStringLiteral("基层申报等级"), QStringLiteral("基层奖励等级"),
-        QStringLiteral("审定等级"),     QStringLiteral("主题词"),       QStringLiteral("任务来源1"),
-        QStringLiteral("任务来源2"),    QStringLiteral("任务来源3"),    QStringLiteral("计划名称"),
-        QStringLiteral("投资单位1"),    QStringLiteral("投资单位2"),    QStringLiteral("投资单位3"),
-        QStringLiteral("投资额1"),      QStringLiteral("投资额2"),      QStringLiteral("投资额3"),
-        QStringLiteral("起始时间"),     QStringLiteral("截止时间")};
+        QStringLiteral("主要完成人"),       QStringLiteral("主要完成单位"), QStringLiteral("推荐单位"),
+        QStringLiteral("项目名称可否公布"), QStringLiteral("密级"),         QStringLiteral("保密期限"),
+        QStringLiteral("推荐等级"),         QStringLiteral("基层申报等级"), QStringLiteral("基层奖励等级"),
+        QStringLiteral("审定等级"),         QStringLiteral("主题词"),       QStringLiteral("任务来源1"),
+        QStringLiteral("任务来源2"),        QStringLiteral("任务来源3"),    QStringLiteral("计划名称"),
+        QStringLiteral("投资单位1"),        QStringLiteral("投资单位2"),    QStringLiteral("投资单位3"),
+        QStringLiteral("投资额1"),          QStringLiteral("投资额2"),      QStringLiteral("投资额3"),
+        QStringLiteral("起始时间"),         QStringLiteral("截止时间")};
     return fields;
 }
 
@@ -51,10 +51,7 @@ const QStringList& EditorStore::longTextFields()
     return fields;
 }
 
-EditorStore::EditorStore(const QString& databasePath)
-    : m_db(std::make_unique<db::Database>(databasePath))
-{
-}
+EditorStore::EditorStore(const QString& databasePath) : m_db(std::make_unique<db::Database>(databasePath)) {}
 
 EditorStore::~EditorStore() = default;
 
@@ -83,9 +80,10 @@ bool EditorStore::openProject(const QString& projectNo)
 EditorChoices EditorStore::readChoices()
 {
     EditorChoices c;
-    c.taskSources = readCodeNames(*m_db, QStringLiteral("SELECT \"编号\", \"任务来源\" FROM \"任务来源\" ORDER BY rowid"));
-    c.investingBodies =
-        readCodeNames(*m_db, QStringLiteral("SELECT \"编号\", \"投资单位\" FROM \"投资单位\" ORDER BY \"编号\", rowid"));
+    c.taskSources =
+        readCodeNames(*m_db, QStringLiteral("SELECT \"编号\", \"任务来源\" FROM \"任务来源\" ORDER BY rowid"));
+    c.investingBodies = readCodeNames(
+        *m_db, QStringLiteral("SELECT \"编号\", \"投资单位\" FROM \"投资单位\" ORDER BY \"编号\", rowid"));
     c.unitNames = readColumn(*m_db, QStringLiteral("SELECT \"名称\" FROM \"单位代码\" ORDER BY \"编号\", rowid"));
     c.evaluationForms = readColumn(*m_db, QStringLiteral("SELECT \"评价形式\" FROM \"评价形式\" ORDER BY rowid"));
     c.evaluationLevels = readColumn(*m_db, QStringLiteral("SELECT \"评价水平\" FROM \"评价水平\" ORDER BY rowid"));
@@ -159,12 +157,13 @@ void EditorStore::checkSizes(const QVariantMap& values)
             continue;
         const int bytes = gbkLength(text);
         if (bytes > size)
-            throw db::DbError(SQLITE_TOOBIG,
-                              QStringLiteral("“%1”的内容太长：最多允许 %2 个字节（%3 个汉字），现有 %4 个字节，请修改！")
-                                  .arg(it.key())
-                                  .arg(size)
-                                  .arg(size / 2)
-                                  .arg(bytes));
+            throw db::DbError(
+                SQLITE_TOOBIG,
+                QStringLiteral("“%1”的内容太长：最多允许 %2 个字节（%3 个汉字），现有 %4 个字节，请修改！")
+                    .arg(it.key())
+                    .arg(size)
+                    .arg(size / 2)
+                    .arg(bytes));
     }
 }
 

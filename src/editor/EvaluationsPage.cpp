@@ -12,8 +12,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-EvaluationsPage::EvaluationsPage(QWidget* parent)
-    : ChildListPage(parent)
+EvaluationsPage::EvaluationsPage(QWidget* parent) : ChildListPage(parent)
 {
     txtPJDate = new QLineEdit;
     txtPJDate->setObjectName(QStringLiteral("txtPJDate"));
@@ -78,7 +77,9 @@ EvaluationsPage::EvaluationsPage(QWidget* parent)
 
 void EvaluationsPage::fillChoices(const EditorChoices& choices)
 {
-    const auto orEmpty = [](const QStringList& entries) { return entries.isEmpty() ? QStringList{QString()} : entries; };
+    const auto orEmpty = [](const QStringList& entries) {
+        return entries.isEmpty() ? QStringList{QString()} : entries;
+    };
     PickLists::fill(cboPJMode, orEmpty(choices.evaluationForms), 0);
     PickLists::fill(cboPJLevel, orEmpty(choices.evaluationLevels), 0);
     MonthView2->hide();

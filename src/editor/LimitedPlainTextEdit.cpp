@@ -5,11 +5,7 @@
 #include <QMimeData>
 #include <algorithm>
 
-LimitedPlainTextEdit::LimitedPlainTextEdit(int maxChars, QWidget* parent)
-    : QPlainTextEdit(parent)
-    , m_max(maxChars)
-{
-}
+LimitedPlainTextEdit::LimitedPlainTextEdit(int maxChars, QWidget* parent) : QPlainTextEdit(parent), m_max(maxChars) {}
 
 qsizetype LimitedPlainTextEdit::room() const
 {
@@ -22,8 +18,8 @@ void LimitedPlainTextEdit::keyPressEvent(QKeyEvent* event)
 {
     const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const QString text = event->text();
-    const bool inserts = newLine || (!text.isEmpty() && text.at(0).isPrint()
-                                     && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    const bool inserts = newLine || (!text.isEmpty() && text.at(0).isPrint() &&
+                                     !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
     if (inserts && room() < (newLine ? 1 : text.size())) {
         event->accept();
         return;

@@ -2,6 +2,7 @@
 
 #include "app/shared/MyGlobal.h"
 #include "app/shared/TextRules.h"
+#include "contributors/frmQXTJ_T8.h"
 #include "db/Database.h"
 #include "editor/AttachmentListPage.h"
 #include "editor/AwardsPage.h"
@@ -9,9 +10,9 @@
 #include "editor/EditorStore.h"
 #include "editor/EvaluationsPage.h"
 #include "editor/PatentsPage.h"
-#include "contributors/frmQXTJ_T8.h"
 #include "platform/dialogs/Dialogs.h"
 #include "units/frmManChoice.h"
+#include "units/frmQXTJ_T9.h"
 #include "units/frmUnitChoice.h"
 
 #include <QAction>
@@ -49,9 +50,7 @@ bool repeated(QComboBox* const boxes[3])
 
 } // namespace
 
-frmQXTJ::frmQXTJ(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent)
-    , m_dialogs(dialogs)
+frmQXTJ::frmQXTJ(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmQXTJ"));
     buildWindow();
@@ -68,6 +67,10 @@ frmQXTJ::frmQXTJ(Dialogs& dialogs, QWidget* parent)
     });
     setContributorDetails([&dialogs](QWidget* parent) {
         frmQXTJ_T8 details(dialogs, parent);
+        details.exec();
+    });
+    setUnitDetails([&dialogs](QWidget* parent) {
+        frmQXTJ_T9 details(dialogs, parent);
         details.exec();
     });
 
@@ -137,8 +140,8 @@ void frmQXTJ::buildWindow()
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->addTab(m_basic, QStringLiteral("基本情况"));
     SSTab1->addTab(buildTextPage(QStringLiteral("二、项目简介"),
-                                 QStringLiteral("（项目所属领域、主要内容、特点及应用推广情况等。不超过800个汉字）"), rtbBrief,
-                                 QString()),
+                                 QStringLiteral("（项目所属领域、主要内容、特点及应用推广情况等。不超过800个汉字）"),
+                                 rtbBrief, QString()),
                    QStringLiteral("项目简介"));
     SSTab1->addTab(buildButtonPage(cmdDetail), QStringLiteral("详细内容"));
     SSTab1->addTab(m_awards, QStringLiteral("获奖情况"));
@@ -146,11 +149,12 @@ void frmQXTJ::buildWindow()
     SSTab1->addTab(m_patents, QStringLiteral("获得专利"));
     SSTab1->addTab(buildButtonPage(cmdTJ_8), QStringLiteral("主要完成人"));
     SSTab1->addTab(buildButtonPage(cmdTJ_9), QStringLiteral("完成单位"));
-    SSTab1->addTab(buildTextPage(QStringLiteral("九、推荐单位意见"), QString(), rtbTJComment,
-                                 QStringLiteral("《推荐单位意见》由推荐单位填写，包括成果的主要内容，项目的创造性特点，水平和"
-                                                "应用情况，并参照各类成果的获奖条件写明推荐理由和等级。推荐单位应对单位、人员排"
-                                                "序和前述所填内容的真实性负责，并加盖单位公章。")),
-                   QStringLiteral("推荐意见"));
+    SSTab1->addTab(
+        buildTextPage(QStringLiteral("九、推荐单位意见"), QString(), rtbTJComment,
+                      QStringLiteral("《推荐单位意见》由推荐单位填写，包括成果的主要内容，项目的创造性特点，水平和"
+                                     "应用情况，并参照各类成果的获奖条件写明推荐理由和等级。推荐单位应对单位、人员排"
+                                     "序和前述所填内容的真实性负责，并加盖单位公章。")),
+        QStringLiteral("推荐意见"));
     SSTab1->addTab(m_attachments, QStringLiteral("附件目录"));
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == AttachmentListTab)
@@ -243,10 +247,11 @@ int frmQXTJ::exec()
 bool frmQXTJ::openProject()
 {
     const QString id = MyGlobal::CurrentItemId;
-    const QString caption =
-        QStringLiteral("成果推荐书 - [编号名称: ") + id + QStringLiteral("，") + MyGlobal::CurrentItemName + QStringLiteral("]");
+    const QString caption = QStringLiteral("成果推荐书 - [编号名称: ") + id + QStringLiteral("，") +
+                            MyGlobal::CurrentItemName + QStringLiteral("]");
     setWindowTitle(caption);
-    m_statusPanel->setText(QStringLiteral("项目编号: ") + id + QStringLiteral("，项目名称:") + MyGlobal::CurrentItemName);
+    m_statusPanel->setText(QStringLiteral("项目编号: ") + id + QStringLiteral("，项目名称:") +
+                           MyGlobal::CurrentItemName);
 
     try {
         m_store = std::make_unique<EditorStore>(MyGlobal::DatabasePath);
@@ -263,7 +268,8 @@ bool frmQXTJ::openProject()
         m_evaluations->fillChoices(choices);
         m_awards->fillChoices(choices);
     } catch (const db::DbError& e) {
-        m_dialogs.message(this, {e.message(), caption, Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+        m_dialogs.message(this,
+                          {e.message(), caption, Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
         m_store.reset();
         return false;
     }
@@ -322,8 +328,8 @@ void frmQXTJ::focusBasic(QWidget* input)
 
 void frmQXTJ::showError(const QString& description)
 {
-    m_dialogs.message(this, {description, windowTitle(), Dialogs::Icon::Warning, Dialogs::Buttons::Ok,
-                             Dialogs::Button::Ok});
+    m_dialogs.message(this,
+                      {description, windowTitle(), Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
 }
 
 bool frmQXTJ::ValidateBasicInfo()
@@ -371,7 +377,8 @@ void frmQXTJ::save()
             return;
         }
         if (m_basic->txtEndDate->date() < m_basic->txtStartDate->date()) {
-            m_dialogs.critical(this, QStringLiteral("截止日期 或者 起始日期输入不正确，请检查！"), QStringLiteral("日期输入"));
+            m_dialogs.critical(this, QStringLiteral("截止日期 或者 起始日期输入不正确，请检查！"),
+                               QStringLiteral("日期输入"));
             focusBasic(m_basic->txtEndDate);
             m_basic->txtEndDate->selectAll();
             m_saveSucceeded = false;

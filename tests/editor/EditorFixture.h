@@ -32,8 +32,7 @@ inline std::unique_ptr<frmQXTJ> openEditor(TestProgramFolder& folder, const QStr
     return std::make_unique<frmQXTJ>(folder.dialogs);
 }
 
-template <typename T>
-T* control(QWidget* window, const QString& name)
+template <typename T> T* control(QWidget* window, const QString& name)
 {
     T* c = window->findChild<T*>(name);
     if (!c)
@@ -41,9 +40,18 @@ T* control(QWidget* window, const QString& name)
     return c;
 }
 
-inline QLineEdit* line(QWidget* w, const QString& name) { return control<QLineEdit>(w, name); }
-inline QComboBox* combo(QWidget* w, const QString& name) { return control<QComboBox>(w, name); }
-inline QPlainTextEdit* text(QWidget* w, const QString& name) { return control<QPlainTextEdit>(w, name); }
+inline QLineEdit* line(QWidget* w, const QString& name)
+{
+    return control<QLineEdit>(w, name);
+}
+inline QComboBox* combo(QWidget* w, const QString& name)
+{
+    return control<QComboBox>(w, name);
+}
+inline QPlainTextEdit* text(QWidget* w, const QString& name)
+{
+    return control<QPlainTextEdit>(w, name);
+}
 
 // The input gets the focus, or loses it to another input of the window, as by the Tab key.
 inline void enter(QWidget* input)

@@ -56,7 +56,8 @@ void TestEditorInputs::closeQuestion_data()
     QTest::newRow("投资单位") << pick("cboInvestUnit_1", 1);
     QTest::newRow("推荐单位 chosen") << pick("cboUnitRecomment", 2);
     QTest::newRow("推荐单位 typed") << type("cboUnitRecomment");
-    QTest::newRow("可否公布") << Edit([](QWidget* w) { QTest::mouseClick(control<QRadioButton>(w, "optPublish_0"), Qt::LeftButton); });
+    QTest::newRow("可否公布") << Edit(
+        [](QWidget* w) { QTest::mouseClick(control<QRadioButton>(w, "optPublish_0"), Qt::LeftButton); });
     QTest::newRow("保密期限") << type("txtSecretPeriod");
     QTest::newRow("主题词") << type("txtKeyword");
     QTest::newRow("计划名称") << type("txtPlanName");
@@ -228,19 +229,20 @@ void TestEditorInputs::planNameCheck()
 
 void TestEditorInputs::amounts_data()
 {
-    QTest::addColumn<QStringList>("typed");   // boxes 0, 1, 2
-    QTest::addColumn<int>("left");            // the box that loses the focus
-    QTest::addColumn<int>("unit");            // entry of cboInvestUnit(left), 0 = empty
-    QTest::addColumn<QStringList>("shown");   // boxes 0 to 3 afterwards
+    QTest::addColumn<QStringList>("typed"); // boxes 0, 1, 2
+    QTest::addColumn<int>("left");          // the box that loses the focus
+    QTest::addColumn<int>("unit");          // entry of cboInvestUnit(left), 0 = empty
+    QTest::addColumn<QStringList>("shown"); // boxes 0 to 3 afterwards
     QTest::addColumn<bool>("warns");
-    QTest::newRow("3 without unit") << QStringList{"3", "", ""} << 0 << 0 << QStringList{"3.00", "", "", "3.00"} << true;
+    QTest::newRow("3 without unit") << QStringList{"3", "", ""} << 0 << 0 << QStringList{"3.00", "", "", "3.00"}
+                                    << true;
     QTest::newRow("3 with unit") << QStringList{"3", "", ""} << 0 << 2 << QStringList{"3.00", "", "", "3.00"} << false;
-    QTest::newRow("1.5 and 2") << QStringList{"1.5", "2", ""} << 1 << 1
-                               << QStringList{"1.5", "2.00", "", "3.50"} << false;
+    QTest::newRow("1.5 and 2") << QStringList{"1.5", "2", ""} << 1 << 1 << QStringList{"1.5", "2.00", "", "3.50"}
+                               << false;
     QTest::newRow("abc") << QStringList{"abc", "", ""} << 0 << 0 << QStringList{"0.00", "", "", "0.00"} << false;
     QTest::newRow("negative") << QStringList{"-5", "", ""} << 0 << 0 << QStringList{"-5.00", "", "", "-5.00"} << false;
-    QTest::newRow("text after the number") << QStringList{"", "", "12.5万"} << 2 << 0
-                                           << QStringList{"", "", "12.50", "12.50"} << true;
+    QTest::newRow("text after the number")
+        << QStringList{"", "", "12.5万"} << 2 << 0 << QStringList{"", "", "12.50", "12.50"} << true;
     QTest::newRow("total box") << QStringList{"1", "2", "3"} << 3 << 0 << QStringList{"1", "2", "3", "6.00"} << false;
 }
 
@@ -309,10 +311,14 @@ void TestEditorInputs::hints_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("推荐单位") << "cboUnitRecomment" << "应为各省、自治区、直辖市地震局，局属各事业单位或局机关各司室。";
-    QTest::newRow("主题词") << "txtKeyword" << "按《国家汉语主题词表》填写3~7个与推荐项目内容密切相关的主题词";
-    QTest::newRow("计划名称") << "txtPlanName" << "计划名称和编号是指上述各类项目列入计划的名称和编号。";
-    QTest::newRow("起始时间") << "txtStartDate" << "项目起始时间指立项研究、开始研制日期。";
+    QTest::newRow("推荐单位") << "cboUnitRecomment"
+                              << "应为各省、自治区、直辖市地震局，局属各事业单位或局机关各司室。";
+    QTest::newRow("主题词") << "txtKeyword"
+                            << "按《国家汉语主题词表》填写3~7个与推荐项目内容密切相关的主题词";
+    QTest::newRow("计划名称") << "txtPlanName"
+                              << "计划名称和编号是指上述各类项目列入计划的名称和编号。";
+    QTest::newRow("起始时间") << "txtStartDate"
+                              << "项目起始时间指立项研究、开始研制日期。";
     QTest::newRow("截止时间") << "txtEndDate"
                               << "完成时间指项目通过鉴定、验收、评审、评估、评价或主要论文公开发表等的日期。";
     QTest::newRow("主要完成人") << "txtAuthors"
@@ -321,7 +327,8 @@ void TestEditorInputs::hints_data()
     QTest::newRow("主要完成单位") << "txtUnitComplete"
                                   << "推荐一等奖项目的主要完成单位不得超过10个，二等奖不得超过7个，三等奖不得超过5个，"
                                      "并按照贡献大小从左至右排列。";
-    QTest::newRow("保密期限: none") << "txtSecretPeriod" << "";
+    QTest::newRow("保密期限: none") << "txtSecretPeriod"
+                                    << "";
 }
 
 void TestEditorInputs::hints()
@@ -382,8 +389,9 @@ void TestEditorInputs::attachmentNotes()
     auto* tabs = control<QTabWidget>(w.get(), "SSTab1");
     for (int round = 0; round < 2; ++round) {
         tabs->setCurrentIndex(9);
-        QCOMPARE(note->toPlainText(), QStringLiteral("1.附件内容必须通过点击上面的'点击输入附件内容...'图标进行录入，点击"
-                                                     "该图标后，可以在word状态下编辑附件具体内容。"));
+        QCOMPARE(note->toPlainText(),
+                 QStringLiteral("1.附件内容必须通过点击上面的'点击输入附件内容...'图标进行录入，点击"
+                                "该图标后，可以在word状态下编辑附件具体内容。"));
         QCOMPARE(second->text(), QStringLiteral("2.'附件内容'必须按照附件目录的次序与内容进行录入并注意一一对应。"));
         QCOMPARE(control<QLabel>(w.get(), "lblAddition_2")->text(),
                  QStringLiteral("3.注意扫描的分辨率不要太高，嵌入图件最好为jpg格式，单个图形文件大小不要超过150K。"));

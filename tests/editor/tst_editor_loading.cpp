@@ -72,8 +72,8 @@ void TestEditorLoading::openingSequence()
     QStringList captions;
     for (int i = 0; i < tabs->count(); ++i)
         captions.append(tabs->tabText(i));
-    QCOMPARE(captions, (QStringList{"基本情况", "项目简介", "详细内容", "获奖情况", "项目评价", "获得专利", "主要完成人",
-                                    "完成单位", "推荐意见", "附件目录"}));
+    QCOMPARE(captions, (QStringList{"基本情况", "项目简介", "详细内容", "获奖情况", "项目评价", "获得专利",
+                                    "主要完成人", "完成单位", "推荐意见", "附件目录"}));
     QCOMPARE(tabs->currentIndex(), 0);
     QVERIFY(control<QCalendarWidget>(w.get(), QStringLiteral("MonthView2"))->isHidden());
 
@@ -215,7 +215,8 @@ void TestEditorLoading::amounts()
     QFETCH(QVariant, a3);
     QFETCH(QStringList, shown);
     TestProgramFolder folder;
-    insertProject(ProjectNo, {{QStringLiteral("投资额1"), a1}, {QStringLiteral("投资额2"), a2}, {QStringLiteral("投资额3"), a3}});
+    insertProject(ProjectNo,
+                  {{QStringLiteral("投资额1"), a1}, {QStringLiteral("投资额2"), a2}, {QStringLiteral("投资额3"), a3}});
     auto w = openEditor(folder);
     for (int i = 0; i < 4; ++i)
         QCOMPARE(line(w.get(), QStringLiteral("txtInvestFee_%1").arg(i))->text(), shown.at(i));
@@ -272,12 +273,14 @@ void TestEditorLoading::childLists()
     insertProject(ProjectNo);
     insertProject(QStringLiteral("OTHER"));
     for (const char* name : {"A", "B", "C"})
-        execSql(QStringLiteral("INSERT INTO \"曾获奖励情况\" (\"项目编号\", \"获奖时间\", \"获奖项目名称\", \"奖励名称\", "
-                               "\"奖励等级\", \"授奖部门\") VALUES (?, '2003', ?, '科技进步奖', '2', NULL)"),
-                {ProjectNo, QString::fromLatin1(name)});
+        execSql(
+            QStringLiteral("INSERT INTO \"曾获奖励情况\" (\"项目编号\", \"获奖时间\", \"获奖项目名称\", \"奖励名称\", "
+                           "\"奖励等级\", \"授奖部门\") VALUES (?, '2003', ?, '科技进步奖', '2', NULL)"),
+            {ProjectNo, QString::fromLatin1(name)});
     execSql(QStringLiteral("INSERT INTO \"曾获奖励情况\" (\"项目编号\", \"获奖项目名称\") VALUES ('OTHER', 'X')"));
-    execSql(QStringLiteral("INSERT INTO \"申请获得专利情况\" (\"项目编号\", \"国别\", \"申请号\", \"专利号\", \"项目名称\") "
-                           "VALUES (?, '中国', '2003100', 'ZL1', '装置')"),
+    execSql(QStringLiteral(
+                "INSERT INTO \"申请获得专利情况\" (\"项目编号\", \"国别\", \"申请号\", \"专利号\", \"项目名称\") "
+                "VALUES (?, '中国', '2003100', 'ZL1', '装置')"),
             {ProjectNo});
     auto w = openEditor(folder);
 
@@ -295,7 +298,8 @@ void TestEditorLoading::childLists()
     }
     QCOMPARE(names, (QStringList{"C", "B", "A"}));
     // Each row keeps its ID for deletion.
-    const qint64 idOfA = querySql(QStringLiteral("SELECT ID FROM \"曾获奖励情况\" WHERE \"获奖项目名称\"='A'")).toLongLong();
+    const qint64 idOfA =
+        querySql(QStringLiteral("SELECT ID FROM \"曾获奖励情况\" WHERE \"获奖项目名称\"='A'")).toLongLong();
     QCOMPARE(awards->topLevelItem(2)->data(0, ChildListPage::IdRole).toLongLong(), idOfA);
 
     QCOMPARE(control<QTreeWidget>(w.get(), QStringLiteral("lvw2"))->topLevelItemCount(), 0);
