@@ -1,0 +1,305 @@
+#include "catalogue/CatalogueStore.h"
+
+#include "app/shared/MyGlobal.h"
+#include "app/shared/SideFiles.h"
+#include "app/shared/TextRules.h"
+#include "catalogue/QueryConditionCompiler.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QVariant>
+
+const QStringList CatalogueStore::ChildTableOrder = {
+    QStringLiteral("完成人员"),         QStringLiteral("完成单位"), QStringLiteral("曾获奖励情况"),
+    QStringLiteral("项目评价情况"),     QStringLiteral("申请获得专利情况"), QStringLiteral("审查表1"),
+    QStringLiteral("审查表2"),          QStringLiteral("推广应用证明")};
+
+namespace {
+
+const QString ListColumns = QStringLiteral(
+    "SELECT rowid, \"项目编号\", \"成果类别\", \"中文名称\", \"推荐等级\", \"审定等级\", \"基层申报等级\", "
+    "\"基层奖励等级\", \"年度\", \"英文名称\", \"类别编号\" FROM \"申报书\"");
+
+// A number as the list shows it: a stored Single without trailing zeros, a whole number as its digits.
+QString numberText(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return singleText(float(v.toDouble()));
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    default:
+        return v.toString();
+    }
+}
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Moves the side files of a renumbered project: copies them to the new names while the database change is still
+// open, and deletes the old ones only once it has been committed. Until finish() the copies are undone by the
+// destructor, and a file that stood under a new name before is put back.
+class SideFileMove
+{
+public:
+    SideFileMove(const QString& programFolder, const QString& oldNumber, const QString& newNumber)
+        : m_folder(programFolder)
+        , m_old(oldNumber)
+        , m_new(newNumber)
+    {
+    }
+
+    ~SideFileMove()
+    {
+        if (m_finished)
+            return;
+        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
+            if (it->copied)
+                QFile::remove(it->newPath);
+            if (!it->backup.isEmpty())
+                QFile::rename(it->backup, it->newPath);
+        }
+    }
+
+    SideFileMove(const SideFileMove&) = delete;
+    SideFileMove& operator=(const SideFileMove&) = delete;
+
+    void copy()
+    {
+        for (const auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+            const auto oldPath = SideFiles::path(m_folder, m_old, kind);
+            if (!oldPath || !QFileInfo::exists(*oldPath))
+                continue; // no file under the old number (a number that cannot name a file has none)
+            const auto newPath = SideFiles::path(m_folder, m_new, kind);
+            if (!newPath)
+                throw SideFileError(QStringLiteral("新的项目编号不能用作文件名：%1").arg(SideFiles::refusal(m_new)));
+
+            m_steps.append({*oldPath, *newPath, QString(), false});
+            Step& step = m_steps.last();
+            if (QFileInfo::exists(*newPath) || QFileInfo(*newPath).isSymLink()) {
+                QString backup = *newPath + QStringLiteral(".old");
+                for (int i = 1; QFileInfo::exists(backup); ++i)
+                    backup = *newPath + QStringLiteral(".old%1").arg(i);
+                if (!QFile::rename(*newPath, backup))
+                    throw SideFileError(QStringLiteral("无法替换文件 %1。").arg(nativePath(*newPath)));
+                step.backup = backup;
+            }
+            QFile source(*oldPath);
+            if (!source.copy(*newPath))
+                throw SideFileError(QStringLiteral("无法把文件 %1 复制为 %2：%3")
+                                        .arg(nativePath(*oldPath), nativePath(*newPath), source.errorString()));
+            step.copied = true;
+        }
+    }
+
+    // The change is committed: the old files and the files they replaced go. Returns what could not be deleted.
+    QStringList finish()
+    {
+        m_finished = true;
+        QStringList left;
+        for (const Step& step : std::as_const(m_steps)) {
+            if (!QFile::remove(step.oldPath) && QFileInfo::exists(step.oldPath))
+                left.append(nativePath(step.oldPath));
+            if (!step.backup.isEmpty() && !QFile::remove(step.backup))
+                left.append(nativePath(step.backup));
+        }
+        return left;
+    }
+
+private:
+    struct Step
+    {
+        QString oldPath;
+        QString newPath;
+        QString backup; // a file that stood under the new name, moved aside
+        bool copied = false;
+    };
+
+    QString m_folder;
+    QString m_old;
+    QString m_new;
+    QList<Step> m_steps;
+    bool m_finished = false;
+};
+
+} // namespace
+
+CatalogueStore::CatalogueStore(db::Database& db, const QString& programFolder)
+    : m_db(db)
+    , m_programFolder(programFolder)
+{
+}
+
+CatalogueStore::Listing CatalogueStore::listByYearAndCategory(const QString& year, const QString& category)
+{
+    QStringList terms;
+    QVariantList params;
+    if (!year.isEmpty()) {
+        terms.append(QStringLiteral("trim(\"年度\") = ?"));
+        params.append(year);
+        if (!category.isEmpty()) {
+            terms.append(QStringLiteral("\"成果类别\" = ?"));
+            params.append(category);
+        }
+    } else if (!category.isEmpty()) {
+        terms.append(QStringLiteral("trim(\"成果类别\") = ?"));
+        params.append(category);
+    }
+    const QString where = terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    return list(where + QStringLiteral(" ORDER BY \"项目编号\", rowid"), params);
+}
+
+CatalogueStore::Listing CatalogueStore::listByCondition(const CompiledCondition& condition, const QString& year)
+{
+    QStringList terms;
+    QVariantList params = condition.params;
+    if (!year.isEmpty()) {
+        terms.append(QStringLiteral("\"年度\" = ?"));
+        params.append(year);
+    }
+    return list(QueryConditionCompiler::whereClause(condition, terms) + QStringLiteral(" ORDER BY rowid"), params);
+}
+
+CatalogueStore::Listing CatalogueStore::list(const QString& whereAndOrder, const QVariantList& params)
+{
+    Listing out;
+    struct Repair
+    {
+        qint64 rowid;
+        QString category;
+    };
+    QList<Repair> repairs;
+    {
+        db::Statement q(m_db, ListColumns + whereAndOrder, params);
+        while (q.next()) {
+            const auto level = [&](int i) { return q.isNull(i) ? QStringLiteral(" ") : q.text(i); };
+            Row r;
+            r.number = q.text(1);
+            r.category = q.text(2);
+            r.cname = q.text(3);
+            r.recommendLevel = level(4);
+            r.awardLevel = level(5);
+            r.grassApply = numberText(q.value(6));
+            r.grassAward = numberText(q.value(7));
+            r.year = q.text(8);
+            r.ename = q.text(9);
+            out.rows.append(r);
+            if (q.text(10).isEmpty())
+                repairs.append({q.integer(0), r.category});
+        }
+    }
+    if (repairs.isEmpty())
+        return out;
+
+    // Codes are looked up first (GetKindCode reads on a connection of its own), then written together.
+    QVariantList codes;
+    for (const Repair& r : std::as_const(repairs)) {
+        QString failure;
+        codes.append(MyGlobal::GetKindCode(r.category, &failure));
+        if (!failure.isEmpty() && out.kindFailure.isEmpty())
+            out.kindFailure = failure;
+    }
+    db::Transaction t(m_db);
+    db::Statement update(m_db, QStringLiteral("UPDATE \"申报书\" SET \"类别编号\" = ? WHERE rowid = ?"));
+    for (qsizetype i = 0; i < repairs.size(); ++i) {
+        update.reset();
+        update.bind(1, codes.at(i));
+        update.bind(2, repairs.at(i).rowid);
+        update.exec();
+    }
+    t.commit();
+    return out;
+}
+
+void CatalogueStore::testCondition(const CompiledCondition& condition)
+{
+    db::Statement q(m_db, QStringLiteral("SELECT * FROM \"申报书\"") + QueryConditionCompiler::whereClause(condition)
+                              + QStringLiteral(" LIMIT 1"),
+                    condition.params);
+    q.next();
+}
+
+bool CatalogueStore::exists(const QString& number)
+{
+    return m_db.exists(QStringLiteral("SELECT 1 FROM \"申报书\" WHERE \"项目编号\" = ?"), {number});
+}
+
+void CatalogueStore::add(const Identity& p)
+{
+    m_db.execute(QStringLiteral("INSERT INTO \"申报书\" (\"年度\", \"项目编号\", \"成果类别\", \"类别编号\", \"评审组\", "
+                                "\"中文名称\", \"英文名称\", \"项目名称可否公布\") VALUES (?, ?, ?, ?, ?, ?, ?, 1)"),
+                 {p.year, p.number, p.category, p.categoryCode, p.reviewGroup, p.cname, p.ename});
+}
+
+QStringList CatalogueStore::change(const QString& oldNumber, const Identity& p)
+{
+    const bool renumber = p.number != oldNumber;
+    db::Transaction t(m_db);
+    SideFileMove files(m_programFolder, oldNumber, p.number);
+    if (renumber) {
+        for (const QString& table : ChildTableOrder)
+            m_db.execute(QStringLiteral("UPDATE %1 SET \"项目编号\" = ? WHERE \"项目编号\" = ?").arg(db::quoteName(table)),
+                         {p.number, oldNumber});
+        files.copy();
+    }
+    const QVariant rowid = m_db.scalar(
+        QStringLiteral("SELECT rowid FROM \"申报书\" WHERE \"项目编号\" = ? ORDER BY rowid LIMIT 1"), {oldNumber});
+    if (!rowid.isValid())
+        throw db::DbError(0, QStringLiteral("没有当前记录：申报书中找不到编号 '%1'。").arg(oldNumber));
+    m_db.execute(QStringLiteral("UPDATE \"申报书\" SET \"年度\" = ?, \"项目编号\" = ?, \"成果类别\" = ?, \"类别编号\" = ?, "
+                                "\"评审组\" = ?, \"中文名称\" = ?, \"英文名称\" = ? WHERE rowid = ?"),
+                 {p.year, p.number, p.category, p.categoryCode, p.reviewGroup, p.cname, p.ename, rowid});
+    t.commit();
+    return renumber ? files.finish() : QStringList();
+}
+
+CatalogueStore::Deletion CatalogueStore::remove(const QString& number, const std::function<void(Stage)>& onStage)
+{
+    const auto stage = [&](Stage s) {
+        if (onStage)
+            onStage(s);
+    };
+    Deletion out;
+    stage(Stage::MainRow);
+    const QVariant rowid = m_db.scalar(
+        QStringLiteral("SELECT rowid FROM \"申报书\" WHERE \"项目编号\" = ? ORDER BY rowid LIMIT 1"), {number});
+    if (!rowid.isValid())
+        return out;
+    out.found = true;
+
+    {
+        db::Transaction t(m_db);
+        m_db.execute(QStringLiteral("DELETE FROM \"申报书\" WHERE rowid = ?"), {rowid});
+        const QString where = QStringLiteral("\"项目编号\" = ?");
+        const auto clear = [&](const char* table) {
+            MyGlobal::DeleteAllRecords(m_db, QString::fromUtf8(table), where, {number});
+        };
+        stage(Stage::Contributors);
+        clear("完成人员");
+        stage(Stage::Units);
+        clear("完成单位");
+        stage(Stage::AwardsAndEvaluations);
+        clear("曾获奖励情况");
+        clear("项目评价情况");
+        stage(Stage::Patents);
+        clear("申请获得专利情况");
+        stage(Stage::ReviewSheets);
+        clear("审查表1");
+        clear("审查表2");
+        stage(Stage::Certificates);
+        clear("推广应用证明");
+        t.commit();
+    }
+
+    for (const auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+        const auto path = SideFiles::path(m_programFolder, number, kind);
+        if (path && QFileInfo::exists(*path) && !QFile::remove(*path))
+            out.filesLeft.append(nativePath(*path));
+    }
+    return out;
+}

@@ -1,0 +1,873 @@
+#include "catalogue/frmVELK.h"
+
+#include "app/shared/MyGlobal.h"
+#include "app/shared/TextRules.h"
+#include "catalogue/CategoryStore.h"
+#include "catalogue/InputLimits.h"
+#include "catalogue/QueryConditionCompiler.h"
+#include "catalogue/frmQXkindSel.h"
+#include "catalogue/frmQuery.h"
+#include "db/Database.h"
+#include "platform/dialogs/Dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QString Caption = QStringLiteral("Velk目录");
+const QString AllYears = QStringLiteral("(全部)");
+const QString FailureTitle = QStringLiteral("错误提示");
+
+const QString NumberHint = QStringLiteral("成果编号由长度不超过9个数字组成, 不能与已有编号重复，并且必须填写 !");
+const QString CnameHint =
+    QStringLiteral("项目中文名称: 应当简明、准确地反映出项目的技术内容和特征，字数（含符号）不超过30个汉字.");
+const QString EnameHint = QStringLiteral("项目英文名：应翻译准确，不超过200个英文字符.");
+
+// List columns: header, width in twips, centred.
+struct Column
+{
+    const char* header;
+    int width;
+    bool centred;
+};
+const Column Columns[] = {
+    {"序号", 600, false},         {"项目编号", 1200, false},   {"成果类别", 2500, false}, {"中文名称", 5000, false},
+    {"推荐局奖等级", 1400, true}, {"获局奖等级", 1200, true},  {"基层申报等级", 1400, true},
+    {"基层获奖等级", 1400, true}, {"年度", 1000, false},       {"英文名称", 7000, false},
+};
+enum Col { ColNo = 0, ColNumber, ColCategory, ColCname, ColRecommend, ColAward, ColGrassApply, ColGrassAward, ColYear,
+           ColEname };
+
+QString stageText(CatalogueStore::Stage stage)
+{
+    switch (stage) {
+    case CatalogueStore::Stage::MainRow:
+        return QStringLiteral("正在删除申报书中的记录......");
+    case CatalogueStore::Stage::Contributors:
+        return QStringLiteral("正在删除'完成人员'数据库中的记录......");
+    case CatalogueStore::Stage::Units:
+        return QStringLiteral("正在删除'完成单位'数据库中的记录......");
+    case CatalogueStore::Stage::AwardsAndEvaluations:
+        return QStringLiteral("正在删除'曾获奖励情况'数据库中的记录......");
+    case CatalogueStore::Stage::Patents:
+        return QStringLiteral("正在删除'申请获得专利情况'数据库中的记录......");
+    case CatalogueStore::Stage::ReviewSheets:
+        return QStringLiteral("正在删除'审查表'数据库中的记录......");
+    case CatalogueStore::Stage::Certificates:
+        return QStringLiteral("正在删除'推广应用证明'中有关的记录......");
+    }
+    return {};
+}
+
+// The year written for a project: the number at the start of the year box's text, in digits, at most four
+// characters ("2006年" gives 2006, a text without a number gives 0).
+QString yearValue(const QString& text)
+{
+    const double v = textNumber(text);
+    QString s;
+    if (v == std::trunc(v) && std::fabs(v) < 1e15) {
+        s = QString::number(qint64(v));
+    } else {
+        s = QString::number(v, 'g', 15);
+        if (s.startsWith(QLatin1String("0.")))
+            s.remove(0, 1);
+        else if (s.startsWith(QLatin1String("-0.")))
+            s.remove(1, 1);
+    }
+    return s.left(4);
+}
+
+// Half a declared size as the Chinese-name message writes it: 40 for 80, 40.5 for 81.
+QString halfSize(int size)
+{
+    return size % 2 == 0 ? QString::number(size / 2) : QString::number(size / 2) + QStringLiteral(".5");
+}
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+frmVELK::frmVELK(Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent)
+    , m_dialogs(dialogs)
+    , m_sortOrder(Qt::DescendingOrder) // flipped before the first sort: the first click sorts ascending
+{
+    setWindowTitle(Caption);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    buildControls();
+    loadWindow();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+frmVELK::~frmVELK() = default;
+
+void frmVELK::buildControls()
+{
+    const auto tw = [this](int twips) { return twips * logicalDpiX() / 1440; };
+    const auto button = [this](const QString& caption, const char* name) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    auto* yearFrame = new QGroupBox(QStringLiteral("年度"), this);
+    cboYear = new QComboBox(yearFrame);
+    cboYear->setObjectName(QStringLiteral("cboYear"));
+    cboYear->setEditable(true);
+    cboYear->setInsertPolicy(QComboBox::NoInsert);
+    cboYear->setMinimumWidth(tw(1100));
+    auto* yearLayout = new QHBoxLayout(yearFrame);
+    yearLayout->addWidget(cboYear);
+
+    cmdLoad = button(QStringLiteral("载入&L"), "cmdLoad");
+    cmdQuery = button(QStringLiteral("查询&Q"), "cmdQuery");
+    cmdAdd = button(QStringLiteral("添加&A"), "cmdAdd");
+    cmdEdit = button(QStringLiteral("修改&E"), "cmdEdit");
+    cmdDelete = button(QStringLiteral("删除&D"), "cmdDelete");
+    cmdOK = button(QStringLiteral("确定&O"), "cmdOK");
+    cmdOK->setDefault(true);
+    cmdCancel = button(QStringLiteral("取消&C"), "cmdCancel");
+    cmdClose = button(QStringLiteral("退出 &X"), "cmdClose");
+    cmdNext = button(QStringLiteral("继续... (&N)"), "cmdNext");
+
+    txtQxID = new QLineEdit(this);
+    txtQxID->setObjectName(QStringLiteral("txtQxID"));
+    txtQxID->setMaxLength(9);
+    txtQxID->setValidator(new TypedTextValidator(9, true, txtQxID));
+    txtQxID->setToolTip(QStringLiteral("编号规则：1-4位代表年，第五位表示类别，6-7位代表单位，8-9位为序号"));
+    txtQxID->setFixedWidth(tw(1500));
+    cboKind = new QComboBox(this);
+    cboKind->setObjectName(QStringLiteral("cboKind"));
+    cboKind->setMinimumWidth(tw(3000));
+    cmdSel = button(QStringLiteral("选择类别..."), "cmdSel");
+    cmdSel->setToolTip(QStringLiteral("查看成果类别分类信息"));
+    auto* lblGroup = new QLabel(QStringLiteral("评审组:"), this);
+    lblGroup->hide();
+    cboGroup = new QComboBox(this);
+    cboGroup->setObjectName(QStringLiteral("cboGroup"));
+    cboGroup->hide();
+    cmdPScore = button(QStringLiteral("评审情况(&C)..."), "cmdPScore");
+    cmdPScore->hide();
+
+    txtCname = new QLineEdit(this);
+    txtCname->setObjectName(QStringLiteral("txtCname"));
+    txtCname->setValidator(new TypedTextValidator(80, false, txtCname));
+    txtEname = new LimitedTextEdit(200, this);
+    txtEname->setObjectName(QStringLiteral("txtEname"));
+    txtEname->setTabChangesFocus(true);
+    txtEname->setFixedHeight(txtCname->sizeHint().height() * 2);
+
+    lvw1 = new QTreeWidget(this);
+    lvw1->setObjectName(QStringLiteral("lvw1"));
+    lvw1->setRootIsDecorated(false);
+    lvw1->setUniformRowHeights(true);
+    lvw1->setAllColumnsShowFocus(true);
+    lvw1->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvw1->setSortingEnabled(false);
+    lvw1->setColumnCount(int(std::size(Columns)));
+    QStringList headers;
+    for (const Column& c : Columns)
+        headers.append(QString::fromUtf8(c.header));
+    lvw1->setHeaderLabels(headers);
+    for (int i = 0; i < int(std::size(Columns)); ++i) {
+        lvw1->header()->resizeSection(i, tw(Columns[i].width));
+        if (Columns[i].centred)
+            lvw1->headerItem()->setTextAlignment(i, Qt::AlignCenter);
+    }
+    lvw1->header()->setSectionsClickable(true);
+    lvw1->header()->setStretchLastSection(false);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    // Hidden menus: each item clicks the button of the same name, so it is available exactly when that is.
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->hide();
+    const auto item = [this](QMenu* menu, const QString& caption, const char* name, QPushButton* target) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, target, &QPushButton::click);
+        return a;
+    };
+    mnuFile = m_menuBar->addMenu(QStringLiteral("&F 文件"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFileLoad = item(mnuFile, QStringLiteral("载入"), "mnuFileLoad", cmdLoad);
+    mnuFileLoad->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuFile->addSeparator();
+    mnuFileExit = item(mnuFile, QStringLiteral("退出"), "mnuFileExit", cmdClose);
+    mnuEdit = m_menuBar->addMenu(QStringLiteral("&E 编辑"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuEditAdd = item(mnuEdit, QStringLiteral("添加"), "mnuEditAdd", cmdAdd);
+    mnuEditModify = item(mnuEdit, QStringLiteral("修改"), "mnuEditModify", cmdEdit);
+    mnuEditDelete = item(mnuEdit, QStringLiteral("删除"), "mnuEditDelete", cmdDelete);
+    mnuQuery = m_menuBar->addMenu(QStringLiteral("&Q 查询"));
+    mnuQuery->setObjectName(QStringLiteral("mnuQuery"));
+    mnuQueryFilter = item(mnuQuery, QStringLiteral("查询"), "mnuQueryFilter", cmdQuery);
+
+    // Layout: the button strip, the number line, the two names, the list and the status bar.
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(yearFrame);
+    for (QPushButton* b : {cmdLoad, cmdQuery, cmdAdd, cmdEdit, cmdDelete, cmdOK, cmdCancel, cmdClose})
+        strip->addWidget(b, 0, Qt::AlignBottom);
+    strip->addStretch(1);
+    strip->addWidget(cmdNext, 0, Qt::AlignBottom);
+
+    auto* numberLine = new QHBoxLayout;
+    numberLine->addWidget(new QLabel(QStringLiteral("项目编号:"), this));
+    numberLine->addWidget(txtQxID);
+    numberLine->addSpacing(tw(300));
+    numberLine->addWidget(cboKind);
+    numberLine->addWidget(cmdSel);
+    numberLine->addWidget(lblGroup);
+    numberLine->addWidget(cboGroup);
+    numberLine->addWidget(cmdPScore);
+    numberLine->addStretch(1);
+
+    auto* names = new QGridLayout;
+    names->addWidget(new QLabel(QStringLiteral("中文名称:"), this), 0, 0);
+    names->addWidget(txtCname, 0, 1);
+    names->addWidget(new QLabel(QStringLiteral("英文名称:"), this), 1, 0, Qt::AlignTop);
+    names->addWidget(txtEname, 1, 1);
+    names->setColumnStretch(1, 1);
+    names->setContentsMargins(0, 0, tw(300), 0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(nullptr);
+    layout->addLayout(strip);
+    layout->addLayout(numberLine);
+    layout->addLayout(names);
+    layout->addWidget(lvw1, 1);
+    layout->addWidget(StatusBar1);
+
+    setMinimumSize(tw(10500), 5200 * logicalDpiY() / 1440);
+
+    // Wiring.
+    connect(cboYear, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0)
+            return;
+        MyGlobal::CurrentItemYear = index == 0 ? QString() : cboYear->itemText(index).trimmed();
+    });
+    connect(cmdLoad, &QPushButton::clicked, this, &frmVELK::loadList);
+    connect(cmdQuery, &QPushButton::clicked, this, &frmVELK::queryList);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmVELK::addProject);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmVELK::editProject);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmVELK::deleteProject);
+    connect(cmdOK, &QPushButton::clicked, this, &frmVELK::confirm);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmVELK::cancelEdit);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(cmdNext, &QPushButton::clicked, this, &frmVELK::openEditor);
+    connect(cmdSel, &QPushButton::clicked, this, &frmVELK::chooseCategory);
+    connect(cmdPScore, &QPushButton::clicked, this, &frmVELK::reviewScore);
+    connect(lvw1->header(), &QHeaderView::sectionClicked, this, &frmVELK::sortByColumn);
+    connect(lvw1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
+        lvw1->setCurrentItem(row);
+        listFocused();
+    });
+    connect(lvw1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
+        if (row && lvw1->hasFocus())
+            listFocused();
+    });
+    lvw1->installEventFilter(this);
+    lvw1->viewport()->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtQxID, txtCname, txtEname})
+        w->installEventFilter(this);
+}
+
+void frmVELK::loadWindow()
+{
+    m_savedCaption = windowTitle();
+
+    cboYear->addItem(AllYears);
+    const int year = QDate::currentDate().year();
+    if (year > 1995) {
+        for (int y = year; y >= year - 20; --y)
+            cboYear->addItem(QString::number(y));
+    } else {
+        cboYear->addItem(QString::number(year));
+    }
+    cboYear->setCurrentIndex(1);
+
+    cboGroup->addItems({AllYears, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                        QStringLiteral("5")});
+    cboGroup->setCurrentIndex(0);
+
+    cboKind->addItem(QString());
+    setEditing(false);
+    for (QPushButton* b : {cmdEdit, cmdDelete, cmdNext, cmdPScore})
+        b->setEnabled(false);
+
+    // A database that another program holds is asked for again until it is free; any other failure is reported
+    // and leaves the window with what it has (the commands report again when they need the database).
+    for (;;) {
+        try {
+            m_db = std::make_unique<db::Database>(MyGlobal::DatabasePath);
+            m_store = std::make_unique<CatalogueStore>(*m_db, MyGlobal::ProgramFolder);
+            const QStringList names = CategoryStore(*m_db).names();
+            for (const QString& name : names)
+                if (name.size() > 1)
+                    cboKind->addItem(name);
+            break;
+        } catch (const db::DbError& e) {
+            const int primary = e.code() & 0xff;
+            if (primary == 5 /* SQLITE_BUSY */ || primary == 6 /* SQLITE_LOCKED */) {
+                m_store.reset();
+                m_db.reset();
+                m_dialogs.message(this, {e.message() + QStringLiteral("\n请关闭数据库后重试 !"), windowTitle(),
+                                         Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+                continue;
+            }
+            m_dialogs.critical(this, e.message(), windowTitle());
+            break;
+        }
+    }
+    cboKind->setCurrentIndex(0);
+}
+
+db::Database& frmVELK::database()
+{
+    if (!m_db) {
+        m_db = std::make_unique<db::Database>(MyGlobal::DatabasePath);
+        m_store = std::make_unique<CatalogueStore>(*m_db, MyGlobal::ProgramFolder);
+    }
+    return *m_db;
+}
+
+CatalogueStore& frmVELK::store()
+{
+    database();
+    return *m_store;
+}
+
+int frmVELK::exec()
+{
+    int result;
+    do {
+        m_handingOver = false;
+        result = QDialog::exec();
+    } while (m_handingOver);
+    return result;
+}
+
+void frmVELK::setEditorFactory(WindowFactory factory)
+{
+    m_editorFactory = std::move(factory);
+    if (!m_editorFactory)
+        cmdNext->setEnabled(false);
+}
+
+void frmVELK::setReviewScoreFactory(WindowFactory factory)
+{
+    m_reviewScoreFactory = std::move(factory);
+}
+
+void frmVELK::setNextEnabled(bool enabled)
+{
+    cmdNext->setEnabled(enabled && m_editorFactory);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listing
+
+void frmVELK::loadList()
+{
+    const QString text = cboYear->currentText();
+    QString year;
+    if (!text.isEmpty() && text != AllYears)
+        year = text;
+    MyGlobal::CurrentItemYear = year;
+    const QString category = cboKind->currentIndex() > 0 ? cboKind->currentText() : QString();
+
+    int n = 0;
+    try {
+        n = FillRecordList(store().listByYearAndCategory(year, category));
+    } catch (const db::DbError& e) {
+        lvw1->clear();
+        reportFailure(e.message());
+    }
+    for (QPushButton* b : {cmdEdit, cmdDelete, cmdPScore})
+        b->setEnabled(n > 0);
+    setNextEnabled(n > 0);
+    if (isVisible())
+        focusList();
+}
+
+void frmVELK::queryList()
+{
+    {
+        frmQuery dialog(m_dialogs, this);
+        dialog.exec();
+    }
+    if (!MyGlobal::QueryConfirmed)
+        return;
+    if (MyGlobal::QueryCondition.contains(QStringLiteral("年度"))) {
+        cboYear->setCurrentIndex(0);
+        MyGlobal::CurrentItemYear.clear();
+    }
+
+    int n = 0;
+    try {
+        QString error;
+        const auto condition = QueryConditionCompiler(database()).compile(MyGlobal::QueryCondition, &error);
+        if (!condition) {
+            m_dialogs.critical(this, error, QStringLiteral("错误信息"));
+            return;
+        }
+        n = FillRecordList(store().listByCondition(*condition, MyGlobal::CurrentItemYear));
+    } catch (const db::DbError& e) {
+        lvw1->clear();
+        reportFailure(e.message());
+    }
+    cmdEdit->setEnabled(n > 0);
+    cmdDelete->setEnabled(n > 0);
+    setNextEnabled(n > 0);
+    if (isVisible())
+        focusList();
+}
+
+QStringList frmVELK::rowTexts(int running, const CatalogueStore::Row& r)
+{
+    return {QString::number(running), r.number,     r.category,   r.cname, r.recommendLevel,
+            r.awardLevel,             r.grassApply, r.grassAward, r.year,  r.ename};
+}
+
+int frmVELK::FillRecordList(const CatalogueStore::Listing& listing)
+{
+    lvw1->clear();
+    if (!listing.kindFailure.isEmpty())
+        m_dialogs.inform(this, listing.kindFailure, QStringLiteral("查询类别编号"));
+
+    if (listing.rows.isEmpty()) {
+        m_dialogs.message(
+            this, {QStringLiteral("现在数据库中没有满足条件的申请记录, 您可以按 '添加' 按钮加入新记录 !\n\n"
+                                  ">>> 您设置的条件：年度=%1,  成果类别='%2' <<<")
+                       .arg(cboYear->currentText(), cboKind->currentText()),
+                   m_savedCaption, Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+        setWindowTitle(m_savedCaption);
+        txtQxID->clear();
+        txtCname->clear();
+        txtEname->setTextByCode(QString());
+        return 0;
+    }
+
+    QList<QTreeWidgetItem*> items;
+    items.reserve(listing.rows.size());
+    int running = 0;
+    for (const CatalogueStore::Row& r : listing.rows) {
+        auto* item = new QTreeWidgetItem(rowTexts(++running, r));
+        for (int c = ColRecommend; c <= ColGrassAward; ++c)
+            item->setTextAlignment(c, Qt::AlignCenter);
+        items.append(item);
+    }
+    lvw1->addTopLevelItems(items);
+    renumberRows();
+    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete})
+        b->setEnabled(true);
+    lvw1->setCurrentItem(items.first());
+    return int(items.size());
+}
+
+void frmVELK::renumberRows()
+{
+    const int n = lvw1->topLevelItemCount();
+    for (int i = 0; i < n; ++i)
+        lvw1->topLevelItem(i)->setText(ColNo, QString::number(i + 1));
+}
+
+void frmVELK::sortByColumn(int column)
+{
+    if (!lvw1->isEnabled())
+        return;
+    m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    lvw1->sortItems(column, m_sortOrder);
+    renumberRows();
+}
+
+QTreeWidgetItem* frmVELK::selectedRow() const
+{
+    if (lvw1->topLevelItemCount() == 0)
+        return nullptr;
+    QTreeWidgetItem* row = lvw1->currentItem();
+    return row ? row : lvw1->topLevelItem(0);
+}
+
+void frmVELK::ShowSelectedRecord(bool fill)
+{
+    QTreeWidgetItem* row = fill ? selectedRow() : nullptr;
+    if (!row) {
+        txtQxID->clear();
+        txtCname->clear();
+        txtEname->setTextByCode(QString());
+        cboKind->setCurrentIndex(0);
+        return;
+    }
+    txtQxID->setText(row->text(ColNumber));
+    const QString category = row->text(ColCategory);
+    int kind = 0;
+    for (int i = 1; i < cboKind->count(); ++i) {
+        if (category.contains(cboKind->itemText(i))) {
+            kind = i;
+            break;
+        }
+    }
+    cboKind->setCurrentIndex(kind);
+    txtCname->setText(row->text(ColCname));
+    txtEname->setTextByCode(row->text(ColEname));
+    cboYear->setEditText(row->text(ColYear));
+}
+
+void frmVELK::focusList()
+{
+    lvw1->setFocus();
+    listFocused();
+}
+
+void frmVELK::listFocused()
+{
+    ShowSelectedRecord(true);
+    QTreeWidgetItem* row = selectedRow();
+    if (row)
+        setWindowTitle(QStringLiteral("%1 - %2/%3")
+                           .arg(m_savedCaption)
+                           .arg(lvw1->indexOfTopLevelItem(row) + 1)
+                           .arg(lvw1->topLevelItemCount()));
+    else
+        setWindowTitle(m_savedCaption);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modes, creating and changing
+
+void frmVELK::setEditing(bool editing)
+{
+    const bool rows = lvw1->topLevelItemCount() > 0;
+    for (QPushButton* b : {cmdLoad, cmdQuery, cmdAdd, cmdClose})
+        b->setEnabled(!editing);
+    cmdEdit->setEnabled(!editing && rows);
+    cmdDelete->setEnabled(!editing && rows);
+    setNextEnabled(!editing && rows);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdOK, cmdCancel, cmdSel, txtQxID, txtCname, txtEname})
+        w->setEnabled(editing);
+    cboKind->setEnabled(!editing);
+    lvw1->setEnabled(!editing);
+}
+
+void frmVELK::addProject()
+{
+    MyGlobal::EditMode = 1;
+    setEditing(true);
+    ShowSelectedRecord(false);
+    txtQxID->setFocus();
+}
+
+void frmVELK::editProject()
+{
+    QTreeWidgetItem* row = selectedRow();
+    if (!row)
+        return;
+    MyGlobal::EditMode = 2;
+    m_oldNumber = row->text(ColNumber);
+    setEditing(true);
+    txtQxID->setFocus();
+}
+
+void frmVELK::cancelEdit()
+{
+    setEditing(false);
+    if (lvw1->topLevelItemCount() > 0)
+        focusList();
+}
+
+void frmVELK::confirm()
+{
+    const auto refuse = [this](const QString& text, QWidget* input, Dialogs::Icon icon = Dialogs::Icon::Warning,
+                               const QString& title = QString()) {
+        m_dialogs.message(this, {text, title.isEmpty() ? m_savedCaption : title, icon, Dialogs::Buttons::Ok,
+                                 Dialogs::Button::Ok});
+        input->setFocus();
+        if (input == txtQxID)
+            txtQxID->selectAll();
+    };
+
+    const QString table = QStringLiteral("申报书");
+    int numberSize = 0, cnameSize = 0, enameSize = 0;
+    try {
+        db::Database& db = database();
+        numberSize = db.declaredSize(table, QStringLiteral("项目编号"));
+        cnameSize = db.declaredSize(table, QStringLiteral("中文名称"));
+        enameSize = db.declaredSize(table, QStringLiteral("英文名称"));
+    } catch (const db::DbError& e) {
+        reportFailure(e.message());
+        return;
+    }
+
+    const QString yearText = cboYear->currentText();
+    if (yearText.isEmpty() || yearText == AllYears)
+        return refuse(QStringLiteral("请输入成果所属年度 !"), cboYear);
+    const QString number = txtQxID->text().trimmed();
+    if (number.isEmpty())
+        return refuse(QStringLiteral("编号唯一地标识一条记录, 必须输入一个编号 !"), txtQxID);
+    if (gbkLength(number) > numberSize)
+        return refuse(QStringLiteral("项目编号字符太多，最多允许9个数字字符，请检查 ！"), txtQxID, Dialogs::Icon::None,
+                      QStringLiteral("VELK"));
+    const QString cname = txtCname->text().trimmed();
+    if (cname.isEmpty())
+        return refuse(QStringLiteral("喂,您搞忘了输入成果的中文名称了吧 !"), txtCname);
+    if (gbkLength(cname) > cnameSize)
+        return refuse(QStringLiteral("项目中文名称字符太多，最多允许 %1个汉字，请检查 ！").arg(halfSize(cnameSize)), txtCname);
+    const QString ename = txtEname->toPlainText().trimmed();
+    if (gbkLength(ename) > enameSize)
+        return refuse(QStringLiteral("项目英文名称字符太多，最多允许输入 %1个英文字符，请检查 ！").arg(enameSize), txtEname);
+
+    CatalogueStore::Identity project;
+    project.year = yearValue(yearText);
+    project.number = number;
+    project.category = cboKind->currentText().trimmed();
+    QString failure;
+    project.categoryCode = MyGlobal::GetKindCode(project.category, &failure);
+    if (!failure.isEmpty())
+        m_dialogs.inform(this, failure, QStringLiteral("查询类别编号"));
+    MyGlobal::SelectedCategoryCode = project.categoryCode;
+    project.reviewGroup = cboGroup->currentIndex() < 0 ? 0 : cboGroup->currentIndex();
+    project.cname = cname;
+    project.ename = ename;
+
+    const QString duplicate = QStringLiteral("对不起, 编号 '%1' 的成果已经存在, 请重新输入编号 !").arg(number);
+    QStringList filesLeft;
+    try {
+        const bool adding = MyGlobal::EditMode == 1;
+        if ((adding || number != m_oldNumber) && store().exists(number))
+            return refuse(duplicate, txtQxID);
+        WaitCursor wait;
+        if (adding) {
+            store().add(project);
+            CatalogueStore::Row r;
+            r.number = number;
+            r.category = project.category;
+            r.cname = cname;
+            r.year = project.year;
+            r.ename = ename;
+            auto* item = new QTreeWidgetItem(rowTexts(lvw1->topLevelItemCount() + 1, r));
+            for (int c = ColRecommend; c <= ColGrassAward; ++c)
+                item->setTextAlignment(c, Qt::AlignCenter);
+            lvw1->addTopLevelItem(item);
+            lvw1->setCurrentItem(item);
+        } else {
+            filesLeft = store().change(m_oldNumber, project);
+            if (QTreeWidgetItem* row = selectedRow()) {
+                row->setText(ColNumber, number);
+                row->setText(ColCategory, project.category);
+                row->setText(ColCname, cname);
+                row->setText(ColEname, ename);
+                row->setText(ColYear, project.year);
+            }
+        }
+    } catch (const db::DbError& e) {
+        m_dialogs.message(this, {e.message(), FailureTitle, Dialogs::Icon::None, Dialogs::Buttons::Ok,
+                                 Dialogs::Button::Ok});
+        return;
+    } catch (const SideFileError& e) {
+        m_dialogs.message(this, {e.message(), FailureTitle, Dialogs::Icon::None, Dialogs::Buttons::Ok,
+                                 Dialogs::Button::Ok});
+        return;
+    }
+    if (!filesLeft.isEmpty())
+        m_dialogs.warn(this,
+                       QStringLiteral("项目编号已改为 '%1'，但下列旧文件未能删除，请关闭使用它们的程序后手工删除：\n%2")
+                           .arg(number, filesLeft.join(QLatin1Char('\n'))),
+                       m_savedCaption);
+    cancelEdit();
+}
+
+void frmVELK::chooseCategory()
+{
+    {
+        frmQXkindSel picker(m_dialogs, this);
+        picker.exec();
+    }
+    const QString name = MyGlobal::SelectedCategoryName;
+    const QString code = MyGlobal::SelectedCategoryCode;
+    // A member category, or the group "40", which has no members and is chosen as a category in its own right.
+    if (name.isEmpty() || (code != QLatin1String("40") && code.endsWith(QLatin1Char('0'))))
+        return;
+    const int index = cboKind->findText(name);
+    if (index >= 0)
+        cboKind->setCurrentIndex(index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting
+
+void frmVELK::deleteProject()
+{
+    QTreeWidgetItem* row = selectedRow();
+    if (!row)
+        return;
+    const QString number = row->text(ColNumber);
+    const int position = lvw1->indexOfTopLevelItem(row);
+    const auto answer =
+        m_dialogs.ask(this,
+                      QStringLiteral("当前成果记录编号: '%1'\n记录删除后,不能再恢复, 请再次确认是否删除当前记录 ?").arg(number),
+                      QStringLiteral("删除记录"), Dialogs::Buttons::YesNo, Dialogs::Button::No);
+    if (answer != Dialogs::Button::Yes)
+        return;
+
+    CatalogueStore::Deletion result;
+    try {
+        result = store().remove(number, [this](CatalogueStore::Stage stage) {
+            StatusBar1->showMessage(stageText(stage));
+            StatusBar1->repaint();
+        });
+    } catch (const db::DbError& e) {
+        StatusBar1->clearMessage();
+        m_dialogs.critical(this, QStringLiteral("删除没有完成, 该成果的记录都没有被删除 !\n") + e.message(), FailureTitle);
+        return;
+    }
+
+    if (!result.found) {
+        m_dialogs.warn(this, QStringLiteral("好像有点不大对劲, 怎么在申报书中没有找到该编号的记录呢 !"),
+                       QStringLiteral("删除记录"));
+    } else {
+        if (!result.filesLeft.isEmpty())
+            m_dialogs.warn(this,
+                           QStringLiteral("成果记录已经删除，但下列文件未能删除（可能正被其他程序打开），请手工删除：\n%1")
+                               .arg(result.filesLeft.join(QLatin1Char('\n'))),
+                           QStringLiteral("删除记录"));
+        delete row;
+        const int count = lvw1->topLevelItemCount();
+        if (count > 0) {
+            lvw1->setCurrentItem(lvw1->topLevelItem(qMin(position, count - 1)));
+            ShowSelectedRecord(true);
+            focusList();
+        } else {
+            cmdEdit->setEnabled(false);
+            cmdDelete->setEnabled(false);
+            ShowSelectedRecord(false);
+        }
+    }
+    if (lvw1->topLevelItemCount() == 0)
+        setWindowTitle(m_savedCaption);
+    StatusBar1->clearMessage();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The editor and the review-score window
+
+void frmVELK::openEditor()
+{
+    if (!m_editorFactory)
+        return;
+
+    // Hiding ends the loop of a running QDialog::exec(); exec() sees the flag and enters it again.
+    m_handingOver = true;
+    hide();
+
+    int opened = -1;
+    if (QTreeWidgetItem* row = selectedRow()) {
+        MyGlobal::CurrentItemId = row->text(ColNumber);
+        MyGlobal::CurrentItemName = txtCname->text();
+        MyGlobal::CurrentReviewGroup = QString::number(qMax(0, cboGroup->currentIndex()));
+        MyGlobal::CurrentCategory = cboKind->currentText();
+        opened = lvw1->indexOfTopLevelItem(row);
+        std::unique_ptr<QDialog> editor(m_editorFactory(parentWidget()));
+        if (editor)
+            editor->exec();
+        else
+            m_dialogs.critical(this, QStringLiteral("无法打开编辑窗口。"), FailureTitle);
+    }
+
+    // Back from the editor: the year's projects of all categories, the same position selected. The catalogue
+    // shows itself again in any case, so that the user is never left without a window.
+    cboKind->setCurrentIndex(0);
+    loadList();
+    if (opened >= 0 && opened < lvw1->topLevelItemCount())
+        lvw1->setCurrentItem(lvw1->topLevelItem(opened));
+    show();
+    activateWindow();
+    focusList();
+}
+
+void frmVELK::reviewScore()
+{
+    QTreeWidgetItem* row = selectedRow();
+    if (!row) {
+        m_dialogs.message(this, {QStringLiteral("请先载入数据，然后执行本操作 ！"), windowTitle(), Dialogs::Icon::None,
+                                 Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+        return;
+    }
+    MyGlobal::CurrentItemId = row->text(ColNumber);
+    if (!m_reviewScoreFactory) {
+        m_dialogs.inform(this, QStringLiteral("对不起，你现在的版本没有安装该模块！"), QStringLiteral("评审情况"));
+        return;
+    }
+    std::unique_ptr<QDialog> window(m_reviewScoreFactory(this));
+    if (window)
+        window->exec();
+}
+
+void frmVELK::reportFailure(const QString& description)
+{
+    m_dialogs.critical(this, description, FailureTitle);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+bool frmVELK::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lvw1 && event->type() == QEvent::FocusIn) {
+        listFocused();
+    } else if (watched == lvw1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        if (m_editorFactory && lvw1->isEnabled()) {
+            openEditor();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        QString hint;
+        if (watched == txtQxID)
+            hint = NumberHint;
+        else if (watched == txtCname)
+            hint = CnameHint;
+        else if (watched == txtEname)
+            hint = EnameHint;
+        else
+            return QDialog::eventFilter(watched, event);
+        if (event->type() == QEvent::FocusIn)
+            StatusBar1->showMessage(hint);
+        else
+            StatusBar1->clearMessage();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmVELK::keyPressEvent(QKeyEvent* event)
+{
+    // Esc does not close the catalogue: it has no cancel button, and closing is "退出 &X" or the close box.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
