@@ -5,16 +5,13 @@
 const QStringList& InitStore::tables()
 {
     static const QStringList list = {
-        QStringLiteral("申报书"),       QStringLiteral("完成人员"), QStringLiteral("完成单位"),
+        QStringLiteral("申报书"),       QStringLiteral("完成人员"),     QStringLiteral("完成单位"),
         QStringLiteral("曾获奖励情况"), QStringLiteral("项目评价情况"), QStringLiteral("申请获得专利情况"),
-        QStringLiteral("审查表1"),      QStringLiteral("审查表2"),  QStringLiteral("推广应用证明")};
+        QStringLiteral("审查表1"),      QStringLiteral("审查表2"),      QStringLiteral("推广应用证明")};
     return list;
 }
 
-InitStore::InitStore(const QString& databasePath)
-    : m_db(databasePath)
-{
-}
+InitStore::InitStore(const QString& databasePath) : m_db(databasePath) {}
 
 qint64 InitStore::count(const QString& table)
 {

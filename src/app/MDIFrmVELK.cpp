@@ -85,9 +85,7 @@ QLabel* titleLabel(QWidget* parent, const char* name, const QString& text, const
 class StatusPanel : public QLabel
 {
 public:
-    StatusPanel(int width, QWidget* parent)
-        : QLabel(parent)
-        , m_width(width)
+    StatusPanel(int width, QWidget* parent) : QLabel(parent), m_width(width)
     {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
@@ -100,9 +98,7 @@ private:
 
 } // namespace
 
-MDIFrmVELK::MDIFrmVELK(Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent)
-    , m_dialogs(dialogs)
+MDIFrmVELK::MDIFrmVELK(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("MDIFrmVELK"));
     setWindowTitle(Caption);
@@ -451,8 +447,8 @@ void MDIFrmVELK::showHelpContents()
     const QString path = helpContentsPath();
     if (!QFileInfo(path).isFile()) {
         m_dialogs.inform(this,
-                         QStringLiteral("对不起, 未找到本系统的帮助文件: ") + QDir::toNativeSeparators(path)
-                             + QStringLiteral(" !"),
+                         QStringLiteral("对不起, 未找到本系统的帮助文件: ") + QDir::toNativeSeparators(path) +
+                             QStringLiteral(" !"),
                          windowTitle());
         return;
     }

@@ -29,8 +29,7 @@ public:
     // Makes the tool window of a command, owned by the caller, with the main window as parent.
     using WindowFactory = std::function<std::unique_ptr<QDialog>(Dialogs& dialogs, QWidget* parent)>;
 
-    template <class Window>
-    static WindowFactory windowOf()
+    template <class Window> static WindowFactory windowOf()
     {
         return [](Dialogs& dialogs, QWidget* parent) { return std::make_unique<Window>(dialogs, parent); };
     }

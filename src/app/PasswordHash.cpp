@@ -105,8 +105,8 @@ QString encode(const QString& password, int iterations)
     QByteArray salt(SaltSize, '\0');
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), SaltSize / 4);
     const QByteArray key = pbkdf2Sha256(password.toUtf8(), salt, iterations, DigestSize);
-    return Prefix + QString::number(iterations) + QLatin1Char('$') + QString::fromLatin1(salt.toBase64())
-           + QLatin1Char('$') + QString::fromLatin1(key.toBase64());
+    return Prefix + QString::number(iterations) + QLatin1Char('$') + QString::fromLatin1(salt.toBase64()) +
+           QLatin1Char('$') + QString::fromLatin1(key.toBase64());
 }
 
 bool isHashed(const QString& stored)

@@ -3,8 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
-PasswordKeyFilter::PasswordKeyFilter(QObject* parent)
-    : QValidator(parent)
+PasswordKeyFilter::PasswordKeyFilter(QObject* parent) : QValidator(parent)
 {
     connect(this, &PasswordKeyFilter::refused, this, [] { QApplication::beep(); });
 }

@@ -2,10 +2,7 @@
 
 #include "app/PasswordHash.h"
 
-PasswordStore::PasswordStore(const QString& databasePath)
-    : m_db(databasePath)
-{
-}
+PasswordStore::PasswordStore(const QString& databasePath) : m_db(databasePath) {}
 
 std::optional<QString> PasswordStore::stored(const std::optional<QString>& initialPassword)
 {
@@ -22,7 +19,8 @@ std::optional<QString> PasswordStore::stored(const std::optional<QString>& initi
 void PasswordStore::replace(const QString& password)
 {
     const int changed = m_db.execute(
-        QStringLiteral("UPDATE \"口令表\" SET \"口令\"=? WHERE rowid=(SELECT rowid FROM \"口令表\" ORDER BY rowid LIMIT 1)"),
+        QStringLiteral(
+            "UPDATE \"口令表\" SET \"口令\"=? WHERE rowid=(SELECT rowid FROM \"口令表\" ORDER BY rowid LIMIT 1)"),
         {PasswordHash::encode(password)});
     if (changed != 1)
         throw db::DbError(0, QStringLiteral("口令表中没有可以修改的记录"));

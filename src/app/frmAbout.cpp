@@ -23,9 +23,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QStr
 
 } // namespace
 
-frmAbout::frmAbout(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent)
-    , m_dialogs(dialogs)
+frmAbout::frmAbout(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
     using DialogFrame::twipsX;
     using DialogFrame::twipsY;

@@ -10,8 +10,7 @@
 #include <QVBoxLayout>
 
 frmHelpViewer::frmHelpViewer(const QString& contentsPage, QWidget* parent)
-    : QDialog(parent)
-    , m_contentsPage(contentsPage)
+    : QDialog(parent), m_contentsPage(contentsPage)
 {
     setObjectName(QStringLiteral("frmHelpViewer"));
     setWindowTitle(QStringLiteral("帮助"));

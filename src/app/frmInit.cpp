@@ -37,14 +37,13 @@ QFont songti(qreal points)
 
 } // namespace
 
-frmInit::frmInit(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent)
-    , m_dialogs(dialogs)
+frmInit::frmInit(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmInit"));
     setWindowTitle(Caption);
 
-    auto* about = new QLabel(QStringLiteral("系统初始化的功能是将数据库的内容全部删除, 一般在初次安装本系统时采用这项功能."), this);
+    auto* about = new QLabel(
+        QStringLiteral("系统初始化的功能是将数据库的内容全部删除, 一般在初次安装本系统时采用这项功能."), this);
     about->setWordWrap(true);
     auto* warning = new QLabel(QStringLiteral("警告:系统初始化将会删除数据库(表)中的所有记录, 务必谨慎 !!!"), this);
     warning->setObjectName(QStringLiteral("lblWarning"));

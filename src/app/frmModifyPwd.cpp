@@ -28,9 +28,7 @@ QLineEdit* passwordBox(QWidget* parent, const char* name)
 
 } // namespace
 
-frmModifyPwd::frmModifyPwd(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent)
-    , m_dialogs(dialogs)
+frmModifyPwd::frmModifyPwd(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmModifyPwd"));
     setWindowTitle(QStringLiteral("修改口令"));
@@ -88,8 +86,8 @@ void frmModifyPwd::change()
         return;
     }
     const QString newPassword = txtNewPwd->text();
-    const bool accepted = newPassword == txtNewpwd1->text() && PasswordHash::matches(txtOldPwd->text(), *stored)
-                          && newPassword.trimmed().size() >= 6;
+    const bool accepted = newPassword == txtNewpwd1->text() && PasswordHash::matches(txtOldPwd->text(), *stored) &&
+                          newPassword.trimmed().size() >= 6;
     if (!accepted) {
         m_dialogs.warn(this, QStringLiteral("口令输入错误, 不能修改口令 !"), QStringLiteral("警告"));
         reject();

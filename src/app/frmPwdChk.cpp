@@ -13,9 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmPwdChk::frmPwdChk(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent)
-    , m_dialogs(dialogs)
+frmPwdChk::frmPwdChk(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmPwdChk"));
     setWindowTitle(QStringLiteral("口令校验"));

@@ -33,9 +33,7 @@ QString nameOf(const QString& entry)
 
 } // namespace
 
-frmSetUnit::frmSetUnit(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent)
-    , m_dialogs(dialogs)
+frmSetUnit::frmSetUnit(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmSetUnit"));
     setWindowTitle(Caption);
@@ -160,8 +158,8 @@ void frmSetUnit::done(int result)
 {
     MyGlobal::UserUnitCode = UnitSettings::unitCodeOr(QStringLiteral("01"));
     MyGlobal::UserUnitName = UnitSettings::unitNameOr(UnitSettings::UnknownUnit);
-    const bool unitStored = !MyGlobal::UserUnitName.isEmpty() && !MyGlobal::UserUnitCode.isEmpty()
-                            && MyGlobal::UserUnitName != UnitSettings::UnknownUnit;
+    const bool unitStored = !MyGlobal::UserUnitName.isEmpty() && !MyGlobal::UserUnitCode.isEmpty() &&
+                            MyGlobal::UserUnitName != UnitSettings::UnknownUnit;
     if (unitStored) {
         QDialog::done(result);
         return;
@@ -170,9 +168,9 @@ void frmSetUnit::done(int result)
     // With no unit in 单位代码 nothing can be chosen here, and the unit-code editor is reached only from the
     // main window: offer to leave the program instead of locking the user in.
     if (cboUnitCode->count() <= 1) {
-        const auto answer = m_dialogs.ask(
-            this, QStringLiteral("单位代码表中还没有任何单位, 不能设置用户单位信息。\n是否退出本系统 ?"),
-            QStringLiteral("设置用户单位信息"), Dialogs::Buttons::YesNo, Dialogs::Button::No);
+        const auto answer =
+            m_dialogs.ask(this, QStringLiteral("单位代码表中还没有任何单位, 不能设置用户单位信息。\n是否退出本系统 ?"),
+                          QStringLiteral("设置用户单位信息"), Dialogs::Buttons::YesNo, Dialogs::Button::No);
         if (answer == Dialogs::Button::Yes) {
             m_quitRequested = true;
             Q_EMIT quitChosen();

@@ -27,12 +27,15 @@ void TestInstallSettings::writesARandomPasswordReadableByOwnerOnly()
     QCOMPARE(InstallSettings::writeInitialAdminPassword(folder.path()), InstallSettings::WriteResult::Written);
     const QString path = folder.filePath(QStringLiteral("config/install.ini"));
     QCOMPARE(InstallSettings::filePath(folder.path()), path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0400));
 
     // Read back with Qt's own INI reader, as any other tool would.
-    const QString password = QSettings(path, QSettings::IniFormat).value(QStringLiteral("InitialAdminPassword")).toString();
+    const QString password =
+        QSettings(path, QSettings::IniFormat).value(QStringLiteral("InitialAdminPassword")).toString();
     QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{8}$")).match(password).hasMatch(), qPrintable(password));
     QCOMPARE(InstallSettings::initialAdminPassword(folder.path()), std::optional<QString>(password));
 

@@ -71,11 +71,7 @@ QString caption()
 class ProbeWindow : public QDialog
 {
 public:
-    ProbeWindow(Dialogs&, QWidget* parent)
-        : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("ProbeWindow"));
-    }
+    ProbeWindow(Dialogs&, QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("ProbeWindow")); }
 };
 
 } // namespace
@@ -117,11 +113,13 @@ void TestMainWindow::frameAndTitlePanel()
     QCOMPARE(panel->width(), m_frame->width());
     QCOMPARE(panel->palette().color(QPalette::Window), QColor(0x00, 0x80, 0x80));
 
-    const QStringList texts = {QStringLiteral("OstrelVelk"), QStringLiteral("Kestrun"), QStringLiteral("二〇〇六年七月")};
+    const QStringList texts = {QStringLiteral("OstrelVelk"), QStringLiteral("Kestrun"),
+                               QStringLiteral("二〇〇六年七月")};
     const char* names[] = {"lblTitle1", "lblTitle2", "lbltitle3"};
     const int screenHeight = m_frame->screen()->geometry().height();
     const int dpi = m_frame->logicalDpiY();
-    const int tops[] = {1560 * dpi / 1440, screenHeight * 4 / 7 + 300 * dpi / 1440, screenHeight * 5 / 7 - 500 * dpi / 1440};
+    const int tops[] = {1560 * dpi / 1440, screenHeight * 4 / 7 + 300 * dpi / 1440,
+                        screenHeight * 5 / 7 - 500 * dpi / 1440};
     for (int i = 0; i < 3; ++i) {
         auto* label = panel->findChild<QLabel*>(QString::fromLatin1(names[i]));
         QVERIFY(label);
@@ -157,15 +155,18 @@ void TestMainWindow::menuStructure_data()
     // The items of each menu in order; "-" is a separator, "(-)" a hidden one.
     QTest::addColumn<QStringList>("items");
     QTest::newRow("mnuVelk") << QStringList{"mnuVelk_DJ", "-", "mnuPrintDoc", "mnuVelk_TJ", "-", "mnuVelkExit"};
-    QTest::newRow("mnuQxps") << QStringList{"mnuQxps_ZJ", "mnuQxps_PW", "-", "mnuQxps_PS", "-", "mnuQxps_CX", "mnuQxps_TJ"};
+    QTest::newRow("mnuQxps") << QStringList{"mnuQxps_ZJ", "mnuQxps_PW", "-",         "mnuQxps_PS",
+                                            "-",          "mnuQxps_CX", "mnuQxps_TJ"};
     QTest::newRow("mnuConvert") << QStringList{"mnuConvertWord", "(-)", "mnuPrintBrief", "-", "mnuWordToDbs"};
     QTest::newRow("mnuRpt") << QStringList{"mnuRptQuery", "-", "mnuRptHzb", "-", "mnuCheckAll"};
-    QTest::newRow("mnuQxxp") << QStringList{"mnuQxxp_Setup", "-", "mnuQxxp_LR", "mnuQxxp_TJ", "-", "mnuQxxp12", "mnuQxxp122"};
+    QTest::newRow("mnuQxxp") << QStringList{"mnuQxxp_Setup", "-",         "mnuQxxp_LR", "mnuQxxp_TJ", "-",
+                                            "mnuQxxp12",     "mnuQxxp122"};
     QTest::newRow("mnuInOut") << QStringList{"mnuVelk_BakData", "-", "mnuVelk_GetData", "-", "mnuConvertOldDbf"};
-    QTest::newRow("mnuSysMaintenance") << QStringList{"mnuSysMaintQxKind", "mnuSysMaintSrc", "-", "mnuSysMaintZW",
-                                                      "mnuSysMaintZC", "-", "mnuSysMaintNation", "mnuSysMaintParty"};
-    QTest::newRow("mnuSysOption") << QStringList{"mnuSysPwdChk", "mnuSysModifyPwd", "-", "mnuSysCommentor",
-                                                 "mnuSysUnit", "-", "mnuSetUnit", "-", "mnuSysInit"};
+    QTest::newRow("mnuSysMaintenance") << QStringList{"mnuSysMaintQxKind", "mnuSysMaintSrc",  "-",
+                                                      "mnuSysMaintZW",     "mnuSysMaintZC",   "-",
+                                                      "mnuSysMaintNation", "mnuSysMaintParty"};
+    QTest::newRow("mnuSysOption") << QStringList{
+        "mnuSysPwdChk", "mnuSysModifyPwd", "-", "mnuSysCommentor", "mnuSysUnit", "-", "mnuSetUnit", "-", "mnuSysInit"};
     QTest::newRow("mnuCheck") << QStringList{"mnuCheckMan", "mnuCheckUnit", "-", "mnuCheckKeyWord", "mnuCheckContent"};
     QTest::newRow("mnuVelkHelp") << QStringList{"mnuVelkHelp_Content", "-", "mnuVelkHelp_About"};
 }
@@ -177,7 +178,8 @@ void TestMainWindow::menuStructure()
     QVERIFY(menu);
     QStringList actual;
     for (QAction* a : menu->actions())
-        actual.append(a->isSeparator() ? (a->isVisible() ? QStringLiteral("-") : QStringLiteral("(-)")) : a->objectName());
+        actual.append(a->isSeparator() ? (a->isVisible() ? QStringLiteral("-") : QStringLiteral("(-)"))
+                                       : a->objectName());
     QCOMPARE(actual, items);
 }
 
@@ -271,8 +273,9 @@ void TestMainWindow::visibleTopMenus()
     for (QAction* a : m_frame->menuBar()->actions())
         if (a->isVisible())
             titles.append(a->text());
-    QCOMPARE(titles, (QStringList{QStringLiteral("&F 数据处理"), QStringLiteral("&C 文件转换"), QStringLiteral("&P 查询统计"),
-                                  QStringLiteral("&D 导入导出"), QStringLiteral("&O 系统选项"), QStringLiteral("&H 帮助 ")}));
+    QCOMPARE(titles,
+             (QStringList{QStringLiteral("&F 数据处理"), QStringLiteral("&C 文件转换"), QStringLiteral("&P 查询统计"),
+                          QStringLiteral("&D 导入导出"), QStringLiteral("&O 系统选项"), QStringLiteral("&H 帮助 ")}));
 }
 
 void TestMainWindow::toolbarButtons()
@@ -288,8 +291,9 @@ void TestMainWindow::toolbarButtons()
         QCOMPARE(a->isEnabled(), a->objectName() == QStringLiteral("EXIT"));
     }
     QCOMPARE(keys, (QStringList{"VELKML", "VELKquery", "VELKword", "OUTPORT", "IMPORT", "EXIT"}));
-    QCOMPARE(hints, (QStringList{QStringLiteral("数据处理目录"), QStringLiteral("数据查询"), QStringLiteral("转换为Word文档"),
-                                 QStringLiteral("数据导出"), QStringLiteral("数据导入"), QStringLiteral("退出")}));
+    QCOMPARE(hints,
+             (QStringList{QStringLiteral("数据处理目录"), QStringLiteral("数据查询"), QStringLiteral("转换为Word文档"),
+                          QStringLiteral("数据导出"), QStringLiteral("数据导入"), QStringLiteral("退出")}));
 }
 
 void TestMainWindow::statusBarPanels()

@@ -115,10 +115,12 @@ void TestPasswordHash::damagedHashedValueMatchesNothing_data()
     const QString good = PasswordHash::encode(QStringLiteral("abcdef"), 10);
     const QStringList parts = good.split(QLatin1Char('$'));
     QTest::newRow("missing key") << parts.mid(0, 3).join(QLatin1Char('$'));
-    QTest::newRow("zero iterations") << QStringList{parts[0], QStringLiteral("0"), parts[2], parts[3]}.join(QLatin1Char('$'));
-    QTest::newRow("absurd iterations")
-        << QStringList{parts[0], QStringLiteral("999999999"), parts[2], parts[3]}.join(QLatin1Char('$'));
-    QTest::newRow("bad base64") << QStringList{parts[0], parts[1], QStringLiteral("@@@"), parts[3]}.join(QLatin1Char('$'));
+    QTest::newRow("zero iterations") << QStringList{parts[0], QStringLiteral("0"), parts[2], parts[3]}.join(
+        QLatin1Char('$'));
+    QTest::newRow("absurd iterations") << QStringList{parts[0], QStringLiteral("999999999"), parts[2], parts[3]}.join(
+        QLatin1Char('$'));
+    QTest::newRow("bad base64") << QStringList{parts[0], parts[1], QStringLiteral("@@@"), parts[3]}.join(
+        QLatin1Char('$'));
     QTest::newRow("empty salt") << QStringList{parts[0], parts[1], QString(), parts[3]}.join(QLatin1Char('$'));
     QTest::newRow("prefix alone") << QStringLiteral("pbkdf2-sha256$");
 }

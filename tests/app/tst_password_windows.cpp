@@ -57,16 +57,14 @@ QString storedPassword()
     return querySql(QStringLiteral("SELECT \"口令\" FROM \"口令表\" ORDER BY rowid LIMIT 1")).toString();
 }
 
-template <class Window>
-QLineEdit* box(Window& w, const char* name)
+template <class Window> QLineEdit* box(Window& w, const char* name)
 {
     auto* b = w.template findChild<QLineEdit*>(QString::fromLatin1(name));
     Q_ASSERT(b);
     return b;
 }
 
-template <class Window>
-void click(Window& w, const char* name)
+template <class Window> void click(Window& w, const char* name)
 {
     auto* b = w.template findChild<QPushButton*>(QString::fromLatin1(name));
     Q_ASSERT(b);
@@ -146,7 +144,8 @@ void TestPasswordWindows::shortPasswordIsRefusedWithoutReadingTheTable()
 
 void TestPasswordWindows::passwordIsCaseSensitive()
 {
-    execSql(QStringLiteral("INSERT INTO \"口令表\" (\"口令\") VALUES (?)"), {PasswordHash::encode(QStringLiteral("Admin88"), 1000)});
+    execSql(QStringLiteral("INSERT INTO \"口令表\" (\"口令\") VALUES (?)"),
+            {PasswordHash::encode(QStringLiteral("Admin88"), 1000)});
     QVERIFY(!check(QStringLiteral("admin88")));
     QCOMPARE(dialogs().last().message.title, QStringLiteral("错误"));
     QVERIFY(!AdminLock::isUnlocked());
@@ -240,13 +239,27 @@ void TestPasswordWindows::change_data()
     QTest::addColumn<QString>("newPassword");
     QTest::addColumn<QString>("repeated");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("accepted") << "Admin88" << "Newpass1" << "Newpass1" << true;
-    QTest::newRow("13 characters") << "Admin88" << "abcdefghijklm" << "abcdefghijklm" << true;
-    QTest::newRow("6 characters") << "Admin88" << "abc123" << "abc123" << true;
-    QTest::newRow("repetition differs") << "Admin88" << "Newpass1" << "Newpass2" << false;
-    QTest::newRow("5 characters") << "Admin88" << "abcde" << "abcde" << false;
-    QTest::newRow("wrong old") << "admin88" << "Newpass1" << "Newpass1" << false;
-    QTest::newRow("no old") << "" << "Newpass1" << "Newpass1" << false;
+    QTest::newRow("accepted") << "Admin88"
+                              << "Newpass1"
+                              << "Newpass1" << true;
+    QTest::newRow("13 characters") << "Admin88"
+                                   << "abcdefghijklm"
+                                   << "abcdefghijklm" << true;
+    QTest::newRow("6 characters") << "Admin88"
+                                  << "abc123"
+                                  << "abc123" << true;
+    QTest::newRow("repetition differs") << "Admin88"
+                                        << "Newpass1"
+                                        << "Newpass2" << false;
+    QTest::newRow("5 characters") << "Admin88"
+                                  << "abcde"
+                                  << "abcde" << false;
+    QTest::newRow("wrong old") << "admin88"
+                               << "Newpass1"
+                               << "Newpass1" << false;
+    QTest::newRow("no old") << ""
+                            << "Newpass1"
+                            << "Newpass1" << false;
 }
 
 void TestPasswordWindows::change()

@@ -48,7 +48,8 @@ void setUnits(const QList<QPair<QString, QString>>& units)
 {
     execSql(QStringLiteral("DELETE FROM \"单位代码\""));
     for (const auto& unit : units)
-        execSql(QStringLiteral("INSERT INTO \"单位代码\" (\"编号\", \"名称\") VALUES (?, ?)"), {unit.first, unit.second});
+        execSql(QStringLiteral("INSERT INTO \"单位代码\" (\"编号\", \"名称\") VALUES (?, ?)"),
+                {unit.first, unit.second});
 }
 
 QSettings settings()
@@ -74,8 +75,9 @@ struct Controls
 
 Controls controls(QWidget& w)
 {
-    return {w.findChild<QComboBox*>(QStringLiteral("cboUnitCode")), w.findChild<QLineEdit*>(QStringLiteral("txtUnitName")),
-            w.findChild<QPushButton*>(QStringLiteral("cmdOK")), w.findChild<QPushButton*>(QStringLiteral("cmdCancel"))};
+    return {w.findChild<QComboBox*>(QStringLiteral("cboUnitCode")),
+            w.findChild<QLineEdit*>(QStringLiteral("txtUnitName")), w.findChild<QPushButton*>(QStringLiteral("cmdOK")),
+            w.findChild<QPushButton*>(QStringLiteral("cmdCancel"))};
 }
 
 } // namespace
@@ -98,7 +100,8 @@ void TestSetUnit::firstStartRefusesUntilAUnitIsPicked()
     w.show();
     const Controls c = controls(w);
     QCOMPARE(w.windowTitle(), QStringLiteral("设置单位信息"));
-    QCOMPARE(entries(c.cboUnitCode), (QStringList{QString(), QStringLiteral("01.甲单位"), QStringLiteral("02.乙单位")}));
+    QCOMPARE(entries(c.cboUnitCode),
+             (QStringList{QString(), QStringLiteral("01.甲单位"), QStringLiteral("02.乙单位")}));
     QCOMPARE(c.cboUnitCode->currentIndex(), 0);
     QCOMPARE(c.txtUnitName->text(), QString());
     QVERIFY(!c.txtUnitName->isEnabled());

@@ -33,14 +33,13 @@ private:
 
 namespace {
 
-const QStringList ProjectTables = {QStringLiteral("申报书"),       QStringLiteral("完成人员"),
-                                   QStringLiteral("完成单位"),     QStringLiteral("曾获奖励情况"),
-                                   QStringLiteral("项目评价情况"), QStringLiteral("申请获得专利情况"),
-                                   QStringLiteral("审查表1"),      QStringLiteral("审查表2"),
-                                   QStringLiteral("推广应用证明")};
+const QStringList ProjectTables = {
+    QStringLiteral("申报书"),       QStringLiteral("完成人员"),     QStringLiteral("完成单位"),
+    QStringLiteral("曾获奖励情况"), QStringLiteral("项目评价情况"), QStringLiteral("申请获得专利情况"),
+    QStringLiteral("审查表1"),      QStringLiteral("审查表2"),      QStringLiteral("推广应用证明")};
 
-const QStringList OtherTables = {QStringLiteral("成果类别"), QStringLiteral("单位代码"), QStringLiteral("民族"),
-                                 QStringLiteral("评委库"),   QStringLiteral("填报说明"), QStringLiteral("口令表"),
+const QStringList OtherTables = {QStringLiteral("成果类别"),  QStringLiteral("单位代码"), QStringLiteral("民族"),
+                                 QStringLiteral("评委库"),    QStringLiteral("填报说明"), QStringLiteral("口令表"),
                                  QStringLiteral("项目汇总表")};
 
 qint64 rows(const QString& table)
@@ -136,7 +135,8 @@ void TestSystemInit::answeringNoDeletesNothing()
     QCOMPARE(counts(ProjectTables), before);
     QCOMPARE(dialogs().messages().size(), 1);
     const auto& question = dialogs().last().message;
-    QCOMPARE(question.text, QStringLiteral("!!! 初始化操作将删除所有选中数据库中的所有记录 !!!\n\n请您再次确认是否真的继续 ?"));
+    QCOMPARE(question.text,
+             QStringLiteral("!!! 初始化操作将删除所有选中数据库中的所有记录 !!!\n\n请您再次确认是否真的继续 ?"));
     QCOMPARE(question.title, QStringLiteral("严重警告"));
     QCOMPARE(question.icon, Dialogs::Icon::Question);
     QCOMPARE(question.buttons, Dialogs::Buttons::YesNo);
@@ -178,8 +178,8 @@ void TestSystemInit::secondRunAsksAgainAndFindsNothingToDelete()
     insertProject(QStringLiteral("200610109"));
     dialogs().clear();
     pressInit(w);
-    QCOMPARE(dialogs().texts(), (QStringList{dialogs().messages().first().message.text,
-                                             QStringLiteral("祝贺你，初始化工作完成 !")}));
+    QCOMPARE(dialogs().texts(),
+             (QStringList{dialogs().messages().first().message.text, QStringLiteral("祝贺你，初始化工作完成 !")}));
     QCOMPARE(dialogs().messages().first().message.title, QStringLiteral("严重警告"));
     QCOMPARE(rows(QStringLiteral("申报书")), 1);
 }
@@ -204,7 +204,8 @@ void TestSystemInit::untickedTableIsLeftAndNoTickDisablesTheButton()
 
 void TestSystemInit::failedDeletionChangesNothingAndIsReported()
 {
-    execSql(QStringLiteral("CREATE TRIGGER \"keep\" BEFORE DELETE ON \"审查表2\" BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    execSql(QStringLiteral(
+        "CREATE TRIGGER \"keep\" BEFORE DELETE ON \"审查表2\" BEGIN SELECT RAISE(ABORT, 'locked'); END"));
     const auto before = counts(ProjectTables);
     frmInit w(dialogs());
     dialogs().answer(Dialogs::Button::Yes);

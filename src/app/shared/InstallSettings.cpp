@@ -28,8 +28,7 @@ std::optional<QString> initialAdminPassword(const QString& programFolder)
 
 QString randomPassword(int length)
 {
-    static const QString alphabet =
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
     QString result;
     result.reserve(length);
     auto* random = QRandomGenerator::system();
@@ -56,8 +55,8 @@ WriteResult writeInitialAdminPassword(const QString& programFolder, QString* err
     }
     const QByteArray text = "; Initial administrator password of this installation, used while the database holds\n"
                             "; no password yet. Change it in the program after the first check (系统选项, 修改口令).\n"
-                            "[General]\n"
-                            + InitialAdminPasswordKey.toLatin1() + '=' + randomPassword(8).toLatin1() + '\n';
+                            "[General]\n" +
+                            InitialAdminPasswordKey.toLatin1() + '=' + randomPassword(8).toLatin1() + '\n';
     const bool ok = file.write(text) == text.size() && file.flush();
     const QString reason = file.errorString();
     file.close();
