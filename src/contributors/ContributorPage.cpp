@@ -25,8 +25,7 @@ using namespace SheetInputs;
 
 namespace {
 
-template <class W>
-W* named(W* widget, const QString& name)
+template <class W> W* named(W* widget, const QString& name)
 {
     widget->setObjectName(name);
     return widget;
@@ -53,8 +52,7 @@ QLabel* caption(const QString& text, QWidget* parent)
 
 } // namespace
 
-ContributorPage::ContributorPage(ContributorWindowContext& context, QWidget* parent)
-    : QWidget(parent), m_ctx(context)
+ContributorPage::ContributorPage(ContributorWindowContext& context, QWidget* parent) : QWidget(parent), m_ctx(context)
 {
     cboMC = pickList(QStringLiteral("cboMC"), this);
     txtName1 = named(new QLineEdit(this), QStringLiteral("txtName1"));
@@ -222,11 +220,11 @@ void ContributorPage::wireInputs()
             m_ctx.markChanged();
         });
     }
-    for (QLineEdit* e : {static_cast<QLineEdit*>(txtJG), static_cast<QLineEdit*>(txtPhone1),
-                         static_cast<QLineEdit*>(txtAddress1), static_cast<QLineEdit*>(txtPostCode),
-                         static_cast<QLineEdit*>(txtAddress2), static_cast<QLineEdit*>(txtPhone2),
-                         static_cast<QLineEdit*>(txtEmail), static_cast<QLineEdit*>(txtSchool),
-                         static_cast<QLineEdit*>(txtSpecial), static_cast<QLineEdit*>(txtGraduateDate)})
+    for (QLineEdit* e :
+         {static_cast<QLineEdit*>(txtJG), static_cast<QLineEdit*>(txtPhone1), static_cast<QLineEdit*>(txtAddress1),
+          static_cast<QLineEdit*>(txtPostCode), static_cast<QLineEdit*>(txtAddress2),
+          static_cast<QLineEdit*>(txtPhone2), static_cast<QLineEdit*>(txtEmail), static_cast<QLineEdit*>(txtSchool),
+          static_cast<QLineEdit*>(txtSpecial), static_cast<QLineEdit*>(txtGraduateDate)})
         connect(e, &QLineEdit::textChanged, this, mark);
     for (QPlainTextEdit* t : {txtJL, rtbGX1})
         connect(t, &QPlainTextEdit::textChanged, this, mark);
@@ -437,8 +435,8 @@ void ContributorPage::SetValue(const QVariantMap& row)
     showPickValue(cboRank12, row.value(QStringLiteral("职称")), true);
     txtSpecial->setText(text(row.value(QStringLiteral("专业专长"))));
     m_jlLimit->setText(text(row.value(QStringLiteral("奖励荣誉"))));
-    for (auto [picker, field] : {std::pair{txtDate11, QStringLiteral("起始时间")},
-                                 std::pair{txtDate12, QStringLiteral("截止时间")}}) {
+    for (auto [picker, field] :
+         {std::pair{txtDate11, QStringLiteral("起始时间")}, std::pair{txtDate12, QStringLiteral("截止时间")}}) {
         if (!picker->loadStored(row.value(field)))
             picker->setFullDate(QDate::currentDate());
     }
@@ -447,8 +445,8 @@ void ContributorPage::SetValue(const QVariantMap& row)
 
 void ContributorPage::clearSheet()
 {
-    for (LimitedLineEdit* e : {txtJG, txtPhone1, txtAddress1, txtPostCode, txtAddress2, txtPhone2, txtEmail,
-                               txtSchool, txtSpecial, txtGraduateDate})
+    for (LimitedLineEdit* e : {txtJG, txtPhone1, txtAddress1, txtPostCode, txtAddress2, txtPhone2, txtEmail, txtSchool,
+                               txtSpecial, txtGraduateDate})
         e->setText(QString());
     txtName1->clear();
     m_jlLimit->setText(QString());
@@ -479,9 +477,9 @@ bool ContributorPage::SaveData1()
         ContributorStore store(*m_ctx.db);
         auto cut = [&store](const QString& field, const QString& value) { return store.fitField(field, value); };
         QVariantMap v;
-        v.insert(QStringLiteral("性别"), m_sexTouched ? QVariant(optSex[0]->isChecked() ? QStringLiteral("男")
-                                                                                        : QStringLiteral("女"))
-                                                       : m_storedSex);
+        v.insert(QStringLiteral("性别"),
+                 m_sexTouched ? QVariant(optSex[0]->isChecked() ? QStringLiteral("男") : QStringLiteral("女"))
+                              : m_storedSex);
         v.insert(QStringLiteral("民族"), cut(QStringLiteral("民族"), pickedText(cboNation)));
         v.insert(QStringLiteral("籍贯"), cut(QStringLiteral("籍贯"), txtJG->text()));
         v.insert(QStringLiteral("出生年月"), txtBirthday->valueToStore());

@@ -21,8 +21,8 @@ ContributorStore::ListRow readListRow(const db::Statement& q)
     return r;
 }
 
-const QString kListColumns =
-    QStringLiteral("SELECT \"ID\", \"名次\", \"姓名\", \"性别\", \"学位\", \"工作单位\", \"家庭住址\" FROM \"完成人员\" ");
+const QString kListColumns = QStringLiteral(
+    "SELECT \"ID\", \"名次\", \"姓名\", \"性别\", \"学位\", \"工作单位\", \"家庭住址\" FROM \"完成人员\" ");
 
 } // namespace
 
@@ -51,7 +51,8 @@ QList<ContributorStore::ListRow> ContributorStore::list(const QString& projectId
 
 std::optional<QVariantMap> ContributorStore::row(const QString& projectId, qint64 id)
 {
-    db::Statement q(m_db, QStringLiteral("SELECT * FROM \"完成人员\" WHERE \"项目编号\"=? AND \"ID\"=?"), {projectId, id});
+    db::Statement q(m_db, QStringLiteral("SELECT * FROM \"完成人员\" WHERE \"项目编号\"=? AND \"ID\"=?"),
+                    {projectId, id});
     if (!q.next())
         return std::nullopt;
     QVariantMap values;
@@ -79,7 +80,8 @@ bool ContributorStore::saveDetails(const QString& projectId, qint64 id, const QV
         params.append(values.value(field));
     }
     if (sets.isEmpty())
-        return m_db.exists(QStringLiteral("SELECT 1 FROM \"完成人员\" WHERE \"项目编号\"=? AND \"ID\"=?"), {projectId, id});
+        return m_db.exists(QStringLiteral("SELECT 1 FROM \"完成人员\" WHERE \"项目编号\"=? AND \"ID\"=?"),
+                           {projectId, id});
     params << projectId << id;
     return m_db.execute(QStringLiteral("UPDATE \"完成人员\" SET %1 WHERE \"项目编号\"=? AND \"ID\"=?")
                             .arg(sets.join(QStringLiteral(", "))),
@@ -100,7 +102,8 @@ QStringList ContributorStore::referenceValues(const QString& table)
         {QStringLiteral("职称"), QStringLiteral("SELECT \"职称\" FROM \"职称\" ORDER BY rowid")},
         {QStringLiteral("职务"), QStringLiteral("SELECT \"职务\" FROM \"职务\" ORDER BY rowid")},
         {QStringLiteral("政治面貌"), QStringLiteral("SELECT \"政治面貌\" FROM \"政治面貌\" ORDER BY rowid")},
-        {QStringLiteral("文化程度"), QStringLiteral("SELECT \"文化程度\" FROM \"文化程度\" ORDER BY \"编号\" DESC, rowid")},
+        {QStringLiteral("文化程度"),
+         QStringLiteral("SELECT \"文化程度\" FROM \"文化程度\" ORDER BY \"编号\" DESC, rowid")},
         {QStringLiteral("学位"), QStringLiteral("SELECT \"学位\" FROM \"学位\" ORDER BY rowid")},
     };
     Q_ASSERT(sql.contains(table));

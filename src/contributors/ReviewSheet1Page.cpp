@@ -23,8 +23,7 @@ using namespace SheetInputs;
 
 namespace {
 
-template <class W>
-W* named(W* widget, const QString& name)
+template <class W> W* named(W* widget, const QString& name)
 {
     widget->setObjectName(name);
     return widget;
@@ -53,7 +52,8 @@ ReviewSheet1Page::ReviewSheet1Page(ContributorWindowContext& context, QWidget* p
     cboRank21 = named(new QComboBox(Picture2), QStringLiteral("cboRank21"));
     cboRank22 = named(new QComboBox(Picture2), QStringLiteral("cboRank22"));
     txtDate23 = named(new YearMonthEdit(Picture2), QStringLiteral("txtDate23"));
-    txtDate24 = named(new LimitedLineEdit(10, LimitedLineEdit::Unit::Characters, Picture2), QStringLiteral("txtDate24"));
+    txtDate24 =
+        named(new LimitedLineEdit(10, LimitedLineEdit::Unit::Characters, Picture2), QStringLiteral("txtDate24"));
     cboDepart = named(new QComboBox(Picture2), QStringLiteral("cboDepart"));
     cboDepart->setEditable(true);
     cboDepart->setInsertPolicy(QComboBox::NoInsert);
@@ -74,10 +74,13 @@ ReviewSheet1Page::ReviewSheet1Page(ContributorWindowContext& context, QWidget* p
                       {QStringLiteral("职称"), 1200},
                       {QStringLiteral("所属司室"), 3000}});
     Label57 = named(new QLabel(QStringLiteral("注:"), this), QStringLiteral("Label57"));
-    Label58 = named(new QLabel(QStringLiteral("1.司级以下机关工作人员审查表由所属司室签署意见并加盖公章（无需主管局长签署意见）；"), this),
-                    QStringLiteral("Label58"));
-    Label59 = named(new QLabel(QStringLiteral("2.司级领导由所属司室签署意见并加盖公章后，再由主管局长签署意见；"), this),
-                    QStringLiteral("Label59"));
+    Label58 = named(
+        new QLabel(QStringLiteral("1.司级以下机关工作人员审查表由所属司室签署意见并加盖公章（无需主管局长签署意见）；"),
+                   this),
+        QStringLiteral("Label58"));
+    Label59 =
+        named(new QLabel(QStringLiteral("2.司级领导由所属司室签署意见并加盖公章后，再由主管局长签署意见；"), this),
+              QStringLiteral("Label59"));
     Label60 = named(new QLabel(QStringLiteral("3.司级以上领导由主管局长签署意见；"), this), QStringLiteral("Label60"));
     Label4 = named(new QLabel(QStringLiteral("4.原在局机关工作的人员，由现所在单位填写意见，主管领导签字盖章。"), this),
                    QStringLiteral("Label4"));
@@ -284,8 +287,8 @@ std::optional<QVariant> ReviewSheet1Page::leavingDate() const
 void ReviewSheet1Page::refuseLeavingDate()
 {
     const QString title = m_ctx.currentTabCaption ? m_ctx.currentTabCaption() : QString();
-    m_ctx.dialogs.message(m_ctx.window, {kLeavingDateMessage, title, Dialogs::Icon::Warning, Dialogs::Buttons::Ok,
-                                         Dialogs::Button::Ok});
+    m_ctx.dialogs.message(
+        m_ctx.window, {kLeavingDateMessage, title, Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
     txtDate24->setFocus();
     txtDate24->selectAll();
 }

@@ -19,8 +19,7 @@ using namespace SheetInputs;
 
 namespace {
 
-template <class W>
-W* named(W* widget, const QString& name)
+template <class W> W* named(W* widget, const QString& name)
 {
     widget->setObjectName(name);
     return widget;

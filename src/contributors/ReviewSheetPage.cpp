@@ -237,6 +237,9 @@ bool ReviewSheetPage::saveAs(const QString& boxName, qint16& mode)
             mode = 1;
             target = store.insert(project, MyGlobal::CurrentItemName, name, *values);
         }
+        // A sheet added, or another name's sheet overwritten, becomes the sheet on screen and its row the
+        // selected one.
+        const bool otherSheet = target != m_sheetId;
         m_sheetId = target;
         const auto stored = store.listRow(project, *target);
         m_sheetName = stored ? stored->name : name;
@@ -248,8 +251,13 @@ bool ReviewSheetPage::saveAs(const QString& boxName, qint16& mode)
                 appendListRow(*stored);
             list()->selectRow(list()->rowCount() - 1);
             m_settledRow = list()->selectedRow();
-        } else if (stored) {
-            list()->setCells(row, 2, {stored->name, stored->post, stored->title, stored->unit});
+        } else {
+            if (stored)
+                list()->setCells(row, 2, {stored->name, stored->post, stored->title, stored->unit});
+            if (otherSheet) {
+                list()->selectRow(row);
+                m_settledRow = row;
+            }
         }
         m_ctx.setDeleteEnabled(true);
     } catch (const db::DbError& e) {

@@ -38,10 +38,10 @@ QString ReviewSheetStore::unitField() const
 QStringList ReviewSheetStore::sheetFields() const
 {
     if (m_kind == Kind::Organs)
-        return {QStringLiteral("所属司室"), QStringLiteral("职务"),     QStringLiteral("职称"),
-                QStringLiteral("起始时间"), QStringLiteral("截止时间"), QStringLiteral("进入时间1"),
+        return {QStringLiteral("所属司室"),  QStringLiteral("职务"),     QStringLiteral("职称"),
+                QStringLiteral("起始时间"),  QStringLiteral("截止时间"), QStringLiteral("进入时间1"),
                 QStringLiteral("进入时间2"), QStringLiteral("成果类别"), QStringLiteral("主要贡献"),
-                QStringLiteral("司室意见"), QStringLiteral("局长意见")};
+                QStringLiteral("司室意见"),  QStringLiteral("局长意见")};
     return {QStringLiteral("所在单位"), QStringLiteral("职务"),     QStringLiteral("职称"),
             QStringLiteral("起始时间"), QStringLiteral("截止时间"), QStringLiteral("主要贡献"),
             QStringLiteral("单位意见")};
@@ -66,7 +66,8 @@ std::optional<ReviewSheetStore::ListRow> ReviewSheetStore::listRow(const QString
 
 std::optional<QVariantMap> ReviewSheetStore::sheet(const QString& projectId, qint64 id)
 {
-    db::Statement q(m_db, QStringLiteral("SELECT * FROM %1 WHERE \"项目编号\"=? AND \"ID\"=?").arg(db::quoteName(table())),
+    db::Statement q(m_db,
+                    QStringLiteral("SELECT * FROM %1 WHERE \"项目编号\"=? AND \"ID\"=?").arg(db::quoteName(table())),
                     {projectId, id});
     if (!q.next())
         return std::nullopt;
@@ -78,10 +79,10 @@ std::optional<QVariantMap> ReviewSheetStore::sheet(const QString& projectId, qin
 
 std::optional<qint64> ReviewSheetStore::idOfName(const QString& projectId, const QString& name)
 {
-    const QVariant id = m_db.scalar(
-        QStringLiteral("SELECT \"ID\" FROM %1 WHERE \"项目编号\"=? AND \"姓名\"=? ORDER BY rowid LIMIT 1")
-            .arg(db::quoteName(table())),
-        {projectId, name});
+    const QVariant id =
+        m_db.scalar(QStringLiteral("SELECT \"ID\" FROM %1 WHERE \"项目编号\"=? AND \"姓名\"=? ORDER BY rowid LIMIT 1")
+                        .arg(db::quoteName(table())),
+                    {projectId, name});
     if (id.isNull())
         return std::nullopt;
     return id.toLongLong();
@@ -120,9 +121,9 @@ bool ReviewSheetStore::update(const QString& projectId, qint64 id, const QVarian
     if (sets.isEmpty())
         return m_db.exists(QStringLiteral("SELECT 1 FROM %1").arg(db::quoteName(table())) + where, {projectId, id});
     params << projectId << id;
-    return m_db.execute(QStringLiteral("UPDATE %1 SET %2").arg(db::quoteName(table()), sets.join(QStringLiteral(", "))) +
-                            where,
-                        params) > 0;
+    return m_db.execute(
+               QStringLiteral("UPDATE %1 SET %2").arg(db::quoteName(table()), sets.join(QStringLiteral(", "))) + where,
+               params) > 0;
 }
 
 bool ReviewSheetStore::remove(const QString& projectId, qint64 id)

@@ -47,8 +47,7 @@ public:
     std::optional<qint64> idOfName(const QString& projectId, const QString& name);
 
     // Adds a sheet; 项目编号, 项目名称 and 姓名 are cut to their declared sizes. Returns the new ID.
-    qint64 insert(const QString& projectId, const QString& projectName, const QString& name,
-                  const QVariantMap& values);
+    qint64 insert(const QString& projectId, const QString& projectName, const QString& name, const QVariantMap& values);
     // Writes the fields of sheetFields() present in values into the sheet. False when it is gone.
     bool update(const QString& projectId, qint64 id, const QVariantMap& values);
     // Deletes one sheet. False when it was gone already.

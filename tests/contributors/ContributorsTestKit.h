@@ -41,9 +41,10 @@ inline qint64 addContributor(const QVariant& rank, const QString& name, const QV
         names << QLatin1Char('"') + it.key() + QLatin1Char('"');
         values << it.value();
     }
-    execSql(QStringLiteral("INSERT INTO \"完成人员\" (%1) VALUES (%2)")
-                .arg(names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-            values);
+    execSql(
+        QStringLiteral("INSERT INTO \"完成人员\" (%1) VALUES (%2)")
+            .arg(names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+        values);
     return querySql(QStringLiteral("SELECT max(\"ID\") FROM \"完成人员\"")).toLongLong();
 }
 
@@ -58,7 +59,8 @@ inline qint64 addSheet(const QString& table, const QString& name, const QVariant
         values << it.value();
     }
     execSql(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                .arg(table, names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                .arg(table, names.join(QLatin1Char(',')),
+                     QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
             values);
     return querySql(QStringLiteral("SELECT max(\"ID\") FROM \"%1\"").arg(table)).toLongLong();
 }
@@ -73,8 +75,7 @@ inline int rowCount(const QString& table)
     return querySql(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt();
 }
 
-template <class T>
-T* child(QWidget* window, const QString& name)
+template <class T> T* child(QWidget* window, const QString& name)
 {
     T* w = window->findChild<T*>(name);
     if (!w)

@@ -49,11 +49,7 @@ struct Nav
             qFatal("window not active");
         return window.get();
     }
-    template <class T>
-    T* c(const QString& name)
-    {
-        return child<T>(window.get(), name);
-    }
+    template <class T> T* c(const QString& name) { return child<T>(window.get(), name); }
     QTreeWidget* list() { return c<QTreeWidget>(QStringLiteral("lvw1")); }
     QComboBox* rank() { return c<QComboBox>(QStringLiteral("cboMC")); }
     QString shownName() { return c<QLineEdit>(QStringLiteral("txtName1"))->text(); }

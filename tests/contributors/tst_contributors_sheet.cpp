@@ -43,11 +43,7 @@ struct Sheet
             qFatal("window not active");
         return window.get();
     }
-    template <class T>
-    T* c(const QString& name)
-    {
-        return child<T>(window.get(), name);
-    }
+    template <class T> T* c(const QString& name) { return child<T>(window.get(), name); }
     void save() { QTest::mouseClick(c<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton); }
 };
 
@@ -111,9 +107,11 @@ void TestContributorsSheet::sexOption()
     s.save();
     QCOMPARE(field(kTable, id, QStringLiteral("性别")), stored);
     // Chosen by the user, the option's text is stored.
-    QTest::mouseClick(s.c<QRadioButton>(female ? QStringLiteral("optSex_0") : QStringLiteral("optSex_1")), Qt::LeftButton);
+    QTest::mouseClick(s.c<QRadioButton>(female ? QStringLiteral("optSex_0") : QStringLiteral("optSex_1")),
+                      Qt::LeftButton);
     s.save();
-    QCOMPARE(field(kTable, id, QStringLiteral("性别")).toString(), female ? QStringLiteral("男") : QStringLiteral("女"));
+    QCOMPARE(field(kTable, id, QStringLiteral("性别")).toString(),
+             female ? QStringLiteral("男") : QStringLiteral("女"));
 }
 
 void TestContributorsSheet::untouchedValuesAreWrittenBackUnchanged()
@@ -146,7 +144,8 @@ void TestContributorsSheet::savesWhatTheUserEntered()
 {
     Sheet s;
     openProject();
-    const qint64 id = addContributor(1, QStringLiteral("张三"), {{QStringLiteral("住宅电话"), QString(25, QLatin1Char('9'))}});
+    const qint64 id =
+        addContributor(1, QStringLiteral("张三"), {{QStringLiteral("住宅电话"), QString(25, QLatin1Char('9'))}});
     s.open();
     QVERIFY(pick(s.c<QComboBox>(QStringLiteral("cboNation")), QStringLiteral("满族")));
     QVERIFY(pick(s.c<QComboBox>(QStringLiteral("cboRank12")), QStringLiteral("研究员")));
@@ -192,7 +191,8 @@ void TestContributorsSheet::byteChecksOnLeaving_data()
     QTest::newRow("phone 20 bytes") << QStringLiteral("txtPhone1") << zh10 << false;
     QTest::newRow("phone 21 bytes") << QStringLiteral("txtPhone1") << zh10 + QLatin1Char('1') << true;
     QTest::newRow("home phone 22 bytes") << QStringLiteral("txtPhone2") << zh10 + QChar(0x4E2D) << true;
-    QTest::newRow("address 49 bytes and blanks") << QStringLiteral("txtAddress1") << QString(49, QLatin1Char('a')) + QStringLiteral("  ") << false;
+    QTest::newRow("address 49 bytes and blanks")
+        << QStringLiteral("txtAddress1") << QString(49, QLatin1Char('a')) + QStringLiteral("  ") << false;
     QTest::newRow("address 51 bytes") << QStringLiteral("txtAddress1") << QString(51, QLatin1Char('a')) << true;
     QTest::newRow("home address 52 bytes") << QStringLiteral("txtAddress2") << QString(26, QChar(0x4E2D)) << true;
     QTest::newRow("email 50 bytes") << QStringLiteral("txtEmail") << QString(50, QLatin1Char('e')) << false;
@@ -295,7 +295,8 @@ void TestContributorsSheet::graduationYear()
     }
     QCOMPARE(s.folder.dialogs.shown().size(), 1);
     const auto& m = s.folder.dialogs.last().message;
-    QCOMPARE(m.text, QStringLiteral("毕业时间输入的好像不正确（1931- %1），请检查！").arg(QDate::currentDate().year() - 1));
+    QCOMPARE(m.text,
+             QStringLiteral("毕业时间输入的好像不正确（1931- %1），请检查！").arg(QDate::currentDate().year() - 1));
     QCOMPARE(m.title, QStringLiteral("警告"));
     QCOMPARE(m.icon, Dialogs::Icon::Warning);
     QApplication::processEvents();
@@ -308,8 +309,9 @@ void TestContributorsSheet::periodStartAfterEndIsRefused()
 {
     Sheet s;
     openProject();
-    const qint64 id = addContributor(1, QStringLiteral("张三"), {{QStringLiteral("起始时间"), QStringLiteral("05-03-01")},
-                                                                {QStringLiteral("截止时间"), QStringLiteral("05-03-01")}});
+    const qint64 id = addContributor(1, QStringLiteral("张三"),
+                                     {{QStringLiteral("起始时间"), QStringLiteral("05-03-01")},
+                                      {QStringLiteral("截止时间"), QStringLiteral("05-03-01")}});
     s.open();
     // Equal dates pass.
     auto* jg = s.c<QLineEdit>(QStringLiteral("txtJG"));

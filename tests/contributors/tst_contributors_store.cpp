@@ -53,8 +53,9 @@ void TestContributorsStore::savesDetailsByIdOnly()
 
     db::Database db(MyGlobal::DatabasePath);
     ContributorStore store(db);
-    QVERIFY(store.saveDetails(kProject, twin, {{QStringLiteral("籍贯"), QStringLiteral("杭州")},
-                                               {QStringLiteral("姓名"), QStringLiteral("不写")}}));
+    QVERIFY(store.saveDetails(
+        kProject, twin,
+        {{QStringLiteral("籍贯"), QStringLiteral("杭州")}, {QStringLiteral("姓名"), QStringLiteral("不写")}}));
     QCOMPARE(field(QStringLiteral("完成人员"), twin, QStringLiteral("籍贯")).toString(), QStringLiteral("杭州"));
     QCOMPARE(field(QStringLiteral("完成人员"), twin, QStringLiteral("姓名")).toString(), QStringLiteral("乙"));
     QVERIFY(field(QStringLiteral("完成人员"), first, QStringLiteral("籍贯")).isNull());

@@ -47,11 +47,7 @@ struct Fixture
             qFatal("window not active");
         return window.get();
     }
-    template <class T>
-    T* c(const QString& name)
-    {
-        return child<T>(window.get(), name);
-    }
+    template <class T> T* c(const QString& name) { return child<T>(window.get(), name); }
     // An edit on the contributor sheet.
     void editBirthPlace(const QString& text)
     {
@@ -105,13 +101,16 @@ void TestContributorsWindow::projectWithoutContributors()
     QVERIFY(showActive(&w));
     QCOMPARE(folder.dialogs.shown().size(), 1);
     const auto& box = folder.dialogs.last().message;
-    QCOMPARE(box.text, QStringLiteral("还没有该项目的主要完成人员信息，请先在主表(《基本情况》栏目中)中输入主要完成人名次及姓名 ！"));
+    QCOMPARE(
+        box.text,
+        QStringLiteral("还没有该项目的主要完成人员信息，请先在主表(《基本情况》栏目中)中输入主要完成人名次及姓名 ！"));
     QCOMPARE(box.title, QStringLiteral("提示"));
     QCOMPARE(box.icon, Dialogs::Icon::Warning);
     QVERIFY(!child<QPushButton>(&w, QStringLiteral("cmdOK"))->isEnabled());
     QCOMPARE(child<QTreeWidget>(&w, QStringLiteral("lvw1"))->topLevelItemCount(), 0);
     QVERIFY(child<QLineEdit>(&w, QStringLiteral("txtName1"))->text().isEmpty());
-    QCOMPARE(child<YearMonthEdit>(&w, QStringLiteral("txtBirthday"))->fullDate().year(), QDate::currentDate().year() - 30);
+    QCOMPARE(child<YearMonthEdit>(&w, QStringLiteral("txtBirthday"))->fullDate().year(),
+             QDate::currentDate().year() - 30);
 
     // The review tabs can be looked at and edited, but without contributors nothing asks to be saved.
     child<QTabWidget>(&w, QStringLiteral("SSTab1"))->setCurrentIndex(1);
@@ -197,7 +196,8 @@ void TestContributorsWindow::failedDatabaseSaveKeepsChangesMarked()
 {
     Fixture f;
     auto* w = f.open();
-    execSql(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"完成人员\" BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    execSql(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON \"完成人员\" BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     f.editBirthPlace(QStringLiteral("杭州"));
     QTest::mouseClick(f.c<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
     QCOMPARE(f.folder.dialogs.shown().size(), 1);
