@@ -4,7 +4,7 @@
 #include "app/UnitListStore.h"
 #include "app/shared/MyGlobal.h"
 #include "app/shared/UnitSettings.h"
-#include "app/shared/UnitSettingsRead.h"
+#include "app/shared/UnitSettings.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 

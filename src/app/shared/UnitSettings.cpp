@@ -4,23 +4,31 @@
 
 namespace UnitSettings {
 
-#define VELK_SETTINGS(s) QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VELK"), QStringLiteral("VELK"))
+namespace {
 
-QString unitName()
+constexpr auto Application = "VELK";
+
+QString read(const QString& key, const QString& fallback)
 {
-    VELK_SETTINGS(s);
-    return s.value(QStringLiteral("UnitInfo/UnitName"), UnknownUnit).toString();
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QLatin1String(Application), QLatin1String(Application));
+    return s.value(QStringLiteral("UnitInfo/") + key, fallback).toString();
 }
 
-QString unitCode()
+} // namespace
+
+QString unitCodeOr(const QString& fallback)
 {
-    VELK_SETTINGS(s);
-    return s.value(QStringLiteral("UnitInfo/UnitCode"), QString()).toString();
+    return read(QStringLiteral("UnitCode"), fallback);
+}
+
+QString unitNameOr(const QString& fallback)
+{
+    return read(QStringLiteral("UnitName"), fallback);
 }
 
 void store(const QString& code, const QString& name)
 {
-    VELK_SETTINGS(s);
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QLatin1String(Application), QLatin1String(Application));
     s.setValue(QStringLiteral("UnitInfo/UnitCode"), code);
     s.setValue(QStringLiteral("UnitInfo/UnitName"), name);
     s.sync();

@@ -8,8 +8,13 @@ namespace UnitSettings {
 
 inline const QString UnknownUnit = QStringLiteral("未知单位");
 
-QString unitName(); // "未知单位" when none is stored
-QString unitCode(); // "" when none is stored
+// The stored values, or fallback for a missing key. The unit-setting window reads the code with defaults of
+// its own ("00" when it loads, "01" when it tests whether it may close).
+QString unitCodeOr(const QString& fallback);
+QString unitNameOr(const QString& fallback);
+
+inline QString unitName() { return unitNameOr(UnknownUnit); }
+inline QString unitCode() { return unitCodeOr(QString()); }
 void store(const QString& code, const QString& name);
 
 } // namespace UnitSettings
