@@ -8,6 +8,7 @@
 #include "catalogue/frmQXkindSel.h"
 #include "catalogue/frmQuery.h"
 #include "db/Database.h"
+#include "editor/frmQXTJ.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QAction>
@@ -116,6 +117,7 @@ frmVELK::frmVELK(Dialogs& dialogs, QWidget* parent)
     setWindowTitle(Caption);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     buildControls();
+    m_editorFactory = [&dialogs](QWidget* parent) { return new frmQXTJ(dialogs, parent); };
     loadWindow();
     setWindowState(windowState() | Qt::WindowMaximized);
 }

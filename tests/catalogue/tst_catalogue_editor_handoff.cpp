@@ -48,6 +48,7 @@ void TestCatalogueEditorHandoff::cleanup()
 void TestCatalogueEditorHandoff::withoutEditorNextStaysDisabled()
 {
     frmVELK w(m_folder->dialogs);
+    w.setEditorFactory({});
     w.show();
     click(&w, "cmdLoad");
     QCOMPARE(child<QTreeWidget>(&w, "lvw1")->topLevelItemCount(), 3);

@@ -281,6 +281,15 @@ void TestEditorInputs::investingBodyLeft()
     leave(body);
     QCOMPARE(folder.dialogs.texts(), QStringList{QStringLiteral("请输入投资单位 ！")});
     QCOMPARE(statusText(w.get()), QString());
+    // Opening the list's drop-down does not leave it.
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    body->setFocus(Qt::TabFocusReason);
+    body->showPopup();
+    QTest::qWait(20);
+    body->hidePopup();
+    QTest::qWait(20);
+    QCOMPARE(folder.dialogs.messages().size(), 1);
     body->setCurrentIndex(1);
     leave(body);
     leave(combo(w.get(), "cboInvestUnit_0")); // no amount there
