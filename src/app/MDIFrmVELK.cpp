@@ -12,6 +12,8 @@
 #include "app/shared/MyGlobal.h"
 #include "app/shared/ProgramFolder.h"
 #include "platform/dialogs/Dialogs.h"
+#include "reference/frmModifyUnit.h"
+#include "reference/frmReferenceTable.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -373,6 +375,15 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmModifyPwd"), windowOf<frmModifyPwd>());
     setWindow(QStringLiteral("frmInit"), windowOf<frmInit>());
     setWindow(QStringLiteral("frmAbout"), windowOf<frmAbout>());
+    setWindow(QStringLiteral("frmModifyUnit"), windowOf<frmModifyUnit>());
+    const QList<std::pair<QString, ReferenceTable>> referenceTables = {
+        {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},     {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},
+        {QStringLiteral("frmManRank"), ReferenceTable::ManRank},   {QStringLiteral("frmManTitle"), ReferenceTable::ManTitle},
+        {QStringLiteral("frmManNation"), ReferenceTable::ManNation}, {QStringLiteral("frmManParty"), ReferenceTable::ManParty}};
+    for (const auto& [command, table] : referenceTables)
+        setWindow(command, [table](Dialogs& dialogs, QWidget* parent) -> std::unique_ptr<QDialog> {
+            return std::make_unique<frmReferenceTable>(dialogs, table, parent);
+        });
     setWindow(QStringLiteral("frmSetUnit"), [this](Dialogs& dialogs, QWidget* parent) {
         auto window = std::make_unique<frmSetUnit>(dialogs, parent);
         connect(window.get(), &frmSetUnit::unitChosen, this, &MDIFrmVELK::setUnitStatus);
