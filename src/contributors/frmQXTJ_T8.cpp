@@ -64,7 +64,7 @@ frmQXTJ_T8::frmQXTJ_T8(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_c
     connect(cmdClose, &QPushButton::clicked, this, &frmQXTJ_T8::reject);
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmQXTJ_T8::tabChanged);
 
-    open();
+    load();
 }
 
 frmQXTJ_T8::~frmQXTJ_T8() = default;
@@ -94,7 +94,7 @@ void frmQXTJ_T8::resizeEvent(QResizeEvent* event)
     cmdClose->move(width() - cmdClose->width() - px(50), cmdClose->y());
 }
 
-void frmQXTJ_T8::open()
+void frmQXTJ_T8::load()
 {
     cmdDelete->hide();
     try {

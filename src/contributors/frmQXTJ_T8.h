@@ -36,7 +36,7 @@ protected:
 
 private:
     void buildLayout();
-    void open();
+    void load();
     void InitLists();
     // Saves the sheet of a tab; true when it was written, which clears DataChanged.
     bool SaveTab(int tab);

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void tabSwitchQuestion();
     void tabSwitchWithEmptyNameAsksNothing();
     void saveWithEmptyNameSaysSo();
+    void databaseThatCannotBeOpened();
 };
 
 namespace {
@@ -307,6 +308,20 @@ void TestContributorsWindow::saveWithEmptyNameSaysSo()
     QCOMPARE(f.folder.dialogs.shown().size(), 2);
     QCOMPARE(f.folder.dialogs.last().message.text, QStringLiteral("姓名不能为空，请先选择或输入完成人的姓名！"));
     QVERIFY(f.window->isVisible());
+}
+
+void TestContributorsWindow::databaseThatCannotBeOpened()
+{
+    TestProgramFolder folder(false); // no database file
+    MyGlobal::CurrentItemId = kProject;
+    frmQXTJ_T8 w(folder.dialogs);
+    QVERIFY(showActive(&w));
+    QCOMPARE(folder.dialogs.shown().size(), 1);
+    QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("主要完成人情况表"));
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
+    QVERIFY(!child<QPushButton>(&w, QStringLiteral("cmdOK"))->isEnabled());
+    child<QTabWidget>(&w, QStringLiteral("SSTab1"))->setCurrentIndex(2);
+    QVERIFY(w.close());
 }
 
 QTEST_MAIN(TestContributorsWindow)

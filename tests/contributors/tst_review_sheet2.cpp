@@ -17,6 +17,7 @@ private Q_SLOTS:
     void nameOutsideTheContributorsLeavesNoName();
     void newSheetSavedOnListClickStaysOnScreen();
     void pickWithChangesSavesUnderThePreviousName();
+    void refusedSaveKeepsTheSheetOnListClick();
     void unitIsCutAndPeriodChecked();
     void deleteShowsTheNewlySelectedSheet();
 };
@@ -189,6 +190,30 @@ void TestReviewSheet2::pickWithChangesSavesUnderThePreviousName()
     QCOMPARE(t.contributionOf(li), QStringLiteral("李改"));
     QVERIFY(t.contribution()->toPlainText().isEmpty());
     QCOMPARE(rowCount(kTable), 2);
+}
+
+void TestReviewSheet2::refusedSaveKeepsTheSheetOnListClick()
+{
+    Tab2 t;
+    const qint64 zhang = addSheet(kTable, QStringLiteral("张三"), {{QStringLiteral("主要贡献"), QStringLiteral("张")}});
+    addSheet(kTable, QStringLiteral("李四"), {{QStringLiteral("主要贡献"), QStringLiteral("李")}});
+    t.open();
+    t.write(QStringLiteral("张改"));
+    userSetDate(t.c<QDateEdit>(QStringLiteral("txtDate31")), QDate(2006, 1, 1));
+    userSetDate(t.c<QDateEdit>(QStringLiteral("txtDate32")), QDate(2005, 1, 1));
+    t.folder.dialogs.answer(Button::Yes);
+    clickRow(t.list(), 1);
+    QCOMPARE(t.folder.dialogs.shown().size(), 2);
+    QCOMPARE(t.folder.dialogs.last().message.title, QStringLiteral("日期输入"));
+    QCOMPARE(selectedRow(t.list()), 0);
+    QCOMPARE(t.name()->currentText(), QStringLiteral("张三"));
+    QCOMPARE(t.contribution()->toPlainText(), QStringLiteral("张改"));
+    QCOMPARE(t.contributionOf(zhang), QStringLiteral("张"));
+    // Still marked as changed: No to the same question moves on and drops the edits.
+    t.folder.dialogs.answer(Button::No);
+    clickRow(t.list(), 1);
+    QCOMPARE(t.folder.dialogs.shown().size(), 3);
+    QCOMPARE(t.contribution()->toPlainText(), QStringLiteral("李"));
 }
 
 void TestReviewSheet2::unitIsCutAndPeriodChecked()
