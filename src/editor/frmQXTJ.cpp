@@ -11,6 +11,7 @@
 #include "editor/EvaluationsPage.h"
 #include "editor/PatentsPage.h"
 #include "platform/dialogs/Dialogs.h"
+#include "reference/frmHelp.h"
 #include "units/frmManChoice.h"
 #include "units/frmQXTJ_T9.h"
 #include "units/frmUnitChoice.h"
@@ -72,6 +73,10 @@ frmQXTJ::frmQXTJ(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs
     setUnitDetails([&dialogs](QWidget* parent) {
         frmQXTJ_T9 details(dialogs, parent);
         details.exec();
+    });
+    setHelpViewer([&dialogs](QWidget* parent) {
+        frmHelp help(dialogs, parent);
+        help.exec();
     });
 
     m_loaded = openProject();

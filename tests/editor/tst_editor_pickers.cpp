@@ -4,6 +4,7 @@
 
 #include "EditorFixture.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -213,11 +214,14 @@ void TestEditorPickers::windowsOpenedOverTheEditor()
     });
     w->setUnitDetails([&](QWidget*) { opened.append(QStringLiteral("T9")); });
     w->setCertificateEditor([&](QWidget*) { opened.append(QStringLiteral("T11")); });
+    QVERIFY(w->mnuHelpHelp->isEnabled());
+    w->setHelpViewer([&](QWidget*) { opened.append(QStringLiteral("help")); });
     QVERIFY(button(w.get(), "cmdTJ_8")->isEnabled());
     button(w.get(), "cmdTJ_8")->click();
     button(w.get(), "cmdTJ_9")->click();
     w->OpenCertificateEditor();
-    QCOMPARE(opened, (QStringList{"T8", "T9", "T11"}));
+    w->mnuHelpHelp->trigger();
+    QCOMPARE(opened, (QStringList{"T8", "T9", "T11", "help"}));
     QVERIFY(!w->dataChanged());
 
     // A window that is not plugged in leaves its button disabled.
