@@ -22,6 +22,7 @@ private Q_SLOTS:
     void byteChecksOnLeaving_data();
     void byteChecksOnLeaving();
     void digitsOnlyBoxes();
+    void awardsBoxLimitsTypingOnly();
     void graduationYear_data();
     void graduationYear();
     void periodStartAfterEndIsRefused();
@@ -262,6 +263,29 @@ void TestContributorsSheet::digitsOnlyBoxes()
     s.save();
     QCOMPARE(field(kTable, id, QStringLiteral("邮政编码")).toString(), QStringLiteral("190071"));
     QCOMPARE(field(kTable, id, QStringLiteral("毕业时间")).toString(), QStringLiteral("198"));
+}
+
+void TestContributorsSheet::awardsBoxLimitsTypingOnly()
+{
+    Sheet s;
+    openProject();
+    const QString stored = QString(130, QChar(0x5956));
+    addContributor(1, QStringLiteral("张三"), {{QStringLiteral("奖励荣誉"), stored}});
+    addContributor(2, QStringLiteral("李四"));
+    s.open();
+    auto* box = s.c<QPlainTextEdit>(QStringLiteral("txtJL"));
+    // A stored text longer than the typing limit is shown whole; typing cannot lengthen it.
+    QCOMPARE(box->toPlainText(), stored);
+    appendText(box, QStringLiteral("x"));
+    QCOMPARE(box->toPlainText(), stored);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->toPlainText().size(), 129);
+
+    s.folder.dialogs.answer(Button::No);
+    clickRow(s.c<QTreeWidget>(QStringLiteral("lvw1")), 1);
+    QVERIFY(box->toPlainText().isEmpty());
+    appendText(box, QString(118, QLatin1Char('a')) + QStringLiteral("bcd"));
+    QCOMPARE(box->toPlainText(), QString(118, QLatin1Char('a')) + QStringLiteral("bc"));
 }
 
 void TestContributorsSheet::graduationYear_data()
