@@ -65,6 +65,13 @@ inline QStringList column(QTreeWidget* list, int c)
     return out;
 }
 
+// Types text key by key, Chinese characters included (QTest::keyClicks takes ASCII only).
+inline void typeText(QWidget* input, const QString& text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 inline void clickHeader(QTreeWidget* list, int section)
 {
     QHeaderView* h = list->header();
