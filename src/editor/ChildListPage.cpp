@@ -1,11 +1,19 @@
 #include "editor/ChildListPage.h"
 
+#include "db/Database.h"
+#include "units/LeaveCheckGuard.h"
+
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
-ChildListPage::ChildListPage(QWidget* parent) : QWidget(parent) {}
+ChildListPage::ChildListPage(ChildListStore::List kind, QWidget* parent)
+    : QWidget(parent)
+    , m_kind(kind)
+{
+}
 
 QTreeWidget* ChildListPage::makeList(const QString& name, const QStringList& headers, const QList<int>& widths)
 {
@@ -34,6 +42,27 @@ QLabel* ChildListPage::sectionTitle(const QString& text)
     return title;
 }
 
+void ChildListPage::connectList(QPushButton* add)
+{
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (m_store)
+            addRow();
+    });
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        if (m_store)
+            deleteSelected();
+    });
+    connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            copyRow(item);
+    });
+    // Moving to a row with the keyboard copies it as a click does; a selection made by the page does not.
+    connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && !m_selectingByCode && m_list->hasFocus())
+            copyRow(item);
+    });
+}
+
 void ChildListPage::load(const QList<EditorChildRow>& rows)
 {
     for (const EditorChildRow& row : rows) {
@@ -43,4 +72,87 @@ void ChildListPage::load(const QList<EditorChildRow>& rows)
     }
     if (rows.isEmpty())
         m_delete->setEnabled(false);
+}
+
+void ChildListPage::bind(Dialogs& dialogs, db::Database& db, const QString& projectNo)
+{
+    m_dialogs = &dialogs;
+    m_store = std::make_unique<ChildListStore>(db, projectNo);
+    if (!m_guard) {
+        m_guard = new LeaveCheckGuard(dialogs, this);
+        watchInputs(*m_guard);
+    }
+}
+
+bool ChildListPage::listHoldsKey(const QString& key) const
+{
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->text(2) == key)
+            return true;
+    return false;
+}
+
+void ChildListPage::selectByCode(QTreeWidgetItem* item)
+{
+    m_selectingByCode = true;
+    m_list->setCurrentItem(item);
+    m_list->scrollToItem(item);
+    m_selectingByCode = false;
+}
+
+void ChildListPage::appendRow(qint64 id, const QStringList& cells)
+{
+    auto* item = new QTreeWidgetItem(QStringList{QString()} + cells);
+    item->setData(0, IdRole, id);
+    m_list->addTopLevelItem(item);
+    m_delete->setEnabled(true);
+    selectByCode(item);
+    m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void ChildListPage::reportFailure(const QString& description, const QString& title)
+{
+    dialogs().message(window(), {description, title, Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+}
+
+void ChildListPage::searchSelect(QComboBox* box, const QString& text)
+{
+    box->setCurrentIndex(box->count() - 1);
+    const int i = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0)
+        box->setCurrentIndex(i);
+}
+
+void ChildListPage::deleteSelected()
+{
+    if (m_list->topLevelItemCount() == 0) {
+        deleteOnEmptyList();
+        return;
+    }
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    QTreeWidgetItem* item = selected.first();
+    const int position = m_list->indexOfTopLevelItem(item);
+    bool removed = false;
+    try {
+        removed = m_store->remove(m_kind, item->data(0, IdRole).toLongLong());
+    } catch (const db::DbError& e) {
+        reportFailure(e.message(), QStringLiteral("删除"));
+        return;
+    }
+    if (!removed) {
+        reportFailure(QStringLiteral("错误: 在数据库中未找到该条记录 !"), QStringLiteral("删除"));
+        return;
+    }
+    m_selectingByCode = true;
+    delete m_list->takeTopLevelItem(position);
+    m_selectingByCode = false;
+    if (m_list->topLevelItemCount() == 0) {
+        m_delete->setEnabled(false);
+        return;
+    }
+    QTreeWidgetItem* next = m_list->topLevelItem(std::min(position, m_list->topLevelItemCount() - 1));
+    selectByCode(next);
+    copyRow(next);
 }

@@ -1,6 +1,8 @@
 #include "editor/PatentsPage.h"
 
+#include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
+#include "db/Database.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,7 +10,17 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-PatentsPage::PatentsPage(QWidget* parent) : ChildListPage(parent)
+namespace {
+
+const int StateMaxBytes = 20;
+const int ApplicationMaxBytes = 20;
+const int PatentMaxBytes = 20;
+const int NameMaxBytes = 50;
+
+} // namespace
+
+PatentsPage::PatentsPage(QWidget* parent)
+    : ChildListPage(ChildListStore::List::Patents, parent)
 {
     const auto box = [](const QString& name, int maxChars) {
         auto* edit = new LimitedLineEdit(maxChars, LimitedLineEdit::Unit::Characters);
@@ -19,10 +31,10 @@ PatentsPage::PatentsPage(QWidget* parent) : ChildListPage(parent)
     txtAppID = box(QStringLiteral("txtAppID"), 20);
     txtZLID = box(QStringLiteral("txtZLID"), 20);
     txtZLName = box(QStringLiteral("txtZLName"), 50);
-    lvw3 = m_list = makeList(
-        QStringLiteral("lvw3"),
-        {QStringLiteral("国别"), QStringLiteral("申请号"), QStringLiteral("专利号"), QStringLiteral("项目名称")},
-        {96, 107, 120, 320});
+    lvw3 = m_list = makeList(QStringLiteral("lvw3"),
+                             {QStringLiteral("国别"), QStringLiteral("申请号"), QStringLiteral("专利号"),
+                              QStringLiteral("项目名称")},
+                             {96, 107, 120, 320});
     cmdZLAdd = new QPushButton(QStringLiteral("加入"));
     cmdZLAdd->setObjectName(QStringLiteral("cmdZLAdd"));
     cmdZLDelete = m_delete = new QPushButton(QStringLiteral("删除"));
@@ -55,4 +67,70 @@ PatentsPage::PatentsPage(QWidget* parent) : ChildListPage(parent)
     page->addLayout(body, 1);
     page->addWidget(lblTipsZL[0]);
     page->addWidget(lblTipsZL[1]);
+
+    connectList(cmdZLAdd);
+    connect(txtZLID, &QLineEdit::textChanged, this, &PatentsPage::checkPatentNumber);
+}
+
+void PatentsPage::watchInputs(LeaveCheckGuard& guard)
+{
+    guard.watchBytes(txtState, StateMaxBytes);
+    guard.watchBytes(txtAppID, ApplicationMaxBytes);
+    guard.watchBytes(txtZLName, NameMaxBytes);
+}
+
+// The patent number is measured at every change of its text, so each further keystroke over the limit warns
+// again.
+void PatentsPage::checkPatentNumber()
+{
+    if (!store())
+        return;
+    if (const auto box = LeaveCheckGuard::tooLong(txtZLID->text(), PatentMaxBytes)) {
+        dialogs().message(window(), *box);
+        txtZLID->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void PatentsPage::deleteOnEmptyList()
+{
+    cmdZLDelete->setEnabled(false);
+}
+
+void PatentsPage::addRow()
+{
+    const QString key = txtAppID->text().trimmed();
+    if (key.isEmpty()) {
+        dialogs().inform(window(),
+                         QStringLiteral("专利申请号 ") + key + QStringLiteral(" 不能为空，请输入专利申请号！"),
+                         QStringLiteral("获得专利"));
+        return;
+    }
+    if (listHoldsKey(key)) {
+        dialogs().critical(window(), QStringLiteral("专利申请号 ") + key + QStringLiteral(" 已经存在，请检查！"),
+                           QStringLiteral("获得专利"));
+        txtAppID->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QStringList shown{txtState->text(), txtAppID->text(), txtZLID->text(), txtZLName->text()};
+    if (shown.contains(QString())) {
+        dialogs().warn(window(), QStringLiteral("有输入项为空，请输入各个输入项目！"), QStringLiteral("获得专利情况"));
+        return;
+    }
+
+    EditorChildRow row;
+    try {
+        row = store()->add(kind(), store()->cutToFields(kind(), shown));
+    } catch (const db::DbError& e) {
+        reportFailure(e.message(), QStringLiteral("获得专利"));
+        return;
+    }
+    appendRow(row.id, shown);
+}
+
+void PatentsPage::copyRow(const QTreeWidgetItem* item)
+{
+    txtState->setText(item->text(1));
+    txtAppID->setText(item->text(2));
+    txtZLID->setText(item->text(3));
+    txtZLName->setText(item->text(4));
 }

@@ -9,6 +9,7 @@
 #include "editor/BasicDataPage.h"
 #include "editor/EditorStore.h"
 #include "editor/EvaluationsPage.h"
+#include "editor/ListsAndSideFiles.h"
 #include "editor/PatentsPage.h"
 #include "platform/dialogs/Dialogs.h"
 #include "reference/frmHelp.h"
@@ -80,6 +81,7 @@ frmQXTJ::frmQXTJ(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs
     });
 
     m_loaded = openProject();
+    connectListsAndSideFiles(*this, dialogs);
 }
 
 frmQXTJ::~frmQXTJ() = default;
