@@ -52,8 +52,10 @@ private:
     friend class Documents;
     friend class WordApplication;
     friend class ApplicationImpl;
-    explicit Document(std::shared_ptr<DocumentImpl> d) : d(std::move(d)) {}
+    Document(std::shared_ptr<DocumentImpl> d, std::shared_ptr<ApplicationImpl> owner)
+        : d(std::move(d)), m_owner(std::move(owner)) {}
     std::shared_ptr<DocumentImpl> d;
+    std::shared_ptr<ApplicationImpl> m_owner; // keeps the application alive while a handle exists
 };
 
 // The documents of one application (Documents).

@@ -2,11 +2,15 @@
 
 #include "platform/docengine/WordTypes.h"
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 
+class QTextTable;
+
 namespace docengine {
 
+class ApplicationImpl;
 class DocumentImpl;
 
 // Character formatting of the selection (Selection.Font). Reading gives the format of the first
@@ -34,8 +38,10 @@ public:
 
 private:
     friend class Selection;
-    explicit Font(std::shared_ptr<DocumentImpl> d) : d(std::move(d)) {}
+    Font(std::shared_ptr<DocumentImpl> d, std::shared_ptr<ApplicationImpl> owner)
+        : d(std::move(d)), m_owner(std::move(owner)) {}
     std::shared_ptr<DocumentImpl> d;
+    std::shared_ptr<ApplicationImpl> m_owner;
 };
 
 // Paragraph formatting of the selection (Selection.ParagraphFormat): applies to every paragraph that the
@@ -48,8 +54,10 @@ public:
 
 private:
     friend class Selection;
-    explicit ParagraphFormat(std::shared_ptr<DocumentImpl> d) : d(std::move(d)) {}
+    ParagraphFormat(std::shared_ptr<DocumentImpl> d, std::shared_ptr<ApplicationImpl> owner)
+        : d(std::move(d)), m_owner(std::move(owner)) {}
     std::shared_ptr<DocumentImpl> d;
+    std::shared_ptr<ApplicationImpl> m_owner;
 };
 
 // A table of the document reached through the selection (Selection.Tables(1)).
@@ -63,9 +71,11 @@ public:
 
 private:
     friend class Selection;
-    Table(std::shared_ptr<DocumentImpl> d, int firstPosition) : d(std::move(d)), m_first(firstPosition) {}
+    Table(std::shared_ptr<DocumentImpl> d, std::shared_ptr<ApplicationImpl> owner, QTextTable* table);
+    QTextTable* checked() const;
     std::shared_ptr<DocumentImpl> d;
-    int m_first;
+    std::shared_ptr<ApplicationImpl> m_owner;
+    QPointer<QTextTable> m_table;
 };
 
 // The selection of one document: an anchor and an active end. A handle: copies share the document's one
@@ -123,8 +133,10 @@ public:
 
 private:
     friend class Document;
-    explicit Selection(std::shared_ptr<DocumentImpl> d) : d(std::move(d)) {}
+    Selection(std::shared_ptr<DocumentImpl> d, std::shared_ptr<ApplicationImpl> owner)
+        : d(std::move(d)), m_owner(std::move(owner)) {}
     std::shared_ptr<DocumentImpl> d;
+    std::shared_ptr<ApplicationImpl> m_owner; // keeps the application alive while a handle exists
 };
 
 } // namespace docengine

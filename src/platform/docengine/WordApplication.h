@@ -78,6 +78,8 @@
 #include <QList>
 #include <memory>
 
+class Dialogs;
+
 namespace docengine {
 
 class ApplicationImpl;
@@ -119,6 +121,8 @@ public:
     static bool isHeadless();
     // Test hook: while set, creating an application throws CannotCreate.
     static void setCreationBlocked(bool blocked);
+    // The dialogs the document windows ask their questions with (null: the real ones).
+    static void setDialogs(Dialogs* dialogs);
 
 private:
     explicit WordApplication(std::shared_ptr<ApplicationImpl> d);

@@ -1,0 +1,406 @@
+#include "platform/docengine/DocTree.h"
+
+#include "platform/docengine/Props.h"
+#include "platform/docengine/Structure.h"
+
+#include <QCryptographicHash>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+
+namespace docengine {
+
+QString Paragraph::text() const
+{
+    QString t;
+    for (const Run& r : runs)
+        t += r.text;
+    return t;
+}
+
+bool DocTree::isEmpty() const
+{
+    if (items.isEmpty())
+        return true;
+    if (items.size() == 1 && !items[0].isTable()) {
+        const Paragraph& p = items[0].paragraph;
+        return !p.hasMark && p.text().isEmpty();
+    }
+    return false;
+}
+
+static QString plainRunText(const QString& t)
+{
+    QString out = t;
+    out.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    out.remove(QChar::ObjectReplacementCharacter);
+    return out;
+}
+
+static void appendPlain(const QVector<Item>& items, QString& out, bool inCell)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (item.isTable()) {
+            const TableTree& t = *item.table;
+            int ci = 0;
+            for (int r = 0; r < t.rows; ++r) {
+                QStringList cells;
+                while (ci < t.cells.size() && t.cells[ci].row == r) {
+                    QString cellText;
+                    appendPlain(t.cells[ci].items, cellText, true);
+                    cells.append(cellText);
+                    ++ci;
+                }
+                out += cells.join(QLatin1Char('\t'));
+                out += QStringLiteral("\r\n");
+            }
+            continue;
+        }
+        const Paragraph& p = item.paragraph;
+        for (const Run& r : p.runs)
+            out += plainRunText(r.text);
+        const bool last = i + 1 == items.size();
+        if (inCell ? !last : p.hasMark)
+            out += QStringLiteral("\r\n");
+    }
+}
+
+QString DocTree::plainText() const
+{
+    QString out;
+    appendPlain(items, out, false);
+    return out;
+}
+
+QString imageResourceName(const QByteArray& bytes)
+{
+    return QStringLiteral("docengine-image:")
+           + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Insertion
+
+static void ensureImage(QTextDocument* doc, const QString& name, const DocTree& tree)
+{
+    const QUrl url(name);
+    if (!doc->resource(QTextDocument::ImageResource, url).isNull())
+        return;
+    const auto it = tree.images.constFind(name);
+    if (it != tree.images.constEnd())
+        doc->addResource(QTextDocument::ImageResource, url, it->bytes);
+}
+
+static void insertRuns(QTextCursor& c, const QVector<Run>& runs, const DocTree& tree)
+{
+    for (const Run& r : runs) {
+        if (r.text.isEmpty())
+            continue;
+        if (r.format.isImageFormat())
+            ensureImage(c.document(), r.format.toImageFormat().name(), tree);
+        c.insertText(r.text, r.format);
+    }
+}
+
+static QTextTable* insertTable(QTextCursor& c, const TableTree& t, const DocTree& tree);
+
+// Fills an empty container (a new cell) with items; the last paragraph closes the container.
+static void buildItems(QTextCursor& c, const QVector<Item>& items, const DocTree& tree)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (item.isTable()) {
+            const bool atStart = c.atBlockStart() && c.block().length() == 1;
+            QTextTable* table = insertTable(c, *item.table, tree);
+            if (atStart)
+                markPhantom(blockBeforeTable(c.document(), table));
+            c.setPosition(blockAfterTable(c.document(), table).position());
+            continue;
+        }
+        const Paragraph& p = item.paragraph;
+        QTextBlockFormat bf = p.format;
+        bf.clearProperty(PropPhantom);
+        c.setBlockFormat(bf);
+        setMarkFormat(c, p.markFormat);
+        insertRuns(c, p.runs, tree);
+        if (i + 1 < items.size() && !items[i + 1].isTable()) {
+            c.insertBlock();
+        }
+    }
+}
+
+static QTextTable* insertTable(QTextCursor& c, const TableTree& t, const DocTree& tree)
+{
+    QTextTableFormat f = t.format;
+    if (t.columnWidths.size() == t.columns) {
+        QVector<QTextLength> widths;
+        for (double w : t.columnWidths)
+            widths.append(QTextLength(QTextLength::FixedLength, w));
+        f.setColumnWidthConstraints(widths);
+    }
+    const bool borders = !f.hasProperty(PropTableBorders) || f.boolProperty(PropTableBorders);
+    f.setBorder(borders ? 1 : 0);
+    f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    f.setCellSpacing(0);
+    f.setCellPadding(2);
+    f.setBorderCollapse(true);
+    f.setAlignment(Qt::AlignLeft);
+    QTextTable* table = c.insertTable(qMax(1, t.rows), qMax(1, t.columns), f);
+    for (const CellTree& cell : t.cells)
+        if (cell.rowSpan > 1 || cell.columnSpan > 1)
+            table->mergeCells(cell.row, cell.column, cell.rowSpan, cell.columnSpan);
+    for (const CellTree& cell : t.cells) {
+        QTextTableCell qc = table->cellAt(cell.row, cell.column);
+        if (!qc.isValid())
+            continue;
+        QTextCursor cc = qc.firstCursorPosition();
+        buildItems(cc, cell.items, tree);
+    }
+    return table;
+}
+
+void insertTree(QTextCursor& c, const DocTree& tree)
+{
+    QTextDocument* doc = c.document();
+    const QTextBlock origin = c.block();
+    QTextBlockFormat tailFormat = origin.blockFormat();
+    const QTextFormat::PageBreakFlags originBreak = tailFormat.pageBreakPolicy();
+    tailFormat.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    tailFormat.clearProperty(PropPhantom);
+    const QTextCharFormat tailMark = plainCharFormat(origin.charFormat());
+    bool first = true; // still in the block that held the insertion point
+    bool split = false;
+
+    c.beginEditBlock();
+    for (int i = 0; i < tree.items.size(); ++i) {
+        const Item& item = tree.items[i];
+        if (item.isTable()) {
+            const bool atStart = c.atBlockStart();
+            QTextTable* table = insertTable(c, *item.table, tree);
+            QTextBlock before = blockBeforeTable(doc, table);
+            if (atStart && before.length() == 1)
+                markPhantom(before);
+            c.setPosition(blockAfterTable(doc, table).position());
+            first = false;
+            split = true;
+            continue;
+        }
+        const Paragraph& p = item.paragraph;
+        insertRuns(c, p.runs, tree);
+        if (!p.hasMark)
+            continue;
+        QTextBlockFormat f = p.format;
+        f.clearProperty(PropPhantom);
+        if (first)
+            f.setPageBreakPolicy(originBreak);
+        c.setBlockFormat(f);
+        setMarkFormat(c, p.markFormat);
+        const bool nextIsTable = i + 1 < tree.items.size() && tree.items[i + 1].isTable();
+        if (!nextIsTable)
+            c.insertBlock(tailFormat, tailMark);
+        first = false;
+        split = true;
+    }
+    if (split) {
+        c.setBlockFormat(tailFormat);
+        setMarkFormat(c, tailMark);
+    }
+    c.endEditBlock();
+}
+
+void buildDocument(QTextDocument* doc, const DocTree& tree)
+{
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    buildItems(c, tree.items, tree);
+    c.endEditBlock();
+}
+
+static void appendWordText(const QVector<Item>& items, QString& out, bool inCell)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (item.isTable()) {
+            const TableTree& t = *item.table;
+            int ci = 0;
+            for (int r = 0; r < t.rows; ++r) {
+                while (ci < t.cells.size() && t.cells[ci].row == r) {
+                    appendWordText(t.cells[ci].items, out, true);
+                    out += QStringLiteral("\r\a");
+                    ++ci;
+                }
+                out += QStringLiteral("\r\a");
+            }
+            continue;
+        }
+        const Paragraph& p = item.paragraph;
+        for (const Run& r : p.runs) {
+            QString t = r.text;
+            t.replace(QChar::LineSeparator, QLatin1Char('\v'));
+            out += t;
+        }
+        const bool last = i + 1 == items.size();
+        if (inCell ? !last : p.hasMark)
+            out += QLatin1Char('\r');
+    }
+}
+
+QString wordText(const DocTree& tree)
+{
+    QString out;
+    appendWordText(tree.items, out, false);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Extraction
+
+namespace {
+
+class Extractor
+{
+public:
+    Extractor(QTextDocument* doc, DocTree& tree) : m_doc(doc), m_tree(tree) {}
+
+    void items(ItemRef item, int from, int to, bool finalMark, QVector<Item>& out)
+    {
+        for (; item.isValid(); item = next(item)) {
+            if (item.isTable()) {
+                QTextTable* t = item.table;
+                if (t->lastPosition() < from)
+                    continue;
+                if (t->firstPosition() > to)
+                    break;
+                if (from >= t->firstPosition() && to <= t->lastPosition()) {
+                    const QTextTableCell a = t->cellAt(from);
+                    const QTextTableCell b = t->cellAt(to);
+                    if (a.row() == b.row() && a.column() == b.column()) {
+                        items(firstItemOfCell(m_doc, a), from, to, false, out);
+                        return;
+                    }
+                    out.append(tableItem(t, qMin(a.row(), b.row()),
+                                         qMax(a.row() + a.rowSpan(), b.row() + b.rowSpan()) - 1,
+                                         qMin(a.column(), b.column()),
+                                         qMax(a.column() + a.columnSpan(), b.column() + b.columnSpan()) - 1));
+                    return;
+                }
+                const int r1 = from <= t->firstPosition() ? 0 : t->cellAt(from).row();
+                int r2 = t->rows() - 1;
+                if (to <= t->lastPosition()) {
+                    const QTextTableCell b = t->cellAt(to);
+                    r2 = b.row() + b.rowSpan() - 1;
+                }
+                out.append(tableItem(t, r1, r2, 0, t->columns() - 1));
+                continue;
+            }
+            const QTextBlock b = item.block;
+            const int bs = b.position();
+            const int be = bs + b.length() - 1;
+            if (be < from)
+                continue;
+            if (bs >= to && !(bs == to && finalMark && !b.next().isValid()))
+                break;
+            Paragraph p;
+            p.format = b.blockFormat();
+            p.markFormat = plainCharFormat(b.charFormat());
+            const int s = qMax(from, bs);
+            const int e = qMin(to, be);
+            p.runs = runs(b, s, e);
+            p.hasMark = to > be || (finalMark && !b.next().isValid() && to >= be);
+            out.append(Item{p, nullptr});
+        }
+    }
+
+private:
+    ItemRef next(const ItemRef& item)
+    {
+        return item.isTable() ? itemAfterTable(m_doc, item.table) : nextItem(m_doc, item.block);
+    }
+
+    QVector<Run> runs(const QTextBlock& b, int s, int e)
+    {
+        QVector<Run> out;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int fs = qMax(s, f.position());
+            const int fe = qMin(e, f.position() + f.length());
+            if (fs >= fe)
+                continue;
+            Run r;
+            r.text = f.text().mid(fs - f.position(), fe - fs);
+            r.format = f.charFormat();
+            if (r.format.isImageFormat()) {
+                const QString name = r.format.toImageFormat().name();
+                const QVariant v = m_doc->resource(QTextDocument::ImageResource, QUrl(name));
+                if (v.typeId() == QMetaType::QByteArray && !m_tree.images.contains(name))
+                    m_tree.images.insert(name, {v.toByteArray(), QString()});
+            } else {
+                r.format = plainCharFormat(r.format);
+            }
+            if (!out.isEmpty() && out.last().format == r.format)
+                out.last().text += r.text;
+            else
+                out.append(r);
+        }
+        return out;
+    }
+
+    Item tableItem(QTextTable* t, int r1, int r2, int c1, int c2)
+    {
+        auto tt = std::make_shared<TableTree>();
+        tt->rows = r2 - r1 + 1;
+        tt->columns = c2 - c1 + 1;
+        tt->format = t->format();
+        const QVector<QTextLength> widths = t->format().columnWidthConstraints();
+        for (int c = c1; c <= c2 && widths.size() == t->columns(); ++c)
+            tt->columnWidths.append(widths[c].rawValue());
+        tt->format.clearProperty(QTextFormat::TableColumnWidthConstraints);
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c) {
+                const QTextTableCell qc = t->cellAt(r, c);
+                if (!qc.isValid())
+                    continue;
+                // A merged cell is copied once, from the first row and column of the range it lies in.
+                const int originRow = qMax(qc.row(), r1);
+                const int originCol = qMax(qc.column(), c1);
+                if (originRow != r || originCol != c)
+                    continue;
+                CellTree cell;
+                cell.row = r - r1;
+                cell.column = c - c1;
+                cell.rowSpan = qMin(qc.row() + qc.rowSpan() - 1, r2) - r + 1;
+                cell.columnSpan = qMin(qc.column() + qc.columnSpan() - 1, c2) - c + 1;
+                items(firstItemOfCell(m_doc, qc), qc.firstCursorPosition().position(),
+                      qc.lastCursorPosition().position() + 1, false, cell.items);
+                if (cell.items.isEmpty())
+                    cell.items.append(Item{});
+                tt->cells.append(cell);
+            }
+        Item item;
+        item.table = tt;
+        return item;
+    }
+
+    QTextDocument* m_doc;
+    DocTree& m_tree;
+};
+
+} // namespace
+
+DocTree extractTree(QTextDocument* doc, int from, int to, bool finalMark)
+{
+    DocTree tree;
+    Extractor ex(doc, tree);
+    QTextBlock first = doc->begin();
+    ItemRef item{first, nullptr};
+    if (isPhantom(first))
+        item = ItemRef{{}, directChildTable(doc, containerOf(doc, first.position()), first.next().position())};
+    ex.items(item, from, to, finalMark, tree.items);
+    // A cell's last paragraph carries no mark of its own: the end of the cell closes it.
+    return tree;
+}
+
+} // namespace docengine

@@ -1,0 +1,754 @@
+#include "platform/docengine/Clipboard.h"
+#include "platform/docengine/ClipboardStore.h"
+#include "platform/docengine/DocumentWindow.h"
+#include "platform/docengine/Engine.h"
+#include "platform/docengine/Structure.h"
+
+#include <QTextBlock>
+#include <QTextTable>
+
+namespace docengine {
+
+static WordError notAvailable(const QString& why)
+{
+    return WordError(WordError::NotAvailable, QStringLiteral("此方法或属性无效，因为") + why);
+}
+
+static QTextBlockFormat continuationFormat(QTextBlockFormat f)
+{
+    f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    f.clearProperty(PropPhantom);
+    return f;
+}
+
+DocumentImpl::DocumentImpl(ApplicationImpl* app, const DocTree& content, const PageSetup& page)
+    : m_app(app), m_doc(std::make_unique<QTextDocument>()), m_page(page)
+{
+    m_doc->setUndoRedoEnabled(false);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setFamilies({QStringLiteral("Times New Roman"), QString::fromUtf8(kDefaultFontName)});
+    font.setPointSizeF(kDefaultFontSize);
+    m_doc->setDefaultFont(font);
+    m_lines = new LineModel(m_doc.get());
+    m_lines->setPage(m_page);
+    if (content.items.isEmpty()) {
+        QTextCharFormat mark;
+        setFontNames(mark, QStringLiteral("Times New Roman"), QString::fromUtf8(kDefaultFontName));
+        mark.setFontPointSize(kDefaultFontSize);
+        QTextCursor c(m_doc.get());
+        setMarkFormat(c, mark);
+    } else {
+        buildDocument(m_doc.get(), content);
+    }
+    m_doc->setModified(false);
+    m_anchor = QTextCursor(m_doc.get());
+    m_active = QTextCursor(m_doc.get());
+    collapseTo(storyStart());
+}
+
+DocumentImpl::~DocumentImpl()
+{
+    if (m_window)
+        delete m_window.data();
+}
+
+void DocumentImpl::check() const
+{
+    if (!m_app)
+        throw WordError(WordError::Gone, QStringLiteral("远程服务器机器不存在或不可用：文字处理程序已经退出。"));
+    m_app->check();
+    if (m_closed)
+        throw WordError(WordError::DocumentClosed, QStringLiteral("对象已被删除：文档已经关闭。"));
+}
+
+void DocumentImpl::markClosed()
+{
+    m_closed = true;
+    if (m_window) {
+        m_window->closeQuietly();
+        m_window = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Selection state
+
+void DocumentImpl::setSelection(int anchor, int active)
+{
+    m_anchor.setPosition(anchor);
+    m_active.setPosition(active);
+    syncToWindow();
+}
+
+void DocumentImpl::collapseTo(int position)
+{
+    setSelection(position, position);
+}
+
+void DocumentImpl::resetTransient()
+{
+    m_cellSelection = false;
+    m_endOfLine = false;
+    m_finalMark = false;
+    m_goalX.reset();
+    m_typing.reset();
+}
+
+int DocumentImpl::storyStart() const
+{
+    return firstRealPosition(m_doc.get(), 0);
+}
+
+int DocumentImpl::storyEnd() const
+{
+    return m_doc->characterCount() - 1;
+}
+
+int DocumentImpl::cellStartOfSelection() const
+{
+    return selStart();
+}
+
+int DocumentImpl::nextCharPosition(int position) const
+{
+    const QTextBlock b = m_doc->findBlock(position);
+    const int end = b.position() + b.length() - 1;
+    if (position < end) {
+        const QString text = b.text();
+        const int rel = position - b.position();
+        return position + ((text.at(rel).isHighSurrogate() && rel + 1 < text.size()) ? 2 : 1);
+    }
+    const QTextBlock next = b.next();
+    if (!next.isValid())
+        return -1;
+    return firstRealPosition(m_doc.get(), next.position());
+}
+
+int DocumentImpl::previousCharPosition(int position) const
+{
+    const QTextBlock b = m_doc->findBlock(position);
+    if (position > b.position()) {
+        const QString text = b.text();
+        const int rel = position - b.position();
+        return position - ((rel >= 2 && text.at(rel - 1).isLowSurrogate()) ? 2 : 1);
+    }
+    QTextBlock prev = b.previous();
+    while (prev.isValid() && isPhantom(prev))
+        prev = prev.previous();
+    if (!prev.isValid())
+        return -1;
+    return prev.position() + prev.length() - 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Moves
+
+int DocumentImpl::moveVertical(Unit unit, int count, Movement movement, bool down)
+{
+    if (unit != Unit::Line && unit != Unit::Screen && unit != Unit::Paragraph)
+        throw WordError(WordError::BadParameter, QStringLiteral("参数值错误：该单位不能用于上下移动。"));
+    if (count <= 0)
+        return 0;
+    const bool extend = movement == Movement::Extend;
+    int anchor = this->anchor();
+    int pos = active();
+    bool endOfLine = m_endOfLine;
+    if (!extend) {
+        if (!collapsed()) {
+            const int to = down ? selEnd() : selStart();
+            endOfLine = to == active() && m_endOfLine;
+            pos = to;
+        }
+    } else if (m_cellSelection) {
+        anchor = pos = cellStartOfSelection();
+        endOfLine = false;
+    }
+
+    int moved = 0;
+    if (unit == Unit::Paragraph) {
+        for (; moved < count; ++moved) {
+            const QTextBlock b = m_doc->findBlock(pos);
+            const int bEnd = b.position() + b.length() - 1;
+            int next = -1;
+            if (down) {
+                const ItemRef nextInContainer = nextItem(m_doc.get(), b);
+                const bool lastInCell = containerOf(m_doc.get(), b.position()).isCell() && !nextInContainer.isValid();
+                if ((lastInCell || !b.next().isValid()) && pos < bEnd)
+                    next = bEnd;
+                else if (b.next().isValid())
+                    next = firstRealPosition(m_doc.get(), b.next().position());
+            } else {
+                if (pos > b.position())
+                    next = b.position();
+                else {
+                    const int p = previousCharPosition(pos);
+                    if (p >= 0)
+                        next = m_doc->findBlock(p).position();
+                }
+            }
+            if (next < 0)
+                break;
+            pos = next;
+        }
+        if (moved == 0)
+            return 0;
+        m_cellSelection = m_finalMark = m_endOfLine = false;
+        m_goalX.reset();
+        m_typing.reset();
+        setSelection(extend ? anchor : pos, pos);
+        return moved;
+    }
+
+    const int lines = unit == Unit::Screen ? count * kLinesPerScreen : count;
+    LineModel::Line line = m_lines->lineAt(pos, endOfLine);
+    if (!m_goalX)
+        m_goalX = m_lines->xOf(pos, line);
+    for (; moved < lines; ++moved) {
+        const LineModel::Line next = down ? m_lines->below(line, *m_goalX) : m_lines->above(line, *m_goalX);
+        if (!next.isValid())
+            break;
+        line = next;
+    }
+    if (moved == 0)
+        return 0;
+    const LineModel::Landing landing = m_lines->landingAt(line, *m_goalX);
+    m_cellSelection = m_finalMark = false;
+    m_typing.reset();
+    m_endOfLine = landing.endOfLine;
+    setSelection(extend ? anchor : landing.position, landing.position);
+    return unit == Unit::Screen ? (moved + kLinesPerScreen - 1) / kLinesPerScreen : moved;
+}
+
+int DocumentImpl::moveHorizontal(Unit unit, int count, Movement movement, bool right)
+{
+    const bool extend = movement == Movement::Extend;
+    if (unit == Unit::Cell) {
+        const int from = right ? selEnd() : selStart();
+        QTextTable* table = innermostTable(m_doc.get(), from);
+        if (!table)
+            throw notAvailable(QStringLiteral("选定内容不在表格中。"));
+        const QList<QTextTableCell> cells = cellsInReadingOrder(table);
+        const QTextTableCell current = table->cellAt(from);
+        int index = 0;
+        for (int i = 0; i < cells.size(); ++i)
+            if (cells[i].row() == current.row() && cells[i].column() == current.column())
+                index = i;
+        const int target = qBound(0, right ? index + qMax(0, count) : index - qMax(0, count), int(cells.size()) - 1);
+        const QTextTableCell cell = cells[target];
+        const int cellStart = firstRealPosition(m_doc.get(), cell.firstCursorPosition().position());
+        const int cellEnd = cell.lastCursorPosition().position();
+        if (extend) {
+            const int anchor = m_cellSelection ? cellStartOfSelection() : this->anchor();
+            resetTransient();
+            setSelection(anchor, right ? cellEnd : cellStart);
+            return qAbs(target - index);
+        }
+        resetTransient();
+        m_cellSelection = true;
+        setSelection(cellStart, cellEnd);
+        return qAbs(target - index);
+    }
+    if (unit != Unit::Character)
+        throw WordError(WordError::BadParameter, QStringLiteral("参数值错误：该单位不能用于左右移动。"));
+    if (count <= 0)
+        return 0;
+    int anchor = this->anchor();
+    int pos = active();
+    int moved = 0;
+    if (!extend) {
+        if (!collapsed()) {
+            pos = right ? selEnd() : selStart();
+            moved = 1;
+        }
+    } else if (m_cellSelection) {
+        anchor = pos = cellStartOfSelection();
+    }
+    for (; moved < count; ++moved) {
+        const int next = right ? nextCharPosition(pos) : previousCharPosition(pos);
+        if (next < 0)
+            break;
+        pos = next;
+    }
+    resetTransient();
+    setSelection(extend ? anchor : pos, pos);
+    return moved;
+}
+
+int DocumentImpl::homeEnd(Unit unit, Movement movement, bool end)
+{
+    const bool extend = movement == Movement::Extend;
+    const int oldAnchor = anchor(), oldActive = active();
+    if (unit == Unit::Story) {
+        const int target = end ? storyEnd() : storyStart();
+        const int a = extend ? (m_cellSelection ? cellStartOfSelection() : anchor()) : target;
+        resetTransient();
+        setSelection(a, target);
+        return (a != oldAnchor || target != oldActive) ? 1 : 0;
+    }
+    if (unit != Unit::Line)
+        throw WordError(WordError::BadParameter, QStringLiteral("参数值错误：该单位不能用于 HomeKey 或 EndKey。"));
+    int anchor = this->anchor();
+    int pos = active();
+    bool endOfLine = m_endOfLine;
+    if (m_cellSelection) {
+        anchor = pos = cellStartOfSelection();
+        endOfLine = false;
+    } else if (!extend && !collapsed()) {
+        const int to = end ? selEnd() : selStart();
+        endOfLine = to == active() && m_endOfLine;
+        pos = to;
+    }
+    const LineModel::Line line = m_lines->lineAt(pos, endOfLine);
+    LineModel::Landing target{m_lines->lineStart(line), false};
+    if (end)
+        target = m_lines->endKeyPosition(line);
+    resetTransient();
+    m_endOfLine = target.endOfLine;
+    setSelection(extend ? anchor : target.position, target.position);
+    return (this->anchor() != oldAnchor || this->active() != oldActive) ? 1 : 0;
+}
+
+void DocumentImpl::wholeStory()
+{
+    resetTransient();
+    setSelection(storyStart(), storyEnd());
+    m_finalMark = true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Editing
+
+QTextCharFormat DocumentImpl::formatAt(int position)
+{
+    const QTextBlock b = m_doc->findBlock(position);
+    const int rel = position - b.position();
+    if (rel < b.length() - 1) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (position >= f.position() && position < f.position() + f.length())
+                return plainCharFormat(f.charFormat());
+        }
+    }
+    return plainCharFormat(b.charFormat());
+}
+
+QTextCharFormat DocumentImpl::typingFormat()
+{
+    if (m_typing)
+        return *m_typing;
+    if (!collapsed())
+        return formatAt(selStart());
+    const int pos = active();
+    const QTextBlock b = m_doc->findBlock(pos);
+    if (pos > b.position())
+        return formatAt(pos - 1);
+    return formatAt(pos);
+}
+
+QTextCharFormat DocumentImpl::currentCharFormat()
+{
+    return typingFormat();
+}
+
+void DocumentImpl::insertPlain(QTextCursor& c, const QString& text, const QTextCharFormat& fmt)
+{
+    QString piece;
+    auto flush = [&] {
+        if (!piece.isEmpty()) {
+            if (c.block().blockFormat().hasProperty(PropPhantom)) {
+                QTextBlockFormat bf = c.blockFormat();
+                bf.clearProperty(PropPhantom);
+                c.setBlockFormat(bf);
+            }
+            c.insertText(piece, fmt);
+            piece.clear();
+        }
+    };
+    auto paragraph = [&](bool pageBreak) {
+        flush();
+        QTextBlockFormat bf = continuationFormat(c.blockFormat());
+        if (pageBreak)
+            bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        c.insertBlock(bf, fmt);
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            paragraph(false);
+        } else if (ch == QLatin1Char('\n') || ch == QChar::ParagraphSeparator) {
+            paragraph(false);
+        } else if (ch == QLatin1Char('\v') || ch == QChar::LineSeparator) {
+            piece += QChar::LineSeparator;
+        } else if (ch == QLatin1Char('\f')) {
+            if (innermostTable(m_doc.get(), c.position()))
+                piece += QChar::LineSeparator;
+            else
+                paragraph(true);
+        } else if (ch == QLatin1Char('\t') || ch.unicode() >= 0x20) {
+            if (ch != QChar::ObjectReplacementCharacter && ch.unicode() != 0xFDD0 && ch.unicode() != 0xFDD1)
+                piece += ch;
+        }
+    }
+    flush();
+}
+
+bool DocumentImpl::deleteSelection()
+{
+    if (collapsed())
+        return false;
+    QTextDocument* doc = m_doc.get();
+    const int s = selStart(), e = selEnd();
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    if (m_finalMark) {
+        const QTextCharFormat mark = plainCharFormat(m_doc->begin().charFormat());
+        QTextBlockFormat bf = continuationFormat(m_doc->begin().blockFormat());
+        c.select(QTextCursor::Document);
+        c.removeSelectedText();
+        c.setBlockFormat(bf);
+        setMarkFormat(c, mark);
+        c.endEditBlock();
+        m_finalMark = false;
+        collapseTo(storyStart());
+        return true;
+    }
+    const Container cs = containerOf(doc, s), ce = containerOf(doc, e);
+    int caret = s;
+    if (cs == ce) {
+        c.setPosition(s);
+        c.setPosition(e, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    } else {
+        QTextTable* ts = innermostTable(doc, s);
+        QTextTable* te = innermostTable(doc, e);
+        QTextTable* shared = nullptr;
+        for (QTextTable* t = ts; t && !shared; t = qobject_cast<QTextTable*>(t->parentFrame())) {
+            for (QTextTable* u = te; u; u = qobject_cast<QTextTable*>(u->parentFrame()))
+                if (u == t) {
+                    shared = t;
+                    break;
+                }
+        }
+        if (shared && shared->cellAt(s) != shared->cellAt(e)) {
+            // Two cells of one table: clear the rectangle of cells between them.
+            const QTextTableCell a = shared->cellAt(s), b = shared->cellAt(e);
+            for (int r = qMin(a.row(), b.row()); r <= qMax(a.row(), b.row()); ++r)
+                for (int col = qMin(a.column(), b.column()); col <= qMax(a.column(), b.column()); ++col) {
+                    const QTextTableCell cell = shared->cellAt(r, col);
+                    if (cell.row() != r || cell.column() != col)
+                        continue;
+                    QTextCursor cc(doc);
+                    cc.setPosition(cell.firstCursorPosition().position());
+                    cc.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                    cc.removeSelectedText();
+                }
+            caret = firstRealPosition(doc, shared->cellAt(qMin(a.row(), b.row()), qMin(a.column(), b.column()))
+                                                 .firstCursorPosition()
+                                                 .position());
+        } else {
+            // One end outside a table that holds the other: whole rows of that table go.
+            QTextTable* partial = nullptr;
+            for (QTextTable* t = te; t; t = qobject_cast<QTextTable*>(t->parentFrame()))
+                if (s < t->firstPosition())
+                    partial = t;
+            if (partial) {
+                const int row = partial->cellAt(e).row() + partial->cellAt(e).rowSpan() - 1;
+                const int beforeEnd = blockBeforeTable(doc, partial).position() + blockBeforeTable(doc, partial).length() - 1;
+                if (row + 1 >= partial->rows()) {
+                    deleteTable(partial);
+                } else {
+                    partial->removeRows(0, row + 1);
+                }
+                if (s < beforeEnd) {
+                    c.setPosition(s);
+                    c.setPosition(beforeEnd, QTextCursor::KeepAnchor);
+                    c.removeSelectedText();
+                }
+                caret = s;
+            } else {
+                for (QTextTable* t = ts; t; t = qobject_cast<QTextTable*>(t->parentFrame()))
+                    if (e > t->lastPosition())
+                        partial = t;
+                if (!partial) {
+                    c.endEditBlock();
+                    throw notAvailable(QStringLiteral("选定内容无法删除。"));
+                }
+                const int row = partial->cellAt(s).row();
+                const QTextBlock after = blockAfterTable(doc, partial);
+                if (e > after.position()) {
+                    c.setPosition(after.position());
+                    c.setPosition(e, QTextCursor::KeepAnchor);
+                    c.removeSelectedText();
+                }
+                if (row == 0) {
+                    deleteTable(partial);
+                    caret = active();
+                } else {
+                    partial->removeRows(row, partial->rows() - row);
+                    caret = blockAfterTable(doc, partial).position();
+                }
+            }
+        }
+    }
+    c.endEditBlock();
+    m_cellSelection = false;
+    collapseTo(caret);
+    return true;
+}
+
+void DocumentImpl::afterEdit()
+{
+    m_cellSelection = false;
+    m_endOfLine = false;
+    m_finalMark = false;
+    m_goalX.reset();
+}
+
+void DocumentImpl::typeText(const QString& text)
+{
+    const QTextCharFormat fmt = typingFormat();
+    deleteSelection();
+    QTextCursor c(m_doc.get());
+    c.setPosition(active());
+    c.beginEditBlock();
+    insertPlain(c, text, fmt);
+    c.endEditBlock();
+    afterEdit();
+    collapseTo(c.position());
+}
+
+void DocumentImpl::typeParagraph()
+{
+    typeText(QStringLiteral("\r"));
+}
+
+void DocumentImpl::typeBackspace()
+{
+    const std::optional<QTextCharFormat> typing = m_typing;
+    if (deleteSelection()) {
+        afterEdit();
+        return;
+    }
+    const int pos = active();
+    const QTextBlock b = m_doc->findBlock(pos);
+    QTextCursor c(m_doc.get());
+    c.setPosition(pos);
+    if (pos > b.position()) {
+        c.deletePreviousChar();
+    } else {
+        const ItemRef prev = previousItem(m_doc.get(), b);
+        if (!prev.isValid() || prev.isTable())
+            return; // at the start of a cell, of the document, or after a table: nothing to join
+        c.deletePreviousChar();
+    }
+    afterEdit();
+    m_typing = typing;
+    collapseTo(c.position());
+}
+
+void DocumentImpl::insertBreak(BreakType type)
+{
+    if (type == BreakType::Line) {
+        typeText(QStringLiteral("\v"));
+        return;
+    }
+    if (innermostTable(m_doc.get(), selStart()))
+        throw notAvailable(QStringLiteral("不能在表格中插入分页符。"));
+    typeText(QStringLiteral("\f"));
+}
+
+void DocumentImpl::insertTree(const DocTree& tree)
+{
+    deleteSelection();
+    QTextCursor c(m_doc.get());
+    c.setPosition(active());
+    docengine::insertTree(c, tree);
+    afterEdit();
+    m_typing.reset();
+    collapseTo(c.position());
+}
+
+void DocumentImpl::copy()
+{
+    if (collapsed())
+        throw notAvailable(QStringLiteral("未选定任何内容。"));
+    ClipboardStore::set(extractTree(m_doc.get(), selStart(), selEnd(), m_finalMark));
+}
+
+QString DocumentImpl::selectionText()
+{
+    if (!collapsed())
+        return wordText(extractTree(m_doc.get(), selStart(), selEnd(), m_finalMark));
+    const int pos = active();
+    const QTextBlock b = m_doc->findBlock(pos);
+    const QString text = b.text();
+    const int rel = pos - b.position();
+    if (rel < text.size()) {
+        const QChar ch = text.at(rel);
+        if (ch == QChar::LineSeparator)
+            return QStringLiteral("\v");
+        if (ch.isHighSurrogate() && rel + 1 < text.size())
+            return text.mid(rel, 2);
+        return QString(ch);
+    }
+    const bool cellEnd = containerOf(m_doc.get(), b.position()).isCell() && !nextItem(m_doc.get(), b).isValid();
+    return cellEnd ? QStringLiteral("\r\a") : QStringLiteral("\r");
+}
+
+QTextTable* DocumentImpl::tableAtSelection() const
+{
+    return outermostTable(m_doc.get(), selStart());
+}
+
+void DocumentImpl::selectTable(QTextTable* table)
+{
+    resetTransient();
+    setSelection(firstRealPosition(m_doc.get(), table->firstPosition()), table->lastPosition());
+}
+
+void DocumentImpl::deleteTable(QTextTable* table)
+{
+    QTextDocument* doc = m_doc.get();
+    const QTextBlock before = blockBeforeTable(doc, table);
+    const QTextBlock after = blockAfterTable(doc, table);
+    const bool beforePhantom = isPhantom(before);
+    const QTextBlockFormat afterFormat = after.blockFormat();
+    const QTextCharFormat afterMark = plainCharFormat(after.charFormat());
+    const int beforePos = before.position();
+    const int beforeLen = before.length() - 1;
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    table->removeRows(0, table->rows());
+    if (beforePhantom) {
+        c.setPosition(beforePos);
+        c.setBlockFormat(afterFormat);
+        setMarkFormat(c, afterMark);
+    } else {
+        c.setPosition(beforePos + beforeLen);
+        c.insertBlock(afterFormat, afterMark);
+    }
+    c.endEditBlock();
+    resetTransient();
+    collapseTo(c.position());
+}
+
+void DocumentImpl::changeCharFormat(const std::function<void(QTextCharFormat&)>& change)
+{
+    if (collapsed()) {
+        QTextCharFormat f = typingFormat();
+        change(f);
+        m_typing = f;
+        return;
+    }
+    const int s = selStart(), e = selEnd();
+    QTextCursor c(m_doc.get());
+    c.beginEditBlock();
+    for (QTextBlock b = m_doc->findBlock(s); b.isValid() && b.position() <= e; b = b.next()) {
+        if (isPhantom(b))
+            continue;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int fs = qMax(s, f.position()), fe = qMin(e, f.position() + f.length());
+            if (fs >= fe || f.charFormat().isImageFormat())
+                continue;
+            QTextCharFormat fmt = f.charFormat();
+            change(fmt);
+            c.setPosition(fs);
+            c.setPosition(fe, QTextCursor::KeepAnchor);
+            c.setCharFormat(fmt);
+        }
+        const int markPos = b.position() + b.length() - 1;
+        if (markPos >= s && (markPos < e || m_finalMark || b.length() == 1)) {
+            QTextCharFormat mark = b.charFormat();
+            change(mark);
+            c.setPosition(b.position());
+            setMarkFormat(c, mark);
+        }
+    }
+    c.endEditBlock();
+}
+
+Qt::Alignment DocumentImpl::currentAlignment()
+{
+    return m_doc->findBlock(selStart()).blockFormat().alignment();
+}
+
+void DocumentImpl::setAlignment(Qt::Alignment alignment)
+{
+    const int s = selStart(), e = selEnd();
+    QTextCursor c(m_doc.get());
+    c.beginEditBlock();
+    for (QTextBlock b = m_doc->findBlock(s); b.isValid() && b.position() <= e; b = b.next()) {
+        if (isPhantom(b))
+            continue;
+        QTextBlockFormat f;
+        f.setAlignment(alignment);
+        c.setPosition(b.position());
+        c.mergeBlockFormat(f);
+    }
+    c.endEditBlock();
+}
+
+DocTree DocumentImpl::content()
+{
+    return extractTree(m_doc.get(), storyStart(), storyEnd(), true);
+}
+
+QStringList DocumentImpl::paragraphTexts()
+{
+    QStringList out;
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+        if (isPhantom(b))
+            continue;
+        QString t = b.text();
+        t.replace(QChar::LineSeparator, QLatin1Char('\v'));
+        out.append(t);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Window
+
+DocumentWindow* DocumentImpl::window() const
+{
+    return m_window.data();
+}
+
+void DocumentImpl::showWindow(bool show)
+{
+    if (headless())
+        return;
+    if (show && !m_window) {
+        m_doc->setUndoRedoEnabled(true);
+        m_window = new DocumentWindow(this);
+    }
+    if (m_window) {
+        m_window->setVisible(show);
+        syncToWindow();
+    }
+}
+
+void DocumentImpl::syncToWindow()
+{
+    if (m_window && !m_syncing) {
+        m_syncing = true;
+        m_window->showSelection(anchor(), active());
+        m_syncing = false;
+    }
+}
+
+void DocumentImpl::syncFromWindow(int anchor, int position)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    resetTransient();
+    m_anchor.setPosition(anchor);
+    m_active.setPosition(position);
+    m_syncing = false;
+}
+
+} // namespace docengine

@@ -1,0 +1,497 @@
+#include "platform/docengine/DocumentWindow.h"
+
+#include "platform/dialogs/QtDialogs.h"
+#include "platform/docengine/Clipboard.h"
+#include "platform/docengine/ClipboardStore.h"
+#include "platform/docengine/DocxWriter.h"
+#include "platform/docengine/Engine.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTextImageFormat>
+#include <QTimer>
+#include <QToolBar>
+
+namespace docengine {
+
+namespace {
+Dialogs* g_dialogs = nullptr;
+} // namespace
+
+void DocumentWindow::setDialogs(Dialogs* dialogs)
+{
+    g_dialogs = dialogs;
+}
+
+Dialogs& DocumentWindow::dialogs()
+{
+    static QtDialogs real;
+    return g_dialogs ? *g_dialogs : real;
+}
+
+void EngineTextEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (e == QKeySequence::Copy) {
+        Q_EMIT copyRequested();
+        return;
+    }
+    if (e == QKeySequence::Cut) {
+        Q_EMIT cutRequested();
+        return;
+    }
+    if (e == QKeySequence::Paste) {
+        Q_EMIT pasteRequested();
+        return;
+    }
+    QTextEdit::keyPressEvent(e);
+}
+
+void EngineTextEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("剪切"), this, &EngineTextEdit::cutRequested)->setEnabled(textCursor().hasSelection());
+    menu.addAction(QStringLiteral("复制"), this, &EngineTextEdit::copyRequested)->setEnabled(textCursor().hasSelection());
+    menu.addAction(QStringLiteral("粘贴"), this, &EngineTextEdit::pasteRequested)->setEnabled(!Clipboard::isEmpty());
+    menu.exec(e->globalPos());
+}
+
+static QAction* makeAction(QObject* parent, const char* name, const QString& text, QKeySequence key = {})
+{
+    auto* a = new QAction(text, parent);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    return a;
+}
+
+DocumentWindow::DocumentWindow(DocumentImpl* doc) : m_doc(doc)
+{
+    setObjectName(QStringLiteral("DocumentWindow"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    textEdit = new EngineTextEdit(this);
+    textEdit->setObjectName(QStringLiteral("textEdit"));
+    textEdit->setDocument(doc->doc());
+    textEdit->setAcceptRichText(false);
+    setCentralWidget(textEdit);
+
+    actionSave = makeAction(this, "actionSave", QStringLiteral("保存(&S)"), QKeySequence::Save);
+    actionSaveAs = makeAction(this, "actionSaveAs", QStringLiteral("另存为(&A)..."));
+    actionExportPdf = makeAction(this, "actionExportPdf", QStringLiteral("导出为 PDF(&E)..."));
+    actionPrint = makeAction(this, "actionPrint", QStringLiteral("打印(&P)..."), QKeySequence::Print);
+    actionPrintPreview = makeAction(this, "actionPrintPreview", QStringLiteral("打印预览(&V)..."));
+    actionClose = makeAction(this, "actionClose", QStringLiteral("关闭(&C)"), QKeySequence::Close);
+    actionUndo = makeAction(this, "actionUndo", QStringLiteral("撤消(&U)"), QKeySequence::Undo);
+    actionRedo = makeAction(this, "actionRedo", QStringLiteral("恢复(&R)"), QKeySequence::Redo);
+    actionCut = makeAction(this, "actionCut", QStringLiteral("剪切(&T)"));
+    actionCopy = makeAction(this, "actionCopy", QStringLiteral("复制(&C)"));
+    actionPaste = makeAction(this, "actionPaste", QStringLiteral("粘贴(&P)"));
+    actionBold = makeAction(this, "actionBold", QStringLiteral("加粗(&B)"), QKeySequence::Bold);
+    actionItalic = makeAction(this, "actionItalic", QStringLiteral("倾斜(&I)"), QKeySequence::Italic);
+    actionUnderline = makeAction(this, "actionUnderline", QStringLiteral("下划线(&U)"), QKeySequence::Underline);
+    actionAlignLeft = makeAction(this, "actionAlignLeft", QStringLiteral("左对齐(&L)"));
+    actionAlignCenter = makeAction(this, "actionAlignCenter", QStringLiteral("居中(&E)"));
+    actionAlignRight = makeAction(this, "actionAlignRight", QStringLiteral("右对齐(&R)"));
+    actionAlignJustify = makeAction(this, "actionAlignJustify", QStringLiteral("两端对齐(&J)"));
+    actionInsertTable = makeAction(this, "actionInsertTable", QStringLiteral("插入表格(&T)..."));
+    actionInsertImage = makeAction(this, "actionInsertImage", QStringLiteral("插入图片(&I)..."));
+    for (QAction* a : {actionBold, actionItalic, actionUnderline, actionAlignLeft, actionAlignCenter, actionAlignRight,
+                       actionAlignJustify})
+        a->setCheckable(true);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    file->addActions({actionSave, actionSaveAs, actionExportPdf});
+    file->addSeparator();
+    file->addActions({actionPrint, actionPrintPreview});
+    file->addSeparator();
+    file->addAction(actionClose);
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+    edit->addActions({actionUndo, actionRedo});
+    edit->addSeparator();
+    edit->addActions({actionCut, actionCopy, actionPaste});
+    QMenu* format = menuBar()->addMenu(QStringLiteral("格式(&O)"));
+    format->addActions({actionBold, actionItalic, actionUnderline});
+    format->addSeparator();
+    format->addActions({actionAlignLeft, actionAlignCenter, actionAlignRight, actionAlignJustify});
+    QMenu* insert = menuBar()->addMenu(QStringLiteral("插入(&I)"));
+    insert->addActions({actionInsertTable, actionInsertImage});
+
+    QToolBar* bar = addToolBar(QStringLiteral("格式"));
+    bar->setObjectName(QStringLiteral("formatToolBar"));
+    comboFont = new QFontComboBox(bar);
+    comboFont->setObjectName(QStringLiteral("comboFont"));
+    comboSize = new QComboBox(bar);
+    comboSize->setObjectName(QStringLiteral("comboSize"));
+    comboSize->setEditable(true);
+    for (double s : {5.0, 5.5, 6.5, 7.5, 9.0, 10.5, 12.0, 14.0, 15.0, 16.0, 18.0, 22.0, 24.0, 26.0, 36.0, 42.0})
+        comboSize->addItem(QString::number(s));
+    bar->addWidget(comboFont);
+    bar->addWidget(comboSize);
+    bar->addActions({actionBold, actionItalic, actionUnderline});
+    bar->addSeparator();
+    bar->addActions({actionAlignLeft, actionAlignCenter, actionAlignRight, actionAlignJustify});
+    m_zoomLabel = new QLabel(this);
+    statusBar()->addPermanentWidget(m_zoomLabel);
+    setZoom(100);
+
+    QTextDocument* d = doc->doc();
+    connect(d, &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
+    connect(d, &QTextDocument::undoAvailable, actionUndo, &QAction::setEnabled);
+    connect(d, &QTextDocument::redoAvailable, actionRedo, &QAction::setEnabled);
+    actionUndo->setEnabled(d->isUndoAvailable());
+    actionRedo->setEnabled(d->isRedoAvailable());
+    connect(actionUndo, &QAction::triggered, textEdit, &QTextEdit::undo);
+    connect(actionRedo, &QAction::triggered, textEdit, &QTextEdit::redo);
+    connect(actionSave, &QAction::triggered, this, &DocumentWindow::save);
+    connect(actionSaveAs, &QAction::triggered, this, &DocumentWindow::saveAs);
+    connect(actionExportPdf, &QAction::triggered, this, &DocumentWindow::exportPdf);
+    connect(actionPrint, &QAction::triggered, this, &DocumentWindow::print);
+    connect(actionPrintPreview, &QAction::triggered, this, &DocumentWindow::showPrintPreview);
+    connect(actionClose, &QAction::triggered, this, &QWidget::close);
+    connect(actionCopy, &QAction::triggered, this, &DocumentWindow::copy);
+    connect(actionCut, &QAction::triggered, this, &DocumentWindow::cut);
+    connect(actionPaste, &QAction::triggered, this, &DocumentWindow::paste);
+    connect(textEdit, &EngineTextEdit::copyRequested, this, &DocumentWindow::copy);
+    connect(textEdit, &EngineTextEdit::cutRequested, this, &DocumentWindow::cut);
+    connect(textEdit, &EngineTextEdit::pasteRequested, this, &DocumentWindow::paste);
+    connect(actionInsertTable, &QAction::triggered, this, &DocumentWindow::insertTable);
+    connect(actionInsertImage, &QAction::triggered, this, &DocumentWindow::insertImage);
+    auto charChange = [this](auto change) {
+        return [this, change](bool on) {
+            syncSelectionToEngine();
+            m_doc->changeCharFormat([&](QTextCharFormat& f) { change(f, on); });
+            showSelection(m_doc->anchor(), m_doc->active());
+        };
+    };
+    connect(actionBold, &QAction::triggered, this,
+            charChange([](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); }));
+    connect(actionItalic, &QAction::triggered, this,
+            charChange([](QTextCharFormat& f, bool on) { f.setFontItalic(on); }));
+    connect(actionUnderline, &QAction::triggered, this,
+            charChange([](QTextCharFormat& f, bool on) { f.setFontUnderline(on); }));
+    auto align = [this](Qt::Alignment a) {
+        return [this, a] {
+            syncSelectionToEngine();
+            m_doc->setAlignment(a);
+            updateFormatControls();
+        };
+    };
+    connect(actionAlignLeft, &QAction::triggered, this, align(Qt::AlignLeft));
+    connect(actionAlignCenter, &QAction::triggered, this, align(Qt::AlignHCenter));
+    connect(actionAlignRight, &QAction::triggered, this, align(Qt::AlignRight));
+    connect(actionAlignJustify, &QAction::triggered, this, align(Qt::AlignJustify));
+    connect(comboFont, &QFontComboBox::textActivated, this, &DocumentWindow::applyFont);
+    connect(comboSize, &QComboBox::textActivated, this, &DocumentWindow::applySize);
+    connect(textEdit, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (!m_programmatic)
+            syncSelectionToEngine();
+        updateFormatControls();
+    });
+    connect(textEdit, &QTextEdit::selectionChanged, this, [this] {
+        if (!m_programmatic)
+            syncSelectionToEngine();
+    });
+    updateTitle();
+    updateFormatControls();
+    resize(900, 700);
+}
+
+void DocumentWindow::updateTitle()
+{
+    const QString name = m_doc->path.isEmpty() ? m_doc->title : QFileInfo(m_doc->path).fileName();
+    setWindowTitle(name + QStringLiteral("[*] - 文字处理"));
+    setWindowModified(m_doc->doc()->isModified());
+}
+
+void DocumentWindow::updateFormatControls()
+{
+    const QTextCharFormat f = textEdit->currentCharFormat();
+    actionBold->setChecked(f.fontWeight() >= QFont::Bold);
+    actionItalic->setChecked(f.fontItalic());
+    actionUnderline->setChecked(f.fontUnderline());
+    const Qt::Alignment a = textEdit->alignment();
+    actionAlignCenter->setChecked(a & Qt::AlignHCenter);
+    actionAlignRight->setChecked(a & Qt::AlignRight);
+    actionAlignJustify->setChecked(a & Qt::AlignJustify);
+    actionAlignLeft->setChecked(!(a & (Qt::AlignHCenter | Qt::AlignRight | Qt::AlignJustify)));
+    const QString east = eastAsiaFontName(f), latin = latinFontName(f);
+    const QString family = !east.isEmpty() ? east : latin;
+    if (!family.isEmpty()) {
+        const QSignalBlocker block(comboFont);
+        comboFont->setEditText(family);
+    }
+    const QSignalBlocker block(comboSize);
+    comboSize->setEditText(QString::number(fontSizeOf(f)));
+}
+
+void DocumentWindow::syncSelectionToEngine()
+{
+    const QTextCursor c = textEdit->textCursor();
+    m_doc->syncFromWindow(c.anchor(), c.position());
+}
+
+void DocumentWindow::showSelection(int anchor, int position)
+{
+    m_pendingAnchor = anchor;
+    m_pendingPosition = position;
+    if (m_pendingSync)
+        return;
+    m_pendingSync = true;
+    QTimer::singleShot(0, this, [this] {
+        m_pendingSync = false;
+        const int end = m_doc->doc()->characterCount() - 1;
+        QTextCursor c(m_doc->doc());
+        c.setPosition(qBound(0, m_pendingAnchor, end));
+        c.setPosition(qBound(0, m_pendingPosition, end), QTextCursor::KeepAnchor);
+        m_programmatic = true;
+        textEdit->setTextCursor(c);
+        m_programmatic = false;
+        updateFormatControls();
+    });
+}
+
+void DocumentWindow::setZoom(int percent)
+{
+    m_zoomLabel->setText(QStringLiteral("%1%").arg(percent));
+}
+
+void DocumentWindow::applyFont(const QString& family)
+{
+    syncSelectionToEngine();
+    const bool eastAsian = isEastAsianFontName(family);
+    m_doc->changeCharFormat(
+        [&](QTextCharFormat& f) { setFontNames(f, family, eastAsian ? family : eastAsiaFontName(f)); });
+    textEdit->setFocus();
+}
+
+void DocumentWindow::applySize(const QString& size)
+{
+    bool ok = false;
+    const double points = size.toDouble(&ok);
+    if (!ok || points < 1 || points > 1638)
+        return;
+    syncSelectionToEngine();
+    m_doc->changeCharFormat([&](QTextCharFormat& f) { f.setFontPointSize(points); });
+    textEdit->setFocus();
+}
+
+void DocumentWindow::copy()
+{
+    syncSelectionToEngine();
+    if (!m_doc->collapsed())
+        m_doc->copy();
+}
+
+void DocumentWindow::cut()
+{
+    syncSelectionToEngine();
+    if (m_doc->collapsed())
+        return;
+    m_doc->copy();
+    m_doc->typeText(QString());
+    showSelection(m_doc->anchor(), m_doc->active());
+}
+
+void DocumentWindow::paste()
+{
+    if (ClipboardStore::get().isEmpty())
+        return;
+    syncSelectionToEngine();
+    const DocTree tree = ClipboardStore::get();
+    m_doc->insertTree(tree);
+    showSelection(m_doc->anchor(), m_doc->active());
+}
+
+void DocumentWindow::insertTable()
+{
+    Dialogs& d = dialogs();
+    const std::optional<QString> rows = d.input(this, QStringLiteral("行数："), QStringLiteral("插入表格"), QStringLiteral("2"));
+    if (!rows)
+        return;
+    const std::optional<QString> cols = d.input(this, QStringLiteral("列数："), QStringLiteral("插入表格"), QStringLiteral("2"));
+    if (!cols)
+        return;
+    const int r = rows->trimmed().toInt(), c = cols->trimmed().toInt();
+    if (r < 1 || r > 500 || c < 1 || c > 63) {
+        d.warn(this, QStringLiteral("行数必须在 1 到 500 之间，列数必须在 1 到 63 之间。"), QStringLiteral("插入表格"));
+        return;
+    }
+    syncSelectionToEngine();
+    auto table = std::make_shared<TableTree>();
+    table->rows = r;
+    table->columns = c;
+    const double width = m_doc->lines().containerWidth(containerOf(m_doc->doc(), m_doc->selStart()));
+    for (int k = 0; k < c; ++k)
+        table->columnWidths.append(width / c);
+    for (int i = 0; i < r; ++i)
+        for (int k = 0; k < c; ++k) {
+            CellTree cell;
+            cell.row = i;
+            cell.column = k;
+            cell.items.append(Item{});
+            table->cells.append(cell);
+        }
+    DocTree tree;
+    Item item;
+    item.table = table;
+    tree.items.append(item);
+    m_doc->insertTree(tree);
+    showSelection(m_doc->anchor(), m_doc->active());
+}
+
+void DocumentWindow::insertImage()
+{
+    Dialogs& d = dialogs();
+    const QString path = d.openFile(this, QStringLiteral("插入图片"), QString(),
+                                    QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.bmp)"));
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    QImage image;
+    QByteArray bytes;
+    if (f.size() <= 50 * 1024 * 1024 && f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    if (bytes.isEmpty() || !image.loadFromData(bytes)) {
+        d.critical(this, QStringLiteral("无法读取图片“%1”。").arg(path), QStringLiteral("插入图片"));
+        return;
+    }
+    syncSelectionToEngine();
+    const double maxWidth = m_doc->lines().containerWidth(containerOf(m_doc->doc(), m_doc->selStart()));
+    double w = image.width() * 72.0 / 96.0, h = image.height() * 72.0 / 96.0;
+    if (w > maxWidth) {
+        h = h * maxWidth / w;
+        w = maxWidth;
+    }
+    DocTree tree;
+    const QString name = imageResourceName(bytes);
+    tree.images.insert(name, {bytes, QString()});
+    QTextImageFormat img;
+    img.setName(name);
+    img.setWidth(w * 96.0 / 72.0);
+    img.setHeight(h * 96.0 / 72.0);
+    img.setProperty(PropImageWidthPt, w);
+    img.setProperty(PropImageHeightPt, h);
+    Paragraph p;
+    p.hasMark = false;
+    p.runs.append({QString(QChar::ObjectReplacementCharacter), img});
+    tree.items.append(Item{p, nullptr});
+    m_doc->insertTree(tree);
+    showSelection(m_doc->anchor(), m_doc->active());
+}
+
+bool DocumentWindow::save()
+{
+    if (m_doc->path.isEmpty())
+        return saveAs();
+    try {
+        writeDocx(m_doc->content(), m_doc->page(), m_doc->path);
+        m_doc->doc()->setModified(false);
+        return true;
+    } catch (const WordError& e) {
+        dialogs().critical(this, e.description(), QStringLiteral("保存"));
+        return false;
+    }
+}
+
+bool DocumentWindow::saveAs()
+{
+    const QString path = dialogs().saveFile(this, QStringLiteral("另存为"), QFileInfo(m_doc->path).path(),
+                                            QStringLiteral("Word 文档 (*.docx);;PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return false;
+    try {
+        if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+            writePdf(m_doc->doc(), m_doc->page(), path);
+            return false; // the document itself stays unsaved
+        }
+        writeDocx(m_doc->content(), m_doc->page(), path);
+        m_doc->path = QFileInfo(path).absoluteFilePath();
+        m_doc->doc()->setModified(false);
+        updateTitle();
+        return true;
+    } catch (const WordError& e) {
+        dialogs().critical(this, e.description(), QStringLiteral("另存为"));
+        return false;
+    }
+}
+
+void DocumentWindow::exportPdf()
+{
+    const QString path = dialogs().saveFile(this, QStringLiteral("导出为 PDF"), QFileInfo(m_doc->path).path(),
+                                            QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    try {
+        writePdf(m_doc->doc(), m_doc->page(), path);
+    } catch (const WordError& e) {
+        dialogs().critical(this, e.description(), QStringLiteral("导出为 PDF"));
+    }
+}
+
+void DocumentWindow::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_doc->doc()->print(&printer);
+}
+
+void DocumentWindow::showPrintPreview()
+{
+    auto* printer = new QPrinter(QPrinter::HighResolution);
+    auto* preview = new QPrintPreviewDialog(printer, this);
+    preview->setObjectName(QStringLiteral("printPreview"));
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    connect(preview, &QObject::destroyed, preview, [printer] { delete printer; });
+    connect(preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
+        std::unique_ptr<QTextDocument> copy(m_doc->doc()->clone());
+        copy->print(p);
+    });
+    preview->open();
+}
+
+void DocumentWindow::closeQuietly()
+{
+    m_quiet = true;
+    close();
+    deleteLater();
+}
+
+void DocumentWindow::closeEvent(QCloseEvent* e)
+{
+    if (m_quiet) {
+        e->accept();
+        return;
+    }
+    if (m_doc->doc()->isModified()) {
+        const QString name = m_doc->path.isEmpty() ? m_doc->title : QFileInfo(m_doc->path).fileName();
+        const Dialogs::Button b = dialogs().ask(this, QStringLiteral("是否保存对“%1”的更改？").arg(name),
+                                                QStringLiteral("VELK"), Dialogs::Buttons::YesNoCancel,
+                                                Dialogs::Button::Yes, Dialogs::Icon::Warning);
+        if (b == Dialogs::Button::Cancel || (b == Dialogs::Button::Yes && !save())) {
+            e->ignore();
+            return;
+        }
+    }
+    e->accept();
+    DocumentImpl* doc = m_doc;
+    QTimer::singleShot(0, [doc, self = QPointer<DocumentWindow>(this)] {
+        if (self && doc->app() && !doc->isClosed())
+            doc->app()->windowClosed(doc);
+    });
+}
+
+} // namespace docengine

@@ -1,0 +1,1194 @@
+#include "platform/docengine/DocxReader.h"
+
+#include "platform/docengine/ZipArchive.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTextImageFormat>
+#include <QXmlStreamReader>
+#include <optional>
+
+namespace docengine {
+
+namespace {
+
+const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+const QString kWStrict = QStringLiteral("http://purl.oclc.org/ooxml/wordprocessingml/main");
+const QString kR = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString kRStrict = QStringLiteral("http://purl.oclc.org/ooxml/officeDocument/relationships");
+const QString kMc = QStringLiteral("http://schemas.openxmlformats.org/markup-compatibility/2006");
+const QString kMath = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/math");
+const QString kVml = QStringLiteral("urn:schemas-microsoft-com:vml");
+const QString kA = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main");
+const QString kWp = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+
+constexpr int kMaxElementDepth = 256;
+constexpr int kMaxStyleChain = 16;
+
+[[noreturn]] void fail(const QString& why)
+{
+    throw WordError(WordError::BadFile, QStringLiteral("文件已损坏或不是文档文件：") + why);
+}
+
+bool isW(const QXmlStreamReader& x)
+{
+    const auto ns = x.namespaceUri();
+    return ns == kW || ns == kWStrict;
+}
+
+QString attr(const QXmlStreamReader& x, const QString& name)
+{
+    const QXmlStreamAttributes a = x.attributes();
+    for (const QString& ns : {kW, kWStrict})
+        if (a.hasAttribute(ns, name))
+            return a.value(ns, name).toString();
+    return a.value(name).toString();
+}
+
+bool hasAttr(const QXmlStreamReader& x, const QString& name)
+{
+    const QXmlStreamAttributes a = x.attributes();
+    return a.hasAttribute(kW, name) || a.hasAttribute(kWStrict, name) || a.hasAttribute(name);
+}
+
+QString relAttr(const QXmlStreamReader& x, const QString& name)
+{
+    const QXmlStreamAttributes a = x.attributes();
+    if (a.hasAttribute(kR, name))
+        return a.value(kR, name).toString();
+    return a.value(kRStrict, name).toString();
+}
+
+bool onOff(const QXmlStreamReader& x)
+{
+    if (!hasAttr(x, QStringLiteral("val")))
+        return true;
+    const QString v = attr(x, QStringLiteral("val")).trimmed().toLower();
+    return !(v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("off")
+             || v == QLatin1String("none"));
+}
+
+// A measure in twips: a plain number of twips or a universal measure with a unit.
+std::optional<double> twips(const QString& text)
+{
+    QString t = text.trimmed();
+    double factor = 1;
+    for (auto [unit, f] : {std::pair{"mm", 56.6929}, {"cm", 566.929}, {"in", 1440.0}, {"pt", 20.0},
+                           {"pc", 240.0}, {"pi", 240.0}}) {
+        if (t.endsWith(QLatin1String(unit))) {
+            t.chop(2);
+            factor = f;
+            break;
+        }
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return qBound(-31680.0 * 4, v * factor, 31680.0 * 4);
+}
+
+struct RunProps
+{
+    std::optional<QString> latin, eastAsia;
+    std::optional<double> size;
+    std::optional<bool> bold, italic, underline;
+
+    void merge(const RunProps& o)
+    {
+        if (o.latin) latin = o.latin;
+        if (o.eastAsia) eastAsia = o.eastAsia;
+        if (o.size) size = o.size;
+        if (o.bold) bold = o.bold;
+        if (o.italic) italic = o.italic;
+        if (o.underline) underline = o.underline;
+    }
+    QTextCharFormat format() const
+    {
+        QTextCharFormat f;
+        setFontNames(f, latin.value_or(QString()), eastAsia.value_or(QString()));
+        if (size)
+            f.setFontPointSize(*size);
+        if (bold)
+            f.setFontWeight(*bold ? QFont::Bold : QFont::Normal);
+        if (italic)
+            f.setFontItalic(*italic);
+        if (underline)
+            f.setFontUnderline(*underline);
+        return f;
+    }
+};
+
+struct ParaProps
+{
+    std::optional<Qt::Alignment> align;
+    std::optional<bool> pageBreak;
+    std::optional<double> left, right, first;
+
+    void merge(const ParaProps& o)
+    {
+        if (o.align) align = o.align;
+        if (o.pageBreak) pageBreak = o.pageBreak;
+        if (o.left) left = o.left;
+        if (o.right) right = o.right;
+        if (o.first) first = o.first;
+    }
+    QTextBlockFormat format() const
+    {
+        QTextBlockFormat f;
+        f.setAlignment(align.value_or(Qt::AlignLeft));
+        if (pageBreak.value_or(false))
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        if (left && *left != 0) {
+            f.setProperty(PropLeftIndent, *left / 20.0);
+            f.setLeftMargin(*left / 20.0);
+        }
+        if (right && *right != 0) {
+            f.setProperty(PropRightIndent, *right / 20.0);
+            f.setRightMargin(*right / 20.0);
+        }
+        if (first && *first != 0) {
+            f.setProperty(PropFirstLineIndent, *first / 20.0);
+            f.setTextIndent(*first / 20.0);
+        }
+        return f;
+    }
+};
+
+struct Style
+{
+    QString type;
+    QString basedOn;
+    RunProps run;
+    ParaProps para;
+    bool tableBorders = false;
+};
+
+struct Rel
+{
+    QString target; // resolved part name, or empty for an external target
+    QString type;
+};
+
+class Reader
+{
+public:
+    explicit Reader(const QByteArray& bytes) : m_zip(bytes)
+    {
+        if (!m_zip.isOpen())
+            fail(QStringLiteral("不是有效的压缩包（") + m_zip.errorString() + QStringLiteral("）。"));
+    }
+
+    LoadedFile run()
+    {
+        const QString main = mainPart();
+        m_rels = readRels(main);
+        QString stylesPart = QStringLiteral("word/styles.xml");
+        for (const Rel& r : std::as_const(m_rels))
+            if (r.type.endsWith(QLatin1String("/styles")) && !r.target.isEmpty())
+                stylesPart = r.target;
+        readStyles(stylesPart);
+        const std::optional<QByteArray> xml = m_zip.read(main, kMaxPartBytes);
+        if (!xml)
+            fail(QStringLiteral("缺少文档正文（") + main + QStringLiteral("）。"));
+        LoadedFile out;
+        parseDocument(*xml, out);
+        out.tree.images = m_images;
+        return out;
+    }
+
+private:
+    // -- package -------------------------------------------------------------------------------------
+    static QString resolve(const QString& base, const QString& target)
+    {
+        if (target.startsWith(QLatin1Char('/')))
+            return normalise(target.mid(1));
+        const int slash = base.lastIndexOf(QLatin1Char('/'));
+        return normalise((slash >= 0 ? base.left(slash + 1) : QString()) + target);
+    }
+
+    // Resolves "." and ".." inside the package; a target that would leave the package gives empty text.
+    static QString normalise(const QString& path)
+    {
+        QStringList out;
+        for (const QString& part : path.split(QLatin1Char('/'))) {
+            if (part.isEmpty() || part == QLatin1String("."))
+                continue;
+            if (part == QLatin1String("..")) {
+                if (out.isEmpty())
+                    return QString();
+                out.removeLast();
+                continue;
+            }
+            out.append(part);
+        }
+        return out.join(QLatin1Char('/'));
+    }
+
+    QString mainPart()
+    {
+        const QHash<QString, Rel> rels = readRels(QString());
+        for (const Rel& r : rels)
+            if (r.type.endsWith(QLatin1String("/officeDocument")) && !r.target.isEmpty())
+                return r.target;
+        if (m_zip.contains(QStringLiteral("word/document.xml")))
+            return QStringLiteral("word/document.xml");
+        fail(QStringLiteral("找不到文档正文。"));
+    }
+
+    QHash<QString, Rel> readRels(const QString& part)
+    {
+        QHash<QString, Rel> rels;
+        QString relsName;
+        if (part.isEmpty()) {
+            relsName = QStringLiteral("_rels/.rels");
+        } else {
+            const int slash = part.lastIndexOf(QLatin1Char('/'));
+            relsName = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+        }
+        const std::optional<QByteArray> xml = m_zip.read(relsName, kMaxPartBytes);
+        if (!xml)
+            return rels;
+        QXmlStreamReader x(*xml);
+        startDocument(x);
+        m_depth = 0;
+        while (next(x)) {
+            if (x.isStartElement() && x.name() == QLatin1String("Relationship") && rels.size() < 100000) {
+                const QXmlStreamAttributes a = x.attributes();
+                Rel r;
+                r.type = a.value(QStringLiteral("Type")).toString();
+                if (a.value(QStringLiteral("TargetMode")).compare(QLatin1String("External"), Qt::CaseInsensitive) != 0)
+                    r.target = resolve(part, a.value(QStringLiteral("Target")).toString());
+                rels.insert(a.value(QStringLiteral("Id")).toString(), r);
+            }
+        }
+        checkXml(x, relsName);
+        return rels;
+    }
+
+    void startDocument(QXmlStreamReader& x)
+    {
+        x.setNamespaceProcessing(true);
+    }
+
+    void checkXml(QXmlStreamReader& x, const QString& part)
+    {
+        if (x.hasError())
+            fail(QStringLiteral("%1 的 XML 有误（第 %2 行：%3）。").arg(part).arg(x.lineNumber()).arg(x.errorString()));
+    }
+
+    // Reads the next token and refuses what a document part never holds.
+    bool next(QXmlStreamReader& x)
+    {
+        const QXmlStreamReader::TokenType t = x.readNext();
+        if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
+            fail(QStringLiteral("文件中含有不允许的 DTD 或实体声明。"));
+        if (t == QXmlStreamReader::StartElement && ++m_depth > kMaxElementDepth)
+            fail(QStringLiteral("元素嵌套太深。"));
+        if (t == QXmlStreamReader::EndElement)
+            --m_depth;
+        return t != QXmlStreamReader::Invalid && !x.atEnd();
+    }
+
+    // Moves to the next child start element of the current element; false at the current element's end.
+    bool child(QXmlStreamReader& x)
+    {
+        while (next(x)) {
+            if (x.isStartElement())
+                return true;
+            if (x.isEndElement())
+                return false;
+        }
+        if (x.hasError())
+            checkXml(x, m_part);
+        fail(QStringLiteral("XML 意外结束。"));
+    }
+
+    void skip(QXmlStreamReader& x)
+    {
+        while (child(x))
+            skip(x);
+    }
+
+    // -- styles -------------------------------------------------------------------------------------
+    void readStyles(const QString& part)
+    {
+        const std::optional<QByteArray> xml = m_zip.read(part, kMaxPartBytes);
+        if (!xml)
+            return;
+        m_part = part;
+        QXmlStreamReader x(*xml);
+        startDocument(x);
+        m_depth = 0;
+        while (next(x) && !x.isStartElement()) {
+        }
+        if (!x.isStartElement()) {
+            checkXml(x, part);
+            return;
+        }
+        while (child(x)) {
+            if (isW(x) && x.name() == QLatin1String("docDefaults")) {
+                while (child(x)) {
+                    if (x.name() == QLatin1String("rPrDefault")) {
+                        while (child(x))
+                            x.name() == QLatin1String("rPr") ? m_defaults.run.merge(runProps(x)) : skip(x);
+                    } else if (x.name() == QLatin1String("pPrDefault")) {
+                        while (child(x))
+                            x.name() == QLatin1String("pPr") ? m_defaults.para.merge(paraProps(x, nullptr))
+                                                             : skip(x);
+                    } else {
+                        skip(x);
+                    }
+                }
+            } else if (isW(x) && x.name() == QLatin1String("style")) {
+                Style s;
+                s.type = attr(x, QStringLiteral("type"));
+                const QString id = attr(x, QStringLiteral("styleId"));
+                const bool isDefault = onOff(x) && hasAttr(x, QStringLiteral("default"))
+                                       && attr(x, QStringLiteral("default")) != QLatin1String("0")
+                                       && attr(x, QStringLiteral("default")) != QLatin1String("false");
+                while (child(x)) {
+                    if (!isW(x))
+                        skip(x);
+                    else if (x.name() == QLatin1String("basedOn"))
+                        s.basedOn = attr(x, QStringLiteral("val")), skip(x);
+                    else if (x.name() == QLatin1String("rPr"))
+                        s.run.merge(runProps(x));
+                    else if (x.name() == QLatin1String("pPr"))
+                        s.para.merge(paraProps(x, nullptr));
+                    else if (x.name() == QLatin1String("tblPr"))
+                        s.tableBorders = tablePropsBorders(x);
+                    else
+                        skip(x);
+                }
+                if (isDefault && s.type == QLatin1String("paragraph"))
+                    m_defaultParaStyle = id;
+                if (!id.isEmpty() && m_styles.size() < 10000)
+                    m_styles.insert(id, s);
+            } else {
+                skip(x);
+            }
+        }
+        checkXml(x, part);
+    }
+
+    // Run and paragraph properties of a style with everything it is based on.
+    RunProps styleRun(const QString& id)
+    {
+        QList<const Style*> chain;
+        QString cur = id;
+        while (!cur.isEmpty() && chain.size() < kMaxStyleChain) {
+            const auto it = m_styles.constFind(cur);
+            if (it == m_styles.constEnd())
+                break;
+            chain.prepend(&*it);
+            cur = it->basedOn;
+        }
+        RunProps out;
+        for (const Style* s : chain)
+            out.merge(s->run);
+        return out;
+    }
+
+    ParaProps stylePara(const QString& id)
+    {
+        QList<const Style*> chain;
+        QString cur = id;
+        while (!cur.isEmpty() && chain.size() < kMaxStyleChain) {
+            const auto it = m_styles.constFind(cur);
+            if (it == m_styles.constEnd())
+                break;
+            chain.prepend(&*it);
+            cur = it->basedOn;
+        }
+        ParaProps out;
+        for (const Style* s : chain)
+            out.merge(s->para);
+        return out;
+    }
+
+    bool styleBorders(const QString& id)
+    {
+        QString cur = id;
+        for (int i = 0; !cur.isEmpty() && i < kMaxStyleChain; ++i) {
+            const auto it = m_styles.constFind(cur);
+            if (it == m_styles.constEnd())
+                return false;
+            if (it->tableBorders)
+                return true;
+            cur = it->basedOn;
+        }
+        return false;
+    }
+
+    RunProps runProps(QXmlStreamReader& x, QString* runStyle = nullptr)
+    {
+        RunProps p;
+        while (child(x)) {
+            if (!isW(x)) {
+                skip(x);
+                continue;
+            }
+            const auto n = x.name();
+            if (n == QLatin1String("rFonts")) {
+                const QString ascii = attr(x, QStringLiteral("ascii"));
+                const QString hAnsi = attr(x, QStringLiteral("hAnsi"));
+                const QString east = attr(x, QStringLiteral("eastAsia"));
+                if (!ascii.isEmpty())
+                    p.latin = ascii.left(64);
+                else if (!hAnsi.isEmpty())
+                    p.latin = hAnsi.left(64);
+                if (!east.isEmpty())
+                    p.eastAsia = east.left(64);
+            } else if (n == QLatin1String("sz")) {
+                bool ok = false;
+                const double half = attr(x, QStringLiteral("val")).toDouble(&ok);
+                if (ok && std::isfinite(half))
+                    p.size = qBound(1.0, half / 2.0, 1638.0);
+            } else if (n == QLatin1String("b")) {
+                p.bold = onOff(x);
+            } else if (n == QLatin1String("i")) {
+                p.italic = onOff(x);
+            } else if (n == QLatin1String("u")) {
+                p.underline = onOff(x);
+            } else if (n == QLatin1String("rStyle") && runStyle) {
+                *runStyle = attr(x, QStringLiteral("val"));
+            }
+            skip(x);
+        }
+        return p;
+    }
+
+    ParaProps paraProps(QXmlStreamReader& x, QString* paraStyle, RunProps* mark = nullptr)
+    {
+        ParaProps p;
+        while (child(x)) {
+            if (!isW(x)) {
+                skip(x);
+                continue;
+            }
+            const auto n = x.name();
+            if (n == QLatin1String("jc")) {
+                const QString v = attr(x, QStringLiteral("val"));
+                if (v == QLatin1String("center"))
+                    p.align = Qt::AlignHCenter;
+                else if (v == QLatin1String("right") || v == QLatin1String("end"))
+                    p.align = Qt::AlignRight;
+                else if (v == QLatin1String("both") || v == QLatin1String("distribute") || v.startsWith(QLatin1String("thai")))
+                    p.align = Qt::AlignJustify;
+                else
+                    p.align = Qt::AlignLeft;
+                skip(x);
+            } else if (n == QLatin1String("pageBreakBefore")) {
+                p.pageBreak = onOff(x);
+                skip(x);
+            } else if (n == QLatin1String("ind")) {
+                for (const QString& name : {QStringLiteral("left"), QStringLiteral("start")})
+                    if (hasAttr(x, name))
+                        p.left = twips(attr(x, name));
+                for (const QString& name : {QStringLiteral("right"), QStringLiteral("end")})
+                    if (hasAttr(x, name))
+                        p.right = twips(attr(x, name));
+                if (hasAttr(x, QStringLiteral("firstLine")))
+                    p.first = twips(attr(x, QStringLiteral("firstLine")));
+                if (hasAttr(x, QStringLiteral("hanging")))
+                    if (auto h = twips(attr(x, QStringLiteral("hanging"))))
+                        p.first = -*h;
+                skip(x);
+            } else if (n == QLatin1String("pStyle") && paraStyle) {
+                *paraStyle = attr(x, QStringLiteral("val"));
+                skip(x);
+            } else if (n == QLatin1String("rPr") && mark) {
+                *mark = runProps(x);
+            } else {
+                skip(x);
+            }
+        }
+        return p;
+    }
+
+    bool tablePropsBorders(QXmlStreamReader& x)
+    {
+        bool borders = false;
+        while (child(x)) {
+            if (isW(x) && (x.name() == QLatin1String("tblBorders") || x.name() == QLatin1String("tcBorders")))
+                borders = bordersOn(x) || borders;
+            else
+                skip(x);
+        }
+        return borders;
+    }
+
+    bool bordersOn(QXmlStreamReader& x)
+    {
+        bool on = false;
+        while (child(x)) {
+            const QString v = attr(x, QStringLiteral("val"));
+            if (!v.isEmpty() && v != QLatin1String("none") && v != QLatin1String("nil"))
+                on = true;
+            skip(x);
+        }
+        return on;
+    }
+
+    // -- document -----------------------------------------------------------------------------------
+    void parseDocument(const QByteArray& xml, LoadedFile& out)
+    {
+        m_part = QStringLiteral("document.xml");
+        QXmlStreamReader x(xml);
+        startDocument(x);
+        m_depth = 0;
+        while (next(x) && !x.isStartElement()) {
+        }
+        if (!x.isStartElement() || !isW(x) || x.name() != QLatin1String("document")) {
+            checkXml(x, m_part);
+            fail(QStringLiteral("正文不是文字处理文档。"));
+        }
+        while (child(x)) {
+            if (isW(x) && x.name() == QLatin1String("body"))
+                blockContent(x, out.tree.items, 0, &out.page);
+            else
+                skip(x);
+        }
+        checkXml(x, m_part);
+        if (out.tree.items.isEmpty())
+            out.tree.items.append(Item{});
+    }
+
+    // Children of the body, a cell or a container element: paragraphs and tables, in order.
+    void blockContent(QXmlStreamReader& x, QVector<Item>& items, int tableDepth, PageSetup* page)
+    {
+        while (child(x)) {
+            const auto n = x.name();
+            if (isW(x) && n == QLatin1String("p")) {
+                paragraph(x, items);
+            } else if (isW(x) && n == QLatin1String("tbl")) {
+                if (tableDepth >= kMaxTableDepth)
+                    fail(QStringLiteral("表格嵌套太深。"));
+                table(x, items, tableDepth + 1);
+            } else if (isW(x) && n == QLatin1String("sectPr")) {
+                if (page)
+                    sectionProps(x, *page);
+                else
+                    skip(x);
+            } else if (isW(x) && (n == QLatin1String("del") || n == QLatin1String("moveFrom"))) {
+                skip(x);
+            } else if (x.namespaceUri() == kMc && n == QLatin1String("AlternateContent")) {
+                alternate(x, [&] { blockContent(x, items, tableDepth, page); });
+            } else {
+                // sdt, sdtContent, customXml, ins, and whatever else wraps paragraphs: look inside.
+                blockContent(x, items, tableDepth, page);
+            }
+        }
+    }
+
+    template <typename F>
+    void alternate(QXmlStreamReader& x, F inside)
+    {
+        bool taken = false;
+        while (child(x)) {
+            if (!taken && x.namespaceUri() == kMc
+                && (x.name() == QLatin1String("Choice") || x.name() == QLatin1String("Fallback"))) {
+                taken = true;
+                inside();
+            } else {
+                skip(x);
+            }
+        }
+    }
+
+    void sectionProps(QXmlStreamReader& x, PageSetup& page)
+    {
+        while (child(x)) {
+            if (isW(x) && x.name() == QLatin1String("pgSz")) {
+                if (auto w = twips(attr(x, QStringLiteral("w"))))
+                    page.width = int(qBound(720.0, *w, 31680.0));
+                if (auto h = twips(attr(x, QStringLiteral("h"))))
+                    page.height = int(qBound(720.0, *h, 31680.0));
+            } else if (isW(x) && x.name() == QLatin1String("pgMar")) {
+                auto get = [&](const char* name, int& v) {
+                    if (auto t = twips(attr(x, QString::fromLatin1(name))))
+                        v = int(qBound(0.0, qAbs(*t), 15840.0));
+                };
+                get("top", page.marginTop);
+                get("bottom", page.marginBottom);
+                get("left", page.marginLeft);
+                get("right", page.marginRight);
+            }
+            skip(x);
+        }
+        if (page.marginLeft + page.marginRight > page.width - 360)
+            page.marginLeft = page.marginRight = qMax(0, (page.width - 360) / 2);
+    }
+
+    struct ParagraphState
+    {
+        QVector<Item>* items;
+        Paragraph current;
+        RunProps base; // defaults and paragraph style
+    };
+
+    void paragraph(QXmlStreamReader& x, QVector<Item>& items)
+    {
+        ParagraphState st;
+        st.items = &items;
+        QString styleId = m_defaultParaStyle;
+        ParaProps direct;
+        RunProps mark;
+        bool havePPr = false;
+        // pPr comes first in a paragraph; anything before it is read with the default style.
+        st.base = m_defaults.run;
+        st.base.merge(styleRun(styleId));
+        ParaProps para = m_defaults.para;
+        para.merge(stylePara(styleId));
+        st.current.format = para.format();
+        st.current.markFormat = st.base.format();
+        while (child(x)) {
+            if (isW(x) && x.name() == QLatin1String("pPr") && !havePPr) {
+                havePPr = true;
+                QString s = styleId;
+                direct = paraProps(x, &s, &mark);
+                if (s != styleId && m_styles.contains(s)) {
+                    styleId = s;
+                    st.base = m_defaults.run;
+                    st.base.merge(styleRun(styleId));
+                }
+                para = m_defaults.para;
+                para.merge(stylePara(styleId));
+                para.merge(direct);
+                st.current.format = para.format();
+                RunProps m = st.base;
+                m.merge(mark);
+                st.current.markFormat = m.format();
+            } else {
+                inlineContent(x, st);
+            }
+        }
+        st.current.hasMark = true;
+        items.append(Item{st.current, nullptr});
+        if (++m_paragraphs > 5'000'000)
+            fail(QStringLiteral("段落太多。"));
+    }
+
+    void addText(ParagraphState& st, const QString& text, const QTextCharFormat& fmt)
+    {
+        if (text.isEmpty())
+            return;
+        QVector<Run>& runs = st.current.runs;
+        if (!runs.isEmpty() && runs.last().format == fmt)
+            runs.last().text += text;
+        else
+            runs.append({text, fmt});
+    }
+
+    void pageBreak(ParagraphState& st)
+    {
+        if (st.current.text().isEmpty()) {
+            st.current.format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            return;
+        }
+        st.current.hasMark = true;
+        st.items->append(Item{st.current, nullptr});
+        Paragraph next;
+        next.format = st.current.format;
+        next.format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        next.markFormat = st.current.markFormat;
+        st.current = next;
+    }
+
+    // Children of a paragraph (or of an element inside one that holds runs).
+    void inlineContent(QXmlStreamReader& x, ParagraphState& st)
+    {
+        const auto n = x.name();
+        if (isW(x) && n == QLatin1String("r")) {
+            runContent(x, st);
+        } else if (isW(x) && (n == QLatin1String("del") || n == QLatin1String("moveFrom")
+                              || n == QLatin1String("bookmarkStart") || n == QLatin1String("bookmarkEnd")
+                              || n == QLatin1String("proofErr") || n == QLatin1String("commentRangeStart")
+                              || n == QLatin1String("commentRangeEnd"))) {
+            skip(x);
+        } else if (x.namespaceUri() == kMc && n == QLatin1String("AlternateContent")) {
+            alternate(x, [&] {
+                while (child(x))
+                    inlineContent(x, st);
+            });
+        } else if (x.namespaceUri() == kMath && n == QLatin1String("t")) {
+            addText(st, x.readElementText(QXmlStreamReader::SkipChildElements), st.base.format());
+            --m_depth;
+        } else {
+            // hyperlink, ins, smartTag, fldSimple, sdt, sdtContent, customXml, oMath ...: their runs count.
+            while (child(x))
+                inlineContent(x, st);
+        }
+    }
+
+    void runContent(QXmlStreamReader& x, ParagraphState& st)
+    {
+        RunProps props = st.base;
+        QTextCharFormat fmt = props.format();
+        while (child(x)) {
+            const auto n = x.name();
+            if (!isW(x)) {
+                if (x.namespaceUri() == kMc && n == QLatin1String("AlternateContent"))
+                    alternate(x, [&] {
+                        while (child(x))
+                            objectContent(x, st, fmt);
+                    });
+                else
+                    objectContent(x, st, fmt);
+                continue;
+            }
+            if (n == QLatin1String("rPr")) {
+                QString charStyle;
+                RunProps direct = runProps(x, &charStyle);
+                props = st.base;
+                if (!charStyle.isEmpty())
+                    props.merge(styleRun(charStyle));
+                props.merge(direct);
+                fmt = props.format();
+            } else if (n == QLatin1String("t")) {
+                addText(st, x.readElementText(QXmlStreamReader::SkipChildElements), fmt);
+                --m_depth;
+            } else if (n == QLatin1String("tab") || n == QLatin1String("ptab")) {
+                addText(st, QStringLiteral("\t"), fmt);
+                skip(x);
+            } else if (n == QLatin1String("br")) {
+                const QString type = attr(x, QStringLiteral("type"));
+                skip(x);
+                if (type == QLatin1String("page"))
+                    pageBreak(st);
+                else
+                    addText(st, QString(QChar::LineSeparator), fmt);
+            } else if (n == QLatin1String("cr")) {
+                addText(st, QString(QChar::LineSeparator), fmt);
+                skip(x);
+            } else if (n == QLatin1String("noBreakHyphen")) {
+                addText(st, QStringLiteral("-"), fmt);
+                skip(x);
+            } else if (n == QLatin1String("sym")) {
+                bool ok = false;
+                uint code = attr(x, QStringLiteral("char")).toUInt(&ok, 16);
+                if (ok && code >= 0xF000 && code <= 0xF0FF)
+                    code -= 0xF000;
+                if (ok && code >= 0x20 && code < 0xD800)
+                    addText(st, QString(QChar(char16_t(code))), fmt);
+                skip(x);
+            } else if (n == QLatin1String("drawing") || n == QLatin1String("pict") || n == QLatin1String("object")) {
+                objectContent(x, st, fmt);
+            } else if (n == QLatin1String("delText") || n == QLatin1String("instrText")
+                       || n == QLatin1String("delInstrText")) {
+                skip(x);
+            } else {
+                skip(x);
+            }
+        }
+    }
+
+    // A drawing, picture or object: its image (the first one found) and the text of any text box.
+    void objectContent(QXmlStreamReader& x, ParagraphState& st, const QTextCharFormat& fmt)
+    {
+        double cx = 0, cy = 0;
+        QString embed;
+        QStringList texts;
+        collectObject(x, cx, cy, embed, texts, 0);
+        if (!embed.isEmpty())
+            addImage(st, embed, cx, cy);
+        if (!texts.isEmpty())
+            addText(st, texts.join(QLatin1Char(' ')), fmt);
+    }
+
+    void collectObject(QXmlStreamReader& x, double& cx, double& cy, QString& embed, QStringList& texts, int level)
+    {
+        const auto n = x.name();
+        const QString ns = x.namespaceUri().toString();
+        if (ns == kWp && n == QLatin1String("extent") && cx == 0) {
+            cx = x.attributes().value(QStringLiteral("cx")).toDouble() / 12700.0;
+            cy = x.attributes().value(QStringLiteral("cy")).toDouble() / 12700.0;
+        } else if (ns == kA && n == QLatin1String("blip") && embed.isEmpty()) {
+            embed = relAttr(x, QStringLiteral("embed"));
+        } else if (ns == kVml && n == QLatin1String("imagedata") && embed.isEmpty()) {
+            embed = relAttr(x, QStringLiteral("id"));
+        } else if (ns == kVml && n == QLatin1String("shape") && cx == 0) {
+            const QString style = x.attributes().value(QStringLiteral("style")).toString();
+            for (const QString& part : style.split(QLatin1Char(';'))) {
+                const QString key = part.section(QLatin1Char(':'), 0, 0).trimmed();
+                QString value = part.section(QLatin1Char(':'), 1).trimmed();
+                double factor = 1;
+                if (value.endsWith(QLatin1String("pt")))
+                    value.chop(2);
+                else if (value.endsWith(QLatin1String("in")))
+                    value.chop(2), factor = 72;
+                if (key == QLatin1String("width"))
+                    cx = value.toDouble() * factor;
+                else if (key == QLatin1String("height"))
+                    cy = value.toDouble() * factor;
+            }
+        } else if ((isW(x) || ns == kMath) && n == QLatin1String("t")) {
+            texts.append(x.readElementText(QXmlStreamReader::SkipChildElements));
+            --m_depth;
+            return;
+        }
+        if (level > 64) {
+            skip(x);
+            return;
+        }
+        while (child(x)) {
+            if (x.namespaceUri() == kMc && x.name() == QLatin1String("AlternateContent")) {
+                alternate(x, [&] {
+                    while (child(x))
+                        collectObject(x, cx, cy, embed, texts, level + 1);
+                });
+            } else {
+                collectObject(x, cx, cy, embed, texts, level + 1);
+            }
+        }
+    }
+
+    void addImage(ParagraphState& st, const QString& relId, double widthPt, double heightPt)
+    {
+        const auto it = m_rels.constFind(relId);
+        if (it == m_rels.constEnd() || it->target.isEmpty())
+            return;
+        QString name = m_imageNames.value(it->target);
+        if (name.isEmpty()) {
+            if (m_imageBytes >= kMaxAllImagesBytes)
+                return;
+            const std::optional<QByteArray> bytes = m_zip.read(it->target, kMaxImageBytes);
+            if (!bytes || bytes->isEmpty())
+                return;
+            m_imageBytes += bytes->size();
+            name = imageResourceName(*bytes);
+            const QString ext = QFileInfo(it->target).suffix().toLower();
+            m_images.insert(name, {*bytes, ext == QLatin1String("jpg") ? QStringLiteral("image/jpeg")
+                                                                      : QStringLiteral("image/") + ext});
+            m_imageNames.insert(it->target, name);
+        }
+        if (!(widthPt > 0) || !std::isfinite(widthPt))
+            widthPt = 72;
+        if (!(heightPt > 0) || !std::isfinite(heightPt))
+            heightPt = 72;
+        widthPt = qMin(widthPt, 1584.0);
+        heightPt = qMin(heightPt, 1584.0);
+        QTextImageFormat img;
+        img.setName(name);
+        img.setWidth(widthPt * 96.0 / 72.0);
+        img.setHeight(heightPt * 96.0 / 72.0);
+        img.setProperty(PropImageWidthPt, widthPt);
+        img.setProperty(PropImageHeightPt, heightPt);
+        st.current.runs.append({QString(QChar::ObjectReplacementCharacter), img});
+    }
+
+    // -- tables ------------------------------------------------------------------------------------
+    struct RawCell
+    {
+        int column = 0;
+        int span = 1;
+        int vMerge = 0; // 0 none, 1 restart, 2 continue
+        QVector<Item> items;
+        bool borders = false;
+    };
+
+    void table(QXmlStreamReader& x, QVector<Item>& items, int depth)
+    {
+        auto tt = std::make_shared<TableTree>();
+        QVector<double> grid;
+        QVector<QVector<RawCell>> rows;
+        bool borders = false;
+        QString styleId;
+        double indent = 0, marginLeft = kDefaultCellMargin, marginRight = kDefaultCellMargin;
+        while (child(x)) {
+            if (!isW(x)) {
+                skip(x);
+                continue;
+            }
+            const auto n = x.name();
+            if (n == QLatin1String("tblPr")) {
+                while (child(x)) {
+                    const auto pn = x.name();
+                    if (pn == QLatin1String("tblStyle")) {
+                        styleId = attr(x, QStringLiteral("val"));
+                        skip(x);
+                    } else if (pn == QLatin1String("tblInd")) {
+                        if (auto t = twips(attr(x, QStringLiteral("w"))))
+                            indent = qBound(-1584.0, *t / 20.0, 1584.0);
+                        skip(x);
+                    } else if (pn == QLatin1String("tblBorders")) {
+                        borders = bordersOn(x) || borders;
+                    } else if (pn == QLatin1String("tblCellMar")) {
+                        while (child(x)) {
+                            const auto mn = x.name();
+                            if (auto t = twips(attr(x, QStringLiteral("w")))) {
+                                if (mn == QLatin1String("left") || mn == QLatin1String("start"))
+                                    marginLeft = qBound(0.0, *t / 20.0, 200.0);
+                                else if (mn == QLatin1String("right") || mn == QLatin1String("end"))
+                                    marginRight = qBound(0.0, *t / 20.0, 200.0);
+                            }
+                            skip(x);
+                        }
+                    } else {
+                        skip(x);
+                    }
+                }
+            } else if (n == QLatin1String("tblGrid")) {
+                while (child(x)) {
+                    if (isW(x) && x.name() == QLatin1String("gridCol") && grid.size() < kMaxColumns)
+                        grid.append(qBound(0.0, twips(attr(x, QStringLiteral("w"))).value_or(0) / 20.0, 1584.0));
+                    skip(x);
+                }
+            } else if (n == QLatin1String("tr")) {
+                if (rows.size() >= kMaxRows)
+                    fail(QStringLiteral("表格的行太多。"));
+                rows.append(tableRow(x, depth, borders));
+            } else {
+                tableRowsIn(x, rows, depth, borders);
+            }
+        }
+        borders = borders || styleBorders(styleId);
+        buildTable(*tt, grid, rows);
+        tt->format.setProperty(PropTableBorders, borders);
+        tt->format.setProperty(PropTableIndent, indent);
+        tt->format.setProperty(PropCellMarginLeft, marginLeft);
+        tt->format.setProperty(PropCellMarginRight, marginRight);
+        Item item;
+        item.table = tt;
+        items.append(item);
+    }
+
+    // Rows wrapped in sdt or customXml elements.
+    void tableRowsIn(QXmlStreamReader& x, QVector<QVector<RawCell>>& rows, int depth, bool& borders)
+    {
+        while (child(x)) {
+            if (isW(x) && x.name() == QLatin1String("tr")) {
+                if (rows.size() >= kMaxRows)
+                    fail(QStringLiteral("表格的行太多。"));
+                rows.append(tableRow(x, depth, borders));
+            } else {
+                tableRowsIn(x, rows, depth, borders);
+            }
+        }
+    }
+
+    QVector<RawCell> tableRow(QXmlStreamReader& x, int depth, bool& borders)
+    {
+        QVector<RawCell> cells;
+        int column = 0;
+        while (child(x)) {
+            if (isW(x) && x.name() == QLatin1String("trPr")) {
+                while (child(x)) {
+                    if (isW(x) && x.name() == QLatin1String("gridBefore"))
+                        column = qBound(0, attr(x, QStringLiteral("val")).toInt(), kMaxColumns - 1);
+                    skip(x);
+                }
+            } else if (isW(x) && x.name() == QLatin1String("tc")) {
+                RawCell cell = tableCell(x, depth);
+                cell.column = column;
+                column += cell.span;
+                borders = borders || cell.borders;
+                if (cells.size() < kMaxColumns)
+                    cells.append(cell);
+            } else if (isW(x) && (x.name() == QLatin1String("tblPrEx"))) {
+                skip(x);
+            } else {
+                // cells inside sdt or customXml
+                QVector<RawCell> inner;
+                cellsIn(x, inner, depth, column, borders);
+                for (const RawCell& c : inner)
+                    if (cells.size() < kMaxColumns)
+                        cells.append(c);
+            }
+        }
+        return cells;
+    }
+
+    void cellsIn(QXmlStreamReader& x, QVector<RawCell>& cells, int depth, int& column, bool& borders)
+    {
+        while (child(x)) {
+            if (isW(x) && x.name() == QLatin1String("tc")) {
+                RawCell cell = tableCell(x, depth);
+                cell.column = column;
+                column += cell.span;
+                borders = borders || cell.borders;
+                cells.append(cell);
+            } else {
+                cellsIn(x, cells, depth, column, borders);
+            }
+        }
+    }
+
+    RawCell tableCell(QXmlStreamReader& x, int depth)
+    {
+        RawCell cell;
+        while (child(x)) {
+            if (isW(x) && x.name() == QLatin1String("tcPr")) {
+                while (child(x)) {
+                    const auto n = x.name();
+                    if (n == QLatin1String("gridSpan")) {
+                        cell.span = qBound(1, attr(x, QStringLiteral("val")).toInt(), kMaxColumns);
+                        skip(x);
+                    } else if (n == QLatin1String("vMerge")) {
+                        cell.vMerge = attr(x, QStringLiteral("val")) == QLatin1String("restart") ? 1 : 2;
+                        skip(x);
+                    } else if (n == QLatin1String("tcBorders")) {
+                        cell.borders = bordersOn(x);
+                    } else {
+                        skip(x);
+                    }
+                }
+            } else if (isW(x) && x.name() == QLatin1String("p")) {
+                paragraph(x, cell.items);
+            } else if (isW(x) && x.name() == QLatin1String("tbl")) {
+                if (depth >= kMaxTableDepth)
+                    fail(QStringLiteral("表格嵌套太深。"));
+                table(x, cell.items, depth + 1);
+            } else {
+                blockContentOne(x, cell.items, depth);
+            }
+        }
+        if (cell.items.isEmpty() || cell.items.last().isTable())
+            cell.items.append(Item{});
+        return cell;
+    }
+
+    void blockContentOne(QXmlStreamReader& x, QVector<Item>& items, int depth)
+    {
+        if (isW(x) && (x.name() == QLatin1String("del") || x.name() == QLatin1String("moveFrom")))
+            skip(x);
+        else
+            blockContent(x, items, depth, nullptr);
+    }
+
+    void buildTable(TableTree& t, const QVector<double>& grid, QVector<QVector<RawCell>>& rows)
+    {
+        int columns = grid.size();
+        for (const auto& row : rows)
+            for (const RawCell& c : row)
+                columns = qMax(columns, c.column + c.span);
+        columns = qBound(1, columns, kMaxColumns);
+        if (rows.isEmpty())
+            rows.append(QVector<RawCell>{RawCell{}});
+        t.rows = rows.size();
+        t.columns = columns;
+        if (!grid.isEmpty()) {
+            double known = 0;
+            for (double w : grid)
+                known += w;
+            const double fill = known > 0 ? known / grid.size() : 72;
+            t.columnWidths = grid;
+            while (t.columnWidths.size() < columns)
+                t.columnWidths.append(fill);
+            for (double& w : t.columnWidths)
+                if (w <= 0)
+                    w = fill;
+        }
+        // Place the cells on a grid; a cell that would overlap one placed before is narrowed or, when its
+        // first column is taken, its content goes to the cell that holds that column.
+        QVector<int> owner(t.rows * columns, -1);
+        for (int r = 0; r < t.rows; ++r) {
+            for (RawCell& c : rows[r]) {
+                if (c.column >= columns)
+                    continue;
+                if (c.vMerge == 2 && r > 0) {
+                    const int above = owner[(r - 1) * columns + c.column];
+                    if (above >= 0 && t.cells[above].column == c.column) {
+                        CellTree& cell = t.cells[above];
+                        if (cell.row + cell.rowSpan == r) {
+                            bool free = true;
+                            for (int k = 0; k < cell.columnSpan; ++k)
+                                free = free && owner[r * columns + cell.column + k] < 0;
+                            if (free) {
+                                cell.rowSpan += 1;
+                                for (int k = 0; k < cell.columnSpan; ++k)
+                                    owner[r * columns + cell.column + k] = above;
+                                continue;
+                            }
+                        }
+                    }
+                }
+                int col = c.column;
+                if (owner[r * columns + col] >= 0) {
+                    CellTree& host = t.cells[owner[r * columns + col]];
+                    host.items += c.items;
+                    continue;
+                }
+                int span = 1;
+                while (span < c.span && col + span < columns && owner[r * columns + col + span] < 0)
+                    ++span;
+                CellTree cell;
+                cell.row = r;
+                cell.column = col;
+                cell.columnSpan = span;
+                cell.items = c.items;
+                const int index = t.cells.size();
+                t.cells.append(cell);
+                for (int k = 0; k < span; ++k)
+                    owner[r * columns + col + k] = index;
+            }
+        }
+        // Empty places of the grid become empty cells, so that every row is complete.
+        for (int r = 0; r < t.rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                if (owner[r * columns + c] < 0) {
+                    CellTree cell;
+                    cell.row = r;
+                    cell.column = c;
+                    cell.items.append(Item{});
+                    owner[r * columns + c] = t.cells.size();
+                    t.cells.append(cell);
+                }
+        std::sort(t.cells.begin(), t.cells.end(), [](const CellTree& a, const CellTree& b) {
+            return a.row != b.row ? a.row < b.row : a.column < b.column;
+        });
+        if (qint64(t.rows) * columns > 4'000'000)
+            fail(QStringLiteral("表格太大。"));
+    }
+
+    ZipReader m_zip;
+    QHash<QString, Rel> m_rels;
+    QHash<QString, Style> m_styles;
+    QString m_defaultParaStyle;
+    Style m_defaults;
+    QHash<QString, ImageData> m_images;
+    QHash<QString, QString> m_imageNames; // part name -> resource name
+    qint64 m_imageBytes = 0;
+    qint64 m_paragraphs = 0;
+    int m_depth = 0;
+    QString m_part;
+};
+
+} // namespace
+
+LoadedFile readDocx(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        fail(QStringLiteral("文件是空的。"));
+    if (bytes.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
+        throw WordError(WordError::BadFile, QStringLiteral("该文件是旧版 Word 二进制格式（.doc），本程序不能打开。"
+                                                           "请用文字处理程序将它另存为 .docx 格式后再试。"));
+    if (bytes.startsWith("{\\rtf"))
+        throw WordError(WordError::BadFile, QStringLiteral("该文件是 RTF 格式，本程序不能打开。"
+                                                           "请用文字处理程序将它另存为 .docx 格式后再试。"));
+    if (!bytes.startsWith("PK\x03\x04") && !bytes.startsWith("PK\x05\x06"))
+        fail(QStringLiteral("文件格式无法识别。"));
+    Reader reader(bytes);
+    return reader.run();
+}
+
+LoadedFile loadDocumentFile(const QString& path)
+{
+    QFile f(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        throw WordError(WordError::FileNotFound, QStringLiteral("找不到文件“%1”。").arg(path));
+    if (f.size() > kMaxFileBytes)
+        throw WordError(WordError::BadFile, QStringLiteral("文件“%1”太大，不能打开。").arg(path));
+    if (!f.open(QIODevice::ReadOnly))
+        throw WordError(WordError::FileNotFound, QStringLiteral("无法打开文件“%1”：%2").arg(path, f.errorString()));
+    const QByteArray bytes = f.read(kMaxFileBytes + 1);
+    try {
+        return readDocx(bytes);
+    } catch (const WordError& e) {
+        throw WordError(e.number(), QStringLiteral("“%1”：%2").arg(QFileInfo(path).fileName(), e.description()));
+    }
+}
+
+} // namespace docengine

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "platform/docengine/DocTree.h"
+#include "platform/docengine/LineModel.h"
+#include "platform/docengine/Props.h"
+#include "platform/docengine/WordTypes.h"
+
+#include <QPointer>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The engine's inside: one DocumentImpl per open document (its text, line model and selection) and one
+// ApplicationImpl per application object. The public handles forward to these.
+namespace docengine {
+
+class ApplicationImpl;
+class DocumentWindow;
+
+class DocumentImpl : public std::enable_shared_from_this<DocumentImpl>
+{
+public:
+    DocumentImpl(ApplicationImpl* app, const DocTree& content, const PageSetup& page);
+    ~DocumentImpl();
+
+    // Throws Gone or DocumentClosed when the document cannot be used any more.
+    void check() const;
+    bool isClosed() const { return m_closed; }
+    void markClosed();
+
+    QTextDocument* doc() const { return m_doc.get(); }
+    LineModel& lines() { return *m_lines; }
+    const PageSetup& page() const { return m_page; }
+    ApplicationImpl* app() const { return m_app; }
+    void detachApp() { m_app = nullptr; }
+
+    QString path;  // fullName
+    QString title; // caption of a new document
+
+    // Selection state.
+    int anchor() const { return m_anchor.position(); }
+    int active() const { return m_active.position(); }
+    int selStart() const { return qMin(anchor(), active()); }
+    int selEnd() const { return qMax(anchor(), active()); }
+    bool collapsed() const { return anchor() == active() && !m_finalMark; }
+    void setSelection(int anchor, int active);
+    void collapseTo(int position);
+
+    int moveVertical(Unit unit, int count, Movement movement, bool down);
+    int moveHorizontal(Unit unit, int count, Movement movement, bool right);
+    int homeEnd(Unit unit, Movement movement, bool end);
+    void typeText(const QString& text);
+    void typeParagraph();
+    void typeBackspace();
+    void insertBreak(BreakType type);
+    void insertTree(const DocTree& tree); // replaces the selection
+    void copy();
+    void wholeStory();
+    QString selectionText();
+    QTextTable* tableAtSelection() const;
+    void selectTable(QTextTable* table);
+    void deleteTable(QTextTable* table);
+
+    QTextCharFormat currentCharFormat();
+    void changeCharFormat(const std::function<void(QTextCharFormat&)>& change);
+    Qt::Alignment currentAlignment();
+    void setAlignment(Qt::Alignment alignment);
+
+    // The whole document as a tree (for the writer).
+    DocTree content();
+    QStringList paragraphTexts();
+
+    // Window.
+    void showWindow(bool show);
+    DocumentWindow* window() const;
+    void syncFromWindow(int anchor, int position);
+
+private:
+    void resetTransient();
+    void afterEdit();
+    bool deleteSelection(); // true when something was selected
+    void insertPlain(QTextCursor& c, const QString& text, const QTextCharFormat& fmt);
+    QTextCharFormat typingFormat();
+    QTextCharFormat formatAt(int position);
+    int cellStartOfSelection() const;
+    int nextCharPosition(int position) const;
+    int previousCharPosition(int position) const;
+    int storyStart() const;
+    int storyEnd() const;
+    void syncToWindow();
+
+    ApplicationImpl* m_app;
+    std::unique_ptr<QTextDocument> m_doc;
+    LineModel* m_lines;
+    PageSetup m_page;
+    QTextCursor m_anchor;
+    QTextCursor m_active;
+    bool m_cellSelection = false;
+    bool m_endOfLine = false;
+    bool m_finalMark = false;
+    std::optional<double> m_goalX;
+    std::optional<QTextCharFormat> m_typing;
+    bool m_closed = false;
+    QPointer<DocumentWindow> m_window;
+    bool m_syncing = false;
+};
+
+class ApplicationImpl : public std::enable_shared_from_this<ApplicationImpl>
+{
+public:
+    ApplicationImpl();
+    ~ApplicationImpl();
+
+    void check() const;
+    bool running() const { return m_running; }
+    void quit();
+
+    std::shared_ptr<DocumentImpl> addDocument(const DocTree& content, const PageSetup& page, const QString& path);
+    void closeDocument(DocumentImpl* doc);
+    void activate(DocumentImpl* doc);
+    std::shared_ptr<DocumentImpl> active() const;
+    const QList<std::shared_ptr<DocumentImpl>>& documents() const { return m_docs; }
+
+    bool visible() const { return m_visible; }
+    void setVisible(bool visible);
+    bool printPreview = false;
+    int zoom = 100;
+    void showPrintPreview();
+
+    // A window of a document was closed by the user.
+    void windowClosed(DocumentImpl* doc);
+
+private:
+    QList<std::shared_ptr<DocumentImpl>> m_docs;
+    std::weak_ptr<DocumentImpl> m_active;
+    bool m_visible = false;
+    bool m_running = true;
+    int m_newCount = 0;
+};
+
+// Reads a document file (any of the engine's names) into a tree; throws FileNotFound or BadFile.
+struct LoadedFile
+{
+    DocTree tree;
+    PageSetup page;
+};
+LoadedFile loadDocumentFile(const QString& path);
+
+bool headless();
+
+} // namespace docengine

@@ -1,0 +1,87 @@
+#include "platform/docengine/Props.h"
+
+#include <QStringList>
+#include <QTextBlock>
+
+namespace docengine {
+
+QTextCharFormat plainCharFormat(const QTextCharFormat& f)
+{
+    QTextCharFormat out;
+    for (int p : {int(PropFontLatin), int(PropFontEastAsia)})
+        if (f.hasProperty(p))
+            out.setProperty(p, f.property(p));
+    if (f.hasProperty(QTextFormat::FontFamilies))
+        out.setProperty(QTextFormat::FontFamilies, f.property(QTextFormat::FontFamilies));
+    if (f.hasProperty(QTextFormat::FontPointSize))
+        out.setFontPointSize(f.fontPointSize());
+    if (f.hasProperty(QTextFormat::FontWeight))
+        out.setFontWeight(f.fontWeight());
+    if (f.hasProperty(QTextFormat::FontItalic))
+        out.setFontItalic(f.fontItalic());
+    if (f.hasProperty(QTextFormat::TextUnderlineStyle) || f.hasProperty(QTextFormat::FontUnderline))
+        out.setFontUnderline(f.fontUnderline());
+    return out;
+}
+
+void setFontNames(QTextCharFormat& f, const QString& latin, const QString& eastAsia)
+{
+    QStringList families;
+    if (latin.isEmpty())
+        f.clearProperty(PropFontLatin);
+    else
+        f.setProperty(PropFontLatin, latin), families.append(latin);
+    if (eastAsia.isEmpty())
+        f.clearProperty(PropFontEastAsia);
+    else {
+        f.setProperty(PropFontEastAsia, eastAsia);
+        if (!families.contains(eastAsia))
+            families.append(eastAsia);
+    }
+    if (families.isEmpty())
+        f.clearProperty(QTextFormat::FontFamilies);
+    else
+        f.setFontFamilies(families);
+}
+
+QString latinFontName(const QTextCharFormat& f)
+{
+    return f.stringProperty(PropFontLatin);
+}
+
+QString eastAsiaFontName(const QTextCharFormat& f)
+{
+    return f.stringProperty(PropFontEastAsia);
+}
+
+void setMarkFormat(QTextCursor& cursor, const QTextCharFormat& format)
+{
+    QTextCharFormat f = cursor.block().charFormat();
+    for (int p : {int(PropFontLatin), int(PropFontEastAsia), int(QTextFormat::FontFamilies),
+                  int(QTextFormat::FontFamily), int(QTextFormat::FontPointSize), int(QTextFormat::FontWeight),
+                  int(QTextFormat::FontItalic), int(QTextFormat::FontUnderline),
+                  int(QTextFormat::TextUnderlineStyle)})
+        f.clearProperty(p);
+    const QTextCharFormat plain = plainCharFormat(format);
+    const QMap<int, QVariant> props = plain.properties();
+    for (auto it = props.cbegin(); it != props.cend(); ++it)
+        f.setProperty(it.key(), it.value());
+    cursor.setBlockCharFormat(f);
+}
+
+bool isEastAsianFontName(const QString& name)
+{
+    for (QChar c : name)
+        if (c.unicode() > 0x7F)
+            return true;
+    static const QStringList known = {
+        QStringLiteral("SimSun"),     QStringLiteral("NSimSun"),        QStringLiteral("SimHei"),
+        QStringLiteral("KaiTi"),      QStringLiteral("KaiTi_GB2312"),   QStringLiteral("FangSong"),
+        QStringLiteral("FangSong_GB2312"), QStringLiteral("Microsoft YaHei"), QStringLiteral("MingLiU"),
+        QStringLiteral("PMingLiU"),   QStringLiteral("MS Mincho"),      QStringLiteral("MS Gothic"),
+        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),
+    };
+    return known.contains(name, Qt::CaseInsensitive);
+}
+
+} // namespace docengine

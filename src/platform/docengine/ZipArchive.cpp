@@ -1,0 +1,171 @@
+#include "platform/docengine/ZipArchive.h"
+
+#include <zip.h>
+
+namespace docengine {
+
+static QString zipErrorText(zip_error_t* e)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(e));
+}
+
+ZipReader::ZipReader(const QByteArray& data)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &err);
+    if (!src) {
+        m_error = zipErrorText(&err);
+        zip_error_fini(&err);
+        return;
+    }
+    m_zip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!m_zip) {
+        m_error = zipErrorText(&err);
+        zip_source_free(src);
+    }
+    zip_error_fini(&err);
+}
+
+ZipReader::~ZipReader()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+}
+
+static QByteArray entryName(const QString& name)
+{
+    QString n = name;
+    while (n.startsWith(QLatin1Char('/')))
+        n.remove(0, 1);
+    return n.toUtf8();
+}
+
+bool ZipReader::contains(const QString& name) const
+{
+    return m_zip && zip_name_locate(m_zip, entryName(name).constData(), ZIP_FL_NOCASE) >= 0;
+}
+
+std::optional<QByteArray> ZipReader::read(const QString& name, qint64 maxBytes)
+{
+    if (!m_zip)
+        return std::nullopt;
+    const zip_int64_t index = zip_name_locate(m_zip, entryName(name).constData(), ZIP_FL_NOCASE);
+    if (index < 0)
+        return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0)
+        return std::nullopt;
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
+        m_error = QStringLiteral("压缩包中的“%1”太大。").arg(name);
+        return std::nullopt;
+    }
+    zip_file_t* f = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!f) {
+        m_error = QString::fromLocal8Bit(zip_strerror(m_zip));
+        return std::nullopt;
+    }
+    QByteArray out;
+    char buf[65536];
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, buf, sizeof buf);
+        if (n < 0) {
+            m_error = QString::fromLocal8Bit(zip_file_strerror(f));
+            zip_fclose(f);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        if (out.size() + n > maxBytes) {
+            m_error = QStringLiteral("压缩包中的“%1”太大。").arg(name);
+            zip_fclose(f);
+            return std::nullopt;
+        }
+        out.append(buf, int(n));
+    }
+    zip_fclose(f);
+    return out;
+}
+
+ZipWriter::ZipWriter()
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    m_source = zip_source_buffer_create(nullptr, 0, 0, &err);
+    if (m_source) {
+        m_zip = zip_open_from_source(m_source, ZIP_TRUNCATE, &err);
+        if (!m_zip) {
+            m_error = zipErrorText(&err);
+            zip_source_free(m_source);
+            m_source = nullptr;
+        } else {
+            zip_source_keep(m_source);
+        }
+    } else {
+        m_error = zipErrorText(&err);
+    }
+    zip_error_fini(&err);
+}
+
+ZipWriter::~ZipWriter()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+    if (m_source)
+        zip_source_free(m_source);
+}
+
+bool ZipWriter::add(const QString& name, const QByteArray& data)
+{
+    if (!m_zip)
+        return false;
+    m_keep.append(data);
+    const QByteArray& kept = m_keep.last();
+    zip_source_t* s = zip_source_buffer(m_zip, kept.constData(), zip_uint64_t(kept.size()), 0);
+    if (!s) {
+        m_error = QString::fromLocal8Bit(zip_strerror(m_zip));
+        return false;
+    }
+    const zip_int64_t index = zip_file_add(m_zip, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(s);
+        m_error = QString::fromLocal8Bit(zip_strerror(m_zip));
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> ZipWriter::finish()
+{
+    if (!m_zip)
+        return std::nullopt;
+    if (zip_close(m_zip) != 0) {
+        m_error = QString::fromLocal8Bit(zip_strerror(m_zip));
+        zip_discard(m_zip);
+        m_zip = nullptr;
+        return std::nullopt;
+    }
+    m_zip = nullptr;
+    QByteArray out;
+    if (zip_source_open(m_source) != 0) {
+        m_error = QStringLiteral("无法读取生成的压缩包。");
+        return std::nullopt;
+    }
+    char buf[65536];
+    for (;;) {
+        const zip_int64_t n = zip_source_read(m_source, buf, sizeof buf);
+        if (n < 0) {
+            m_error = QStringLiteral("无法读取生成的压缩包。");
+            zip_source_close(m_source);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        out.append(buf, int(n));
+    }
+    zip_source_close(m_source);
+    return out;
+}
+
+} // namespace docengine

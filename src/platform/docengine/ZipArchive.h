@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct zip;
+typedef struct zip zip_t;
+struct zip_source;
+typedef struct zip_source zip_source_t;
+
+// A zip archive held in memory, read with libzip. Entries are only ever read into memory by name, never
+// extracted to disk, and every read is bounded.
+namespace docengine {
+
+class ZipReader
+{
+public:
+    // Opens the archive in data (which must outlive the reader). errorString() tells why it failed.
+    explicit ZipReader(const QByteArray& data);
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    bool isOpen() const { return m_zip != nullptr; }
+    QString errorString() const { return m_error; }
+    bool contains(const QString& name) const;
+    // The entry's bytes, or nothing when it is missing, damaged or larger than maxBytes.
+    std::optional<QByteArray> read(const QString& name, qint64 maxBytes);
+
+private:
+    zip_t* m_zip = nullptr;
+    QString m_error;
+};
+
+// Builds an archive in memory.
+class ZipWriter
+{
+public:
+    ZipWriter();
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    bool add(const QString& name, const QByteArray& data);
+    // The finished archive, or nothing on failure (errorString()).
+    std::optional<QByteArray> finish();
+    QString errorString() const { return m_error; }
+
+private:
+    zip_source_t* m_source = nullptr;
+    zip_t* m_zip = nullptr;
+    QList<QByteArray> m_keep; // entry data must live until the archive is closed
+    QString m_error;
+};
+
+} // namespace docengine
