@@ -1,0 +1,114 @@
+// The catalogue over a year of 10,000 projects: listing it (fill and sort), and a five-clause query condition
+// compiled and run over it.
+#include "TestProgramFolder.h"
+
+#include "app/shared/MyGlobal.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/QueryConditionCompiler.h"
+#include "catalogue/frmVELK.h"
+#include "db/Database.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Projects = 10000;
+
+const QString FiveClauses = QStringLiteral(
+    "InStr(1,成果类别,'服务')>0 AND (中文名称 Like '*研究*' OR InStr(主要完成人, '张')>0) AND 投资额1>=10 "
+    "AND 起始时间>=#2020-1-1#");
+
+// A year of projects (and a few of another year), in an order that the listing has to sort.
+void fillProjects(int count)
+{
+    static const char* kinds[][2] = {{"理论与方法研究", "11"}, {"业务技术开发", "21"}, {"公益服务", "31"},
+                                     {"专业服务", "32"},       {"软科学类", "40"}};
+    db::Database db(MyGlobal::DatabasePath);
+    db::Transaction t(db);
+    db::Statement ins(db, QStringLiteral(
+                              "INSERT INTO \"申报书\" (\"项目编号\", \"年度\", \"成果类别\", \"类别编号\", \"中文名称\", "
+                              "\"英文名称\", \"主要完成人\", \"推荐等级\", \"基层申报等级\", \"投资额1\", \"起始时间\") "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < count + 200; ++i) {
+        const int n = (i * 7919) % (count + 200); // scattered numbers
+        const auto& kind = kinds[i % 5];
+        ins.reset();
+        ins.bind(1, QString::number(202600000 + n));
+        ins.bind(2, i < count ? QStringLiteral("2026") : QStringLiteral("2025"));
+        ins.bind(3, QString::fromUtf8(kind[0]));
+        ins.bind(4, QString::fromUtf8(kind[1]));
+        ins.bind(5, (i % 3 ? QStringLiteral("业务系统第%1号") : QStringLiteral("气象研究第%1号")).arg(n));
+        ins.bind(6, QStringLiteral("Project %1").arg(n));
+        ins.bind(7, i % 4 ? QStringLiteral(" 李四 王五") : QStringLiteral(" 张三 李四"));
+        ins.bind(8, QString::number(i % 3 + 1));
+        ins.bind(9, double(i % 5));
+        ins.bind(10, double(i % 40));
+        ins.bind(11, QStringLiteral("20%1-0%2-15").arg(15 + i % 10).arg(1 + i % 9));
+        ins.exec();
+    }
+    t.commit();
+}
+
+void BM_ListYearFillAndSort(benchmark::State& state)
+{
+    TestProgramFolder folder;
+    fillProjects(Projects);
+    frmVELK catalogue(folder.dialogs);
+    auto* year = catalogue.findChild<QComboBox*>(QStringLiteral("cboYear"));
+    year->setEditText(QStringLiteral("2026"));
+    auto* load = catalogue.findChild<QAbstractButton*>(QStringLiteral("cmdLoad"));
+    auto* list = catalogue.findChild<QTreeWidget*>(QStringLiteral("lvw1"));
+    for (auto _ : state) {
+        load->click();
+        Q_EMIT list->header()->sectionClicked(3); // by the Chinese name
+    }
+    if (list->topLevelItemCount() != Projects)
+        state.SkipWithError("wrong number of rows listed");
+}
+BENCHMARK(BM_ListYearFillAndSort)->Unit(benchmark::kMillisecond);
+
+void BM_CompileFiveClauses(benchmark::State& state)
+{
+    TestProgramFolder folder;
+    db::Database db(MyGlobal::DatabasePath);
+    const QueryConditionCompiler compiler(db);
+    for (auto _ : state) {
+        auto compiled = compiler.compile(FiveClauses);
+        benchmark::DoNotOptimize(compiled);
+    }
+}
+BENCHMARK(BM_CompileFiveClauses)->Unit(benchmark::kMicrosecond);
+
+void BM_FiveClausesOverAYear(benchmark::State& state)
+{
+    TestProgramFolder folder;
+    fillProjects(Projects);
+    db::Database db(MyGlobal::DatabasePath);
+    CatalogueStore store(db, MyGlobal::ProgramFolder);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const auto compiled = QueryConditionCompiler(db).compile(FiveClauses);
+        found = store.listByCondition(*compiled, QStringLiteral("2026")).rows.size();
+    }
+    if (found == 0)
+        state.SkipWithError("the condition found nothing");
+    state.counters["rows"] = double(found);
+}
+BENCHMARK(BM_FiveClausesOverAYear)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
