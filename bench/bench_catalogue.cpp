@@ -26,14 +26,14 @@ const QString FiveClauses = QStringLiteral(
 // A year of projects (and a few of another year), in an order that the listing has to sort.
 void fillProjects(int count)
 {
-    static const char* kinds[][2] = {{"理论与方法研究", "11"}, {"业务技术开发", "21"}, {"公益服务", "31"},
-                                     {"专业服务", "32"},       {"软科学类", "40"}};
+    static const char* kinds[][2] = {
+        {"理论与方法研究", "11"}, {"业务技术开发", "21"}, {"公益服务", "31"}, {"专业服务", "32"}, {"软科学类", "40"}};
     db::Database db(MyGlobal::DatabasePath);
     db::Transaction t(db);
-    db::Statement ins(db, QStringLiteral(
-                              "INSERT INTO \"申报书\" (\"项目编号\", \"年度\", \"成果类别\", \"类别编号\", \"中文名称\", "
-                              "\"英文名称\", \"主要完成人\", \"推荐等级\", \"基层申报等级\", \"投资额1\", \"起始时间\") "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement ins(
+        db, QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"年度\", \"成果类别\", \"类别编号\", \"中文名称\", "
+                           "\"英文名称\", \"主要完成人\", \"推荐等级\", \"基层申报等级\", \"投资额1\", \"起始时间\") "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < count + 200; ++i) {
         const int n = (i * 7919) % (count + 200); // scattered numbers
         const auto& kind = kinds[i % 5];

@@ -13,9 +13,9 @@
 #include <QVariant>
 
 const QStringList CatalogueStore::ChildTableOrder = {
-    QStringLiteral("完成人员"),         QStringLiteral("完成单位"), QStringLiteral("曾获奖励情况"),
-    QStringLiteral("项目评价情况"),     QStringLiteral("申请获得专利情况"), QStringLiteral("审查表1"),
-    QStringLiteral("审查表2"),          QStringLiteral("推广应用证明")};
+    QStringLiteral("完成人员"),     QStringLiteral("完成单位"),         QStringLiteral("曾获奖励情况"),
+    QStringLiteral("项目评价情况"), QStringLiteral("申请获得专利情况"), QStringLiteral("审查表1"),
+    QStringLiteral("审查表2"),      QStringLiteral("推广应用证明")};
 
 namespace {
 
@@ -48,9 +48,7 @@ class SideFileMove
 {
 public:
     SideFileMove(const QString& programFolder, const QString& oldNumber, const QString& newNumber)
-        : m_folder(programFolder)
-        , m_old(oldNumber)
-        , m_new(newNumber)
+        : m_folder(programFolder), m_old(oldNumber), m_new(newNumber)
     {
     }
 
@@ -130,8 +128,7 @@ private:
 } // namespace
 
 CatalogueStore::CatalogueStore(db::Database& db, const QString& programFolder)
-    : m_db(db)
-    , m_programFolder(programFolder)
+    : m_db(db), m_programFolder(programFolder)
 {
 }
 
@@ -218,8 +215,9 @@ CatalogueStore::Listing CatalogueStore::list(const QString& whereAndOrder, const
 
 void CatalogueStore::testCondition(const CompiledCondition& condition)
 {
-    db::Statement q(m_db, QStringLiteral("SELECT * FROM \"申报书\"") + QueryConditionCompiler::whereClause(condition)
-                              + QStringLiteral(" LIMIT 1"),
+    db::Statement q(m_db,
+                    QStringLiteral("SELECT * FROM \"申报书\"") + QueryConditionCompiler::whereClause(condition) +
+                        QStringLiteral(" LIMIT 1"),
                     condition.params);
     q.next();
 }
@@ -231,9 +229,10 @@ bool CatalogueStore::exists(const QString& number)
 
 void CatalogueStore::add(const Identity& p)
 {
-    m_db.execute(QStringLiteral("INSERT INTO \"申报书\" (\"年度\", \"项目编号\", \"成果类别\", \"类别编号\", \"评审组\", "
-                                "\"中文名称\", \"英文名称\", \"项目名称可否公布\") VALUES (?, ?, ?, ?, ?, ?, ?, 1)"),
-                 {p.year, p.number, p.category, p.categoryCode, p.reviewGroup, p.cname, p.ename});
+    m_db.execute(
+        QStringLiteral("INSERT INTO \"申报书\" (\"年度\", \"项目编号\", \"成果类别\", \"类别编号\", \"评审组\", "
+                       "\"中文名称\", \"英文名称\", \"项目名称可否公布\") VALUES (?, ?, ?, ?, ?, ?, ?, 1)"),
+        {p.year, p.number, p.category, p.categoryCode, p.reviewGroup, p.cname, p.ename});
 }
 
 QStringList CatalogueStore::change(const QString& oldNumber, const Identity& p)
@@ -243,17 +242,19 @@ QStringList CatalogueStore::change(const QString& oldNumber, const Identity& p)
     SideFileMove files(m_programFolder, oldNumber, p.number);
     if (renumber) {
         for (const QString& table : ChildTableOrder)
-            m_db.execute(QStringLiteral("UPDATE %1 SET \"项目编号\" = ? WHERE \"项目编号\" = ?").arg(db::quoteName(table)),
-                         {p.number, oldNumber});
+            m_db.execute(
+                QStringLiteral("UPDATE %1 SET \"项目编号\" = ? WHERE \"项目编号\" = ?").arg(db::quoteName(table)),
+                {p.number, oldNumber});
         files.copy();
     }
     const QVariant rowid = m_db.scalar(
         QStringLiteral("SELECT rowid FROM \"申报书\" WHERE \"项目编号\" = ? ORDER BY rowid LIMIT 1"), {oldNumber});
     if (!rowid.isValid())
         throw db::DbError(0, QStringLiteral("没有当前记录：申报书中找不到编号 '%1'。").arg(oldNumber));
-    m_db.execute(QStringLiteral("UPDATE \"申报书\" SET \"年度\" = ?, \"项目编号\" = ?, \"成果类别\" = ?, \"类别编号\" = ?, "
-                                "\"评审组\" = ?, \"中文名称\" = ?, \"英文名称\" = ? WHERE rowid = ?"),
-                 {p.year, p.number, p.category, p.categoryCode, p.reviewGroup, p.cname, p.ename, rowid});
+    m_db.execute(
+        QStringLiteral("UPDATE \"申报书\" SET \"年度\" = ?, \"项目编号\" = ?, \"成果类别\" = ?, \"类别编号\" = ?, "
+                       "\"评审组\" = ?, \"中文名称\" = ?, \"英文名称\" = ? WHERE rowid = ?"),
+        {p.year, p.number, p.category, p.categoryCode, p.reviewGroup, p.cname, p.ename, rowid});
     t.commit();
     return renumber ? files.finish() : QStringList();
 }

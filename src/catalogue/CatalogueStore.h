@@ -15,11 +15,7 @@ struct CompiledCondition;
 class SideFileError : public std::runtime_error
 {
 public:
-    explicit SideFileError(const QString& message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
-    {
-    }
+    explicit SideFileError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:
@@ -71,8 +67,8 @@ public:
 
     struct Deletion
     {
-        bool found = false;     // false: no 申报书 row has the number, nothing was deleted
-        QStringList filesLeft;  // side files that exist but could not be deleted after the rows were
+        bool found = false;    // false: no 申报书 row has the number, nothing was deleted
+        QStringList filesLeft; // side files that exist but could not be deleted after the rows were
     };
 
     CatalogueStore(db::Database& db, const QString& programFolder);

@@ -2,10 +2,7 @@
 
 #include "db/Database.h"
 
-CategoryStore::CategoryStore(db::Database& db)
-    : m_db(db)
-{
-}
+CategoryStore::CategoryStore(db::Database& db) : m_db(db) {}
 
 QStringList CategoryStore::names()
 {

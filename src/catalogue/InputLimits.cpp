@@ -3,9 +3,7 @@
 #include "app/shared/TextRules.h"
 
 TypedTextValidator::TypedTextValidator(int maxChars, bool digitsOnly, QObject* parent)
-    : QValidator(parent)
-    , m_maxChars(maxChars)
-    , m_digitsOnly(digitsOnly)
+    : QValidator(parent), m_maxChars(maxChars), m_digitsOnly(digitsOnly)
 {
 }
 
@@ -18,9 +16,7 @@ QValidator::State TypedTextValidator::validate(QString& input, int&) const
     return Acceptable;
 }
 
-LimitedTextEdit::LimitedTextEdit(int maxChars, QWidget* parent)
-    : QPlainTextEdit(parent)
-    , m_maxChars(maxChars)
+LimitedTextEdit::LimitedTextEdit(int maxChars, QWidget* parent) : QPlainTextEdit(parent), m_maxChars(maxChars)
 {
     connect(this, &QPlainTextEdit::textChanged, this, &LimitedTextEdit::checkEdit);
 }

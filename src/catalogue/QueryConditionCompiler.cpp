@@ -21,9 +21,9 @@ enum class Tok { End, Ident, Text, Number, Date, LParen, RParen, Comma, Dot, Op,
 struct Token
 {
     Tok kind = Tok::End;
-    QString text;       // identifier, operator, literal body (quotes removed, doubled quotes undone)
+    QString text; // identifier, operator, literal body (quotes removed, doubled quotes undone)
     bool bracketed = false;
-    qsizetype pos = 0;  // where it starts in the condition
+    qsizetype pos = 0; // where it starts in the condition
 };
 
 struct CompileError
@@ -72,8 +72,8 @@ QList<Token> tokenize(const QString& s)
         t.pos = i;
         if (c == QLatin1Char(';'))
             refuse(QStringLiteral("查询条件只能是一个条件表达式，不能含有分号（第二条语句）。"));
-        if ((c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-'))
-            || (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')))
+        if ((c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) ||
+            (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')))
             refuse(QStringLiteral("查询条件中不能含有注释。"));
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             // Text literal; the enclosing quote is written twice inside it.
@@ -150,8 +150,8 @@ QList<Token> tokenize(const QString& s)
             QString op(c);
             if (i + 1 < n) {
                 const QChar d = s.at(i + 1);
-                if ((c == QLatin1Char('<') && (d == QLatin1Char('>') || d == QLatin1Char('=')))
-                    || (c == QLatin1Char('>') && d == QLatin1Char('=')))
+                if ((c == QLatin1Char('<') && (d == QLatin1Char('>') || d == QLatin1Char('='))) ||
+                    (c == QLatin1Char('>') && d == QLatin1Char('=')))
                     op.append(d);
             }
             t.text = op;
@@ -191,16 +191,13 @@ QList<Token> tokenize(const QString& s)
 struct Node
 {
     enum Kind { Or, And, Not, Compare, Like, IsNull, Field, Literal, Call, Group } kind;
-    QString text;        // operator, canonical field name or function name ("instr", "left")
-    QVariant value;      // literal value
+    QString text;         // operator, canonical field name or function name ("instr", "left")
+    QVariant value;       // literal value
     bool negated = false; // NOT LIKE, IS NOT NULL
     bool isDate = false;  // a date field or a date literal
     std::vector<std::unique_ptr<Node>> kids;
 
-    explicit Node(Kind k)
-        : kind(k)
-    {
-    }
+    explicit Node(Kind k) : kind(k) {}
 };
 using NodePtr = std::unique_ptr<Node>;
 
@@ -223,9 +220,7 @@ class Parser
 {
 public:
     Parser(const QString& source, const QList<Token>& tokens, const QList<QueryConditionCompiler::Field>& fields)
-        : m_source(source)
-        , m_tokens(tokens)
-        , m_fields(fields)
+        : m_source(source), m_tokens(tokens), m_fields(fields)
     {
     }
 
@@ -257,8 +252,7 @@ private:
 
     struct DepthGuard
     {
-        explicit DepthGuard(int& d)
-            : depth(d)
+        explicit DepthGuard(int& d) : depth(d)
         {
             if (++depth > MaxDepth)
                 refuse(QStringLiteral("查询条件的括号嵌套太深。"));
@@ -368,7 +362,8 @@ private:
             if (!date)
                 refuse(QStringLiteral("查询条件中的日期 #%1# 无效。").arg(d.text));
             auto node = makeNode(Node::Literal);
-            node->value = date->toString(hasTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+            node->value =
+                date->toString(hasTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
             node->isDate = true;
             return node;
         }
@@ -442,8 +437,8 @@ private:
         QString fn;
         if (name.text.compare(QLatin1String("InStr"), Qt::CaseInsensitive) == 0)
             fn = QStringLiteral("instr");
-        else if (name.text.compare(QLatin1String("Left"), Qt::CaseInsensitive) == 0
-                 || name.text.compare(QLatin1String("Left$"), Qt::CaseInsensitive) == 0)
+        else if (name.text.compare(QLatin1String("Left"), Qt::CaseInsensitive) == 0 ||
+                 name.text.compare(QLatin1String("Left$"), Qt::CaseInsensitive) == 0)
             fn = QStringLiteral("left");
         else
             refuse(QStringLiteral("查询条件中不能使用函数“%1”（只能使用 InStr 和 Left$）。").arg(name.text));
@@ -466,7 +461,8 @@ private:
             refuse(QStringLiteral("函数“%1”的参数个数不对。").arg(name.text));
         if (fn == QLatin1String("instr") && args == 3) {
             const Node& start = *node->kids.front();
-            if (start.kind != Node::Literal || start.value.typeId() != QMetaType::LongLong || start.value.toLongLong() < 1)
+            if (start.kind != Node::Literal || start.value.typeId() != QMetaType::LongLong ||
+                start.value.toLongLong() < 1)
                 refuse(QStringLiteral("InStr 的起始位置必须是一个正整数。"));
         }
         return node;
@@ -620,17 +616,14 @@ QueryConditionCompiler::QueryConditionCompiler(db::Database& db)
         FieldKind kind = FieldKind::Text;
         if (type.startsWith(QLatin1String("DATE")))
             kind = FieldKind::Date;
-        else if (!type.startsWith(QLatin1String("TEXT")) && !type.contains(QLatin1String("CHAR"))
-                 && type != QLatin1String("LONGTEXT"))
+        else if (!type.startsWith(QLatin1String("TEXT")) && !type.contains(QLatin1String("CHAR")) &&
+                 type != QLatin1String("LONGTEXT"))
             kind = FieldKind::Number;
         m_fields.append({q.text(0), kind});
     }
 }
 
-QueryConditionCompiler::QueryConditionCompiler(QList<Field> fields)
-    : m_fields(std::move(fields))
-{
-}
+QueryConditionCompiler::QueryConditionCompiler(QList<Field> fields) : m_fields(std::move(fields)) {}
 
 std::optional<CompiledCondition> QueryConditionCompiler::compile(const QString& condition, QString* error) const
 {
@@ -691,9 +684,9 @@ QString QueryConditionCompiler::numberLiteral(double value)
 
 std::optional<QDateTime> QueryConditionCompiler::parseDate(const QString& text, bool* hasTime)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^\\s*(?:(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})|(\\d{1,2})/(\\d{1,2})/(\\d{4}))"
-        "(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(?:(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})|(\\d{1,2})/(\\d{1,2})/(\\d{4}))"
+                       "(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
     const auto m = form.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -713,7 +706,8 @@ std::optional<QDateTime> QueryConditionCompiler::parseDate(const QString& text, 
     QTime time(0, 0);
     const bool timed = !m.captured(8).isEmpty();
     if (timed) {
-        time = QTime(m.captured(8).toInt(), m.captured(9).toInt(), m.captured(10).isEmpty() ? 0 : m.captured(10).toInt());
+        time =
+            QTime(m.captured(8).toInt(), m.captured(9).toInt(), m.captured(10).isEmpty() ? 0 : m.captured(10).toInt());
         if (!time.isValid())
             return std::nullopt;
     }

@@ -25,9 +25,7 @@ int twips(const QWidget* w, int value)
 
 } // namespace
 
-frmQXkindSel::frmQXkindSel(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent)
-    , m_dialogs(dialogs)
+frmQXkindSel::frmQXkindSel(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
     setWindowTitle(Caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

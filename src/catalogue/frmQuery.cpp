@@ -25,8 +25,8 @@
 namespace {
 
 const QString Contains = QStringLiteral("包含");
-const QStringList Comparisons = {QStringLiteral("="),  QStringLiteral(">"),  QStringLiteral(">="),
-                                 QStringLiteral("<"),  QStringLiteral("<="), QStringLiteral("<>")};
+const QStringList Comparisons = {QStringLiteral("="), QStringLiteral(">"),  QStringLiteral(">="),
+                                 QStringLiteral("<"), QStringLiteral("<="), QStringLiteral("<>")};
 
 enum class Kind { Text, Whole, Number, Date };
 
@@ -39,17 +39,28 @@ struct FieldEntry
 
 // The fields that the free-expression tab offers: the name shown and the column of 申报书 compared.
 const FieldEntry FieldTable[] = {
-    {"年度", "年度", Kind::Text},           {"项目编号", "项目编号", Kind::Text},
-    {"成果类别", "成果类别", Kind::Text},   {"项目名称", "中文名称", Kind::Text},
-    {"主要完成人", "主要完成人", Kind::Text}, {"主要完成单位", "主要完成单位", Kind::Text},
-    {"推荐单位", "推荐单位", Kind::Text},   {"推荐等级", "推荐等级", Kind::Text},
-    {"审定等级", "审定等级", Kind::Text},   {"基层奖励等级", "基层奖励等级", Kind::Whole},
-    {"主题词", "主题词", Kind::Text},       {"密级", "密级", Kind::Text},
-    {"任务来源1", "任务来源1", Kind::Text}, {"任务来源2", "任务来源2", Kind::Text},
-    {"任务来源3", "任务来源3", Kind::Text}, {"投资单位1", "投资单位1", Kind::Text},
-    {"投资单位2", "投资单位2", Kind::Text}, {"投资单位3", "投资单位3", Kind::Text},
-    {"投资额1", "投资额1", Kind::Number},   {"投资额2", "投资额2", Kind::Number},
-    {"投资额3", "投资额3", Kind::Number},   {"起始时间", "起始时间", Kind::Date},
+    {"年度", "年度", Kind::Text},
+    {"项目编号", "项目编号", Kind::Text},
+    {"成果类别", "成果类别", Kind::Text},
+    {"项目名称", "中文名称", Kind::Text},
+    {"主要完成人", "主要完成人", Kind::Text},
+    {"主要完成单位", "主要完成单位", Kind::Text},
+    {"推荐单位", "推荐单位", Kind::Text},
+    {"推荐等级", "推荐等级", Kind::Text},
+    {"审定等级", "审定等级", Kind::Text},
+    {"基层奖励等级", "基层奖励等级", Kind::Whole},
+    {"主题词", "主题词", Kind::Text},
+    {"密级", "密级", Kind::Text},
+    {"任务来源1", "任务来源1", Kind::Text},
+    {"任务来源2", "任务来源2", Kind::Text},
+    {"任务来源3", "任务来源3", Kind::Text},
+    {"投资单位1", "投资单位1", Kind::Text},
+    {"投资单位2", "投资单位2", Kind::Text},
+    {"投资单位3", "投资单位3", Kind::Text},
+    {"投资额1", "投资额1", Kind::Number},
+    {"投资额2", "投资额2", Kind::Number},
+    {"投资额3", "投资额3", Kind::Number},
+    {"起始时间", "起始时间", Kind::Date},
     {"截止时间", "截止时间", Kind::Date},
 };
 
@@ -58,8 +69,7 @@ QString quoted(const QString& value)
     return QueryConditionCompiler::textLiteral(value);
 }
 
-template <typename T>
-T* named(T* widget, const char* name)
+template <typename T> T* named(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -77,9 +87,7 @@ QComboBox* operatorList(QWidget* parent, const char* name, bool withContains)
 
 } // namespace
 
-frmQuery::frmQuery(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent)
-    , m_dialogs(dialogs)
+frmQuery::frmQuery(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
     setWindowTitle(QStringLiteral("查询"));
     setSizeGripEnabled(true);
@@ -254,13 +262,15 @@ void frmQuery::BuildDefaultQuery()
         else
             fragments.append(column + op->currentText() + quoted(value));
     };
-    comparison(chkYear, cboRelationYear, QStringLiteral("年度"), txtValueYear->text(), QStringLiteral("InStr(年度,%1)>0"));
+    comparison(chkYear, cboRelationYear, QStringLiteral("年度"), txtValueYear->text(),
+               QStringLiteral("InStr(年度,%1)>0"));
     if (chkKind->isChecked()) {
         // A group selects every project whose code begins with the group's first character, whatever the operator.
         if (code.endsWith(QLatin1Char('0')))
             fragments.append(QStringLiteral("left$(类别编号,1)=") + quoted(code.left(1)));
         else
-            comparison(chkKind, cboRelationKind, QStringLiteral("成果类别"), name, QStringLiteral("InStr(1,成果类别,%1)>0"));
+            comparison(chkKind, cboRelationKind, QStringLiteral("成果类别"), name,
+                       QStringLiteral("InStr(1,成果类别,%1)>0"));
     }
     comparison(chkCname, cboRelationCname, QStringLiteral("中文名称"), txtValueCname->text(),
                QStringLiteral("InStr(中文名称, %1)>0"));
@@ -270,7 +280,8 @@ void frmQuery::BuildDefaultQuery()
                QStringLiteral("InStr(主要完成人, %1)>0"));
     comparison(chkUnit, cboRelationUnit, QStringLiteral("主要完成单位"), txtValueUnit->text(),
                QStringLiteral("InStr(主要完成单位, %1)>0"));
-    comparison(chkItemID, cboItemID, QStringLiteral("项目编号"), txtItemID->text(), QStringLiteral("InStr(项目编号, %1)>0"));
+    comparison(chkItemID, cboItemID, QStringLiteral("项目编号"), txtItemID->text(),
+               QStringLiteral("InStr(项目编号, %1)>0"));
 
     MyGlobal::QueryCondition = fragments.join(QStringLiteral(" AND "));
     MyGlobal::QueryConfirmed = true;
@@ -328,7 +339,8 @@ void frmQuery::addComparison()
     QString comparison;
     switch (field.kind) {
     case Kind::Text:
-        comparison = op == Contains ? QStringLiteral("InStr(1,%1,%2)>0").arg(column, quoted(v)) : column + op + quoted(v);
+        comparison =
+            op == Contains ? QStringLiteral("InStr(1,%1,%2)>0").arg(column, quoted(v)) : column + op + quoted(v);
         break;
     case Kind::Whole:
     case Kind::Number:

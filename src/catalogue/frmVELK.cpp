@@ -48,12 +48,23 @@ struct Column
     bool centred;
 };
 const Column Columns[] = {
-    {"序号", 600, false},         {"项目编号", 1200, false},   {"成果类别", 2500, false}, {"中文名称", 5000, false},
-    {"推荐局奖等级", 1400, true}, {"获局奖等级", 1200, true},  {"基层申报等级", 1400, true},
-    {"基层获奖等级", 1400, true}, {"年度", 1000, false},       {"英文名称", 7000, false},
+    {"序号", 600, false},         {"项目编号", 1200, false},    {"成果类别", 2500, false},
+    {"中文名称", 5000, false},    {"推荐局奖等级", 1400, true}, {"获局奖等级", 1200, true},
+    {"基层申报等级", 1400, true}, {"基层获奖等级", 1400, true}, {"年度", 1000, false},
+    {"英文名称", 7000, false},
 };
-enum Col { ColNo = 0, ColNumber, ColCategory, ColCname, ColRecommend, ColAward, ColGrassApply, ColGrassAward, ColYear,
-           ColEname };
+enum Col {
+    ColNo = 0,
+    ColNumber,
+    ColCategory,
+    ColCname,
+    ColRecommend,
+    ColAward,
+    ColGrassApply,
+    ColGrassAward,
+    ColYear,
+    ColEname
+};
 
 QString stageText(CatalogueStore::Stage stage)
 {
@@ -110,9 +121,8 @@ public:
 } // namespace
 
 frmVELK::frmVELK(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent)
-    , m_dialogs(dialogs)
-    , m_sortOrder(Qt::DescendingOrder) // flipped before the first sort: the first click sorts ascending
+    : QDialog(parent), m_dialogs(dialogs),
+      m_sortOrder(Qt::DescendingOrder) // flipped before the first sort: the first click sorts ascending
 {
     setWindowTitle(Caption);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -451,8 +461,16 @@ void frmVELK::queryList()
 
 QStringList frmVELK::rowTexts(int running, const CatalogueStore::Row& r)
 {
-    return {QString::number(running), r.number,     r.category,   r.cname, r.recommendLevel,
-            r.awardLevel,             r.grassApply, r.grassAward, r.year,  r.ename};
+    return {QString::number(running),
+            r.number,
+            r.category,
+            r.cname,
+            r.recommendLevel,
+            r.awardLevel,
+            r.grassApply,
+            r.grassAward,
+            r.year,
+            r.ename};
 }
 
 int frmVELK::FillRecordList(const CatalogueStore::Listing& listing)
@@ -462,11 +480,11 @@ int frmVELK::FillRecordList(const CatalogueStore::Listing& listing)
         m_dialogs.inform(this, listing.kindFailure, QStringLiteral("查询类别编号"));
 
     if (listing.rows.isEmpty()) {
-        m_dialogs.message(
-            this, {QStringLiteral("现在数据库中没有满足条件的申请记录, 您可以按 '添加' 按钮加入新记录 !\n\n"
-                                  ">>> 您设置的条件：年度=%1,  成果类别='%2' <<<")
-                       .arg(cboYear->currentText(), cboKind->currentText()),
-                   m_savedCaption, Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+        m_dialogs.message(this,
+                          {QStringLiteral("现在数据库中没有满足条件的申请记录, 您可以按 '添加' 按钮加入新记录 !\n\n"
+                                          ">>> 您设置的条件：年度=%1,  成果类别='%2' <<<")
+                               .arg(cboYear->currentText(), cboKind->currentText()),
+                           m_savedCaption, Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
         setWindowTitle(m_savedCaption);
         txtQxID->clear();
         txtCname->clear();
@@ -606,8 +624,8 @@ void frmVELK::confirm()
 {
     const auto refuse = [this](const QString& text, QWidget* input, Dialogs::Icon icon = Dialogs::Icon::Warning,
                                const QString& title = QString()) {
-        m_dialogs.message(this, {text, title.isEmpty() ? m_savedCaption : title, icon, Dialogs::Buttons::Ok,
-                                 Dialogs::Button::Ok});
+        m_dialogs.message(
+            this, {text, title.isEmpty() ? m_savedCaption : title, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
         input->setFocus();
         if (input == txtQxID)
             txtQxID->selectAll();
@@ -638,10 +656,12 @@ void frmVELK::confirm()
     if (cname.isEmpty())
         return refuse(QStringLiteral("喂,您搞忘了输入成果的中文名称了吧 !"), txtCname);
     if (gbkLength(cname) > cnameSize)
-        return refuse(QStringLiteral("项目中文名称字符太多，最多允许 %1个汉字，请检查 ！").arg(halfSize(cnameSize)), txtCname);
+        return refuse(QStringLiteral("项目中文名称字符太多，最多允许 %1个汉字，请检查 ！").arg(halfSize(cnameSize)),
+                      txtCname);
     const QString ename = txtEname->toPlainText().trimmed();
     if (gbkLength(ename) > enameSize)
-        return refuse(QStringLiteral("项目英文名称字符太多，最多允许输入 %1个英文字符，请检查 ！").arg(enameSize), txtEname);
+        return refuse(QStringLiteral("项目英文名称字符太多，最多允许输入 %1个英文字符，请检查 ！").arg(enameSize),
+                      txtEname);
 
     CatalogueStore::Identity project;
     project.year = yearValue(yearText);
@@ -687,12 +707,12 @@ void frmVELK::confirm()
             }
         }
     } catch (const db::DbError& e) {
-        m_dialogs.message(this, {e.message(), FailureTitle, Dialogs::Icon::None, Dialogs::Buttons::Ok,
-                                 Dialogs::Button::Ok});
+        m_dialogs.message(this,
+                          {e.message(), FailureTitle, Dialogs::Icon::None, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
         return;
     } catch (const SideFileError& e) {
-        m_dialogs.message(this, {e.message(), FailureTitle, Dialogs::Icon::None, Dialogs::Buttons::Ok,
-                                 Dialogs::Button::Ok});
+        m_dialogs.message(this,
+                          {e.message(), FailureTitle, Dialogs::Icon::None, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
         return;
     }
     if (!filesLeft.isEmpty())
@@ -729,10 +749,9 @@ void frmVELK::deleteProject()
         return;
     const QString number = row->text(ColNumber);
     const int position = lvw1->indexOfTopLevelItem(row);
-    const auto answer =
-        m_dialogs.ask(this,
-                      QStringLiteral("当前成果记录编号: '%1'\n记录删除后,不能再恢复, 请再次确认是否删除当前记录 ?").arg(number),
-                      QStringLiteral("删除记录"), Dialogs::Buttons::YesNo, Dialogs::Button::No);
+    const auto answer = m_dialogs.ask(
+        this, QStringLiteral("当前成果记录编号: '%1'\n记录删除后,不能再恢复, 请再次确认是否删除当前记录 ?").arg(number),
+        QStringLiteral("删除记录"), Dialogs::Buttons::YesNo, Dialogs::Button::No);
     if (answer != Dialogs::Button::Yes)
         return;
 
@@ -744,7 +763,8 @@ void frmVELK::deleteProject()
         });
     } catch (const db::DbError& e) {
         StatusBar1->clearMessage();
-        m_dialogs.critical(this, QStringLiteral("删除没有完成, 该成果的记录都没有被删除 !\n") + e.message(), FailureTitle);
+        m_dialogs.critical(this, QStringLiteral("删除没有完成, 该成果的记录都没有被删除 !\n") + e.message(),
+                           FailureTitle);
         return;
     }
 
@@ -753,10 +773,11 @@ void frmVELK::deleteProject()
                        QStringLiteral("删除记录"));
     } else {
         if (!result.filesLeft.isEmpty())
-            m_dialogs.warn(this,
-                           QStringLiteral("成果记录已经删除，但下列文件未能删除（可能正被其他程序打开），请手工删除：\n%1")
-                               .arg(result.filesLeft.join(QLatin1Char('\n'))),
-                           QStringLiteral("删除记录"));
+            m_dialogs.warn(
+                this,
+                QStringLiteral("成果记录已经删除，但下列文件未能删除（可能正被其他程序打开），请手工删除：\n%1")
+                    .arg(result.filesLeft.join(QLatin1Char('\n'))),
+                QStringLiteral("删除记录"));
         delete row;
         const int count = lvw1->topLevelItemCount();
         if (count > 0) {

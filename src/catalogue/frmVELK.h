@@ -97,9 +97,9 @@ private:
     WindowFactory m_editorFactory;
     WindowFactory m_reviewScoreFactory;
     QString m_savedCaption;
-    QString m_oldNumber;          // the number of the project being changed
-    Qt::SortOrder m_sortOrder;    // the list's one order setting, flipped by every header click
-    bool m_handingOver = false;   // the catalogue is hidden for the editor; exec() goes on afterwards
+    QString m_oldNumber;        // the number of the project being changed
+    Qt::SortOrder m_sortOrder;  // the list's one order setting, flipped by every header click
+    bool m_handingOver = false; // the catalogue is hidden for the editor; exec() goes on afterwards
 
     QComboBox* cboYear;
     QPushButton* cmdLoad;

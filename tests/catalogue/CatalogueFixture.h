@@ -22,8 +22,7 @@
 
 namespace catalogue_test {
 
-template <typename T>
-T* child(QObject* parent, const char* name)
+template <typename T> T* child(QObject* parent, const char* name)
 {
     T* c = parent->findChild<T*>(QString::fromLatin1(name));
     if (!c)
@@ -38,8 +37,7 @@ inline void click(QObject* window, const char* button)
 
 // Runs action on the next modal window of type T once it is running (its exec() has started). Gives up after
 // five seconds, so that a window that never opens cannot hang the test.
-template <typename T>
-void whenModal(std::function<void(T*)> action)
+template <typename T> void whenModal(std::function<void(T*)> action)
 {
     auto* timer = new QTimer;
     auto deadline = std::make_shared<QDeadlineTimer>(5000);

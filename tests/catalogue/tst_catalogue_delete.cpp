@@ -77,7 +77,8 @@ void TestCatalogueDelete::answeringNoKeepsEverything()
     click(w.get(), "cmdDelete");
 
     const auto& question = m_folder->dialogs.last().message;
-    QCOMPARE(question.text, QStringLiteral("当前成果记录编号: '200610103'\n记录删除后,不能再恢复, 请再次确认是否删除当前记录 ?"));
+    QCOMPARE(question.text,
+             QStringLiteral("当前成果记录编号: '200610103'\n记录删除后,不能再恢复, 请再次确认是否删除当前记录 ?"));
     QCOMPARE(question.title, QStringLiteral("删除记录"));
     QCOMPARE(question.icon, Dialogs::Icon::Question);
     QCOMPARE(question.buttons, Dialogs::Buttons::YesNo);
@@ -113,7 +114,8 @@ void TestCatalogueDelete::deletesTheWholeProject()
                                   QStringLiteral("正在删除'审查表'数据库中的记录......"),
                                   QStringLiteral("正在删除'推广应用证明'中有关的记录......")}));
     QCOMPARE(status->currentMessage(), QString());
-    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?"), {m_numbers[1]}).toInt(), 0);
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?"), {m_numbers[1]}).toInt(),
+             0);
     QCOMPARE(childRowCounts(m_numbers[1]), QList<int>(8, 0));
     QCOMPARE(childRowCounts(m_numbers[0]), QList<int>(8, 1));
     for (const auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
@@ -130,9 +132,11 @@ void TestCatalogueDelete::selectsTheFollowingRow_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QStringList>("running");
     QTest::newRow("middle row") << 2 << QStringLiteral("200610104")
-                                << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")};
+                                << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
+                                               QStringLiteral("5")};
     QTest::newRow("last row") << 4 << QStringLiteral("200610104")
-                              << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+                              << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                             QStringLiteral("4")};
 }
 
 void TestCatalogueDelete::selectsTheFollowingRow()
@@ -148,7 +152,8 @@ void TestCatalogueDelete::selectsTheFollowingRow()
     QCOMPARE(column(list, 0), running);
     QCOMPARE(list->currentItem()->text(1), selected);
     QCOMPARE(child<QLineEdit>(w.get(), "txtQxID")->text(), selected);
-    QCOMPARE(w->windowTitle(), QStringLiteral("Velk目录 - %1/4").arg(list->indexOfTopLevelItem(list->currentItem()) + 1));
+    QCOMPARE(w->windowTitle(),
+             QStringLiteral("Velk目录 - %1/4").arg(list->indexOfTopLevelItem(list->currentItem()) + 1));
 }
 
 void TestCatalogueDelete::deletingTheOnlyRow()
@@ -203,7 +208,8 @@ void TestCatalogueDelete::failureLeavesTheProjectWhole()
     QVERIFY(box.text.contains(QStringLiteral("injected failure")));
     QCOMPARE(box.title, QStringLiteral("错误提示"));
     QCOMPARE(box.icon, Dialogs::Icon::Critical);
-    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?"), {m_numbers[0]}).toInt(), 1);
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?"), {m_numbers[0]}).toInt(),
+             1);
     QCOMPARE(childRowCounts(m_numbers[0]), QList<int>(8, 1));
     QVERIFY(QFile::exists(sideFile(m_numbers[0], SideFiles::Kind::DetailContent)));
     QVERIFY(QFile::exists(sideFile(m_numbers[0], SideFiles::Kind::Attachment)));
@@ -229,7 +235,8 @@ void TestCatalogueDelete::sideFileThatCannotBeDeletedIsReported()
     QCOMPARE(box.title, QStringLiteral("删除记录"));
     QCOMPARE(box.icon, Dialogs::Icon::Warning);
     // The rows are gone all the same, and so is the file that could be deleted.
-    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?"), {m_numbers[0]}).toInt(), 0);
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?"), {m_numbers[0]}).toInt(),
+             0);
     QCOMPARE(childRowCounts(m_numbers[0]), QList<int>(8, 0));
     QVERIFY(!QFile::exists(sideFile(m_numbers[0], SideFiles::Kind::DetailContent)));
     QCOMPARE(child<QTreeWidget>(w.get(), "lvw1")->topLevelItemCount(), 4);

@@ -97,8 +97,9 @@ void TestCatalogueEdit::refusesBadInput_data()
     const int warning = int(Dialogs::Icon::Warning);
     const QString y = QStringLiteral("2006"), n = QStringLiteral("200610199"), c = QStringLiteral("新项目");
 
-    QTest::newRow("all years") << QStringLiteral("(全部)") << n << c << QString() << QStringLiteral("请输入成果所属年度 !")
-                               << caption << warning << QStringLiteral("cboYear");
+    QTest::newRow("all years") << QStringLiteral("(全部)") << n << c << QString()
+                               << QStringLiteral("请输入成果所属年度 !") << caption << warning
+                               << QStringLiteral("cboYear");
     QTest::newRow("empty year") << QString() << n << c << QString() << QStringLiteral("请输入成果所属年度 !") << caption
                                 << warning << QStringLiteral("cboYear");
     QTest::newRow("no number") << y << QString() << c << QString()
@@ -107,9 +108,10 @@ void TestCatalogueEdit::refusesBadInput_data()
     QTest::newRow("blank number") << y << QStringLiteral("   ") << c << QString()
                                   << QStringLiteral("编号唯一地标识一条记录, 必须输入一个编号 !") << caption << warning
                                   << QStringLiteral("txtQxID");
-    QTest::newRow("number of 10 GBK bytes") << y << QStringLiteral("一二三四五") << c << QString()
-                                            << QStringLiteral("项目编号字符太多，最多允许9个数字字符，请检查 ！")
-                                            << QStringLiteral("VELK") << int(Dialogs::Icon::None) << QStringLiteral("txtQxID");
+    QTest::newRow("number of 10 GBK bytes")
+        << y << QStringLiteral("一二三四五") << c << QString()
+        << QStringLiteral("项目编号字符太多，最多允许9个数字字符，请检查 ！") << QStringLiteral("VELK")
+        << int(Dialogs::Icon::None) << QStringLiteral("txtQxID");
     QTest::newRow("no Chinese name") << y << n << QStringLiteral("  ") << QString()
                                      << QStringLiteral("喂,您搞忘了输入成果的中文名称了吧 !") << caption << warning
                                      << QStringLiteral("txtCname");
@@ -121,8 +123,8 @@ void TestCatalogueEdit::refusesBadInput_data()
         << QStringLiteral("项目英文名称字符太多，最多允许输入 255个英文字符，请检查 ！") << caption << warning
         << QStringLiteral("txtEname");
     QTest::newRow("number exists") << y << QStringLiteral("200620101") << c << QString()
-                                   << QStringLiteral("对不起, 编号 '200620101' 的成果已经存在, 请重新输入编号 !") << caption
-                                   << warning << QStringLiteral("txtQxID");
+                                   << QStringLiteral("对不起, 编号 '200620101' 的成果已经存在, 请重新输入编号 !")
+                                   << caption << warning << QStringLiteral("txtQxID");
 }
 
 void TestCatalogueEdit::refusesBadInput()
@@ -164,8 +166,10 @@ void TestCatalogueEdit::chineseNameAgainstDeclaredSize_data()
     QTest::addColumn<int>("chars");
     QTest::addColumn<QString>("refusal"); // empty: accepted
     QTest::newRow("80, 40 characters") << 80 << 40 << QString();
-    QTest::newRow("80, 41 characters") << 80 << 41 << QStringLiteral("项目中文名称字符太多，最多允许 40个汉字，请检查 ！");
-    QTest::newRow("81, 41 characters") << 81 << 41 << QStringLiteral("项目中文名称字符太多，最多允许 40.5个汉字，请检查 ！");
+    QTest::newRow("80, 41 characters") << 80 << 41
+                                       << QStringLiteral("项目中文名称字符太多，最多允许 40个汉字，请检查 ！");
+    QTest::newRow("81, 41 characters") << 81 << 41
+                                       << QStringLiteral("项目中文名称字符太多，最多允许 40.5个汉字，请检查 ！");
 }
 
 void TestCatalogueEdit::chineseNameAgainstDeclaredSize()
@@ -201,8 +205,9 @@ void TestCatalogueEdit::englishNameAtDeclaredSize()
     typeText(child<QPlainTextEdit>(w.get(), "txtEname"), english);
     click(w.get(), "cmdOK");
     QVERIFY(m_folder->dialogs.shown().isEmpty());
-    QCOMPARE(querySql(QStringLiteral("SELECT \"英文名称\" FROM \"申报书\" WHERE \"项目编号\" = '200610199'")).toString(),
-             english);
+    QCOMPARE(
+        querySql(QStringLiteral("SELECT \"英文名称\" FROM \"申报书\" WHERE \"项目编号\" = '200610199'")).toString(),
+        english);
 }
 
 void TestCatalogueEdit::numberTakesDigitsOnly()
@@ -212,8 +217,8 @@ void TestCatalogueEdit::numberTakesDigitsOnly()
     auto* number = child<QLineEdit>(w.get(), "txtQxID");
 
     // A paste with anything but digits is refused as a whole; digits are taken.
-    for (const QString& refused : {QStringLiteral("12ab"), QStringLiteral("一二三四五"), QStringLiteral(" 12"),
-                                   QStringLiteral("１２")}) {
+    for (const QString& refused :
+         {QStringLiteral("12ab"), QStringLiteral("一二三四五"), QStringLiteral(" 12"), QStringLiteral("１２")}) {
         QApplication::clipboard()->setText(refused);
         number->paste();
         QCOMPARE(number->text(), QString());
@@ -260,10 +265,12 @@ void TestCatalogueEdit::typingIsLimitedButStoredTextsStayWhole()
     QCOMPARE(kind->currentText(), QStringLiteral("理论与方法研究"));
     click(w.get(), "cmdOK");
     QVERIFY2(m_folder->dialogs.shown().isEmpty(), qPrintable(m_folder->dialogs.texts().join(QLatin1Char('|'))));
-    QCOMPARE(querySql(QStringLiteral("SELECT \"中文名称\" FROM \"申报书\" WHERE \"项目编号\" = '200610101'")).toString(),
-             longName);
-    QCOMPARE(querySql(QStringLiteral("SELECT \"英文名称\" FROM \"申报书\" WHERE \"项目编号\" = '200610101'")).toString(),
-             longEnglish);
+    QCOMPARE(
+        querySql(QStringLiteral("SELECT \"中文名称\" FROM \"申报书\" WHERE \"项目编号\" = '200610101'")).toString(),
+        longName);
+    QCOMPARE(
+        querySql(QStringLiteral("SELECT \"英文名称\" FROM \"申报书\" WHERE \"项目编号\" = '200610101'")).toString(),
+        longEnglish);
 }
 
 void TestCatalogueEdit::addsAProject()
@@ -292,8 +299,9 @@ void TestCatalogueEdit::addsAProject()
     QVERIFY2(m_folder->dialogs.shown().isEmpty(), qPrintable(m_folder->dialogs.texts().join(QLatin1Char('|'))));
 
     db::Database db(MyGlobal::DatabasePath);
-    db::Statement q(db, QStringLiteral("SELECT \"年度\", \"成果类别\", \"类别编号\", \"评审组\", \"中文名称\", \"英文名称\", "
-                                       "\"项目名称可否公布\" FROM \"申报书\" WHERE \"项目编号\" = '000610199'"));
+    db::Statement q(
+        db, QStringLiteral("SELECT \"年度\", \"成果类别\", \"类别编号\", \"评审组\", \"中文名称\", \"英文名称\", "
+                           "\"项目名称可否公布\" FROM \"申报书\" WHERE \"项目编号\" = '000610199'"));
     QVERIFY(q.next());
     QCOMPARE(q.text(0), QStringLiteral("2006"));
     QCOMPARE(q.text(1), QStringLiteral("专业服务"));
@@ -353,8 +361,9 @@ void TestCatalogueEdit::changingNamesLeavesTheRestAlone()
     QVERIFY(m_folder->dialogs.shown().isEmpty());
 
     db::Database db(MyGlobal::DatabasePath);
-    db::Statement q(db, QStringLiteral("SELECT \"中文名称\", \"评审组\", \"项目名称可否公布\", \"英文名称\" FROM \"申报书\" "
-                                       "WHERE \"项目编号\" = '200610101'"));
+    db::Statement q(
+        db, QStringLiteral("SELECT \"中文名称\", \"评审组\", \"项目名称可否公布\", \"英文名称\" FROM \"申报书\" "
+                           "WHERE \"项目编号\" = '200610101'"));
     QVERIFY(q.next());
     QCOMPARE(q.text(0), QStringLiteral("大气环流研究"));
     QCOMPARE(q.integer(1), qint64(0)); // the review group is written as the hidden box has it
@@ -425,11 +434,13 @@ void TestCatalogueEdit::failedRenumberingLeavesTheOldProjectWhole_data()
     QTest::addColumn<QString>("trigger"); // SQL that makes a step fail, or empty
     QTest::addColumn<bool>("attachmentIsFolder");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a child table refuses") << QStringLiteral(
-        "CREATE TRIGGER fail BEFORE UPDATE ON \"审查表2\" BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
-                                           << false << QStringLiteral("injected failure");
+    QTest::newRow("a child table refuses")
+        << QStringLiteral(
+               "CREATE TRIGGER fail BEFORE UPDATE ON \"审查表2\" BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+        << false << QStringLiteral("injected failure");
     QTest::newRow("the main row refuses after the files were copied")
-        << QStringLiteral("CREATE TRIGGER fail BEFORE UPDATE ON \"申报书\" BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+        << QStringLiteral(
+               "CREATE TRIGGER fail BEFORE UPDATE ON \"申报书\" BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
         << false << QStringLiteral("injected failure");
     QTest::newRow("a side file cannot be copied") << QString() << true << QStringLiteral("无法把文件");
 }
@@ -472,7 +483,9 @@ void TestCatalogueEdit::failedRenumberingLeavesTheOldProjectWhole()
         QCOMPARE(readFile(sideFile(oldNo, SideFiles::Kind::Attachment)), QByteArray("old attachment"));
     QCOMPARE(readFile(sideFile(newNo, SideFiles::Kind::DetailContent)), QByteArray("stale detail"));
     QVERIFY(!QFile::exists(sideFile(newNo, SideFiles::Kind::Attachment)));
-    QCOMPARE(QDir(QDir(MyGlobal::ProgramFolder).filePath(QStringLiteral("work"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+    QCOMPARE(QDir(QDir(MyGlobal::ProgramFolder).filePath(QStringLiteral("work")))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                 .size(),
              3);
 
     // The window stays in its mode with the inputs as typed, and the list row keeps the old number.

@@ -104,11 +104,13 @@ void TestCatalogueKindPicker::results_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("code");
     QTest::newRow("ok without a click") << QStringList{} << QStringLiteral("ok") << QString() << QStringLiteral("旧");
-    QTest::newRow("root") << QStringList{QStringLiteral("root")} << QStringLiteral("ok") << QString() << QStringLiteral("旧");
+    QTest::newRow("root") << QStringList{QStringLiteral("root")} << QStringLiteral("ok") << QString()
+                          << QStringLiteral("旧");
     QTest::newRow("group") << QStringList{QStringLiteral("10.基础研究类")} << QStringLiteral("ok")
                            << QStringLiteral("基础研究类") << QStringLiteral("10");
-    QTest::newRow("second member counts") << QStringList{QStringLiteral("21.业务技术开发"), QStringLiteral("12.基础性科学试验")}
-                                          << QStringLiteral("ok") << QStringLiteral("基础性科学试验") << QStringLiteral("12");
+    QTest::newRow("second member counts")
+        << QStringList{QStringLiteral("21.业务技术开发"), QStringLiteral("12.基础性科学试验")} << QStringLiteral("ok")
+        << QStringLiteral("基础性科学试验") << QStringLiteral("12");
     QTest::newRow("name with a full stop") << QStringList{QStringLiteral("11.理论.方法")} << QStringLiteral("ok")
                                            << QStringLiteral("理论.方法") << QStringLiteral("11");
     QTest::newRow("cancel keeps the code") << QStringList{QStringLiteral("21.业务技术开发")} << QStringLiteral("cancel")

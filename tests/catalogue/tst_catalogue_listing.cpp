@@ -62,7 +62,7 @@ void TestCatalogueListing::init()
              {QStringLiteral("英文名称"), QStringLiteral("Third")}});
     project("200620101", "2006", "业务技术开发 ", "甲"); // the category ends in a blank
     project("200510101", "2005", "理论与方法研究", "乙");
-    project("200610110", " 2006 ", "公益服务", "丁");    // the year has blanks around it
+    project("200610110", " 2006 ", "公益服务", "丁"); // the year has blanks around it
     project("200610109", "2006", "公益服务", "戊",
             {{QStringLiteral("推荐等级"), QStringLiteral("")}, {QStringLiteral("基层申报等级"), 1}});
 }
@@ -126,13 +126,15 @@ void TestCatalogueListing::listsAYearInColumns()
     QStringList headers;
     for (int c = 0; c < list->columnCount(); ++c)
         headers.append(list->headerItem()->text(c));
-    QCOMPARE(headers, (QStringList{QStringLiteral("序号"), QStringLiteral("项目编号"), QStringLiteral("成果类别"),
-                                   QStringLiteral("中文名称"), QStringLiteral("推荐局奖等级"), QStringLiteral("获局奖等级"),
-                                   QStringLiteral("基层申报等级"), QStringLiteral("基层获奖等级"), QStringLiteral("年度"),
-                                   QStringLiteral("英文名称")}));
+    QCOMPARE(headers,
+             (QStringList{QStringLiteral("序号"), QStringLiteral("项目编号"), QStringLiteral("成果类别"),
+                          QStringLiteral("中文名称"), QStringLiteral("推荐局奖等级"), QStringLiteral("获局奖等级"),
+                          QStringLiteral("基层申报等级"), QStringLiteral("基层获奖等级"), QStringLiteral("年度"),
+                          QStringLiteral("英文名称")}));
     QCOMPARE(column(list, 1), (QStringList{QStringLiteral("200610101"), QStringLiteral("200610109"),
                                            QStringLiteral("200610110"), QStringLiteral("200620101")}));
-    QCOMPARE(column(list, 0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    QCOMPARE(column(list, 0),
+             (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
 
     const QTreeWidgetItem* first = list->topLevelItem(0);
     QStringList texts;
@@ -163,14 +165,15 @@ void TestCatalogueListing::filters_data()
         << QStringLiteral("(全部)") << QString()
         << QStringList{QStringLiteral("200510101"), QStringLiteral("200610101"), QStringLiteral("200610109"),
                        QStringLiteral("200610110"), QStringLiteral("200620101")};
-    QTest::newRow("empty year box lists all years") << QString() << QStringLiteral("理论与方法研究")
-                                                    << QStringList{QStringLiteral("200510101"), QStringLiteral("200610101")};
+    QTest::newRow("empty year box lists all years")
+        << QString() << QStringLiteral("理论与方法研究")
+        << QStringList{QStringLiteral("200510101"), QStringLiteral("200610101")};
     QTest::newRow("year and category") << QStringLiteral("2006") << QStringLiteral("公益服务")
                                        << QStringList{QStringLiteral("200610109"), QStringLiteral("200610110")};
     QTest::newRow("with a year the stored category is not trimmed")
         << QStringLiteral("2006") << QStringLiteral("业务技术开发") << QStringList{};
-    QTest::newRow("over all years it is") << QStringLiteral("(全部)") << QStringLiteral("业务技术开发")
-                                          << QStringList{QStringLiteral("200620101")};
+    QTest::newRow("over all years it is")
+        << QStringLiteral("(全部)") << QStringLiteral("业务技术开发") << QStringList{QStringLiteral("200620101")};
     QTest::newRow("a typed year") << QStringLiteral("2005") << QString() << QStringList{QStringLiteral("200510101")};
 }
 
@@ -200,11 +203,12 @@ void TestCatalogueListing::repairsEmptyCategoryCodes()
     setYear(w, QStringLiteral("2006"));
     click(&w, "cmdLoad");
     const auto code = [](const char* number) {
-        return querySql(QStringLiteral("SELECT \"类别编号\" FROM \"申报书\" WHERE \"项目编号\" = ?"), {QString::fromLatin1(number)});
+        return querySql(QStringLiteral("SELECT \"类别编号\" FROM \"申报书\" WHERE \"项目编号\" = ?"),
+                        {QString::fromLatin1(number)});
     };
     QCOMPARE(code("200610101").toString(), QStringLiteral("11"));
     QCOMPARE(code("200610109").toString(), QStringLiteral("31"));
-    QCOMPARE(code("200610110"), QVariant(QStringLiteral(""))); // no category name occurs in it
+    QCOMPARE(code("200610110"), QVariant(QStringLiteral("")));    // no category name occurs in it
     QCOMPARE(code("200620101").toString(), QStringLiteral("99")); // a code that was there is kept
 }
 
@@ -388,7 +392,8 @@ void TestCatalogueListing::hints()
         QApplication::sendEvent(input, &e);
     };
     focus(child<QLineEdit>(&w, "txtQxID"), QEvent::FocusIn);
-    QCOMPARE(status->currentMessage(), QStringLiteral("成果编号由长度不超过9个数字组成, 不能与已有编号重复，并且必须填写 !"));
+    QCOMPARE(status->currentMessage(),
+             QStringLiteral("成果编号由长度不超过9个数字组成, 不能与已有编号重复，并且必须填写 !"));
     focus(child<QLineEdit>(&w, "txtQxID"), QEvent::FocusOut);
     QCOMPARE(status->currentMessage(), QString());
     focus(child<QLineEdit>(&w, "txtCname"), QEvent::FocusIn);
@@ -407,8 +412,9 @@ void TestCatalogueListing::modes()
     w.show();
     const auto state = [&w] {
         QString s;
-        for (const char* name : {"cmdLoad", "cmdQuery", "cmdAdd", "cmdClose", "cmdEdit", "cmdDelete", "cmdNext", "cmdOK",
-                                 "cmdCancel", "cmdSel", "txtQxID", "txtCname", "txtEname", "cboYear", "cboKind", "lvw1"})
+        for (const char* name :
+             {"cmdLoad", "cmdQuery", "cmdAdd", "cmdClose", "cmdEdit", "cmdDelete", "cmdNext", "cmdOK", "cmdCancel",
+              "cmdSel", "txtQxID", "txtCname", "txtEname", "cboYear", "cboKind", "lvw1"})
             s += child<QWidget>(&w, name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return s;
     };

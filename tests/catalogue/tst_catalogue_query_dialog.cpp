@@ -87,23 +87,25 @@ void TestCatalogueQueryDialog::conditionsTab_data()
     QTest::newRow("year and name contained")
         << QStringList{QStringLiteral("year:=:2005"), QStringLiteral("cname:包含:环流")}
         << QStringLiteral("年度='2005' AND InStr(中文名称, '环流')>0");
-    QTest::newRow("quote doubled") << QStringList{QStringLiteral("man:=:O'Brien")} << QStringLiteral("主要完成人='O''Brien'");
-    QTest::newRow("group whatever the operator") << QStringList{QStringLiteral("kind:>:基础研究类")}
-                                                 << QStringLiteral("left$(类别编号,1)='1'");
+    QTest::newRow("quote doubled") << QStringList{QStringLiteral("man:=:O'Brien")}
+                                   << QStringLiteral("主要完成人='O''Brien'");
+    QTest::newRow("group whatever the operator")
+        << QStringList{QStringLiteral("kind:>:基础研究类")} << QStringLiteral("left$(类别编号,1)='1'");
     QTest::newRow("member contained after the year")
         << QStringList{QStringLiteral("year:>=:2004"), QStringLiteral("kind:包含: 公益服务 ")}
         << QStringLiteral("年度>='2004' AND InStr(1,成果类别,'公益服务')>0");
-    QTest::newRow("group 40 is a group too") << QStringList{QStringLiteral("kind:包含:软科学类")}
-                                             << QStringLiteral("left$(类别编号,1)='4'");
-    QTest::newRow("text that names no category") << QStringList{QStringLiteral("kind:<>:无此类别")}
-                                                 << QStringLiteral("成果类别<>'无此类别'");
-    QTest::newRow("every other row")
-        << QStringList{QStringLiteral("year:包含:06"), QStringLiteral("ename:<:M"), QStringLiteral("unit:包含:中心"),
-                       QStringLiteral("id:<=:2006"), QStringLiteral("man:包含:张")}
-        << QStringLiteral("InStr(年度,'06')>0 AND 英文名称<'M' AND InStr(主要完成人, '张')>0 AND "
-                          "InStr(主要完成单位, '中心')>0 AND 项目编号<='2006'");
+    QTest::newRow("group 40 is a group too")
+        << QStringList{QStringLiteral("kind:包含:软科学类")} << QStringLiteral("left$(类别编号,1)='4'");
+    QTest::newRow("text that names no category")
+        << QStringList{QStringLiteral("kind:<>:无此类别")} << QStringLiteral("成果类别<>'无此类别'");
+    QTest::newRow("every other row") << QStringList{QStringLiteral("year:包含:06"), QStringLiteral("ename:<:M"),
+                                                    QStringLiteral("unit:包含:中心"), QStringLiteral("id:<=:2006"),
+                                                    QStringLiteral("man:包含:张")}
+                                     << QStringLiteral(
+                                            "InStr(年度,'06')>0 AND 英文名称<'M' AND InStr(主要完成人, '张')>0 AND "
+                                            "InStr(主要完成单位, '中心')>0 AND 项目编号<='2006'");
     QTest::newRow("empty value still compares") << QStringList{QStringLiteral("ename:=:"), QStringLiteral("id:包含:")}
-                                                 << QStringLiteral("英文名称='' AND InStr(项目编号, '')>0");
+                                                << QStringLiteral("英文名称='' AND InStr(项目编号, '')>0");
 }
 
 void TestCatalogueQueryDialog::conditionsTab()
@@ -162,7 +164,8 @@ void TestCatalogueQueryDialog::categoryFromThePicker()
     whenModal<frmQXkindSel>([](frmQXkindSel* picker) {
         QVERIFY(QTest::qWaitForWindowExposed(picker));
         auto* tree = child<QTreeWidget>(picker, "TreeView1");
-        clickItem(tree, tree->findItems(QStringLiteral("20.应用研究类"), Qt::MatchExactly | Qt::MatchRecursive).first());
+        clickItem(tree,
+                  tree->findItems(QStringLiteral("20.应用研究类"), Qt::MatchExactly | Qt::MatchRecursive).first());
         click(picker, "cmdOK");
     });
     click(&q, "cmdQxlb");
@@ -180,8 +183,9 @@ void TestCatalogueQueryDialog::builder_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("operators");
-    QTest::newRow("project name compares 中文名称") << QStringLiteral("项目名称") << QStringLiteral("=")
-                                                << QStringLiteral("O'Brien") << QStringLiteral("中文名称='O''Brien'") << 7;
+    QTest::newRow("project name compares 中文名称")
+        << QStringLiteral("项目名称") << QStringLiteral("=") << QStringLiteral("O'Brien")
+        << QStringLiteral("中文名称='O''Brien'") << 7;
     QTest::newRow("contains") << QStringLiteral("主题词") << QStringLiteral("包含") << QStringLiteral("气象")
                               << QStringLiteral("InStr(1,主题词,'气象')>0") << 7;
     QTest::newRow("number read from its start") << QStringLiteral("投资额1") << QStringLiteral(">=")
@@ -192,8 +196,9 @@ void TestCatalogueQueryDialog::builder_data()
                                   << QStringLiteral("基层奖励等级<>2") << 6;
     QTest::newRow("date as typed") << QStringLiteral("起始时间") << QStringLiteral(">=") << QStringLiteral("2001-5-1")
                                    << QStringLiteral("起始时间>=#2001-5-1#") << 6;
-    QTest::newRow("task source 1") << QStringLiteral("任务来源1") << QStringLiteral("=") << QStringLiteral("A.国家科技计划")
-                                   << QStringLiteral("任务来源1='A.国家科技计划'") << 7;
+    QTest::newRow("task source 1") << QStringLiteral("任务来源1") << QStringLiteral("=")
+                                   << QStringLiteral("A.国家科技计划") << QStringLiteral("任务来源1='A.国家科技计划'")
+                                   << 7;
     QTest::newRow("task source 2") << QStringLiteral("任务来源2") << QStringLiteral("=") << QStringLiteral("x")
                                    << QStringLiteral("任务来源2='x'") << 7;
     QTest::newRow("task source 3") << QStringLiteral("任务来源3") << QStringLiteral("=") << QStringLiteral("x")
@@ -260,7 +265,8 @@ void TestCatalogueQueryDialog::acceptsATypedExpression()
 {
     frmQuery q(m_folder->dialogs);
     child<QTabWidget>(&q, "SSTab1")->setCurrentIndex(1);
-    child<QPlainTextEdit>(&q, "txtExpress")->setPlainText(QStringLiteral("年度='2005' AND\nInStr(1,中文名称,'环流')>0"));
+    child<QPlainTextEdit>(&q, "txtExpress")
+        ->setPlainText(QStringLiteral("年度='2005' AND\nInStr(1,中文名称,'环流')>0"));
     click(&q, "cmdOK");
     QVERIFY(m_folder->dialogs.shown().isEmpty());
     QCOMPARE(MyGlobal::QueryCondition, QStringLiteral("年度='2005' AND InStr(1,中文名称,'环流')>0"));
@@ -271,11 +277,12 @@ void TestCatalogueQueryDialog::acceptsATypedExpression()
 void TestCatalogueQueryDialog::refusesATypedExpression_data()
 {
     QTest::addColumn<QString>("expression");
-    QTest::addColumn<QString>("text");  // the message, or a part of it
+    QTest::addColumn<QString>("text"); // the message, or a part of it
     QTest::addColumn<QString>("title");
-    QTest::newRow("empty") << QString() << QStringLiteral("请将查询条件加入到‘查询表达式’列表框中！") << QStringLiteral("查询");
-    QTest::newRow("two comparisons without a connective") << QStringLiteral("年度='2005'\n中文名称='x'")
-                                                          << QStringLiteral("语法") << QStringLiteral("错误信息");
+    QTest::newRow("empty") << QString() << QStringLiteral("请将查询条件加入到‘查询表达式’列表框中！")
+                           << QStringLiteral("查询");
+    QTest::newRow("two comparisons without a connective")
+        << QStringLiteral("年度='2005'\n中文名称='x'") << QStringLiteral("语法") << QStringLiteral("错误信息");
     QTest::newRow("a second statement") << QStringLiteral("年度='2005'; DROP TABLE 申报书") << QStringLiteral("分号")
                                         << QStringLiteral("错误信息");
     QTest::newRow("another table") << QStringLiteral("口令表.口令='x'") << QStringLiteral("口令表")

@@ -36,8 +36,9 @@ private:
 void TestQueryCondition::init()
 {
     m_folder = std::make_unique<TestProgramFolder>();
-    const auto row = [](const char* year, const char* kind, const char* code, const QString& cname, const QVariant& ename,
-                        const QString& man, const QVariant& grass, const QVariant& money, const QVariant& start) {
+    const auto row = [](const char* year, const char* kind, const char* code, const QString& cname,
+                        const QVariant& ename, const QString& man, const QVariant& grass, const QVariant& money,
+                        const QVariant& start) {
         return QVariantMap{{QStringLiteral("年度"), QString::fromUtf8(year)},
                            {QStringLiteral("成果类别"), QString::fromUtf8(kind)},
                            {QStringLiteral("类别编号"), QString::fromUtf8(code)},
@@ -48,17 +49,18 @@ void TestQueryCondition::init()
                            {QStringLiteral("投资额1"), money},
                            {QStringLiteral("起始时间"), start}};
     };
-    insertProject(QStringLiteral("200510101"), row("2005", "理论与方法研究", "11", QStringLiteral("大气环流研究"),
-                                                   QStringLiteral("Atmospheric Circulation"), QStringLiteral(" 张三 李四"),
-                                                   1, 12.5, QStringLiteral("2001-05-01")));
-    insertProject(QStringLiteral("200520201"), row("2005", "业务技术开发", "21", QStringLiteral("O'Brien 方法"),
-                                                   QStringLiteral("water model"), QStringLiteral(" 王五"), 2, 3.0,
-                                                   QStringLiteral("2003-01-01 00:00:00")));
+    insertProject(QStringLiteral("200510101"),
+                  row("2005", "理论与方法研究", "11", QStringLiteral("大气环流研究"),
+                      QStringLiteral("Atmospheric Circulation"), QStringLiteral(" 张三 李四"), 1, 12.5,
+                      QStringLiteral("2001-05-01")));
+    insertProject(QStringLiteral("200520201"),
+                  row("2005", "业务技术开发", "21", QStringLiteral("O'Brien 方法"), QStringLiteral("water model"),
+                      QStringLiteral(" 王五"), 2, 3.0, QStringLiteral("2003-01-01 00:00:00")));
     insertProject(QStringLiteral("200630301"), row("2006", "公益服务", "31", QStringLiteral("服务系统"), QVariant(),
                                                    QStringLiteral(" ab'c"), QVariant(), QVariant(), QVariant()));
-    insertProject(QStringLiteral("200610102"), row("2006", "基础研究类", "10", QStringLiteral("研究"),
-                                                   QStringLiteral("Study"), QStringLiteral(" 赵六"), 1, 0.5,
-                                                   QStringLiteral("2002-07-27")));
+    insertProject(QStringLiteral("200610102"),
+                  row("2006", "基础研究类", "10", QStringLiteral("研究"), QStringLiteral("Study"),
+                      QStringLiteral(" 赵六"), 1, 0.5, QStringLiteral("2002-07-27")));
 }
 
 void TestQueryCondition::cleanup()
@@ -77,8 +79,9 @@ QStringList TestQueryCondition::select(const QString& condition, const QStringLi
         return {QStringLiteral("<refused>")};
     }
     db::Statement q(db,
-                    QStringLiteral("SELECT \"项目编号\" FROM \"申报书\"") + QueryConditionCompiler::whereClause(*compiled, moreTerms)
-                        + QStringLiteral(" ORDER BY \"项目编号\""),
+                    QStringLiteral("SELECT \"项目编号\" FROM \"申报书\"") +
+                        QueryConditionCompiler::whereClause(*compiled, moreTerms) +
+                        QStringLiteral(" ORDER BY \"项目编号\""),
                     compiled->params + more);
     QStringList numbers;
     while (q.next())
@@ -100,7 +103,8 @@ void TestQueryCondition::selectsRows_data()
     QTest::newRow("category group") << QStringLiteral("left$(类别编号,1)='1'") << QStringList{p1, p4};
     QTest::newRow("category name") << QStringLiteral("成果类别='公益服务'") << QStringList{p3};
     QTest::newRow("category contains") << QStringLiteral("InStr(1,成果类别,'服务')>0") << QStringList{p3};
-    QTest::newRow("name contains, blank after comma") << QStringLiteral("InStr(中文名称, '研究')>0") << QStringList{p1, p4};
+    QTest::newRow("name contains, blank after comma")
+        << QStringLiteral("InStr(中文名称, '研究')>0") << QStringList{p1, p4};
     QTest::newRow("quote doubled") << QStringLiteral("中文名称='O''Brien 方法'") << QStringList{p2};
     QTest::newRow("contributor with quote") << QStringLiteral("主要完成人=' ab''c'") << QStringList{p3};
     QTest::newRow("two rows joined") << QStringLiteral("年度='2005' AND InStr(中文名称, '研究')>0") << QStringList{p1};
@@ -116,7 +120,8 @@ void TestQueryCondition::selectsRows_data()
     QTest::newRow("date against date with time") << QStringLiteral("起始时间=#2003-1-1#") << QStringList{p2};
     QTest::newRow("date from") << QStringLiteral("起始时间>=#2002/07/27#") << QStringList{p2, p4};
     QTest::newRow("date before, US form") << QStringLiteral("起始时间<#1/1/2002#") << QStringList{p1};
-    QTest::newRow("lines joined with blanks") << QStringLiteral("年度='2006' \r\n OR 基层奖励等级=2") << QStringList{p2, p4, p3};
+    QTest::newRow("lines joined with blanks")
+        << QStringLiteral("年度='2006' \r\n OR 基层奖励等级=2") << QStringList{p2, p4, p3};
     QTest::newRow("parentheses") << QStringLiteral(" (年度='2005' OR 年度='2006') AND (基层奖励等级=1)")
                                  << QStringList{p1, p4};
 
@@ -130,13 +135,13 @@ void TestQueryCondition::selectsRows_data()
     QTest::newRow("not like") << QStringLiteral("英文名称 Not Like '*o*'") << QStringList{p4};
     QTest::newRow("is null") << QStringLiteral("英文名称 Is Null") << QStringList{p3};
     QTest::newRow("is not null") << QStringLiteral("起始时间 IS NOT NULL AND 年度='2006'") << QStringList{p4};
-    QTest::newRow("bracketed and qualified names") << QStringLiteral("[中文名称]='研究' OR 申报书.[年度]=\"2005\"")
-                                                   << QStringList{p1, p2, p4};
+    QTest::newRow("bracketed and qualified names")
+        << QStringLiteral("[中文名称]='研究' OR 申报书.[年度]=\"2005\"") << QStringList{p1, p2, p4};
     QTest::newRow("left without dollar") << QStringLiteral("Left(项目编号, 6)='200510'") << QStringList{p1};
     QTest::newRow("instr from a later start counts from the beginning")
         << QStringLiteral("InStr(5,项目编号,'1')=5") << QStringList{p1, p4};
-    QTest::newRow("a quote that tries to close the literal") << QStringLiteral("中文名称='x'' OR ''1''=''1'")
-                                                             << QStringList{};
+    QTest::newRow("a quote that tries to close the literal")
+        << QStringLiteral("中文名称='x'' OR ''1''=''1'") << QStringList{};
 }
 
 void TestQueryCondition::selectsRows()
@@ -199,7 +204,8 @@ void TestQueryCondition::refuses_data()
 {
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QString>("reason"); // a word the refusal names
-    QTest::newRow("subquery") << QStringLiteral("项目编号 IN (SELECT 项目编号 FROM 完成人员)") << QStringLiteral("子查询");
+    QTest::newRow("subquery") << QStringLiteral("项目编号 IN (SELECT 项目编号 FROM 完成人员)")
+                              << QStringLiteral("子查询");
     QTest::newRow("subquery as operand") << QStringLiteral("项目编号=(select max(项目编号) from 申报书)")
                                          << QStringLiteral("子查询");
     QTest::newRow("second statement") << QStringLiteral("年度='2005'; DELETE FROM 申报书") << QStringLiteral("分号");
@@ -210,8 +216,8 @@ void TestQueryCondition::refuses_data()
     QTest::newRow("unknown function") << QStringLiteral("Len(中文名称)>3") << QStringLiteral("Len");
     QTest::newRow("engine function") << QStringLiteral("load_extension('x')=1") << QStringLiteral("load_extension");
     QTest::newRow("another table") << QStringLiteral("完成人员.姓名='张三'") << QStringLiteral("完成人员");
-    QTest::newRow("two comparisons without a connective") << QStringLiteral("年度='2005'\r\n中文名称='研究'")
-                                                          << QStringLiteral("语法");
+    QTest::newRow("two comparisons without a connective")
+        << QStringLiteral("年度='2005'\r\n中文名称='研究'") << QStringLiteral("语法");
     QTest::newRow("text not closed") << QStringLiteral("年度='2005") << QStringLiteral("引号");
     QTest::newRow("no such date") << QStringLiteral("起始时间=#2005-2-30#") << QStringLiteral("日期");
     QTest::newRow("date not closed") << QStringLiteral("起始时间=#2005-2-3") << QStringLiteral("#");
@@ -250,8 +256,9 @@ void TestQueryCondition::literalBuilders()
     // Whatever the builders write is read back as the same value.
     db::Database db(MyGlobal::DatabasePath);
     const QueryConditionCompiler compiler(db);
-    const auto c = compiler.compile(QStringLiteral("中文名称=") + QueryConditionCompiler::textLiteral(QStringLiteral("a'b''c"))
-                                    + QStringLiteral(" AND 投资额1=") + QueryConditionCompiler::numberLiteral(0.00001));
+    const auto c =
+        compiler.compile(QStringLiteral("中文名称=") + QueryConditionCompiler::textLiteral(QStringLiteral("a'b''c")) +
+                         QStringLiteral(" AND 投资额1=") + QueryConditionCompiler::numberLiteral(0.00001));
     QVERIFY(c);
     QCOMPARE(c->params, (QVariantList{QStringLiteral("a'b''c"), 0.00001}));
 }
