@@ -282,6 +282,22 @@ void frmVELK::buildControls()
             return;
         MyGlobal::CurrentItemYear = index == 0 ? QString() : cboYear->itemText(index).trimmed();
     });
+    // The validator refuses any edit that is not digits; a number shown from the list may still hold other
+    // characters (a project taken over from elsewhere), and the first edit of it keeps its digits only.
+    connect(txtQxID, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.isEmpty() || isDigitsOnly(text))
+            return;
+        int cursor = txtQxID->cursorPosition();
+        QString digits;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
+                digits.append(text.at(i));
+            else if (i < cursor)
+                --cursor;
+        }
+        txtQxID->setText(digits);
+        txtQxID->setCursorPosition(cursor);
+    });
     connect(cmdLoad, &QPushButton::clicked, this, &frmVELK::loadList);
     connect(cmdQuery, &QPushButton::clicked, this, &frmVELK::queryList);
     connect(cmdAdd, &QPushButton::clicked, this, &frmVELK::addProject);

@@ -231,6 +231,12 @@ void TestCatalogueEdit::numberTakesDigitsOnly()
     QTest::keyClicks(number, QStringLiteral("9"));
     QCOMPARE(number->text(), QStringLiteral("200610199")); // nine characters at most
 
+    // A number shown with other characters in it keeps its digits only once it is edited.
+    number->setText(QStringLiteral("2006A01"));
+    number->setCursorPosition(7);
+    QTest::keyClicks(number, QStringLiteral("5"));
+    QCOMPARE(number->text(), QStringLiteral("2006015"));
+
     // With the paste refused the box stays empty, and "确定" says so.
     number->clear();
     QApplication::clipboard()->setText(QStringLiteral("2006a0199"));
