@@ -394,12 +394,16 @@ DocTree extractTree(QTextDocument* doc, int from, int to, bool finalMark)
 {
     DocTree tree;
     Extractor ex(doc, tree);
-    QTextBlock first = doc->begin();
-    ItemRef item{first, nullptr};
-    if (isPhantom(first))
-        item = ItemRef{{}, directChildTable(doc, containerOf(doc, first.position()), first.next().position())};
+    // Start at the body's item that holds from: everything before it lies outside the range.
+    ItemRef item;
+    if (QTextTable* t = outermostTable(doc, from)) {
+        item.table = t;
+    } else {
+        item.block = doc->findBlock(from);
+        if (isPhantom(item.block))
+            item = ItemRef{{}, directChildTable(doc, containerOf(doc, item.block.position()), item.block.next().position())};
+    }
     ex.items(item, from, to, finalMark, tree.items);
-    // A cell's last paragraph carries no mark of its own: the end of the cell closes it.
     return tree;
 }
 

@@ -86,7 +86,10 @@ public:
             const QString trimmed = line.trimmed();
             if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
                 continue;
-            statement(split(trimmed));
+            int lead = 0;
+            while (lead < line.size() && line.at(lead).isSpace())
+                ++lead;
+            statement(split(line.mid(lead))); // blanks at the end of a text are part of it
         }
         if (!m_tables.isEmpty())
             error(QStringLiteral("表格没有以 end 结束。"));
