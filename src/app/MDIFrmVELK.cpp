@@ -12,6 +12,8 @@
 #include "app/shared/MyGlobal.h"
 #include "app/shared/ProgramFolder.h"
 #include "platform/dialogs/Dialogs.h"
+#include "catalogue/frmSpecialist.h"
+#include "catalogue/frmVELK.h"
 #include "reference/frmModifyUnit.h"
 #include "reference/frmReferenceTable.h"
 
@@ -376,6 +378,8 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmInit"), windowOf<frmInit>());
     setWindow(QStringLiteral("frmAbout"), windowOf<frmAbout>());
     setWindow(QStringLiteral("frmModifyUnit"), windowOf<frmModifyUnit>());
+    setWindow(QStringLiteral("frmVELK"), windowOf<frmVELK>());
+    setWindow(QStringLiteral("frmSpecialist"), windowOf<frmSpecialist>());
     const QList<std::pair<QString, ReferenceTable>> referenceTables = {
         {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},     {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},
         {QStringLiteral("frmManRank"), ReferenceTable::ManRank},   {QStringLiteral("frmManTitle"), ReferenceTable::ManTitle},

@@ -195,13 +195,13 @@ void TestMainWindow::menuItems_data()
         QTest::newRow(name) << QString::fromUtf8(text) << QString::fromLatin1(shortcut) << visible << enabled;
     };
     row("mnuVelk", "&F 数据处理", true, true);
-    row("mnuVelk_DJ", "数据编辑", true, false);
+    row("mnuVelk_DJ", "数据编辑", true, true);
     row("mnuPrintDoc", "打印推荐书(空表)", true, false);
     row("mnuVelk_TJ", "统计", false, false);
     row("mnuVelkExit", "退出", true, true, "Ctrl+X");
     // A hidden action never counts as enabled, so that no shortcut reaches it.
     row("mnuQxps", "&E 成果评审", false, false);
-    row("mnuQxps_ZJ", "专家信息", true, false);
+    row("mnuQxps_ZJ", "专家信息", true, true);
     row("mnuQxps_PW", "评委组成", true, false);
     row("mnuQxps_PS", "项目评审", true, true);
     row("mnuQxps_CX", "查询", true, false);
@@ -287,8 +287,9 @@ void TestMainWindow::toolbarButtons()
         keys.append(a->objectName());
         hints.append(a->toolTip());
         QVERIFY(!a->icon().isNull());
-        // Only the exit button works until the windows behind the others are connected.
-        QCOMPARE(a->isEnabled(), a->objectName() == QStringLiteral("EXIT"));
+        // A button works once the window behind it is connected.
+        const QStringList working{QStringLiteral("EXIT"), QStringLiteral("VELKML")};
+        QCOMPARE(a->isEnabled(), working.contains(a->objectName()));
     }
     QCOMPARE(keys, (QStringList{"VELKML", "VELKquery", "VELKword", "OUTPORT", "IMPORT", "EXIT"}));
     QCOMPARE(hints,
@@ -329,18 +330,20 @@ void TestMainWindow::everyCommandHasItsItems()
              (QList<QAction*>{action(QStringLiteral("mnuVelk_GetData")), action(QStringLiteral("IMPORT"))}));
     for (const char* wired : {"frmPwdChk", "frmModifyPwd", "frmInit", "frmAbout", "frmSetUnit"})
         QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
-    QVERIFY(!m_frame->hasWindow(QStringLiteral("frmVELK")));
+    for (const char* wired : {"frmVELK", "frmSpecialist", "frmModifyUnit", "frmQxKind"})
+        QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
+    QVERIFY(!m_frame->hasWindow(QStringLiteral("frmOutport")));
     // A command without a window does nothing.
-    m_frame->openTool(QStringLiteral("frmVELK"));
+    m_frame->openTool(QStringLiteral("frmOutport"));
 }
 
 void TestMainWindow::connectedWindowOpensModallyOverTheFrame()
 {
     m_frame->show();
-    QAction* menu = action(QStringLiteral("mnuVelk_DJ"));
-    QAction* button = action(QStringLiteral("VELKML"));
+    QAction* menu = action(QStringLiteral("mnuVelk_BakData"));
+    QAction* button = action(QStringLiteral("OUTPORT"));
     QVERIFY(!menu->isEnabled() && !button->isEnabled());
-    m_frame->setWindow(QStringLiteral("frmVELK"), MDIFrmVELK::windowOf<ProbeWindow>());
+    m_frame->setWindow(QStringLiteral("frmOutport"), MDIFrmVELK::windowOf<ProbeWindow>());
     QVERIFY(menu->isEnabled() && button->isEnabled());
 
     for (QAction* trigger : {menu, button}) {
