@@ -1,11 +1,11 @@
 #include "editor/AwardsPage.h"
 
 #include "app/shared/TextRules.h"
+#include "db/Database.h"
 #include "editor/PickLists.h"
 #include "editor/UpDownButtons.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
-#include "db/Database.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -35,8 +35,7 @@ int yearIn(const QString& text)
 
 } // namespace
 
-AwardsPage::AwardsPage(QWidget* parent)
-    : ChildListPage(ChildListStore::List::Awards, parent)
+AwardsPage::AwardsPage(QWidget* parent) : ChildListPage(ChildListStore::List::Awards, parent)
 {
     txtDateJL = new LimitedLineEdit(4, LimitedLineEdit::Unit::Characters);
     txtDateJL->setObjectName(QStringLiteral("txtDateJL"));
@@ -62,8 +61,9 @@ AwardsPage::AwardsPage(QWidget* parent)
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
     cmdDelete = m_delete = new QPushButton(QStringLiteral("删除"));
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    lblTipsJL[0] = new QLabel(QStringLiteral("注：1、应填写获得国家、省、自治区、直辖市政府和国务院有关部门或经科技部批准的"
-                                             "社会力量设立的科技奖励情况以及基层奖励的获奖情况。"));
+    lblTipsJL[0] =
+        new QLabel(QStringLiteral("注：1、应填写获得国家、省、自治区、直辖市政府和国务院有关部门或经科技部批准的"
+                                  "社会力量设立的科技奖励情况以及基层奖励的获奖情况。"));
     lblTipsJL[0]->setWordWrap(true);
     lblTipsJL[1] = new QLabel(QStringLiteral("2、最多不超过4条记录。"));
     lblTipsJL[1]->hide();
@@ -113,7 +113,8 @@ void AwardsPage::fillChoices(const EditorChoices& choices)
         names = {QStringLiteral("自然科学奖"), QStringLiteral("技术发明奖"), QStringLiteral("科技进步奖"),
                  QStringLiteral("基层奖"), QStringLiteral("其他")};
     PickLists::fill(cboNameJL, names, 0);
-    PickLists::fill(cboLevelJL, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, 0);
+    PickLists::fill(cboLevelJL, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+                    0);
     PickLists::fill(cboUnitJL, QStringList{QString()} + choices.unitNames, 0);
 }
 
@@ -145,8 +146,8 @@ bool AwardsPage::eventFilter(QObject* watched, QEvent* event)
         const QString text = key->text();
         if (text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9'))
             return false;
-        if (text.isEmpty() || key->key() == Qt::Key_Escape || key->key() == Qt::Key_Tab
-            || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        if (text.isEmpty() || key->key() == Qt::Key_Escape || key->key() == Qt::Key_Tab ||
+            key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             return false;
         return true;
     }
@@ -186,19 +187,20 @@ void AwardsPage::addRow()
         return;
     }
 
-    const QStringList shown{txtDateJL->text(), txtNameItem->text(), cboNameJL->currentText(),
-                            cboLevelJL->currentText(), cboUnitJL->currentText()};
+    const QStringList shown{txtDateJL->text(), txtNameItem->text(), cboNameJL->currentText(), cboLevelJL->currentText(),
+                            cboUnitJL->currentText()};
     QStringList cells = shown;
     cells[0] = cells.at(0).trimmed();
     // The award's texts are never cut: one that does not fit its field is refused whole.
     if (const auto over = store()->overflow(kind(), cells)) {
-        dialogs().warn(window(),
-                       QStringLiteral("“%1”的内容太长：最多允许 %2 个字节（%3 个汉字），现有 %4 个字节，未能加入，请修改！")
-                           .arg(over->field)
-                           .arg(over->size)
-                           .arg(over->size / 2)
-                           .arg(over->bytes),
-                       ListTitle);
+        dialogs().warn(
+            window(),
+            QStringLiteral("“%1”的内容太长：最多允许 %2 个字节（%3 个汉字），现有 %4 个字节，未能加入，请修改！")
+                .arg(over->field)
+                .arg(over->size)
+                .arg(over->size / 2)
+                .arg(over->bytes),
+            ListTitle);
         QWidget* const inputs[] = {txtDateJL, txtNameItem, cboNameJL, cboLevelJL, cboUnitJL};
         inputs[ChildListStore::fields(kind()).indexOf(over->field)]->setFocus(Qt::OtherFocusReason);
         return;

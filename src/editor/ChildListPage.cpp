@@ -9,11 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-ChildListPage::ChildListPage(ChildListStore::List kind, QWidget* parent)
-    : QWidget(parent)
-    , m_kind(kind)
-{
-}
+ChildListPage::ChildListPage(ChildListStore::List kind, QWidget* parent) : QWidget(parent), m_kind(kind) {}
 
 QTreeWidget* ChildListPage::makeList(const QString& name, const QStringList& headers, const QList<int>& widths)
 {
@@ -112,7 +108,8 @@ void ChildListPage::appendRow(qint64 id, const QStringList& cells)
 
 void ChildListPage::reportFailure(const QString& description, const QString& title)
 {
-    dialogs().message(window(), {description, title, Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+    dialogs().message(window(),
+                      {description, title, Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
 }
 
 void ChildListPage::searchSelect(QComboBox* box, const QString& text)

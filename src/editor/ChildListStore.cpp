@@ -5,11 +5,7 @@
 
 #include <sqlite3.h>
 
-ChildListStore::ChildListStore(db::Database& db, const QString& projectNo)
-    : m_db(db)
-    , m_projectNo(projectNo)
-{
-}
+ChildListStore::ChildListStore(db::Database& db, const QString& projectNo) : m_db(db), m_projectNo(projectNo) {}
 
 QString ChildListStore::table(List list)
 {
@@ -27,8 +23,7 @@ QString ChildListStore::table(List list)
 const QStringList& ChildListStore::fields(List list)
 {
     static const QStringList awards{QStringLiteral("获奖时间"), QStringLiteral("获奖项目名称"),
-                                    QStringLiteral("奖励名称"), QStringLiteral("奖励等级"),
-                                    QStringLiteral("授奖部门")};
+                                    QStringLiteral("奖励名称"), QStringLiteral("奖励等级"), QStringLiteral("授奖部门")};
     static const QStringList evaluations{QStringLiteral("评价时间"), QStringLiteral("项目名称"),
                                          QStringLiteral("评价形式"), QStringLiteral("评价水平"),
                                          QStringLiteral("组织评价单位")};
@@ -78,10 +73,9 @@ EditorChildRow ChildListStore::add(List list, const QStringList& cells)
 {
     const QStringList& names = fields(list);
     if (cells.size() != names.size())
-        throw db::DbError(SQLITE_MISUSE, QStringLiteral("%1: %2 values for %3 fields")
-                                             .arg(table(list))
-                                             .arg(cells.size())
-                                             .arg(names.size()));
+        throw db::DbError(
+            SQLITE_MISUSE,
+            QStringLiteral("%1: %2 values for %3 fields").arg(table(list)).arg(cells.size()).arg(names.size()));
     QStringList columns{db::quoteName(QStringLiteral("项目编号"))};
     QStringList marks{QStringLiteral("?")};
     QVariantList params{m_projectNo};
@@ -90,9 +84,10 @@ EditorChildRow ChildListStore::add(List list, const QStringList& cells)
         marks.append(QStringLiteral("?"));
         params.append(cells.at(i));
     }
-    m_db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(db::quoteName(table(list)), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                 params);
+    m_db.execute(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(db::quoteName(table(list)), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        params);
     const qint64 id = m_db.lastInsertId();
 
     // The row as the database holds it now.
@@ -104,7 +99,8 @@ EditorChildRow ChildListStore::add(List list, const QStringList& cells)
                         .arg(selected.join(QStringLiteral(", ")), db::quoteName(table(list))),
                     {id});
     if (!q.next())
-        throw db::DbError(SQLITE_NOTFOUND, QStringLiteral("%1: the new row %2 cannot be read back").arg(table(list)).arg(id));
+        throw db::DbError(SQLITE_NOTFOUND,
+                          QStringLiteral("%1: the new row %2 cannot be read back").arg(table(list)).arg(id));
     EditorChildRow row;
     row.id = id;
     for (int i = 0; i < names.size(); ++i)
@@ -114,7 +110,7 @@ EditorChildRow ChildListStore::add(List list, const QStringList& cells)
 
 bool ChildListStore::remove(List list, qint64 id)
 {
-    return m_db.execute(QStringLiteral("DELETE FROM %1 WHERE \"ID\"=? AND \"项目编号\"=?").arg(db::quoteName(table(list))),
-                        {id, m_projectNo})
-           > 0;
+    return m_db.execute(
+               QStringLiteral("DELETE FROM %1 WHERE \"ID\"=? AND \"项目编号\"=?").arg(db::quoteName(table(list))),
+               {id, m_projectNo}) > 0;
 }

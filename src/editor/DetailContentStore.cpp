@@ -11,8 +11,7 @@ const QStringList& DetailContentStore::fields()
     return names;
 }
 
-DetailContentStore::DetailContentStore(const QString& databasePath)
-    : m_db(std::make_unique<db::Database>(databasePath))
+DetailContentStore::DetailContentStore(const QString& databasePath) : m_db(std::make_unique<db::Database>(databasePath))
 {
 }
 
@@ -26,10 +25,11 @@ bool DetailContentStore::openProject(const QString& projectNo)
     QStringList selected;
     for (const QString& f : fields())
         selected.append(db::quoteName(f));
-    db::Statement q(*m_db,
-                    QStringLiteral("SELECT rowid, %1 FROM \"申报书\" WHERE \"项目编号\"=? ORDER BY \"项目编号\", rowid LIMIT 1")
-                        .arg(selected.join(QStringLiteral(", "))),
-                    {projectNo});
+    db::Statement q(
+        *m_db,
+        QStringLiteral("SELECT rowid, %1 FROM \"申报书\" WHERE \"项目编号\"=? ORDER BY \"项目编号\", rowid LIMIT 1")
+            .arg(selected.join(QStringLiteral(", "))),
+        {projectNo});
     if (!q.next())
         return false;
     m_rowId = q.integer(0);

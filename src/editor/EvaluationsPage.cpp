@@ -1,10 +1,10 @@
 #include "editor/EvaluationsPage.h"
 
 #include "app/shared/ChildDates.h"
+#include "db/Database.h"
 #include "editor/PickLists.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
-#include "db/Database.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -22,8 +22,7 @@ const int UnitMaxBytes = 50;
 
 } // namespace
 
-EvaluationsPage::EvaluationsPage(QWidget* parent)
-    : ChildListPage(ChildListStore::List::Evaluations, parent)
+EvaluationsPage::EvaluationsPage(QWidget* parent) : ChildListPage(ChildListStore::List::Evaluations, parent)
 {
     txtPJDate = new QLineEdit;
     txtPJDate->setObjectName(QStringLiteral("txtPJDate"));
@@ -101,7 +100,9 @@ QString EvaluationsPage::shortDate(const QDate& date)
 
 void EvaluationsPage::fillChoices(const EditorChoices& choices)
 {
-    const auto orEmpty = [](const QStringList& entries) { return entries.isEmpty() ? QStringList{QString()} : entries; };
+    const auto orEmpty = [](const QStringList& entries) {
+        return entries.isEmpty() ? QStringList{QString()} : entries;
+    };
     PickLists::fill(cboPJMode, orEmpty(choices.evaluationForms), 0);
     PickLists::fill(cboPJLevel, orEmpty(choices.evaluationLevels), 0);
     MonthView2->hide();
@@ -150,16 +151,16 @@ void EvaluationsPage::addRow()
         txtPJitemName->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (txtPJDate->text().isEmpty() || txtPJitemName->text().isEmpty() || cboPJMode->currentText().isEmpty()
-        || cboPJLevel->currentText().isEmpty() || txtPJUnit->text().isEmpty()) {
+    if (txtPJDate->text().isEmpty() || txtPJitemName->text().isEmpty() || cboPJMode->currentText().isEmpty() ||
+        cboPJLevel->currentText().isEmpty() || txtPJUnit->text().isEmpty()) {
         dialogs().warn(window(), QStringLiteral("有输入项为空，请输入各个输入项目！"), QStringLiteral("评价情况"));
         return;
     }
 
     // A date text that reads as no date (only rows written elsewhere hold one) is stored as it stands.
     const auto date = readChildDate(txtPJDate->text());
-    QStringList cells{date ? writeChildDate(*date) : txtPJDate->text(), txtPJitemName->text(),
-                      cboPJMode->currentText(), cboPJLevel->currentText(), txtPJUnit->text()};
+    QStringList cells{date ? writeChildDate(*date) : txtPJDate->text(), txtPJitemName->text(), cboPJMode->currentText(),
+                      cboPJLevel->currentText(), txtPJUnit->text()};
     const QStringList cut = store()->cutToFields(kind(), cells);
     cells[1] = cut.at(1);
     cells[4] = cut.at(4);

@@ -16,9 +16,9 @@ void connectListsAndSideFiles(frmQXTJ& editor, Dialogs& dialogs)
 
     if (editor.isLoaded()) {
         auto* status = editor.findChild<QLabel*>(QStringLiteral("StatusBar1_Panel1"));
-        for (ChildListPage* page : {static_cast<ChildListPage*>(editor.awardsPage()),
-                                    static_cast<ChildListPage*>(editor.evaluationsPage()),
-                                    static_cast<ChildListPage*>(editor.patentsPage())}) {
+        for (ChildListPage* page :
+             {static_cast<ChildListPage*>(editor.awardsPage()), static_cast<ChildListPage*>(editor.evaluationsPage()),
+              static_cast<ChildListPage*>(editor.patentsPage())}) {
             page->bind(dialogs, editor.store().database(), editor.store().projectNo());
             if (status)
                 QObject::connect(page, &ChildListPage::hintChanged, status, &QLabel::setText);

@@ -1,8 +1,8 @@
 #include "editor/PatentsPage.h"
 
+#include "db/Database.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
-#include "db/Database.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -19,8 +19,7 @@ const int NameMaxBytes = 50;
 
 } // namespace
 
-PatentsPage::PatentsPage(QWidget* parent)
-    : ChildListPage(ChildListStore::List::Patents, parent)
+PatentsPage::PatentsPage(QWidget* parent) : ChildListPage(ChildListStore::List::Patents, parent)
 {
     const auto box = [](const QString& name, int maxChars) {
         auto* edit = new LimitedLineEdit(maxChars, LimitedLineEdit::Unit::Characters);
@@ -31,10 +30,10 @@ PatentsPage::PatentsPage(QWidget* parent)
     txtAppID = box(QStringLiteral("txtAppID"), 20);
     txtZLID = box(QStringLiteral("txtZLID"), 20);
     txtZLName = box(QStringLiteral("txtZLName"), 50);
-    lvw3 = m_list = makeList(QStringLiteral("lvw3"),
-                             {QStringLiteral("国别"), QStringLiteral("申请号"), QStringLiteral("专利号"),
-                              QStringLiteral("项目名称")},
-                             {96, 107, 120, 320});
+    lvw3 = m_list = makeList(
+        QStringLiteral("lvw3"),
+        {QStringLiteral("国别"), QStringLiteral("申请号"), QStringLiteral("专利号"), QStringLiteral("项目名称")},
+        {96, 107, 120, 320});
     cmdZLAdd = new QPushButton(QStringLiteral("加入"));
     cmdZLAdd->setObjectName(QStringLiteral("cmdZLAdd"));
     cmdZLDelete = m_delete = new QPushButton(QStringLiteral("删除"));

@@ -3,8 +3,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-UpDownButtons::UpDownButtons(QWidget* parent)
-    : QWidget(parent)
+UpDownButtons::UpDownButtons(QWidget* parent) : QWidget(parent)
 {
     const auto arrow = [this](Qt::ArrowType type, const QString& name) {
         auto* b = new QToolButton(this);

@@ -56,15 +56,13 @@ QPlainTextEdit* tipBox(const QString& name, int lines)
 
 } // namespace
 
-frmQXTJ_T3::frmQXTJ_T3(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent)
-    , m_dialogs(dialogs)
+frmQXTJ_T3::frmQXTJ_T3(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmQXTJ_T3"));
     // Window-modal: the editor beneath is blocked, a document window opened from here is not.
     setWindowModality(Qt::WindowModal);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     buildWindow();
     m_loaded = openProject();
 }
@@ -102,7 +100,8 @@ void frmQXTJ_T3::buildWindow()
     SSTab2->addTab(buildWordTab(), QStringLiteral("详细科学技术内容"));
     SSTab2->addTab(buildTextTab(Discovery, {QStringLiteral("3.发现、发明及创新点（不超过400个汉字）")}),
                    QStringLiteral("发现、发明及创新点"));
-    SSTab2->addTab(buildTextTab(Secrecy, {QStringLiteral("4.保密要点（不超过100个汉字）")}), QStringLiteral("保密要点"));
+    SSTab2->addTab(buildTextTab(Secrecy, {QStringLiteral("4.保密要点（不超过100个汉字）")}),
+                   QStringLiteral("保密要点"));
     SSTab2->addTab(
         buildTextTab(Comparison, {QStringLiteral("5.与当前国内外同类研究、同类技术的综合比较（不超过800个汉字）")}),
         QStringLiteral("国内外综合比较"));
@@ -162,8 +161,9 @@ QWidget* frmQXTJ_T3::buildWordTab()
     lblTip325 = label(QStringLiteral("lblTip325"));
     lblTip326 = label(QStringLiteral("lblTip326"));
     auto* note = tipBox(QStringLiteral("txtTipNote"), 2);
-    note->setPlainText(QStringLiteral("    以上为系统默认配置，可根据需要进行更改，页面可以纵向排版。页面和字数没有限制，但\n"
-                                      "任何图表不得超出页边界和边框。在可修改状态下，点击下方图标进行数据录入。"));
+    note->setPlainText(
+        QStringLiteral("    以上为系统默认配置，可根据需要进行更改，页面可以纵向排版。页面和字数没有限制，但\n"
+                       "任何图表不得超出页边界和边框。在可修改状态下，点击下方图标进行数据录入。"));
     // The unseen text of 详细内容 belongs to this tab but is never shown.
     rtbContent[Detail]->hide();
 
@@ -172,11 +172,10 @@ QWidget* frmQXTJ_T3::buildWordTab()
     column->setFixedWidth(units::twipsX(this, 10200));
     auto* tips = new QVBoxLayout(column);
     tips->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : {static_cast<QWidget*>(txtTip321), static_cast<QWidget*>(txtTip322),
-                       static_cast<QWidget*>(txtTip323), static_cast<QWidget*>(lblTip322),
-                       static_cast<QWidget*>(lblTip323), static_cast<QWidget*>(lblTip324),
-                       static_cast<QWidget*>(lblTip325), static_cast<QWidget*>(lblTip326),
-                       static_cast<QWidget*>(note)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(txtTip321), static_cast<QWidget*>(txtTip322), static_cast<QWidget*>(txtTip323),
+          static_cast<QWidget*>(lblTip322), static_cast<QWidget*>(lblTip323), static_cast<QWidget*>(lblTip324),
+          static_cast<QWidget*>(lblTip325), static_cast<QWidget*>(lblTip326), static_cast<QWidget*>(note)})
         tips->addWidget(w);
     tips->addWidget(cmdWord1, 0, Qt::AlignHCenter);
 
@@ -228,14 +227,14 @@ void frmQXTJ_T3::LoadDetailTexts()
         rtbContent[i]->setPlainText(textOf(m_store->field(fields.at(i))));
     m_loadedDetail = rtbContent[Detail]->toPlainText();
 
-    txtTip321->setPlainText(
-        QStringLiteral(" 1、《详细科学技术内容》是考核、评价该项目是否符合授奖条件的主要依据，因此凡涉及该项成果实质内容"
-                       "的说明、论证及实验结果等，均应直接叙述，不应采取“见附件”的表达形式。"));
+    txtTip321->setPlainText(QStringLiteral(
+        " 1、《详细科学技术内容》是考核、评价该项目是否符合授奖条件的主要依据，因此凡涉及该项成果实质内容"
+        "的说明、论证及实验结果等，均应直接叙述，不应采取“见附件”的表达形式。"));
     txtTip322->setPlainText(
         QStringLiteral(" 2、本栏目包括总体思路、技术方案、实施效果等，应参照成果类别的不同要求，有针对性地组织材料。"));
-    txtTip323->setPlainText(
-        QStringLiteral(" 3、正文中可以插入图、表等内容，图片以JPG格式插入WORD(不要直接插入非WORD绘制的图片对象)，单个图片"
-                       "大小不超过140K。"));
+    txtTip323->setPlainText(QStringLiteral(
+        " 3、正文中可以插入图、表等内容，图片以JPG格式插入WORD(不要直接插入非WORD绘制的图片对象)，单个图片"
+        "大小不超过140K。"));
     lblTip322->setText(QStringLiteral("提示："));
     lblTip323->setText(
         QStringLiteral("本栏目采用WORD格式填写，必须安装WORD2000以上版本。为保持格式一致，建议按如下要求填写："));
@@ -290,8 +289,8 @@ bool frmQXTJ_T3::mayClose(const QString& title)
     if (!m_dataChanged)
         return true;
     const Dialogs::Button answer =
-        m_dialogs.message(this, {QStringLiteral("文档已经被改变，是否保存改变后的结果？"), title, Dialogs::Icon::Question,
-                                 Dialogs::Buttons::YesNoCancel, Dialogs::Button::None});
+        m_dialogs.message(this, {QStringLiteral("文档已经被改变，是否保存改变后的结果？"), title,
+                                 Dialogs::Icon::Question, Dialogs::Buttons::YesNoCancel, Dialogs::Button::None});
     if (answer == Dialogs::Button::Cancel)
         return false;
     if (answer == Dialogs::Button::Yes)

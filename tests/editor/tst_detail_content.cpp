@@ -79,8 +79,8 @@ void TestDetailContent::loading()
     QStringList captions;
     for (int i = 0; i < tabs->count(); ++i)
         captions.append(tabs->tabText(i));
-    QCOMPARE(captions,
-             (QStringList{"立项背景", "详细科学技术内容", "发现、发明及创新点", "保密要点", "国内外综合比较", "推广应用及效益"}));
+    QCOMPARE(captions, (QStringList{"立项背景", "详细科学技术内容", "发现、发明及创新点", "保密要点", "国内外综合比较",
+                                    "推广应用及效益"}));
     QCOMPARE(tabs->currentIndex(), 0);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(box(w.get(), i)->toPlainText(), QStringLiteral("文本%1").arg(i));
@@ -89,8 +89,11 @@ void TestDetailContent::loading()
     tabs->setCurrentIndex(1);
     QVERIFY(!box(w.get(), 1)->isVisible());
     QVERIFY(control<QPushButton>(w.get(), QStringLiteral("cmdWord1"))->isVisible());
-    QVERIFY(text(w.get(), QStringLiteral("txtTip321"))->toPlainText().startsWith(QStringLiteral(" 1、《详细科学技术内容》")));
-    QVERIFY(text(w.get(), QStringLiteral("txtTip323"))->toPlainText().endsWith(QStringLiteral("单个图片大小不超过140K。")));
+    QVERIFY(text(w.get(), QStringLiteral("txtTip321"))
+                ->toPlainText()
+                .startsWith(QStringLiteral(" 1、《详细科学技术内容》")));
+    QVERIFY(
+        text(w.get(), QStringLiteral("txtTip323"))->toPlainText().endsWith(QStringLiteral("单个图片大小不超过140K。")));
     QCOMPARE(control<QLabel>(w.get(), QStringLiteral("lblTip322"))->text(), QStringLiteral("提示："));
     QCOMPARE(control<QLabel>(w.get(), QStringLiteral("lblTip324"))->text(), QStringLiteral("1.纸型：A4"));
     // The tips stand in one column centred on the tab.
@@ -137,7 +140,8 @@ void TestDetailContent::thresholds_data()
     const QString benefit = QStringLiteral("“经济效益情况”中输入的内容太多，请减少输入的字符 ！");
     QTest::newRow("发现发明 1000 bytes") << 2 << chinese(500) << "";
     QTest::newRow("发现发明 1001 bytes") << 2 << chinese(500) + "x" << discovery;
-    QTest::newRow("发现发明 1000 bytes within blanks") << 2 << "  " + chinese(500) + "\n " << "";
+    QTest::newRow("发现发明 1000 bytes within blanks") << 2 << "  " + chinese(500) + "\n "
+                                                       << "";
     QTest::newRow("保密要点 120 characters") << 3 << chinese(120) << "";
     QTest::newRow("保密要点 150 characters") << 3 << chinese(150) << "";
     QTest::newRow("保密要点 151 characters") << 3 << chinese(151) << secrecy;

@@ -157,7 +157,8 @@ void TestEditorLists::awardAddCopyDelete()
     fillAward(w.get(), QStringLiteral("2003"), QStringLiteral(" O'Brien 装置 "), QStringLiteral("中国地震局"));
     button(w.get(), QStringLiteral("cmdAdd"))->click();
     QCOMPARE(folder.dialogs.texts(), QStringList());
-    QCOMPARE(storedRows("曾获奖励情况", AwardFields), QStringList{"2003| O'Brien 装置 |国家科学技术进步奖|2|中国地震局"});
+    QCOMPARE(storedRows("曾获奖励情况", AwardFields),
+             QStringList{"2003| O'Brien 装置 |国家科学技术进步奖|2|中国地震局"});
     QCOMPARE(lvw1->topLevelItemCount(), 1);
     QCOMPARE(rowCells(lvw1, 0), (QStringList{"2003", " O'Brien 装置 ", "国家科学技术进步奖", "2", "中国地震局"}));
     QCOMPARE(lvw1->topLevelItem(0)->data(0, ChildListPage::IdRole).toLongLong(),
@@ -210,12 +211,22 @@ void TestEditorLists::awardRefusals_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("icon");
     const QString missing = QStringLiteral("'获奖时间' 或 '获奖项目名称' 或 '授奖部门' 未输入，请检查 ！");
-    QTest::newRow("no name") << "2003" << "" << "某局" << "请输入获奖项目名称！"
+    QTest::newRow("no name") << "2003"
+                             << ""
+                             << "某局"
+                             << "请输入获奖项目名称！"
                              << "曾获奖励情况" << int(Dialogs::Icon::Information);
-    QTest::newRow("blank name") << "2003" << "   " << "某局" << "请输入获奖项目名称！"
+    QTest::newRow("blank name") << "2003"
+                                << "   "
+                                << "某局"
+                                << "请输入获奖项目名称！"
                                 << "曾获奖励情况" << int(Dialogs::Icon::Information);
-    QTest::newRow("no year") << "" << "装置" << "某局" << missing << "获奖情况" << int(Dialogs::Icon::Warning);
-    QTest::newRow("no unit") << "2003" << "装置" << "" << missing << "获奖情况" << int(Dialogs::Icon::Warning);
+    QTest::newRow("no year") << ""
+                             << "装置"
+                             << "某局" << missing << "获奖情况" << int(Dialogs::Icon::Warning);
+    QTest::newRow("no unit") << "2003"
+                             << "装置"
+                             << "" << missing << "获奖情况" << int(Dialogs::Icon::Warning);
 }
 
 void TestEditorLists::awardRefusals()
@@ -242,8 +253,10 @@ void TestEditorLists::awardTooLongIsReported_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("name of 200 bytes fits") << chinese(100) << "某局" << "" << false;
-    QTest::newRow("name of 202 bytes") << chinese(101) << "某局" << "获奖项目名称" << true;
+    QTest::newRow("name of 200 bytes fits") << chinese(100) << "某局"
+                                            << "" << false;
+    QTest::newRow("name of 202 bytes") << chinese(101) << "某局"
+                                       << "获奖项目名称" << true;
     QTest::newRow("unit of 50 bytes fits") << "装置" << chinese(25) << "" << false;
     QTest::newRow("unit of 52 bytes") << "装置" << chinese(26) << "授奖部门" << true;
 }
@@ -282,13 +295,21 @@ void TestEditorLists::equalRowsDeleteTheSelectedOne_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("deleteButton");
     QTest::addColumn<QString>("insert");
-    QTest::newRow("awards") << AwardsTab << "曾获奖励情况" << "lvw1" << "cmdDelete"
-                            << "INSERT INTO \"曾获奖励情况\" (\"项目编号\", \"获奖时间\", \"获奖项目名称\", \"奖励名称\", "
-                               "\"奖励等级\", \"授奖部门\") VALUES (?, '2001', '装置', '基层奖', '1', '某局')";
-    QTest::newRow("evaluations") << EvaluationsTab << "项目评价情况" << "lvw2" << "cmdPJDelete"
-                                 << "INSERT INTO \"项目评价情况\" (\"项目编号\", \"评价时间\", \"项目名称\", \"评价形式\", "
-                                    "\"评价水平\", \"组织评价单位\") VALUES (?, '01-05-01', '装置', '鉴定', '国内领先', '某局')";
-    QTest::newRow("patents") << PatentsTab << "申请获得专利情况" << "lvw3" << "cmdZLDelete"
+    QTest::newRow("awards")
+        << AwardsTab << "曾获奖励情况"
+        << "lvw1"
+        << "cmdDelete"
+        << "INSERT INTO \"曾获奖励情况\" (\"项目编号\", \"获奖时间\", \"获奖项目名称\", \"奖励名称\", "
+           "\"奖励等级\", \"授奖部门\") VALUES (?, '2001', '装置', '基层奖', '1', '某局')";
+    QTest::newRow("evaluations")
+        << EvaluationsTab << "项目评价情况"
+        << "lvw2"
+        << "cmdPJDelete"
+        << "INSERT INTO \"项目评价情况\" (\"项目编号\", \"评价时间\", \"项目名称\", \"评价形式\", "
+           "\"评价水平\", \"组织评价单位\") VALUES (?, '01-05-01', '装置', '鉴定', '国内领先', '某局')";
+    QTest::newRow("patents") << PatentsTab << "申请获得专利情况"
+                             << "lvw3"
+                             << "cmdZLDelete"
                              << "INSERT INTO \"申请获得专利情况\" (\"项目编号\", \"国别\", \"申请号\", \"专利号\", "
                                 "\"项目名称\") VALUES (?, '中国', '2003100', 'ZL1', '装置')";
 }
@@ -335,8 +356,9 @@ void TestEditorLists::deleteSelectsTheNextRow()
     TestProgramFolder folder;
     insertProject(ProjectNo);
     for (const char* name : {"甲", "乙", "丙"})
-        execSql(QStringLiteral("INSERT INTO \"申请获得专利情况\" (\"项目编号\", \"国别\", \"申请号\", \"专利号\", \"项目名称\") "
-                               "VALUES (?, '中国', ?, 'ZL', '装置')"),
+        execSql(QStringLiteral(
+                    "INSERT INTO \"申请获得专利情况\" (\"项目编号\", \"国别\", \"申请号\", \"专利号\", \"项目名称\") "
+                    "VALUES (?, '中国', ?, 'ZL', '装置')"),
                 {ProjectNo, QString::fromUtf8(name)});
     auto w = openOnTab(folder, PatentsTab);
     QTreeWidget* lvw3 = tree(w.get(), QStringLiteral("lvw3"));
@@ -402,12 +424,17 @@ void TestEditorLists::awardYearOnEnterAndLeave_data()
     const QString next = QString::number(QDate::currentDate().year() + 1);
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("empty") << "" << " 1980";
-    QTest::newRow("future") << "2050" << " 1980";
+    QTest::newRow("empty") << ""
+                           << " 1980";
+    QTest::newRow("future") << "2050"
+                            << " 1980";
     QTest::newRow("next year") << next << " 1980";
-    QTest::newRow("before 1980") << "1979" << " 1980";
-    QTest::newRow("1980") << "1980" << "1980";
-    QTest::newRow("1995") << "1995" << "1995";
+    QTest::newRow("before 1980") << "1979"
+                                 << " 1980";
+    QTest::newRow("1980") << "1980"
+                          << "1980";
+    QTest::newRow("1995") << "1995"
+                          << "1995";
     QTest::newRow("current year") << current << current;
 }
 
@@ -590,7 +617,8 @@ void TestEditorLists::evaluationRefusalsAndCut()
     unit->setText(QStringLiteral("某局"));
     line(w.get(), QStringLiteral("txtPJUnit"))->setFocus();
     button(w.get(), QStringLiteral("cmdPJAdd"))->click();
-    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("项目名称 ") + cutName + QStringLiteral(" 已经存在，请重新输入！"));
+    QCOMPARE(folder.dialogs.last().message.text,
+             QStringLiteral("项目名称 ") + cutName + QStringLiteral(" 已经存在，请重新输入！"));
     QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("项目评价"));
     QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
     QVERIFY(name->hasFocus());
@@ -601,8 +629,9 @@ void TestEditorLists::evaluationStoredWithBlanksIsDeleted()
 {
     TestProgramFolder folder;
     insertProject(ProjectNo);
-    execSql(QStringLiteral("INSERT INTO \"项目评价情况\" (\"项目编号\", \"评价时间\", \"项目名称\", \"评价形式\", "
-                           "\"评价水平\", \"组织评价单位\") VALUES (?, '2001-05-01', ' 地震仪 ', '鉴定', '国内领先', '某局')"),
+    execSql(QStringLiteral(
+                "INSERT INTO \"项目评价情况\" (\"项目编号\", \"评价时间\", \"项目名称\", \"评价形式\", "
+                "\"评价水平\", \"组织评价单位\") VALUES (?, '2001-05-01', ' 地震仪 ', '鉴定', '国内领先', '某局')"),
             {ProjectNo});
     auto w = openOnTab(folder, EvaluationsTab);
     QTreeWidget* lvw2 = tree(w.get(), QStringLiteral("lvw2"));

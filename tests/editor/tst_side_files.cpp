@@ -270,12 +270,18 @@ void TestSideFiles::failuresAreReported_data()
     QTest::addColumn<bool>("detail");
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("title");
-    QTest::newRow("attachment, no engine") << false << "engine" << "附件内容...";
-    QTest::newRow("attachment, no work folder") << false << "folder" << "附件内容...";
-    QTest::newRow("attachment, unreadable file") << false << "file" << "附件内容...";
-    QTest::newRow("detail, no engine") << true << "engine" << "录入详细技术内容";
-    QTest::newRow("detail, no work folder") << true << "folder" << "录入详细技术内容";
-    QTest::newRow("detail, unreadable file") << true << "file" << "录入详细技术内容";
+    QTest::newRow("attachment, no engine") << false << "engine"
+                                           << "附件内容...";
+    QTest::newRow("attachment, no work folder") << false << "folder"
+                                                << "附件内容...";
+    QTest::newRow("attachment, unreadable file") << false << "file"
+                                                 << "附件内容...";
+    QTest::newRow("detail, no engine") << true << "engine"
+                                       << "录入详细技术内容";
+    QTest::newRow("detail, no work folder") << true << "folder"
+                                            << "录入详细技术内容";
+    QTest::newRow("detail, unreadable file") << true << "file"
+                                             << "录入详细技术内容";
 }
 
 void TestSideFiles::failuresAreReported()
@@ -301,7 +307,8 @@ void TestSideFiles::failuresAreReported()
     MyGlobal::CurrentItemId = ProjectNo;
     frmQXTJ_T3 window(folder.dialogs);
     auto w = openEditor(folder);
-    button(detail ? static_cast<QWidget*>(&window) : w.get(), detail ? QStringLiteral("cmdWord1") : QStringLiteral("cmdOther"))
+    button(detail ? static_cast<QWidget*>(&window) : w.get(),
+           detail ? QStringLiteral("cmdWord1") : QStringLiteral("cmdOther"))
         ->click();
 
     QCOMPARE(folder.dialogs.shown().size(), 1);
