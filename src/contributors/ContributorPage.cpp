@@ -25,12 +25,6 @@ using namespace SheetInputs;
 
 namespace {
 
-template <class W> W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 LimitedLineEdit* lineEdit(const QString& name, int maxChars, QWidget* parent)
 {
     return named(new LimitedLineEdit(maxChars, LimitedLineEdit::Unit::Characters, parent), name);

@@ -23,12 +23,6 @@ using namespace SheetInputs;
 
 namespace {
 
-template <class W> W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 QPlainTextEdit* commentBox(const QString& name, QWidget* parent)
 {
     auto* t = named(new QPlainTextEdit(parent), name);
@@ -92,11 +86,7 @@ ReviewSheet1Page::ReviewSheet1Page(ContributorWindowContext& context, QWidget* p
 
 void ReviewSheet1Page::buildLayout()
 {
-    QFont titleFont(QStringLiteral("SimHei"));
-    titleFont.setPointSize(18);
-    Label72->setFont(titleFont);
-    Label72->setAlignment(Qt::AlignCenter);
-    Label73->setAlignment(Qt::AlignCenter);
+    styleHeading(Label72, Label73);
 
     Picture2->setFrameShape(QFrame::Box);
     auto* grid = new QGridLayout(Picture2);
@@ -166,13 +156,9 @@ void ReviewSheet1Page::buildLayout()
 
 void ReviewSheet1Page::wireInputs()
 {
+    connectSharedInputs();
     auto mark = [this] { m_ctx.markChanged(); };
-    connect(cboDepart, &QComboBox::currentIndexChanged, this, mark);
-    connect(cboDepart, &QComboBox::editTextChanged, this, mark);
-    connect(cboRank21, &QComboBox::currentIndexChanged, this, mark);
-    connect(cboRank22, &QComboBox::currentIndexChanged, this, mark);
-    for (YearMonthEdit* p : {txtDate21, txtDate22, txtDate23})
-        connect(p, &QDateEdit::dateChanged, this, mark);
+    connect(txtDate23, &QDateEdit::dateChanged, this, mark);
     connect(txtDate24, &QLineEdit::textChanged, this, mark);
     connect(txtDate24, &QLineEdit::textEdited, this, [this] { m_leavingTyped = true; });
     for (QPlainTextEdit* t : {txtComment21, txtComment22, txtComment23})
@@ -198,16 +184,6 @@ void ReviewSheet1Page::wireInputs()
         });
 }
 
-void ReviewSheet1Page::fillLists(const QStringList& posts, const QStringList& titles, const QStringList& unitNames)
-{
-    fillPickList(cboRank21, posts, false);
-    fillPickList(cboRank22, titles, false);
-    cboDepart->clear();
-    cboDepart->addItem(QString(QLatin1String("")));
-    cboDepart->addItems(unitNames);
-    cboDepart->setCurrentIndex(0);
-}
-
 void ReviewSheet1Page::showCategory(const QString& category)
 {
     txtQxKind->setText(category);
@@ -220,55 +196,34 @@ QString ReviewSheet1Page::deleteQuestion() const
 
 void ReviewSheet1Page::showSheet(const QVariantMap& sheet)
 {
-    showPickValue(cboRank21, sheet.value(QStringLiteral("职务")));
-    showPickValue(cboRank22, sheet.value(QStringLiteral("职称")));
-    cboDepart->setEditText(text(sheet.value(QStringLiteral("所属司室"))));
-    const int year = QDate::currentDate().year();
-    if (!txtDate21->loadStored(sheet.value(QStringLiteral("起始时间"))))
-        txtDate21->setYear(year - 5);
-    if (!txtDate22->loadStored(sheet.value(QStringLiteral("截止时间"))))
-        txtDate22->setYear(year - 1);
     if (!txtDate23->loadStored(sheet.value(QStringLiteral("进入时间1"))))
-        txtDate23->setYear(year - 5);
+        txtDate23->setYear(QDate::currentDate().year() - 5);
     const QVariant leaving = sheet.value(QStringLiteral("进入时间2"));
     const auto leavingDate = typedYearMonth(text(leaving));
     txtDate24->setText(leavingDate ? leavingDate->toString(QStringLiteral("yyyy-MM")) : QString());
     m_leavingStored = leaving;
     m_leavingTyped = false;
     txtQxKind->setText(MyGlobal::CurrentCategory);
-    txtItemName2->setText(MyGlobal::CurrentItemName);
     txtComment21->setPlainText(text(sheet.value(QStringLiteral("主要贡献"))));
     txtComment22->setPlainText(text(sheet.value(QStringLiteral("司室意见"))));
     txtComment23->setPlainText(text(sheet.value(QStringLiteral("局长意见"))));
 }
 
-void ReviewSheet1Page::showBlank(bool everything)
+void ReviewSheet1Page::showBlank()
 {
-    const int year = QDate::currentDate().year();
-    txtDate21->setYear(year - 5);
-    txtDate22->setYear(year - 1);
-    txtDate23->setYear(year - 5);
-    for (YearMonthEdit* p : {txtDate21, txtDate22, txtDate23})
-        p->forgetStored();
+    txtDate23->setYear(QDate::currentDate().year() - 5);
+    txtDate23->forgetStored();
     txtDate24->setText(QString());
     m_leavingStored.reset();
-    txtItemName2->setText(MyGlobal::CurrentItemName);
     for (QPlainTextEdit* t : {txtComment21, txtComment22, txtComment23})
         t->clear();
-    if (everything) {
-        cboDepart->setEditText(QString());
-        clearPick(cboRank21);
-        clearPick(cboRank22);
-    }
 }
 
 void ReviewSheet1Page::startNewSheet()
 {
-    cboDepart->setEditText(QString());
     for (QPlainTextEdit* t : {txtComment21, txtComment22, txtComment23})
         t->clear();
-    for (YearMonthEdit* p : {txtDate21, txtDate22, txtDate23})
-        p->forgetStored();
+    txtDate23->forgetStored();
     m_leavingStored.reset();
 }
 
@@ -293,7 +248,7 @@ void ReviewSheet1Page::refuseLeavingDate()
     txtDate24->selectAll();
 }
 
-std::optional<QVariantMap> ReviewSheet1Page::sheetValues(ReviewSheetStore& store)
+std::optional<QVariantMap> ReviewSheet1Page::sheetValues()
 {
     const std::optional<QVariant> leaving = leavingDate();
     if (!leaving) {
@@ -301,11 +256,6 @@ std::optional<QVariantMap> ReviewSheet1Page::sheetValues(ReviewSheetStore& store
         return std::nullopt;
     }
     QVariantMap v;
-    v.insert(QStringLiteral("所属司室"), store.fitField(QStringLiteral("所属司室"), cboDepart->currentText()));
-    v.insert(QStringLiteral("职务"), pickedText(cboRank21));
-    v.insert(QStringLiteral("职称"), pickedText(cboRank22));
-    v.insert(QStringLiteral("起始时间"), txtDate21->valueToStore());
-    v.insert(QStringLiteral("截止时间"), txtDate22->valueToStore());
     v.insert(QStringLiteral("进入时间1"), txtDate23->valueToStore());
     v.insert(QStringLiteral("进入时间2"), *leaving);
     v.insert(QStringLiteral("成果类别"), txtQxKind->text());

@@ -22,7 +22,6 @@ class ReviewSheet1Page : public ReviewSheetPage
 public:
     ReviewSheet1Page(ContributorWindowContext& context, QWidget* parent = nullptr);
 
-    void fillLists(const QStringList& posts, const QStringList& titles, const QStringList& unitNames);
     // The project's category, written into the locked box when the tab becomes the active one.
     void showCategory(const QString& category);
 
@@ -31,11 +30,15 @@ protected:
     RecordList* list() const override { return lvw2; }
     YearMonthEdit* periodStart() const override { return txtDate21; }
     YearMonthEdit* periodEnd() const override { return txtDate22; }
+    QComboBox* postBox() const override { return cboRank21; }
+    QComboBox* titleBox() const override { return cboRank22; }
+    QComboBox* unitBox() const override { return cboDepart; }
+    QLineEdit* itemNameBox() const override { return txtItemName2; }
     QString deleteQuestion() const override;
     void showSheet(const QVariantMap& sheet) override;
-    void showBlank(bool everything) override;
+    void showBlank() override;
     void startNewSheet() override;
-    std::optional<QVariantMap> sheetValues(ReviewSheetStore& store) override;
+    std::optional<QVariantMap> sheetValues() override;
 
 private:
     void buildLayout();

@@ -1,6 +1,5 @@
 #include "contributors/ReviewSheet2Page.h"
 
-#include "app/shared/MyGlobal.h"
 #include "contributors/ContributorWindowContext.h"
 #include "contributors/RecordList.h"
 #include "contributors/SheetInputs.h"
@@ -18,12 +17,6 @@
 using namespace SheetInputs;
 
 namespace {
-
-template <class W> W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QPlainTextEdit* commentBox(const QString& name, QWidget* parent)
 {
@@ -68,11 +61,7 @@ ReviewSheet2Page::ReviewSheet2Page(ContributorWindowContext& context, QWidget* p
 
 void ReviewSheet2Page::buildLayout()
 {
-    QFont titleFont(QStringLiteral("SimHei"));
-    titleFont.setPointSize(18);
-    Label61->setFont(titleFont);
-    Label61->setAlignment(Qt::AlignCenter);
-    Label62->setAlignment(Qt::AlignCenter);
+    styleHeading(Label61, Label62);
 
     Picture3->setFrameShape(QFrame::Box);
     auto* grid = new QGridLayout(Picture3);
@@ -121,25 +110,10 @@ void ReviewSheet2Page::buildLayout()
 
 void ReviewSheet2Page::wireInputs()
 {
+    connectSharedInputs();
     auto mark = [this] { m_ctx.markChanged(); };
-    connect(cboUnitName3, &QComboBox::currentIndexChanged, this, mark);
-    connect(cboUnitName3, &QComboBox::editTextChanged, this, mark);
-    connect(cboRank31, &QComboBox::currentIndexChanged, this, mark);
-    connect(cboRank32, &QComboBox::currentIndexChanged, this, mark);
-    for (YearMonthEdit* p : {txtDate31, txtDate32})
-        connect(p, &QDateEdit::dateChanged, this, mark);
     for (QPlainTextEdit* t : {txtComment31, txtComment32})
         connect(t, &QPlainTextEdit::textChanged, this, mark);
-}
-
-void ReviewSheet2Page::fillLists(const QStringList& posts, const QStringList& titles, const QStringList& unitNames)
-{
-    fillPickList(cboRank31, posts, false);
-    fillPickList(cboRank32, titles, false);
-    cboUnitName3->clear();
-    cboUnitName3->addItem(QString(QLatin1String("")));
-    cboUnitName3->addItems(unitNames);
-    cboUnitName3->setCurrentIndex(0);
 }
 
 QString ReviewSheet2Page::deleteQuestion() const
@@ -149,53 +123,25 @@ QString ReviewSheet2Page::deleteQuestion() const
 
 void ReviewSheet2Page::showSheet(const QVariantMap& sheet)
 {
-    showPickValue(cboRank31, sheet.value(QStringLiteral("职务")));
-    showPickValue(cboRank32, sheet.value(QStringLiteral("职称")));
-    cboUnitName3->setEditText(text(sheet.value(QStringLiteral("所在单位"))));
-    const int year = QDate::currentDate().year();
-    if (!txtDate31->loadStored(sheet.value(QStringLiteral("起始时间"))))
-        txtDate31->setYear(year - 5);
-    if (!txtDate32->loadStored(sheet.value(QStringLiteral("截止时间"))))
-        txtDate32->setYear(year - 1);
-    txtItemName3->setText(MyGlobal::CurrentItemName);
     txtComment31->setPlainText(text(sheet.value(QStringLiteral("主要贡献"))));
     txtComment32->setPlainText(text(sheet.value(QStringLiteral("单位意见"))));
 }
 
-void ReviewSheet2Page::showBlank(bool everything)
+void ReviewSheet2Page::showBlank()
 {
-    const int year = QDate::currentDate().year();
-    txtDate31->setYear(year - 5);
-    txtDate32->setYear(year - 1);
-    txtDate31->forgetStored();
-    txtDate32->forgetStored();
-    txtItemName3->setText(MyGlobal::CurrentItemName);
     txtComment31->clear();
     txtComment32->clear();
-    if (everything) {
-        cboUnitName3->setEditText(QString());
-        clearPick(cboRank31);
-        clearPick(cboRank32);
-    }
 }
 
 void ReviewSheet2Page::startNewSheet()
 {
-    cboUnitName3->setEditText(QString());
     txtComment31->clear();
     txtComment32->clear();
-    txtDate31->forgetStored();
-    txtDate32->forgetStored();
 }
 
-std::optional<QVariantMap> ReviewSheet2Page::sheetValues(ReviewSheetStore& store)
+std::optional<QVariantMap> ReviewSheet2Page::sheetValues()
 {
     QVariantMap v;
-    v.insert(QStringLiteral("所在单位"), store.fitField(QStringLiteral("所在单位"), cboUnitName3->currentText()));
-    v.insert(QStringLiteral("职务"), pickedText(cboRank31));
-    v.insert(QStringLiteral("职称"), pickedText(cboRank32));
-    v.insert(QStringLiteral("起始时间"), txtDate31->valueToStore());
-    v.insert(QStringLiteral("截止时间"), txtDate32->valueToStore());
     v.insert(QStringLiteral("主要贡献"), txtComment31->toPlainText());
     v.insert(QStringLiteral("单位意见"), txtComment32->toPlainText());
     return v;

@@ -18,18 +18,20 @@ class ReviewSheet2Page : public ReviewSheetPage
 public:
     ReviewSheet2Page(ContributorWindowContext& context, QWidget* parent = nullptr);
 
-    void fillLists(const QStringList& posts, const QStringList& titles, const QStringList& unitNames);
-
 protected:
     QComboBox* nameBox() const override { return cboName3; }
     RecordList* list() const override { return lvw3; }
     YearMonthEdit* periodStart() const override { return txtDate31; }
     YearMonthEdit* periodEnd() const override { return txtDate32; }
+    QComboBox* postBox() const override { return cboRank31; }
+    QComboBox* titleBox() const override { return cboRank32; }
+    QComboBox* unitBox() const override { return cboUnitName3; }
+    QLineEdit* itemNameBox() const override { return txtItemName3; }
     QString deleteQuestion() const override;
     void showSheet(const QVariantMap& sheet) override;
-    void showBlank(bool everything) override;
+    void showBlank() override;
     void startNewSheet() override;
-    std::optional<QVariantMap> sheetValues(ReviewSheetStore& store) override;
+    std::optional<QVariantMap> sheetValues() override;
 
 private:
     void buildLayout();

@@ -7,6 +7,8 @@
 #include "units/YearMonthEdit.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 
 ReviewSheetPage::ReviewSheetPage(ContributorWindowContext& context, ReviewSheetStore::Kind kind, QWidget* parent)
@@ -33,6 +35,82 @@ void ReviewSheetPage::connectNavigation(QLineEdit* typedNameEdit)
             onNamePicked(index);
     });
     connect(list(), &RecordList::rowChosen, this, [this](int row) { onRowChosen(row); });
+}
+
+void ReviewSheetPage::connectSharedInputs()
+{
+    auto mark = [this] { m_ctx.markChanged(); };
+    connect(unitBox(), &QComboBox::currentIndexChanged, this, mark);
+    connect(unitBox(), &QComboBox::editTextChanged, this, mark);
+    connect(postBox(), &QComboBox::currentIndexChanged, this, mark);
+    connect(titleBox(), &QComboBox::currentIndexChanged, this, mark);
+    for (YearMonthEdit* p : {periodStart(), periodEnd()})
+        connect(p, &QDateEdit::dateChanged, this, mark);
+}
+
+void ReviewSheetPage::styleHeading(QLabel* title, QLabel* subtitle)
+{
+    QFont titleFont(QStringLiteral("SimHei"));
+    titleFont.setPointSize(18);
+    title->setFont(titleFont);
+    title->setAlignment(Qt::AlignCenter);
+    subtitle->setAlignment(Qt::AlignCenter);
+}
+
+void ReviewSheetPage::fillLists(const QStringList& posts, const QStringList& titles, const QStringList& unitNames)
+{
+    SheetInputs::fillPickList(postBox(), posts, false);
+    SheetInputs::fillPickList(titleBox(), titles, false);
+    QComboBox* unit = unitBox();
+    unit->clear();
+    unit->addItem(QString(QLatin1String("")));
+    unit->addItems(unitNames);
+    unit->setCurrentIndex(0);
+}
+
+void ReviewSheetPage::showShared(const QVariantMap& sheet)
+{
+    SheetInputs::showPickValue(postBox(), sheet.value(QStringLiteral("职务")));
+    SheetInputs::showPickValue(titleBox(), sheet.value(QStringLiteral("职称")));
+    unitBox()->setEditText(SheetInputs::text(sheet.value(ReviewSheetStore::unitField(m_kind))));
+    const int year = QDate::currentDate().year();
+    if (!periodStart()->loadStored(sheet.value(QStringLiteral("起始时间"))))
+        periodStart()->setYear(year - 5);
+    if (!periodEnd()->loadStored(sheet.value(QStringLiteral("截止时间"))))
+        periodEnd()->setYear(year - 1);
+    itemNameBox()->setText(MyGlobal::CurrentItemName);
+}
+
+void ReviewSheetPage::blankShared(bool everything)
+{
+    const int year = QDate::currentDate().year();
+    periodStart()->setYear(year - 5);
+    periodEnd()->setYear(year - 1);
+    periodStart()->forgetStored();
+    periodEnd()->forgetStored();
+    itemNameBox()->setText(MyGlobal::CurrentItemName);
+    if (everything) {
+        unitBox()->setEditText(QString());
+        SheetInputs::clearPick(postBox());
+        SheetInputs::clearPick(titleBox());
+    }
+}
+
+void ReviewSheetPage::startShared()
+{
+    unitBox()->setEditText(QString());
+    periodStart()->forgetStored();
+    periodEnd()->forgetStored();
+}
+
+void ReviewSheetPage::addSharedValues(ReviewSheetStore& store, QVariantMap& values)
+{
+    const QString unitField = store.unitField();
+    values.insert(unitField, store.fitField(unitField, unitBox()->currentText()));
+    values.insert(QStringLiteral("职务"), SheetInputs::pickedText(postBox()));
+    values.insert(QStringLiteral("职称"), SheetInputs::pickedText(titleBox()));
+    values.insert(QStringLiteral("起始时间"), periodStart()->valueToStore());
+    values.insert(QStringLiteral("截止时间"), periodEnd()->valueToStore());
 }
 
 QString ReviewSheetPage::nameText() const
@@ -96,7 +174,8 @@ void ReviewSheetPage::ShowData(bool load)
     if (load && list()->rowCount() > 0 && row >= 0) {
         showById(list()->row(row)->text(1).toLongLong());
     } else {
-        showBlank(false);
+        blankShared(false);
+        showBlank();
         m_sheetId.reset();
         m_sheetName.clear();
         m_ctx.setDeleteEnabled(false);
@@ -119,6 +198,7 @@ void ReviewSheetPage::showById(qint64 id)
         m_ctx.setDeleteEnabled(false);
         return;
     }
+    showShared(*sheet);
     showSheet(*sheet);
     m_sheetId = id;
     m_sheetName = SheetInputs::text(sheet->value(QStringLiteral("姓名")));
@@ -178,6 +258,7 @@ void ReviewSheetPage::onNamePicked(int index)
     }
     if (!id) {
         // A new sheet for the picked name; its row is added by the next save.
+        startShared();
         startNewSheet();
         m_sheetId.reset();
         m_sheetName.clear();
@@ -210,9 +291,10 @@ bool ReviewSheetPage::saveAs(const QString& boxName, qint16& mode)
     }
     try {
         ReviewSheetStore store(*m_ctx.db, m_kind);
-        const std::optional<QVariantMap> values = sheetValues(store);
+        std::optional<QVariantMap> values = sheetValues();
         if (!values)
             return false;
+        addSharedValues(store, *values);
         const QString& project = MyGlobal::CurrentItemId;
         const QString name = store.fitField(QStringLiteral("姓名"), boxName);
 
@@ -291,7 +373,8 @@ void ReviewSheetPage::deleteSheet()
         delete list()->takeTopLevelItem(row);
     if (list()->rowCount() == 0) {
         setNameBox(QString());
-        showBlank(true);
+        blankShared(true);
+        showBlank();
         m_ctx.setDeleteEnabled(false);
         m_settledRow = -1;
         m_ctx.dataChanged = false;

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class RecordList;
 class YearMonthEdit;
@@ -30,6 +31,8 @@ public:
 
     // The contributors' names, in rank order, offered by the name box.
     void setNames(const QStringList& names);
+    // The posts and titles offered by their pick-only lists, and the unit names offered by the unit box.
+    void fillLists(const QStringList& posts, const QStringList& titles, const QStringList& unitNames);
     // Fills the list with the project's sheets, selects the first and puts its name into the name box.
     void LoadData();
     // Shows the sheet of the selected list row; the blank state of a new sheet when load is false or the
@@ -52,20 +55,37 @@ protected:
     virtual YearMonthEdit* periodStart() const = 0;
     virtual YearMonthEdit* periodEnd() const = 0;
     virtual QString deleteQuestion() const = 0;
-    // Fills the inputs from a stored sheet.
+    // The inputs every sheet has besides the name box and the period: post (职务) and title (职称) pick-only
+    // lists, the typed or picked unit (the store's unitField()) and the locked project name. The page shows,
+    // blanks and saves them; the tab handles only its own inputs in the four functions below.
+    virtual QComboBox* postBox() const = 0;
+    virtual QComboBox* titleBox() const = 0;
+    virtual QComboBox* unitBox() const = 0;
+    virtual QLineEdit* itemNameBox() const = 0;
+    // Fills the tab's own inputs from a stored sheet.
     virtual void showSheet(const QVariantMap& sheet) = 0;
-    // The blank state of a new sheet; with everything, also the unit, post and title.
-    virtual void showBlank(bool everything) = 0;
-    // A picked name without a sheet starts one from what is on screen: unit and texts emptied.
+    // The blank state of the tab's own inputs for a new sheet.
+    virtual void showBlank() = 0;
+    // A picked name without a sheet starts one from what is on screen: the tab's texts emptied.
     virtual void startNewSheet() = 0;
-    // The values a save writes on every save; nothing when an input refuses (it has said so).
-    virtual std::optional<QVariantMap> sheetValues(ReviewSheetStore& store) = 0;
+    // The values of the tab's own inputs that a save writes on every save; nothing when an input refuses
+    // (it has said so).
+    virtual std::optional<QVariantMap> sheetValues() = 0;
 
     // To be called by the tab once its controls exist.
     void connectNavigation(QLineEdit* typedNameEdit);
+    // Marks the window changed on every change of the shared inputs; called by the tab once they exist.
+    void connectSharedInputs();
+    // The heading above the sheet: a large centred title and its centred subtitle.
+    static void styleHeading(QLabel* title, QLabel* subtitle);
     ContributorWindowContext& m_ctx;
 
 private:
+    void showShared(const QVariantMap& sheet);
+    // The blank state of a new sheet; with everything, also the unit, post and title.
+    void blankShared(bool everything);
+    void startShared();
+    void addSharedValues(ReviewSheetStore& store, QVariantMap& values);
     void onNamePicked(int index);
     void onRowChosen(int row);
     bool saveAs(const QString& name, qint16& mode);

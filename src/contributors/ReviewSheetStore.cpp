@@ -30,9 +30,9 @@ QString ReviewSheetStore::table() const
     return m_kind == Kind::Organs ? QStringLiteral("审查表1") : QStringLiteral("审查表2");
 }
 
-QString ReviewSheetStore::unitField() const
+QString ReviewSheetStore::unitField(Kind kind)
 {
-    return m_kind == Kind::Organs ? QStringLiteral("所属司室") : QStringLiteral("所在单位");
+    return kind == Kind::Organs ? QStringLiteral("所属司室") : QStringLiteral("所在单位");
 }
 
 QStringList ReviewSheetStore::sheetFields() const

@@ -34,7 +34,8 @@ public:
 
     QString table() const;
     // 所属司室 on the first sheet, 所在单位 on the second.
-    QString unitField() const;
+    QString unitField() const { return unitField(m_kind); }
+    static QString unitField(Kind kind);
     // The fields that a save writes on every save (not 项目编号, 项目名称, 姓名).
     QStringList sheetFields() const;
 

@@ -20,6 +20,13 @@ constexpr int px(int twips)
     return twips / 15;
 }
 
+// A control carrying its name as objectName.
+template <class W> W* named(W* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
 // A stored value as text: Null as empty text.
 QString text(const QVariant& stored);
 
