@@ -48,13 +48,9 @@ void ChildListPage::connectList(QPushButton* add)
         if (m_store)
             deleteSelected();
     });
+    // Only a click copies a row; a selection made by the page, or the list taking the focus, does not.
     connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (item)
-            copyRow(item);
-    });
-    // Moving to a row with the keyboard copies it as a click does; a selection made by the page does not.
-    connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item && !m_selectingByCode && m_list->hasFocus())
             copyRow(item);
     });
 }
@@ -88,12 +84,10 @@ bool ChildListPage::listHoldsKey(const QString& key) const
     return false;
 }
 
-void ChildListPage::selectByCode(QTreeWidgetItem* item)
+void ChildListPage::select(QTreeWidgetItem* item)
 {
-    m_selectingByCode = true;
     m_list->setCurrentItem(item);
     m_list->scrollToItem(item);
-    m_selectingByCode = false;
 }
 
 void ChildListPage::appendRow(qint64 id, const QStringList& cells)
@@ -102,7 +96,7 @@ void ChildListPage::appendRow(qint64 id, const QStringList& cells)
     item->setData(0, IdRole, id);
     m_list->addTopLevelItem(item);
     m_delete->setEnabled(true);
-    selectByCode(item);
+    select(item);
     m_list->setFocus(Qt::OtherFocusReason);
 }
 
@@ -142,14 +136,12 @@ void ChildListPage::deleteSelected()
         reportFailure(QStringLiteral("错误: 在数据库中未找到该条记录 !"), QStringLiteral("删除"));
         return;
     }
-    m_selectingByCode = true;
     delete m_list->takeTopLevelItem(position);
-    m_selectingByCode = false;
     if (m_list->topLevelItemCount() == 0) {
         m_delete->setEnabled(false);
         return;
     }
     QTreeWidgetItem* next = m_list->topLevelItem(std::min(position, m_list->topLevelItemCount() - 1));
-    selectByCode(next);
+    select(next);
     copyRow(next);
 }

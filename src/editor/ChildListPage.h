@@ -23,8 +23,8 @@ class Database;
 // buttons, at once; nothing here touches the editor's flag of unsaved changes or its save.
 //
 // Each list item keeps its row's ID, and 删除 deletes by that ID: the selected row is the one deleted, also
-// when another row has the same texts. A click on a row (or moving to it with the keyboard) copies it into
-// the inputs; a selection that the page makes itself does not.
+// when another row has the same texts. A click on a row copies it into the inputs; a selection that the page
+// makes itself does not.
 class ChildListPage : public QWidget
 {
     Q_OBJECT
@@ -86,11 +86,10 @@ protected:
 
 private:
     void deleteSelected();
-    void selectByCode(QTreeWidgetItem* item);
+    void select(QTreeWidgetItem* item);
 
     ChildListStore::List m_kind;
     Dialogs* m_dialogs = nullptr;
     std::unique_ptr<ChildListStore> m_store;
     LeaveCheckGuard* m_guard = nullptr;
-    bool m_selectingByCode = false;
 };

@@ -364,6 +364,9 @@ void TestEditorLists::deleteSelectsTheNextRow()
     QTreeWidget* lvw3 = tree(w.get(), QStringLiteral("lvw3"));
     auto* appId = line(w.get(), QStringLiteral("txtAppID"));
 
+    // The list taking the focus copies nothing; a click does.
+    lvw3->setFocus(Qt::TabFocusReason);
+    QCOMPARE(appId->text(), QString());
     // Deleting the last of three selects the new last row and copies it into the inputs.
     clickRow(lvw3, 2);
     QCOMPARE(appId->text(), QStringLiteral("甲"));
