@@ -43,6 +43,13 @@ void LeaveCheckGuard::onEnter(QWidget* input, std::function<void()> entered)
     m_entries[input].entered = std::move(entered);
 }
 
+void LeaveCheckGuard::watchBytesWithHint(QWidget* input, int maxBytes, const QString& hint,
+                                         const std::function<void(const QString&)>& showHint)
+{
+    watchBytes(input, maxBytes, [showHint] { showHint(QString()); });
+    onEnter(input, [showHint, hint] { showHint(hint); });
+}
+
 QString LeaveCheckGuard::inputText(const QWidget* input)
 {
     if (auto* e = qobject_cast<const QLineEdit*>(input))

@@ -34,6 +34,10 @@ public:
     void watchBytes(QWidget* input, int maxBytes, std::function<void()> afterLeave = {});
     // Runs entered each time input receives the focus (status-bar hints).
     void onEnter(QWidget* input, std::function<void()> entered);
+    // watchBytes with a status-bar hint: showHint(hint) when the input receives the focus, showHint() with
+    // empty text after each check of it.
+    void watchBytesWithHint(QWidget* input, int maxBytes, const QString& hint,
+                            const std::function<void(const QString&)>& showHint);
 
     // The text a check measures: a line edit's or combo box's text, or a text edit's plain text.
     static QString inputText(const QWidget* input);

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "units/CertificateStore.h"
+#include "units/DetailWindowParts.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
 #include "units/ReportList.h"
@@ -85,13 +86,7 @@ void frmQXTJ_T11::buildControls()
     txtItemName = new QLineEdit(Picture5);
     txtItemName->setObjectName(QStringLiteral("txtItemName"));
     txtItemName->setReadOnly(true);
-    {
-        QPalette p = txtItemName->palette();
-        const QColor windowBackground = p.color(QPalette::Base);
-        p.setColor(QPalette::Base, QColor(0, 192, 192));
-        p.setColor(QPalette::Text, windowBackground);
-        txtItemName->setPalette(p);
-    }
+    units::styleLockedName(txtItemName);
     auto box = [this](const char* name, int maxChars) {
         auto* e = new LimitedLineEdit(maxChars, LimitedLineEdit::Unit::Characters, Picture5);
         e->setObjectName(QString::fromLatin1(name));
@@ -160,10 +155,7 @@ void frmQXTJ_T11::buildControls()
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    m_statusPanel = new QLabel(StatusBar1);
-    m_statusPanel->setObjectName(QStringLiteral("StatusBar1_Panel1"));
-    StatusBar1->addWidget(m_statusPanel, 1);
+    m_statusPanel = units::addStatusPanel(StatusBar1);
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(Toolbar1);
@@ -187,13 +179,11 @@ void frmQXTJ_T11::buildControls()
         {txtTotalFee, 20, nullptr},
     };
     for (const auto& c : checked) {
-        if (!c.hint) {
+        if (c.hint)
+            m_guard->watchBytesWithHint(c.box, c.bytes, QString::fromUtf8(c.hint),
+                                        [this](const QString& h) { setHint(h); });
+        else
             m_guard->watchBytes(c.box, c.bytes);
-            continue;
-        }
-        const QString hint = QString::fromUtf8(c.hint);
-        m_guard->watchBytes(c.box, c.bytes, [this] { setHint(QString()); });
-        m_guard->onEnter(c.box, [this, hint] { setHint(hint); });
     }
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmQXTJ_T11::beginAdd);

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "units/CompletingUnitStore.h"
+#include "units/DetailWindowParts.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
 #include "units/ReportList.h"
@@ -89,13 +90,7 @@ void frmQXTJ_T9::buildControls()
     txtUnitName = new QLineEdit(Picture4);
     txtUnitName->setObjectName(QStringLiteral("txtUnitName"));
     txtUnitName->setReadOnly(true);
-    {
-        QPalette p = txtUnitName->palette();
-        const QColor windowBackground = p.color(QPalette::Base);
-        p.setColor(QPalette::Base, QColor(0, 192, 192));
-        p.setColor(QPalette::Text, windowBackground);
-        txtUnitName->setPalette(p);
-    }
+    units::styleLockedName(txtUnitName);
     cboMC = new QComboBox(Picture4);
     cboMC->setObjectName(QStringLiteral("cboMC"));
     cboUnitKind = new QComboBox(Picture4);
@@ -154,10 +149,7 @@ void frmQXTJ_T9::buildControls()
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    m_statusPanel = new QLabel(StatusBar1);
-    m_statusPanel->setObjectName(QStringLiteral("StatusBar1_Panel1"));
-    StatusBar1->addWidget(m_statusPanel, 1);
+    m_statusPanel = units::addStatusPanel(StatusBar1);
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(Toolbar1);
@@ -180,11 +172,9 @@ void frmQXTJ_T9::buildControls()
         {txtEmail, 30, "电子信箱： 可输入30个英文(数字)字符，或15个中文字符。"},
         {txtAddress, 50, "通讯地址： 可输入50个英文(数字)字符，或25个汉字。"},
     };
-    for (const auto& c : checked) {
-        const QString hint = QString::fromUtf8(c.hint);
-        m_guard->watchBytes(c.box, c.bytes, [this] { setHint(QString()); });
-        m_guard->onEnter(c.box, [this, hint] { setHint(hint); });
-    }
+    for (const auto& c : checked)
+        m_guard->watchBytesWithHint(c.box, c.bytes, QString::fromUtf8(c.hint),
+                                    [this](const QString& h) { setHint(h); });
 
     for (LimitedLineEdit* box : {txtConnectMan, txtPhone, txtFax, txtEmail, txtAddress, txtPostCode})
         connect(box, &QLineEdit::textChanged, this, &frmQXTJ_T9::markChanged);
