@@ -435,6 +435,9 @@ void MDIFrmVELK::openTool(const QString& command)
         return;
     {
         std::unique_ptr<QDialog> window = it->factory(m_dialogs, this);
+        // Modal over the main window only: the document windows (the visible word processor) stay usable
+        // while a tool window is open, as a separate word processor would.
+        window->setWindowModality(Qt::WindowModal);
         window->exec();
     }
     // The password check may have unlocked the administration commands.
