@@ -1,11 +1,19 @@
 #include "app/PasswordWindows.h"
 
+#include "app/DialogFrame.h"
+#include "app/PasswordKeyFilter.h"
 #include "app/PasswordStore.h"
 #include "app/shared/InstallSettings.h"
 #include "app/shared/MyGlobal.h"
 #include "platform/dialogs/Dialogs.h"
 
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace PasswordWindows {
@@ -30,6 +38,36 @@ void makeHint(QLabel* label)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     label->setPalette(palette);
+}
+
+QLineEdit* passwordBox(QWidget* parent, const QString& name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    PasswordKeyFilter::apply(box);
+    return box;
+}
+
+Buttons layOut(QDialog* window, QGridLayout* grid, const QString& okCaption)
+{
+    Buttons b;
+    b.ok = new QPushButton(okCaption, window);
+    b.ok->setObjectName(QStringLiteral("cmdOK"));
+    b.ok->setDefault(true);
+    b.cancel = new QPushButton(QStringLiteral("取消"), window);
+    b.cancel->setObjectName(QStringLiteral("cmdCancel"));
+    b.cancel->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(b.ok);
+    buttons->addWidget(b.cancel);
+    auto* layout = new QVBoxLayout(window);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    DialogFrame::makeFixed(window);
+    QObject::connect(b.cancel, &QPushButton::clicked, window, &QDialog::reject);
+    return b;
 }
 
 } // namespace PasswordWindows

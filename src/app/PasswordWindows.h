@@ -4,7 +4,11 @@
 #include <optional>
 
 class Dialogs;
+class QDialog;
+class QGridLayout;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // What the password check and the password change share.
@@ -21,5 +25,18 @@ std::optional<QString> readStored(Dialogs& dialogs, QWidget* window);
 
 // The dark-blue hint label of both windows.
 void makeHint(QLabel* label);
+
+// A password box named name: letters and digits only, "*" for each character.
+QLineEdit* passwordBox(QWidget* parent, const QString& name);
+
+// The buttons of both windows.
+struct Buttons
+{
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+// Lays the window out: its grid of inputs above a row of the default button okCaption (cmdOK) and 取消
+// (cmdCancel, which rejects the window); the frame is fixed to the layout's size.
+Buttons layOut(QDialog* window, QGridLayout* grid, const QString& okCaption);
 
 } // namespace PasswordWindows

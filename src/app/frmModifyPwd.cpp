@@ -2,31 +2,16 @@
 
 #include "app/AdminLock.h"
 #include "app/AppIcon.h"
-#include "app/DialogFrame.h"
 #include "app/PasswordHash.h"
-#include "app/PasswordKeyFilter.h"
 #include "app/PasswordStore.h"
 #include "app/PasswordWindows.h"
 #include "app/shared/MyGlobal.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-QLineEdit* passwordBox(QWidget* parent, const char* name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    PasswordKeyFilter::apply(box);
-    return box;
-}
-
-} // namespace
 
 frmModifyPwd::frmModifyPwd(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
@@ -36,18 +21,12 @@ frmModifyPwd::frmModifyPwd(Dialogs& dialogs, QWidget* parent) : QDialog(parent),
     auto* picture = new QLabel(this);
     picture->setPixmap(AppIcon::icon().pixmap(32, 32));
 
-    txtOldPwd = passwordBox(this, "txtOldPwd");
-    txtNewPwd = passwordBox(this, "txtNewPwd");
-    txtNewpwd1 = passwordBox(this, "txtNewpwd1");
+    using PasswordWindows::passwordBox;
+    txtOldPwd = passwordBox(this, QStringLiteral("txtOldPwd"));
+    txtNewPwd = passwordBox(this, QStringLiteral("txtNewPwd"));
+    txtNewpwd1 = passwordBox(this, QStringLiteral("txtNewpwd1"));
     auto* hint = new QLabel(QStringLiteral("提示:口令应由6 - 12 个字符或者数字组成 !"), this);
     PasswordWindows::makeHint(hint);
-
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     grid->addWidget(picture, 0, 0, 3, 1, Qt::AlignTop);
@@ -58,17 +37,11 @@ frmModifyPwd::frmModifyPwd(Dialogs& dialogs, QWidget* parent) : QDialog(parent),
     grid->addWidget(new QLabel(QStringLiteral("重输新口令:"), this), 2, 1);
     grid->addWidget(txtNewpwd1, 2, 2);
     grid->addWidget(hint, 3, 1, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    DialogFrame::makeFixed(this);
+    const PasswordWindows::Buttons buttons = PasswordWindows::layOut(this, grid, QStringLiteral("确定"));
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 
     connect(cmdOK, &QPushButton::clicked, this, &frmModifyPwd::change);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmModifyPwd::change()

@@ -1,14 +1,11 @@
 #include "app/frmPwdChk.h"
 
 #include "app/AdminLock.h"
-#include "app/DialogFrame.h"
 #include "app/PasswordHash.h"
-#include "app/PasswordKeyFilter.h"
 #include "app/PasswordWindows.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,35 +15,20 @@ frmPwdChk::frmPwdChk(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dia
     setObjectName(QStringLiteral("frmPwdChk"));
     setWindowTitle(QStringLiteral("口令校验"));
 
-    txtPwd = new QLineEdit(this);
-    txtPwd->setObjectName(QStringLiteral("txtPwd"));
-    PasswordKeyFilter::apply(txtPwd);
+    txtPwd = PasswordWindows::passwordBox(this, QStringLiteral("txtPwd"));
 
     auto* hint = new QLabel(QStringLiteral("(输入的口令应为6-12个字符或数字)"), this);
     PasswordWindows::makeHint(hint);
-
-    cmdOK = new QPushButton(QStringLiteral("校验"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("输入口令:"), this), 0, 0);
     grid->addWidget(txtPwd, 0, 1);
     grid->addWidget(hint, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    DialogFrame::makeFixed(this);
+    const PasswordWindows::Buttons buttons = PasswordWindows::layOut(this, grid, QStringLiteral("校验"));
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 
     connect(cmdOK, &QPushButton::clicked, this, &frmPwdChk::check);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmPwdChk::check()
