@@ -49,7 +49,7 @@ DocumentImpl::DocumentImpl(ApplicationImpl* app, const DocTree& content, const P
 DocumentImpl::~DocumentImpl()
 {
     if (m_window)
-        delete m_window.data();
+        m_window->closeQuietly();
 }
 
 void DocumentImpl::check() const

@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTextImageFormat>
+#include <QTextTable>
 #include <QTimer>
 #include <QToolBar>
 
@@ -239,6 +240,8 @@ void DocumentWindow::updateFormatControls()
 
 void DocumentWindow::syncSelectionToEngine()
 {
+    if (!m_doc)
+        return;
     const QTextCursor c = textEdit->textCursor();
     m_doc->syncFromWindow(c.anchor(), c.position());
 }
@@ -252,6 +255,8 @@ void DocumentWindow::showSelection(int anchor, int position)
     m_pendingSync = true;
     QTimer::singleShot(0, this, [this] {
         m_pendingSync = false;
+        if (!m_doc)
+            return;
         const int end = m_doc->doc()->characterCount() - 1;
         QTextCursor c(m_doc->doc());
         c.setPosition(qBound(0, m_pendingAnchor, end));
@@ -348,7 +353,14 @@ void DocumentWindow::insertTable()
     Item item;
     item.table = table;
     tree.items.append(item);
+    const int before = m_doc->selStart();
     m_doc->insertTree(tree);
+    // As a word processor does, the insertion point goes into the new table's first cell.
+    for (QTextBlock b = m_doc->doc()->findBlock(before); b.isValid(); b = b.next())
+        if (QTextTable* t = innermostTable(m_doc->doc(), b.position())) {
+            m_doc->collapseTo(t->firstPosition());
+            break;
+        }
     showSelection(m_doc->anchor(), m_doc->active());
 }
 
@@ -465,14 +477,18 @@ void DocumentWindow::showPrintPreview()
 
 void DocumentWindow::closeQuietly()
 {
+    // The document goes away with its engine object: let go of it before this window is deleted.
     m_quiet = true;
+    m_doc = nullptr;
+    textEdit->disconnect(this);
+    textEdit->setDocument(nullptr);
     close();
     deleteLater();
 }
 
 void DocumentWindow::closeEvent(QCloseEvent* e)
 {
-    if (m_quiet) {
+    if (m_quiet || !m_doc) {
         e->accept();
         return;
     }
@@ -488,6 +504,8 @@ void DocumentWindow::closeEvent(QCloseEvent* e)
     }
     e->accept();
     DocumentImpl* doc = m_doc;
+    if (!doc)
+        return;
     QTimer::singleShot(0, [doc, self = QPointer<DocumentWindow>(this)] {
         if (self && doc->app() && !doc->isClosed())
             doc->app()->windowClosed(doc);

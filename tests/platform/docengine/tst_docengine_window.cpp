@@ -1,0 +1,196 @@
+// The document window: the visible word processor of the program, driven through its actions.
+#include "DocFixture.h"
+
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/docengine/DocumentWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QPrintPreviewDialog>
+#include <QTest>
+#include <QTextTable>
+
+using namespace docengine;
+
+namespace {
+
+DocumentWindow* windowOf(const QString& titlePart)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dw = qobject_cast<DocumentWindow*>(w); dw && dw->isVisible() && dw->windowTitle().contains(titlePart))
+            return dw;
+    return nullptr;
+}
+
+QAction* action(QWidget* w, const char* name)
+{
+    return w->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TestDocengineWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        WordApplication::setHeadless(false);
+        WordApplication::setDialogs(&m_dialogs);
+        QVERIFY(m_dir.isValid());
+    }
+
+    void cleanup()
+    {
+        WordApplication::quitAll();
+        QCoreApplication::processEvents();
+        m_dialogs.clear();
+    }
+
+    void cleanupTestCase() { WordApplication::setDialogs(nullptr); }
+
+    void visibleShowsTheDocument()
+    {
+        WordApplication word;
+        Document doc = word.documents().add();
+        QVERIFY(!windowOf(doc.name()));
+        word.setVisible(true);
+        DocumentWindow* w = windowOf(doc.name());
+        QVERIFY(w);
+        QVERIFY(!w->isWindowModified());
+        word.selection().typeText(QStringLiteral("可见的文字"));
+        QCoreApplication::processEvents();
+        QVERIFY(w->isWindowModified());
+        QCOMPARE(w->textEdit->toPlainText(), QStringLiteral("可见的文字"));
+        QCOMPARE(w->textEdit->textCursor().position(), word.selection().start());
+    }
+
+    void closeAsksAndCancelKeepsIt()
+    {
+        WordApplication word;
+        Document doc = word.documents().add();
+        word.setVisible(true);
+        word.selection().typeText(QStringLiteral("未保存"));
+        DocumentWindow* w = windowOf(doc.name());
+        m_dialogs.answer(Dialogs::Button::Cancel);
+        w->close();
+        QCoreApplication::processEvents();
+        QVERIFY(w->isVisible());
+        QCOMPARE(m_dialogs.last().message.text, QStringLiteral("是否保存对“%1”的更改？").arg(doc.name()));
+        QCOMPARE(m_dialogs.last().message.buttons, Dialogs::Buttons::YesNoCancel);
+        QVERIFY(word.isRunning());
+    }
+
+    void closeWithoutSavingEndsTheInstance()
+    {
+        {
+            WordApplication word;
+            word.documents().add();
+            word.setVisible(true);
+            word.selection().typeText(QStringLiteral("丢弃"));
+        }
+        QCOMPARE(WordApplication::instances().size(), 1);
+        DocumentWindow* w = windowOf(QStringLiteral("文档1"));
+        QVERIFY(w);
+        m_dialogs.answer(Dialogs::Button::No);
+        w->close();
+        QTRY_VERIFY(WordApplication::instances().isEmpty());
+    }
+
+    void saveAsDocxAndPdf()
+    {
+        WordApplication word;
+        Document doc = word.documents().add();
+        word.setVisible(true);
+        word.selection().typeText(QStringLiteral("保存的内容"));
+        DocumentWindow* w = windowOf(doc.name());
+        const QString path = m_dir.filePath(QStringLiteral("saved.docx"));
+        m_dialogs.answerFile(path);
+        action(w, "actionSaveAs")->trigger();
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(doc.isSaved());
+        QCOMPARE(doc.fullName(), path);
+        QVERIFY(w->windowTitle().contains(QStringLiteral("saved.docx")));
+        QCOMPARE(word.documents().open(path).paragraphs(), QStringList{QStringLiteral("保存的内容")});
+
+        const QString pdf = m_dir.filePath(QStringLiteral("saved.pdf"));
+        m_dialogs.answerFile(pdf);
+        action(w, "actionExportPdf")->trigger();
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5).startsWith("%PDF"));
+    }
+
+    void editingActions()
+    {
+        WordApplication word;
+        Document doc = word.documents().add();
+        word.setVisible(true);
+        word.selection().typeText(QStringLiteral("加粗这里"));
+        DocumentWindow* w = windowOf(doc.name());
+        QCoreApplication::processEvents();
+        QTextCursor c = w->textEdit->textCursor();
+        c.setPosition(0);
+        c.setPosition(2, QTextCursor::KeepAnchor);
+        w->textEdit->setTextCursor(c);
+        action(w, "actionBold")->trigger();
+        QVERIFY(doc.textDocument()->begin().begin().fragment().charFormat().fontWeight() >= QFont::Bold);
+        QCOMPARE(doc.textDocument()->begin().begin().fragment().text(), QStringLiteral("加粗"));
+
+        c.setPosition(4);
+        w->textEdit->setTextCursor(c);
+        m_dialogs.answerInput(QStringLiteral("3"));
+        m_dialogs.answerInput(QStringLiteral("2"));
+        action(w, "actionInsertTable")->trigger();
+        QCOMPARE(doc.tableCount(), 1);
+        QTextTable* t = QTextCursor(doc.textDocument()->findBlock(word.selection().start())).currentTable();
+        QVERIFY(t);
+        QCOMPARE(t->rows(), 3);
+        QCOMPARE(t->columns(), 2);
+    }
+
+    void copyAndPasteLeaveTheSystemClipboard()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("系统剪贴板"));
+        WordApplication word;
+        Document doc = word.documents().add();
+        word.setVisible(true);
+        word.selection().typeText(QStringLiteral("甲乙丙"));
+        DocumentWindow* w = windowOf(doc.name());
+        QCoreApplication::processEvents();
+        QTextCursor c = w->textEdit->textCursor();
+        c.setPosition(1);
+        c.setPosition(3, QTextCursor::KeepAnchor);
+        w->textEdit->setTextCursor(c);
+        action(w, "actionCopy")->trigger();
+        QCOMPARE(Clipboard::text(), QStringLiteral("乙丙"));
+        c.setPosition(0);
+        w->textEdit->setTextCursor(c);
+        QTest::keySequence(w->textEdit, QKeySequence::Paste);
+        QCOMPARE(doc.paragraphs(), QStringList{QStringLiteral("乙丙甲乙丙")});
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("系统剪贴板"));
+    }
+
+    void printPreviewOfTheActiveDocument()
+    {
+        WordApplication word;
+        Document doc = word.documents().add();
+        word.selection().typeText(QStringLiteral("预览"));
+        word.setPrintPreview(true);
+        word.setVisible(true);
+        DocumentWindow* w = windowOf(doc.name());
+        auto* preview = w->findChild<QPrintPreviewDialog*>(QStringLiteral("printPreview"));
+        QVERIFY(preview);
+        QVERIFY(preview->isVisible());
+        preview->close();
+    }
+
+private:
+    ScriptedDialogs m_dialogs;
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestDocengineWindow)
+#include "tst_docengine_window.moc"
