@@ -1,6 +1,6 @@
 #include "catalogue/ReviewScoreStore.h"
 
-#include "app/shared/TextRules.h"
+#include "app/shared/FieldFit.h"
 #include "db/Database.h"
 
 #include <cmath>
@@ -31,11 +31,7 @@ QString field(const char* name)
 
 void checkField(db::Database& db, const QString& name, const QString& value)
 {
-    const int size = db.declaredSize(Table, name);
-    if (size > 0 && !fitsGbk(value, size))
-        throw db::DbError(SQLITE_TOOBIG,
-                          QStringLiteral("字段太小而不能接受所要添加的数据的数量。试着插入或粘贴较少的数据。 [%1.%2]")
-                              .arg(Table, name));
+    checkFieldFits(db, Table, name, value);
 }
 
 } // namespace

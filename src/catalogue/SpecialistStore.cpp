@@ -1,9 +1,8 @@
 #include "catalogue/SpecialistStore.h"
 
+#include "app/shared/FieldFit.h"
 #include "app/shared/TextRules.h"
 #include "db/Database.h"
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -11,11 +10,7 @@ const QString Table = QStringLiteral("评委库");
 
 void checkField(db::Database& db, const QString& field, const QString& value)
 {
-    const int size = db.declaredSize(Table, field);
-    if (size > 0 && !fitsGbk(value, size))
-        throw db::DbError(SQLITE_TOOBIG,
-                          QStringLiteral("字段太小而不能接受所要添加的数据的数量。试着插入或粘贴较少的数据。 [%1.%2]")
-                              .arg(Table, field));
+    checkFieldFits(db, Table, field, value);
 }
 
 } // namespace

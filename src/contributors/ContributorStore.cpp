@@ -1,5 +1,6 @@
 #include "contributors/ContributorStore.h"
 
+#include "app/shared/FieldFit.h"
 #include "db/Database.h"
 
 #include <QHash>
@@ -90,8 +91,7 @@ bool ContributorStore::saveDetails(const QString& projectId, qint64 id, const QV
 
 QString ContributorStore::fitField(const QString& field, const QString& text)
 {
-    const int size = m_db.declaredSize(kTable, field);
-    return size > 0 ? text.left(size) : text;
+    return cutToFieldChars(m_db, kTable, field, text);
 }
 
 QStringList ContributorStore::referenceValues(const QString& table)

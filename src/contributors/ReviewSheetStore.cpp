@@ -1,5 +1,6 @@
 #include "contributors/ReviewSheetStore.h"
 
+#include "app/shared/FieldFit.h"
 #include "db/Database.h"
 
 namespace {
@@ -134,6 +135,5 @@ bool ReviewSheetStore::remove(const QString& projectId, qint64 id)
 
 QString ReviewSheetStore::fitField(const QString& field, const QString& text)
 {
-    const int size = m_db.declaredSize(table(), field);
-    return size > 0 ? text.left(size) : text;
+    return cutToFieldChars(m_db, table(), field, text);
 }

@@ -1,7 +1,7 @@
 #include "reference/ReferenceTableStore.h"
 
+#include "app/shared/FieldFit.h"
 #include "db/Database.h"
-#include "reference/FieldCheck.h"
 
 ReferenceTableInfo ReferenceTableInfo::of(ReferenceTable table)
 {
@@ -64,8 +64,8 @@ bool ReferenceTableStore::existsCodeOrName(const QString& upperCode, const QStri
 ReferenceTableStore::Entry ReferenceTableStore::add(const QString& code, const QString& name)
 {
     Entry e;
-    e.code = reference::cutToField(m_db, m_info.table, m_info.codeField, code);
-    e.name = reference::cutToField(m_db, m_info.table, m_info.nameField, name);
+    e.code = cutToField(m_db, m_info.table, m_info.codeField, code);
+    e.name = cutToField(m_db, m_info.table, m_info.nameField, name);
     m_db.execute(
         QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
             .arg(db::quoteName(m_info.table), db::quoteName(m_info.codeField), db::quoteName(m_info.nameField)),

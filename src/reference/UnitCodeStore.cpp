@@ -1,7 +1,7 @@
 #include "reference/UnitCodeStore.h"
 
+#include "app/shared/FieldFit.h"
 #include "db/Database.h"
-#include "reference/FieldCheck.h"
 
 namespace {
 const QString Table = QStringLiteral("单位代码");
@@ -30,16 +30,16 @@ bool UnitCodeStore::existsCodeOrName(const QString& code, const QString& name)
 
 qint64 UnitCodeStore::add(const QString& code, const QString& name)
 {
-    reference::checkFits(m_db, Table, CodeField, code);
-    reference::checkFits(m_db, Table, NameField, name);
+    checkFieldFits(m_db, Table, CodeField, code);
+    checkFieldFits(m_db, Table, NameField, name);
     m_db.execute(QStringLiteral("INSERT INTO \"单位代码\" (\"编号\", \"名称\") VALUES (?, ?)"), {code, name});
     return m_db.lastInsertId();
 }
 
 bool UnitCodeStore::update(qint64 rowId, const QString& code, const QString& name)
 {
-    reference::checkFits(m_db, Table, CodeField, code);
-    reference::checkFits(m_db, Table, NameField, name);
+    checkFieldFits(m_db, Table, CodeField, code);
+    checkFieldFits(m_db, Table, NameField, name);
     return m_db.execute(QStringLiteral("UPDATE \"单位代码\" SET \"编号\" = ?, \"名称\" = ? WHERE rowid = ?"),
                         {code, name, rowId}) > 0;
 }

@@ -1,5 +1,6 @@
 #include "units/CertificateStore.h"
 
+#include "app/shared/FieldFit.h"
 #include "db/Database.h"
 
 namespace {
@@ -90,7 +91,7 @@ bool CertificateStore::remove(qint64 id, const QString& projectId)
                         {projectId, id}) > 0;
 }
 
-int CertificateStore::declaredSize(const QString& field)
+QString CertificateStore::fitField(const QString& field, const QString& text)
 {
-    return m_db.declaredSize(QStringLiteral("推广应用证明"), field);
+    return cutToFieldChars(m_db, QStringLiteral("推广应用证明"), field, text);
 }

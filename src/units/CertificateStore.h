@@ -36,7 +36,8 @@ public:
     // Rewrites the project's row id; false when that row is gone.
     bool update(qint64 id, const QString& projectId, const QVariantList& values);
     bool remove(qint64 id, const QString& projectId);
-    int declaredSize(const QString& field);
+    // Text cut to the declared size of a field of 推广应用证明, counted in characters.
+    QString fitField(const QString& field, const QString& text);
 
 private:
     db::Database& m_db;

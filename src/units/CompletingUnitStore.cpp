@@ -1,5 +1,6 @@
 #include "units/CompletingUnitStore.h"
 
+#include "app/shared/FieldFit.h"
 #include "db/Database.h"
 
 namespace {
@@ -90,7 +91,7 @@ bool CompletingUnitStore::remove(qint64 id, const QString& projectId)
            0;
 }
 
-int CompletingUnitStore::declaredSize(const QString& field)
+QString CompletingUnitStore::fitField(const QString& field, const QString& text)
 {
-    return m_db.declaredSize(QStringLiteral("完成单位"), field);
+    return cutToFieldChars(m_db, QStringLiteral("完成单位"), field, text);
 }

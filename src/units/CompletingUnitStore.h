@@ -46,8 +46,8 @@ public:
     // Writes the detail fields of the project's row id; false when that row is gone.
     bool saveDetails(qint64 id, const QString& projectId, const QVariantList& details);
     bool remove(qint64 id, const QString& projectId);
-    // Declared size of a text field of 完成单位 (0 for the long text).
-    int declaredSize(const QString& field);
+    // Text cut to the declared size of a field of 完成单位, counted in characters; the long text is not cut.
+    QString fitField(const QString& field, const QString& text);
 
 private:
     db::Database& m_db;

@@ -357,8 +357,7 @@ QVariant frmQXTJ_T11::textToStore(int field, const QString& text, bool cut)
         return m_shown->at(field); // untouched: as stored
     if (!cut)
         return text;
-    const int size = m_store->declaredSize(CertificateStore::fields().at(field));
-    return size > 0 ? text.left(size) : text;
+    return m_store->fitField(CertificateStore::fields().at(field), text);
 }
 
 void frmQXTJ_T11::save()
@@ -384,8 +383,7 @@ void frmQXTJ_T11::save()
 
     try {
         QVariantList values(CertificateStore::fields().size());
-        const int nameSize = m_store->declaredSize(CertificateStore::fields().at(ItemName));
-        values[ItemName] = nameSize > 0 ? MyGlobal::CurrentItemName.left(nameSize) : MyGlobal::CurrentItemName;
+        values[ItemName] = m_store->fitField(CertificateStore::fields().at(ItemName), MyGlobal::CurrentItemName);
         values[AppUnit] = textToStore(AppUnit, txtAppUnit->text(), true);
         values[Address] = textToStore(Address, txtAddress->text(), true);
         values[Start] = txtDate1->valueToStore();

@@ -341,8 +341,7 @@ bool frmQXTJ_T9::save()
             }
             // The kind and the contribution are written whole; the text boxes are cut to their field.
             const bool cut = i >= 1 && i <= 6;
-            const int size = cut ? m_store->declaredSize(fields.at(i)) : 0;
-            values.append(size > 0 ? text.left(size) : text);
+            values.append(cut ? m_store->fitField(fields.at(i), text) : text);
         }
         if (!m_store->saveDetails(id, MyGlobal::CurrentItemId, values))
             return saveFailed(NoCurrentRecord);

@@ -1,18 +1,16 @@
-#include "reference/FieldCheck.h"
+#include "app/shared/FieldFit.h"
 
 #include "app/shared/TextRules.h"
 #include "db/Database.h"
 
 #include <sqlite3.h>
 
-namespace reference {
-
 QString fieldTooSmallText()
 {
     return QStringLiteral("字段太小而不能接受所要添加的数据的数量。试着插入或粘贴较少的数据。");
 }
 
-void checkFits(db::Database& db, const QString& table, const QString& field, const QString& value)
+void checkFieldFits(db::Database& db, const QString& table, const QString& field, const QString& value)
 {
     const int size = db.declaredSize(table, field);
     if (size > 0 && !fitsGbk(value, size))
@@ -25,4 +23,8 @@ QString cutToField(db::Database& db, const QString& table, const QString& field,
     return size > 0 ? gbkLeft(value, size) : value;
 }
 
-} // namespace reference
+QString cutToFieldChars(db::Database& db, const QString& table, const QString& field, const QString& value)
+{
+    const int size = db.declaredSize(table, field);
+    return size > 0 ? value.left(size) : value;
+}
