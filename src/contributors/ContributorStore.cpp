@@ -1,6 +1,7 @@
 #include "contributors/ContributorStore.h"
 
 #include "app/shared/FieldFit.h"
+#include "contributors/ProjectRowSql.h"
 #include "db/Database.h"
 
 #include <QHash>
@@ -52,14 +53,7 @@ QList<ContributorStore::ListRow> ContributorStore::list(const QString& projectId
 
 std::optional<QVariantMap> ContributorStore::row(const QString& projectId, qint64 id)
 {
-    db::Statement q(m_db, QStringLiteral("SELECT * FROM \"完成人员\" WHERE \"项目编号\"=? AND \"ID\"=?"),
-                    {projectId, id});
-    if (!q.next())
-        return std::nullopt;
-    QVariantMap values;
-    for (int i = 0; i < q.columnCount(); ++i)
-        values.insert(q.columnName(i), q.value(i));
-    return values;
+    return ProjectRowSql::read(m_db, kTable, projectId, id);
 }
 
 std::optional<ContributorStore::ListRow> ContributorStore::listRow(const QString& projectId, qint64 id)
@@ -72,21 +66,7 @@ std::optional<ContributorStore::ListRow> ContributorStore::listRow(const QString
 
 bool ContributorStore::saveDetails(const QString& projectId, qint64 id, const QVariantMap& values)
 {
-    QStringList sets;
-    QVariantList params;
-    for (const QString& field : detailFields()) {
-        if (!values.contains(field))
-            continue;
-        sets.append(db::quoteName(field) + QStringLiteral("=?"));
-        params.append(values.value(field));
-    }
-    if (sets.isEmpty())
-        return m_db.exists(QStringLiteral("SELECT 1 FROM \"完成人员\" WHERE \"项目编号\"=? AND \"ID\"=?"),
-                           {projectId, id});
-    params << projectId << id;
-    return m_db.execute(QStringLiteral("UPDATE \"完成人员\" SET %1 WHERE \"项目编号\"=? AND \"ID\"=?")
-                            .arg(sets.join(QStringLiteral(", "))),
-                        params) > 0;
+    return ProjectRowSql::update(m_db, kTable, detailFields(), values, projectId, id);
 }
 
 QString ContributorStore::fitField(const QString& field, const QString& text)

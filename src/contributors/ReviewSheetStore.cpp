@@ -1,6 +1,7 @@
 #include "contributors/ReviewSheetStore.h"
 
 #include "app/shared/FieldFit.h"
+#include "contributors/ProjectRowSql.h"
 #include "db/Database.h"
 
 namespace {
@@ -67,15 +68,7 @@ std::optional<ReviewSheetStore::ListRow> ReviewSheetStore::listRow(const QString
 
 std::optional<QVariantMap> ReviewSheetStore::sheet(const QString& projectId, qint64 id)
 {
-    db::Statement q(m_db,
-                    QStringLiteral("SELECT * FROM %1 WHERE \"项目编号\"=? AND \"ID\"=?").arg(db::quoteName(table())),
-                    {projectId, id});
-    if (!q.next())
-        return std::nullopt;
-    QVariantMap values;
-    for (int i = 0; i < q.columnCount(); ++i)
-        values.insert(q.columnName(i), q.value(i));
-    return values;
+    return ProjectRowSql::read(m_db, table(), projectId, id);
 }
 
 std::optional<qint64> ReviewSheetStore::idOfName(const QString& projectId, const QString& name)
@@ -110,21 +103,7 @@ qint64 ReviewSheetStore::insert(const QString& projectId, const QString& project
 
 bool ReviewSheetStore::update(const QString& projectId, qint64 id, const QVariantMap& values)
 {
-    QStringList sets;
-    QVariantList params;
-    for (const QString& field : sheetFields()) {
-        if (!values.contains(field))
-            continue;
-        sets.append(db::quoteName(field) + QStringLiteral("=?"));
-        params.append(values.value(field));
-    }
-    const QString where = QStringLiteral(" WHERE \"项目编号\"=? AND \"ID\"=?");
-    if (sets.isEmpty())
-        return m_db.exists(QStringLiteral("SELECT 1 FROM %1").arg(db::quoteName(table())) + where, {projectId, id});
-    params << projectId << id;
-    return m_db.execute(
-               QStringLiteral("UPDATE %1 SET %2").arg(db::quoteName(table()), sets.join(QStringLiteral(", "))) + where,
-               params) > 0;
+    return ProjectRowSql::update(m_db, table(), sheetFields(), values, projectId, id);
 }
 
 bool ReviewSheetStore::remove(const QString& projectId, qint64 id)
