@@ -34,9 +34,7 @@ void Font::setName(const QString& name)
 {
     d->check();
     const bool eastAsian = isEastAsianFontName(name);
-    d->changeCharFormat([&](QTextCharFormat& f) {
-        setFontNames(f, name, eastAsian ? name : eastAsiaFontName(f));
-    });
+    d->changeCharFormat([&](QTextCharFormat& f) { setFontNames(f, name, eastAsian ? name : eastAsiaFontName(f)); });
 }
 
 void Font::setNameFarEast(const QString& name)
@@ -123,10 +121,18 @@ void ParagraphFormat::setAlignment(Alignment alignment)
     d->check();
     Qt::Alignment a = Qt::AlignLeft;
     switch (alignment) {
-    case Alignment::Left: a = Qt::AlignLeft; break;
-    case Alignment::Center: a = Qt::AlignHCenter; break;
-    case Alignment::Right: a = Qt::AlignRight; break;
-    case Alignment::Justify: a = Qt::AlignJustify; break;
+    case Alignment::Left:
+        a = Qt::AlignLeft;
+        break;
+    case Alignment::Center:
+        a = Qt::AlignHCenter;
+        break;
+    case Alignment::Right:
+        a = Qt::AlignRight;
+        break;
+    case Alignment::Justify:
+        a = Qt::AlignJustify;
+        break;
     }
     d->setAlignment(a);
 }

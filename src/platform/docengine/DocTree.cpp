@@ -77,8 +77,8 @@ QString DocTree::plainText() const
 
 QString imageResourceName(const QByteArray& bytes)
 {
-    return QStringLiteral("docengine-image:")
-           + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+    return QStringLiteral("docengine-image:") +
+           QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -401,7 +401,8 @@ DocTree extractTree(QTextDocument* doc, int from, int to, bool finalMark)
     } else {
         item.block = doc->findBlock(from);
         if (isPhantom(item.block))
-            item = ItemRef{{}, directChildTable(doc, containerOf(doc, item.block.position()), item.block.next().position())};
+            item = ItemRef{
+                {}, directChildTable(doc, containerOf(doc, item.block.position()), item.block.next().position())};
     }
     ex.items(item, from, to, finalMark, tree.items);
     return tree;

@@ -37,8 +37,8 @@ struct TableTree;
 
 struct Item
 {
-    Paragraph paragraph;                // when table is null
-    std::shared_ptr<TableTree> table;   // shared: pieces are copied cheaply and never changed after building
+    Paragraph paragraph;              // when table is null
+    std::shared_ptr<TableTree> table; // shared: pieces are copied cheaply and never changed after building
     bool isTable() const { return table != nullptr; }
 };
 

@@ -23,8 +23,8 @@ public:
 
     // The file the document was opened from or last saved as; empty for a new document.
     QString fullName() const;
-    QString name() const;   // file name, or the caption of a new document ("文档1" ...)
-    bool isSaved() const;   // no unsaved change
+    QString name() const; // file name, or the caption of a new document ("文档1" ...)
+    bool isSaved() const; // no unsaved change
 
     // Writes the document to path (write to a temporary file, then rename: a failed save leaves the old
     // file untouched). SaveFormat::Document writes OOXML content whatever the extension (.docx, .wrd,
@@ -40,10 +40,10 @@ public:
 
     // Inspection, for tests and the document window.
     QTextDocument* textDocument() const;
-    QString text() const;            // whole text as Selection::text() gives it after WholeStory
-    QStringList paragraphs() const;  // text of every paragraph in reading order (cells row by row)
-    QStringList lines() const;       // text of every line of the line model, in reading order
-    int tableCount() const;          // tables at the top level
+    QString text() const;           // whole text as Selection::text() gives it after WholeStory
+    QStringList paragraphs() const; // text of every paragraph in reading order (cells row by row)
+    QStringList lines() const;      // text of every line of the line model, in reading order
+    int tableCount() const;         // tables at the top level
     QString cellText(int table, int row, int column) const; // 1-based, as the word processor counts
 
     bool operator==(const Document& other) const { return d == other.d; }
@@ -53,7 +53,9 @@ private:
     friend class WordApplication;
     friend class ApplicationImpl;
     Document(std::shared_ptr<DocumentImpl> d, std::shared_ptr<ApplicationImpl> owner)
-        : d(std::move(d)), m_owner(std::move(owner)) {}
+        : d(std::move(d)), m_owner(std::move(owner))
+    {
+    }
     std::shared_ptr<DocumentImpl> d;
     std::shared_ptr<ApplicationImpl> m_owner; // keeps the application alive while a handle exists
 };

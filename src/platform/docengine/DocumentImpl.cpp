@@ -444,9 +444,9 @@ bool DocumentImpl::deleteSelection()
                     cc.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
                     cc.removeSelectedText();
                 }
-            caret = firstRealPosition(doc, shared->cellAt(qMin(a.row(), b.row()), qMin(a.column(), b.column()))
-                                                 .firstCursorPosition()
-                                                 .position());
+            caret = firstRealPosition(
+                doc,
+                shared->cellAt(qMin(a.row(), b.row()), qMin(a.column(), b.column())).firstCursorPosition().position());
         } else {
             // One end outside a table that holds the other: whole rows of that table go.
             QTextTable* partial = nullptr;
@@ -455,7 +455,8 @@ bool DocumentImpl::deleteSelection()
                     partial = t;
             if (partial) {
                 const int row = partial->cellAt(e).row() + partial->cellAt(e).rowSpan() - 1;
-                const int beforeEnd = blockBeforeTable(doc, partial).position() + blockBeforeTable(doc, partial).length() - 1;
+                const int beforeEnd =
+                    blockBeforeTable(doc, partial).position() + blockBeforeTable(doc, partial).length() - 1;
                 if (row + 1 >= partial->rows()) {
                     deleteTable(partial);
                 } else {

@@ -236,8 +236,8 @@ private:
                 f.first = measure(v, f.size);
             } else if (key == QLatin1String("break")) {
                 f.pageBreak = v != QLatin1String("no");
-            } else if (key != QLatin1String("span") && key != QLatin1String("rowspan")
-                       && key != QLatin1String("vmerge")) {
+            } else if (key != QLatin1String("span") && key != QLatin1String("rowspan") &&
+                       key != QLatin1String("vmerge")) {
                 error(QStringLiteral("不认识的属性“%1”。").arg(key));
             }
         }
@@ -320,7 +320,8 @@ private:
             t.table->columnWidths.append(measure(w, m_default.size));
         t.table->format.setProperty(PropTableBorders, st.attrs.value(QStringLiteral("borders")) != QLatin1String("no"));
         if (st.attrs.contains(QStringLiteral("indent")))
-            t.table->format.setProperty(PropTableIndent, measure(st.attrs.value(QStringLiteral("indent")), m_default.size));
+            t.table->format.setProperty(PropTableIndent,
+                                        measure(st.attrs.value(QStringLiteral("indent")), m_default.size));
         m_tables.append(t);
     }
 

@@ -64,8 +64,10 @@ void EngineTextEdit::keyPressEvent(QKeyEvent* e)
 void EngineTextEdit::contextMenuEvent(QContextMenuEvent* e)
 {
     QMenu menu(this);
-    menu.addAction(QStringLiteral("剪切"), this, &EngineTextEdit::cutRequested)->setEnabled(textCursor().hasSelection());
-    menu.addAction(QStringLiteral("复制"), this, &EngineTextEdit::copyRequested)->setEnabled(textCursor().hasSelection());
+    menu.addAction(QStringLiteral("剪切"), this, &EngineTextEdit::cutRequested)
+        ->setEnabled(textCursor().hasSelection());
+    menu.addAction(QStringLiteral("复制"), this, &EngineTextEdit::copyRequested)
+        ->setEnabled(textCursor().hasSelection());
     menu.addAction(QStringLiteral("粘贴"), this, &EngineTextEdit::pasteRequested)->setEnabled(!Clipboard::isEmpty());
     menu.exec(e->globalPos());
 }
@@ -323,10 +325,12 @@ void DocumentWindow::paste()
 void DocumentWindow::insertTable()
 {
     Dialogs& d = dialogs();
-    const std::optional<QString> rows = d.input(this, QStringLiteral("行数："), QStringLiteral("插入表格"), QStringLiteral("2"));
+    const std::optional<QString> rows =
+        d.input(this, QStringLiteral("行数："), QStringLiteral("插入表格"), QStringLiteral("2"));
     if (!rows)
         return;
-    const std::optional<QString> cols = d.input(this, QStringLiteral("列数："), QStringLiteral("插入表格"), QStringLiteral("2"));
+    const std::optional<QString> cols =
+        d.input(this, QStringLiteral("列数："), QStringLiteral("插入表格"), QStringLiteral("2"));
     if (!cols)
         return;
     const int r = rows->trimmed().toInt(), c = cols->trimmed().toInt();
@@ -494,9 +498,9 @@ void DocumentWindow::closeEvent(QCloseEvent* e)
     }
     if (m_doc->doc()->isModified()) {
         const QString name = m_doc->path.isEmpty() ? m_doc->title : QFileInfo(m_doc->path).fileName();
-        const Dialogs::Button b = dialogs().ask(this, QStringLiteral("是否保存对“%1”的更改？").arg(name),
-                                                QStringLiteral("VELK"), Dialogs::Buttons::YesNoCancel,
-                                                Dialogs::Button::Yes, Dialogs::Icon::Warning);
+        const Dialogs::Button b =
+            dialogs().ask(this, QStringLiteral("是否保存对“%1”的更改？").arg(name), QStringLiteral("VELK"),
+                          Dialogs::Buttons::YesNoCancel, Dialogs::Button::Yes, Dialogs::Icon::Warning);
         if (b == Dialogs::Button::Cancel || (b == Dialogs::Button::Yes && !save())) {
             e->ignore();
             return;

@@ -65,8 +65,8 @@ bool onOff(const QXmlStreamReader& x)
     if (!hasAttr(x, QStringLiteral("val")))
         return true;
     const QString v = attr(x, QStringLiteral("val")).trimmed().toLower();
-    return !(v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("off")
-             || v == QLatin1String("none"));
+    return !(v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("off") ||
+             v == QLatin1String("none"));
 }
 
 // A measure in twips: a plain number of twips or a universal measure with a unit.
@@ -74,8 +74,8 @@ std::optional<double> twips(const QString& text)
 {
     QString t = text.trimmed();
     double factor = 1;
-    for (auto [unit, f] : {std::pair{"mm", 56.6929}, {"cm", 566.929}, {"in", 1440.0}, {"pt", 20.0},
-                           {"pc", 240.0}, {"pi", 240.0}}) {
+    for (auto [unit, f] :
+         {std::pair{"mm", 56.6929}, {"cm", 566.929}, {"in", 1440.0}, {"pt", 20.0}, {"pc", 240.0}, {"pi", 240.0}}) {
         if (t.endsWith(QLatin1String(unit))) {
             t.chop(2);
             factor = f;
@@ -97,12 +97,18 @@ struct RunProps
 
     void merge(const RunProps& o)
     {
-        if (o.latin) latin = o.latin;
-        if (o.eastAsia) eastAsia = o.eastAsia;
-        if (o.size) size = o.size;
-        if (o.bold) bold = o.bold;
-        if (o.italic) italic = o.italic;
-        if (o.underline) underline = o.underline;
+        if (o.latin)
+            latin = o.latin;
+        if (o.eastAsia)
+            eastAsia = o.eastAsia;
+        if (o.size)
+            size = o.size;
+        if (o.bold)
+            bold = o.bold;
+        if (o.italic)
+            italic = o.italic;
+        if (o.underline)
+            underline = o.underline;
     }
     QTextCharFormat format() const
     {
@@ -128,11 +134,16 @@ struct ParaProps
 
     void merge(const ParaProps& o)
     {
-        if (o.align) align = o.align;
-        if (o.pageBreak) pageBreak = o.pageBreak;
-        if (o.left) left = o.left;
-        if (o.right) right = o.right;
-        if (o.first) first = o.first;
+        if (o.align)
+            align = o.align;
+        if (o.pageBreak)
+            pageBreak = o.pageBreak;
+        if (o.left)
+            left = o.left;
+        if (o.right)
+            right = o.right;
+        if (o.first)
+            first = o.first;
     }
     QTextBlockFormat format() const
     {
@@ -267,10 +278,7 @@ private:
         return rels;
     }
 
-    void startDocument(QXmlStreamReader& x)
-    {
-        x.setNamespaceProcessing(true);
-    }
+    void startDocument(QXmlStreamReader& x) { x.setNamespaceProcessing(true); }
 
     void checkXml(QXmlStreamReader& x, const QString& part)
     {
@@ -335,8 +343,7 @@ private:
                             x.name() == QLatin1String("rPr") ? m_defaults.run.merge(runProps(x)) : skip(x);
                     } else if (x.name() == QLatin1String("pPrDefault")) {
                         while (child(x))
-                            x.name() == QLatin1String("pPr") ? m_defaults.para.merge(paraProps(x, nullptr))
-                                                             : skip(x);
+                            x.name() == QLatin1String("pPr") ? m_defaults.para.merge(paraProps(x, nullptr)) : skip(x);
                     } else {
                         skip(x);
                     }
@@ -345,9 +352,9 @@ private:
                 Style s;
                 s.type = attr(x, QStringLiteral("type"));
                 const QString id = attr(x, QStringLiteral("styleId"));
-                const bool isDefault = onOff(x) && hasAttr(x, QStringLiteral("default"))
-                                       && attr(x, QStringLiteral("default")) != QLatin1String("0")
-                                       && attr(x, QStringLiteral("default")) != QLatin1String("false");
+                const bool isDefault = onOff(x) && hasAttr(x, QStringLiteral("default")) &&
+                                       attr(x, QStringLiteral("default")) != QLatin1String("0") &&
+                                       attr(x, QStringLiteral("default")) != QLatin1String("false");
                 while (child(x)) {
                     if (!isW(x))
                         skip(x);
@@ -475,7 +482,8 @@ private:
                     p.align = Qt::AlignHCenter;
                 else if (v == QLatin1String("right") || v == QLatin1String("end"))
                     p.align = Qt::AlignRight;
-                else if (v == QLatin1String("both") || v == QLatin1String("distribute") || v.startsWith(QLatin1String("thai")))
+                else if (v == QLatin1String("both") || v == QLatin1String("distribute") ||
+                         v.startsWith(QLatin1String("thai")))
                     p.align = Qt::AlignJustify;
                 else
                     p.align = Qt::AlignLeft;
@@ -583,13 +591,12 @@ private:
         }
     }
 
-    template <typename F>
-    void alternate(QXmlStreamReader& x, F inside)
+    template <typename F> void alternate(QXmlStreamReader& x, F inside)
     {
         bool taken = false;
         while (child(x)) {
-            if (!taken && x.namespaceUri() == kMc
-                && (x.name() == QLatin1String("Choice") || x.name() == QLatin1String("Fallback"))) {
+            if (!taken && x.namespaceUri() == kMc &&
+                (x.name() == QLatin1String("Choice") || x.name() == QLatin1String("Fallback"))) {
                 taken = true;
                 inside();
             } else {
@@ -703,10 +710,10 @@ private:
         const auto n = x.name();
         if (isW(x) && n == QLatin1String("r")) {
             runContent(x, st);
-        } else if (isW(x) && (n == QLatin1String("del") || n == QLatin1String("moveFrom")
-                              || n == QLatin1String("bookmarkStart") || n == QLatin1String("bookmarkEnd")
-                              || n == QLatin1String("proofErr") || n == QLatin1String("commentRangeStart")
-                              || n == QLatin1String("commentRangeEnd"))) {
+        } else if (isW(x) && (n == QLatin1String("del") || n == QLatin1String("moveFrom") ||
+                              n == QLatin1String("bookmarkStart") || n == QLatin1String("bookmarkEnd") ||
+                              n == QLatin1String("proofErr") || n == QLatin1String("commentRangeStart") ||
+                              n == QLatin1String("commentRangeEnd"))) {
             skip(x);
         } else if (x.namespaceUri() == kMc && n == QLatin1String("AlternateContent")) {
             alternate(x, [&] {
@@ -776,8 +783,8 @@ private:
                 skip(x);
             } else if (n == QLatin1String("drawing") || n == QLatin1String("pict") || n == QLatin1String("object")) {
                 objectContent(x, st, fmt);
-            } else if (n == QLatin1String("delText") || n == QLatin1String("instrText")
-                       || n == QLatin1String("delInstrText")) {
+            } else if (n == QLatin1String("delText") || n == QLatin1String("instrText") ||
+                       n == QLatin1String("delInstrText")) {
                 skip(x);
             } else {
                 skip(x);
@@ -861,7 +868,7 @@ private:
             name = imageResourceName(*bytes);
             const QString ext = QFileInfo(it->target).suffix().toLower();
             m_images.insert(name, {*bytes, ext == QLatin1String("jpg") ? QStringLiteral("image/jpeg")
-                                                                      : QStringLiteral("image/") + ext});
+                                                                       : QStringLiteral("image/") + ext});
             m_imageNames.insert(it->target, name);
         }
         if (!(widthPt > 0) || !std::isfinite(widthPt))

@@ -16,8 +16,8 @@ LoadedFile readDocx(const QByteArray& bytes);
 
 // Limits of the reader.
 inline constexpr qint64 kMaxFileBytes = 200LL * 1024 * 1024;
-inline constexpr qint64 kMaxPartBytes = 100LL * 1024 * 1024;   // one XML part, uncompressed
-inline constexpr qint64 kMaxImageBytes = 50LL * 1024 * 1024;   // one image
+inline constexpr qint64 kMaxPartBytes = 100LL * 1024 * 1024; // one XML part, uncompressed
+inline constexpr qint64 kMaxImageBytes = 50LL * 1024 * 1024; // one image
 inline constexpr qint64 kMaxAllImagesBytes = 200LL * 1024 * 1024;
 inline constexpr int kMaxTableDepth = 16;
 inline constexpr int kMaxColumns = 63;

@@ -140,10 +140,7 @@ public:
     QMap<QString, QString> imageFiles() const { return m_imageFiles; } // resource name -> file name
 
 private:
-    void wattr(const char* name, const QString& value)
-    {
-        m_x->writeAttribute(kW, QString::fromLatin1(name), value);
-    }
+    void wattr(const char* name, const QString& value) { m_x->writeAttribute(kW, QString::fromLatin1(name), value); }
 
     void empty(const char* name, const QString& val = QString())
     {
@@ -270,7 +267,8 @@ private:
         if (id.isEmpty()) {
             id = QStringLiteral("rIdImg%1").arg(m_imageIds.size() + 1);
             m_imageIds.insert(f.name(), id);
-            m_imageFiles.insert(f.name(), QStringLiteral("image%1.%2").arg(m_imageFiles.size() + 1).arg(imageExtension(*it)));
+            m_imageFiles.insert(f.name(),
+                                QStringLiteral("image%1.%2").arg(m_imageFiles.size() + 1).arg(imageExtension(*it)));
         }
         const int n = ++m_drawings;
         const double wPt = doubleProp(f, PropImageWidthPt, f.width() * 72.0 / 96.0);
@@ -578,9 +576,9 @@ void writePdf(QTextDocument* doc, const PageSetup& page, const QString& path)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(tmp.fileName());
         printer.setPageSize(QPageSize(QSizeF(page.width / 20.0, page.height / 20.0), QPageSize::Point));
-        printer.setPageMargins(QMarginsF(page.marginLeft / 20.0, page.marginTop / 20.0, page.marginRight / 20.0,
-                                         page.marginBottom / 20.0),
-                               QPageLayout::Point);
+        printer.setPageMargins(
+            QMarginsF(page.marginLeft / 20.0, page.marginTop / 20.0, page.marginRight / 20.0, page.marginBottom / 20.0),
+            QPageLayout::Point);
         std::unique_ptr<QTextDocument> copy(doc->clone());
         copy->print(&printer);
     }

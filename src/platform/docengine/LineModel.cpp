@@ -14,8 +14,18 @@ bool isFullWidth(uint c)
     if (c <= 0x115F)
         return true; // Hangul Jamo
     switch (c) {
-    case 0x2014: case 0x2015: case 0x2018: case 0x2019: case 0x201C: case 0x201D: case 0x2026:
-    case 0x2030: case 0x203B: case 0x2103: case 0x2116: case 0x2121:
+    case 0x2014:
+    case 0x2015:
+    case 0x2018:
+    case 0x2019:
+    case 0x201C:
+    case 0x201D:
+    case 0x2026:
+    case 0x2030:
+    case 0x203B:
+    case 0x2103:
+    case 0x2116:
+    case 0x2121:
         return true;
     default:
         break;
@@ -143,18 +153,16 @@ const LineModel::TableGeometry& LineModel::geometry(QTextTable* table)
 QTextTableCell LineModel::cellAtX(QTextTable* table, int row, double x)
 {
     const TableGeometry& g = geometry(table);
-    QTextTableCell found;
     for (int c = 0; c < table->columns(); ++c) {
         const QTextTableCell cell = table->cellAt(row, c);
         if (!cell.isValid())
             continue;
-        found = cell;
         const int right = qMin(cell.column() + qMax(1, cell.columnSpan()), int(g.edges.size()) - 1);
         if (x < g.left + g.edges.value(right))
             return cell;
         c = cell.column() + qMax(1, cell.columnSpan()) - 1;
     }
-    return found;
+    return table->cellAt(row, table->columns() - 1); // right of the table: its last cell
 }
 
 const LineModel::BlockLayout& LineModel::layout(const QTextBlock& block)
@@ -215,7 +223,9 @@ void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
     const double rightIndent = doubleProp(bf, PropRightIndent, 0);
     const double firstIndent = doubleProp(bf, PropFirstLineIndent, 0);
     auto lineLeft = [&](int lineIndex) { return leftIndent + (lineIndex == 0 ? firstIndent : 0); };
-    auto available = [&](int lineIndex) { return qMax(1.0, width - leftIndent - rightIndent - (lineIndex == 0 ? firstIndent : 0)); };
+    auto available = [&](int lineIndex) {
+        return qMax(1.0, width - leftIndent - rightIndent - (lineIndex == 0 ? firstIndent : 0));
+    };
     auto tabWidth = [&](int lineIndex, double x) {
         const double abs = lineLeft(lineIndex) + x;
         const double stop = (std::floor(abs / kDefaultTabStop + 1e-6) + 1) * kDefaultTabStop;
@@ -234,7 +244,8 @@ void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
         if (cur.isLowSurrogate())
             return false;
         const uint pc = prev.isLowSurrogate() && i >= 2 ? QChar::surrogateToUcs4(text.at(i - 2), prev) : prev.unicode();
-        const uint cc = cur.isHighSurrogate() && i + 1 < n ? QChar::surrogateToUcs4(cur, text.at(i + 1)) : cur.unicode();
+        const uint cc =
+            cur.isHighSurrogate() && i + 1 < n ? QChar::surrogateToUcs4(cur, text.at(i + 1)) : cur.unicode();
         return isFullWidth(pc) || isFullWidth(cc);
     };
 
@@ -319,8 +330,8 @@ LineModel::Line LineModel::lineAt(int position, bool endOfLine)
             break;
     }
     // A position at a soft wrap belongs to the line it ends only when asked; after a line break it never does.
-    if (endOfLine && index + 1 < l.lineStarts.size() && l.lineStarts[index + 1] == rel && rel > 0
-        && block.text().at(rel - 1) == QChar::LineSeparator)
+    if (endOfLine && index + 1 < l.lineStarts.size() && l.lineStarts[index + 1] == rel && rel > 0 &&
+        block.text().at(rel - 1) == QChar::LineSeparator)
         index += 1;
     return {block, index};
 }
@@ -527,7 +538,8 @@ QVector<LineModel::Line> LineModel::allLines()
     QTextBlock first = m_doc->begin();
     ItemRef item{first, nullptr};
     if (isPhantom(first))
-        item = nextItem(m_doc, first), item = ItemRef{{}, directChildTable(m_doc, containerOf(m_doc, 0), first.next().position())};
+        item = nextItem(m_doc, first),
+        item = ItemRef{{}, directChildTable(m_doc, containerOf(m_doc, 0), first.next().position())};
     collectLines(item, out);
     return out;
 }

@@ -59,8 +59,7 @@ void setMarkFormat(QTextCursor& cursor, const QTextCharFormat& format)
     QTextCharFormat f = cursor.block().charFormat();
     for (int p : {int(PropFontLatin), int(PropFontEastAsia), int(QTextFormat::FontFamilies),
                   int(QTextFormat::FontFamily), int(QTextFormat::FontPointSize), int(QTextFormat::FontWeight),
-                  int(QTextFormat::FontItalic), int(QTextFormat::FontUnderline),
-                  int(QTextFormat::TextUnderlineStyle)})
+                  int(QTextFormat::FontItalic), int(QTextFormat::FontUnderline), int(QTextFormat::TextUnderlineStyle)})
         f.clearProperty(p);
     const QTextCharFormat plain = plainCharFormat(format);
     const QMap<int, QVariant> props = plain.properties();
@@ -75,11 +74,21 @@ bool isEastAsianFontName(const QString& name)
         if (c.unicode() > 0x7F)
             return true;
     static const QStringList known = {
-        QStringLiteral("SimSun"),     QStringLiteral("NSimSun"),        QStringLiteral("SimHei"),
-        QStringLiteral("KaiTi"),      QStringLiteral("KaiTi_GB2312"),   QStringLiteral("FangSong"),
-        QStringLiteral("FangSong_GB2312"), QStringLiteral("Microsoft YaHei"), QStringLiteral("MingLiU"),
-        QStringLiteral("PMingLiU"),   QStringLiteral("MS Mincho"),      QStringLiteral("MS Gothic"),
-        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),
+        QStringLiteral("SimSun"),
+        QStringLiteral("NSimSun"),
+        QStringLiteral("SimHei"),
+        QStringLiteral("KaiTi"),
+        QStringLiteral("KaiTi_GB2312"),
+        QStringLiteral("FangSong"),
+        QStringLiteral("FangSong_GB2312"),
+        QStringLiteral("Microsoft YaHei"),
+        QStringLiteral("MingLiU"),
+        QStringLiteral("PMingLiU"),
+        QStringLiteral("MS Mincho"),
+        QStringLiteral("MS Gothic"),
+        QStringLiteral("WenQuanYi Micro Hei"),
+        QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("Noto Serif CJK SC"),
     };
     return known.contains(name, Qt::CaseInsensitive);
 }

@@ -22,16 +22,16 @@ enum Prop : int {
     PropFirstLineIndent, // double, block: first-line indent in points (negative: hanging)
 };
 
-inline constexpr double kDefaultFontSize = 10.5;        // points
-inline constexpr double kDefaultCellMargin = 5.4;       // points (108 twips)
-inline constexpr double kDefaultTabStop = 21.0;         // points (420 twips)
+inline constexpr double kDefaultFontSize = 10.5;  // points
+inline constexpr double kDefaultCellMargin = 5.4; // points (108 twips)
+inline constexpr double kDefaultTabStop = 21.0;   // points (420 twips)
 inline constexpr int kLinesPerScreen = 30;
 inline const char* const kDefaultFontName = "宋体";
 
 // Page of a document in twips (1/20 pt), as the file's section properties give it.
 struct PageSetup
 {
-    int width = 11906;  // A4
+    int width = 11906; // A4
     int height = 16838;
     int marginTop = 1440;
     int marginBottom = 1440;

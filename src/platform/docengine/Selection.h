@@ -19,7 +19,7 @@ class DocumentImpl;
 class Font
 {
 public:
-    QString name() const;       // the Latin font name
+    QString name() const;        // the Latin font name
     QString nameFarEast() const; // the East Asian font name
     // Sets the Latin name; a name of an East Asian font (any non-ASCII name, or a known CJK family) sets
     // the East Asian name as well.
@@ -39,7 +39,9 @@ public:
 private:
     friend class Selection;
     Font(std::shared_ptr<DocumentImpl> d, std::shared_ptr<ApplicationImpl> owner)
-        : d(std::move(d)), m_owner(std::move(owner)) {}
+        : d(std::move(d)), m_owner(std::move(owner))
+    {
+    }
     std::shared_ptr<DocumentImpl> d;
     std::shared_ptr<ApplicationImpl> m_owner;
 };
@@ -55,7 +57,9 @@ public:
 private:
     friend class Selection;
     ParagraphFormat(std::shared_ptr<DocumentImpl> d, std::shared_ptr<ApplicationImpl> owner)
-        : d(std::move(d)), m_owner(std::move(owner)) {}
+        : d(std::move(d)), m_owner(std::move(owner))
+    {
+    }
     std::shared_ptr<DocumentImpl> d;
     std::shared_ptr<ApplicationImpl> m_owner;
 };
@@ -64,8 +68,8 @@ private:
 class Table
 {
 public:
-    void select();  // selects the whole table
-    void remove();  // deletes the whole table (Delete); the insertion point stands where it was
+    void select(); // selects the whole table
+    void remove(); // deletes the whole table (Delete); the insertion point stands where it was
     int rows() const;
     int columns() const;
 
@@ -134,7 +138,9 @@ public:
 private:
     friend class Document;
     Selection(std::shared_ptr<DocumentImpl> d, std::shared_ptr<ApplicationImpl> owner)
-        : d(std::move(d)), m_owner(std::move(owner)) {}
+        : d(std::move(d)), m_owner(std::move(owner))
+    {
+    }
     std::shared_ptr<DocumentImpl> d;
     std::shared_ptr<ApplicationImpl> m_owner; // keeps the application alive while a handle exists
 };

@@ -39,17 +39,17 @@ class WordError : public std::runtime_error
 {
 public:
     enum Number {
-        CannotCreate = 429,     // the application object cannot be created
-        Gone = 462,             // the application has quit (or its window was closed by the user)
-        BadParameter = 4120,    // a unit or argument the call does not take
-        NoDocument = 4248,      // no document is open
-        NotAvailable = 4605,    // the operation is not available here (Copy with nothing selected, a cell
-                                // move outside a table, a page break inside a table ...)
-        FileNotFound = 5174,    // the file or template does not exist
-        BadFile = 5792,         // the file cannot be read: damaged, not a document, or the old binary format
-        DocumentClosed = 5825,  // the document behind a Document or Selection handle has been closed
-        NoSuchMember = 5941,    // the requested member of a collection does not exist (Tables(1) outside a table)
-        CannotSave = 5096,      // the file could not be written; the old file is left as it was
+        CannotCreate = 429,    // the application object cannot be created
+        Gone = 462,            // the application has quit (or its window was closed by the user)
+        BadParameter = 4120,   // a unit or argument the call does not take
+        NoDocument = 4248,     // no document is open
+        NotAvailable = 4605,   // the operation is not available here (Copy with nothing selected, a cell
+                               // move outside a table, a page break inside a table ...)
+        FileNotFound = 5174,   // the file or template does not exist
+        BadFile = 5792,        // the file cannot be read: damaged, not a document, or the old binary format
+        DocumentClosed = 5825, // the document behind a Document or Selection handle has been closed
+        NoSuchMember = 5941,   // the requested member of a collection does not exist (Tables(1) outside a table)
+        CannotSave = 5096,     // the file could not be written; the old file is left as it was
     };
 
     WordError(int number, const QString& description);

@@ -17,10 +17,11 @@ namespace {
 QByteArray package(const QByteArray& document, const QByteArray& styles)
 {
     ZipWriter zip;
-    zip.add(QStringLiteral("_rels/.rels"),
-            "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-            "officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+    zip.add(
+        QStringLiteral("_rels/.rels"),
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument\" Target=\"word/document.xml\"/></Relationships>");
     zip.add(QStringLiteral("word/document.xml"), document);
     if (!styles.isEmpty())
         zip.add(QStringLiteral("word/styles.xml"), styles);
@@ -49,9 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray rest(reinterpret_cast<const char*>(data) + 1, int(size - 1));
     QByteArray file;
     switch (data[0] % 3) {
-    case 0: file = rest; break;
-    case 1: file = package(rest, QByteArray()); break;
-    default: file = package(kSmallDocument, rest); break;
+    case 0:
+        file = rest;
+        break;
+    case 1:
+        file = package(rest, QByteArray());
+        break;
+    default:
+        file = package(kSmallDocument, rest);
+        break;
     }
     try {
         const LoadedFile loaded = readDocx(file);

@@ -6,11 +6,8 @@
 #include "platform/docengine/DocxReader.h"
 #include "platform/docengine/ZipArchive.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QImage>
-#include <QRandomGenerator>
 #include <QTest>
 
 using namespace docengine;
@@ -25,10 +22,11 @@ const QByteArray kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessin
 QByteArray package(const QByteArray& documentXml, const QMap<QString, QByteArray>& extra = {}, bool withDocument = true)
 {
     ZipWriter zip;
-    zip.add(QStringLiteral("_rels/.rels"),
-            "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-            "officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+    zip.add(
+        QStringLiteral("_rels/.rels"),
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument\" Target=\"word/document.xml\"/></Relationships>");
     if (withDocument)
         zip.add(QStringLiteral("word/document.xml"), documentXml);
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
@@ -38,19 +36,24 @@ QByteArray package(const QByteArray& documentXml, const QMap<QString, QByteArray
 
 QByteArray body(const QByteArray& inner)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document " + kW + "><w:body>" + inner + "</w:body></w:document>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document " + kW + "><w:body>" + inner +
+           "</w:body></w:document>";
 }
 
 QByteArray imageRels(const QByteArray& target, bool external = false)
 {
-    return "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-           "<Relationship Id=\"rImg\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
-           "Target=\"" + target + "\"" + (external ? " TargetMode=\"External\"" : "") + "/></Relationships>";
+    return "<?xml version=\"1.0\"?><Relationships "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rImg\" "
+           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+           "Target=\"" +
+           target + "\"" + (external ? " TargetMode=\"External\"" : "") + "/></Relationships>";
 }
 
 const QByteArray kImageParagraph =
     "<w:p><w:r><w:t>图</w:t></w:r><w:r><w:drawing><wp:inline><wp:extent cx=\"12700000000\" cy=\"-5\"/>"
-    "<a:graphic><a:graphicData><a:blip r:embed=\"rImg\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+    "<a:graphic><a:graphicData><a:blip "
+    "r:embed=\"rImg\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
 
 QByteArray nested(int depth, const QByteArray& open, const QByteArray& close, const QByteArray& core)
 {
@@ -66,21 +69,11 @@ QByteArray nested(int depth, const QByteArray& open, const QByteArray& close, co
 QByteArray validFile()
 {
     static const QByteArray bytes = [] {
-        const ScriptResult r = parseDocumentScript(QStringLiteral(
-            "p bold | 标题\ntable widths=100pt,100pt\n row\n  cell span=2 | 甲\n row\n  cell | 乙\n  cell | 丙\nend\np | 尾"));
+        const ScriptResult r =
+            parseDocumentScript(QStringLiteral("p bold | 标题\ntable widths=100pt,100pt\n row\n  cell span=2 | 甲\n "
+                                               "row\n  cell | 乙\n  cell | 丙\nend\np | 尾"));
         return buildDocx(r.tree, r.page);
     }();
-    return bytes;
-}
-
-QByteArray pngBytes()
-{
-    QImage img(2, 2, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
     return bytes;
 }
 
@@ -127,7 +120,8 @@ private Q_SLOTS:
         QTest::newRow("valid") << valid << true;
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("not a document") << QByteArray("just some text, no archive") << false;
-        QTest::newRow("old binary format") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\x01') << false;
+        QTest::newRow("old binary format")
+            << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\x01') << false;
         QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi hello}") << false;
         QTest::newRow("truncated archive") << valid.left(valid.size() / 2) << false;
         QTest::newRow("archive head only") << valid.left(30) << false;
@@ -135,53 +129,76 @@ private Q_SLOTS:
         for (int i = 60; i < flipped.size() - 200; i += 97)
             flipped[i] = char(flipped[i] ^ 0x5A);
         QTest::newRow("damaged archive") << flipped << false;
-        QTest::newRow("no document part") << package(QByteArray(), {{QStringLiteral("word/other.xml"), body("<w:p/>")}}, false) << false;
+        QTest::newRow("no document part")
+            << package(QByteArray(), {{QStringLiteral("word/other.xml"), body("<w:p/>")}}, false) << false;
         QTest::newRow("unclosed element") << package(body("<w:p><w:r><w:t>未完")) << false;
         QTest::newRow("not xml") << package("\x01\x02 not xml at all") << false;
         QTest::newRow("wrong root") << package("<?xml version=\"1.0\"?><html><body/></html>") << false;
-        QTest::newRow("entity expansion") << package(
-            "<?xml version=\"1.0\"?><!DOCTYPE w:document [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
-            "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;\">]><w:document " + kW +
-            "><w:body><w:p><w:r><w:t>&d;&d;&d;&d;</w:t></w:r></w:p></w:body></w:document>") << false;
-        QTest::newRow("external entity") << package(
-            "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><w:document " + kW +
-            "><w:body><w:p><w:r><w:t>&e;</w:t></w:r></w:p></w:body></w:document>") << false;
+        QTest::newRow("entity expansion")
+            << package(
+                   "<?xml version=\"1.0\"?><!DOCTYPE w:document [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+                   "\"&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                   "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;\">]><w:document " +
+                   kW + "><w:body><w:p><w:r><w:t>&d;&d;&d;&d;</w:t></w:r></w:p></w:body></w:document>")
+            << false;
+        QTest::newRow("external entity")
+            << package("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><w:document " +
+                       kW + "><w:body><w:p><w:r><w:t>&e;</w:t></w:r></w:p></w:body></w:document>")
+            << false;
         QTest::newRow("undeclared entity") << package(body("<w:p><w:r><w:t>&nothing;</w:t></w:r></w:p>")) << false;
         QTest::newRow("elements nested too deep")
             << package(body(nested(400, "<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", "<w:p/>"))) << false;
         QTest::newRow("tables nested too deep")
             << package(body(nested(40, "<w:tbl><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", "<w:p/>"))) << false;
-        QTest::newRow("tables nested a little") << package(body(nested(3, "<w:tbl><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", "<w:p/>") + "<w:p/>")) << true;
-        QTest::newRow("huge numbers") << package(body(
-            "<w:p><w:pPr><w:ind w:left=\"99999999999\" w:firstLine=\"-99999999\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"999999999\"/>"
-            "</w:rPr><w:t>大</w:t></w:r></w:p><w:tbl><w:tblGrid><w:gridCol w:w=\"999999999\"/></w:tblGrid><w:tr><w:tc><w:tcPr>"
-            "<w:gridSpan w:val=\"2147483647\"/><w:vMerge/></w:tcPr><w:p/></w:tc></w:tr><w:tr><w:tc><w:tcPr><w:vMerge/>"
-            "</w:tcPr><w:p/></w:tc></w:tr></w:tbl><w:p/><w:sectPr><w:pgSz w:w=\"1\" w:h=\"-5\"/><w:pgMar w:left=\"99999999\" "
-            "w:right=\"nan\"/></w:sectPr>")) << true;
-        QTest::newRow("cells in a tangle") << package(body(
-            "<w:tbl><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc><w:tc><w:tcPr><w:gridSpan w:val=\"3\"/><w:vMerge "
-            "w:val=\"restart\"/></w:tcPr><w:p/></w:tc></w:tr><w:tr><w:trPr><w:gridBefore w:val=\"2\"/></w:trPr><w:tc><w:tcPr>"
-            "<w:vMerge/><w:gridSpan w:val=\"5\"/></w:tcPr><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc><w:tc><w:p/></w:tc></w:tr>"
-            "<w:tr/></w:tbl><w:p/>")) << true;
+        QTest::newRow("tables nested a little")
+            << package(body(nested(3, "<w:tbl><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", "<w:p/>") + "<w:p/>"))
+            << true;
+        QTest::newRow("huge numbers")
+            << package(
+                   body("<w:p><w:pPr><w:ind w:left=\"99999999999\" "
+                        "w:firstLine=\"-99999999\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"999999999\"/>"
+                        "</w:rPr><w:t>大</w:t></w:r></w:p><w:tbl><w:tblGrid><w:gridCol "
+                        "w:w=\"999999999\"/></w:tblGrid><w:tr><w:tc><w:tcPr>"
+                        "<w:gridSpan "
+                        "w:val=\"2147483647\"/><w:vMerge/></w:tcPr><w:p/></w:tc></w:tr><w:tr><w:tc><w:tcPr><w:vMerge/>"
+                        "</w:tcPr><w:p/></w:tc></w:tr></w:tbl><w:p/><w:sectPr><w:pgSz w:w=\"1\" w:h=\"-5\"/><w:pgMar "
+                        "w:left=\"99999999\" "
+                        "w:right=\"nan\"/></w:sectPr>"))
+            << true;
+        QTest::newRow("cells in a tangle")
+            << package(body("<w:tbl><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc><w:tc><w:tcPr><w:gridSpan "
+                            "w:val=\"3\"/><w:vMerge "
+                            "w:val=\"restart\"/></w:tcPr><w:p/></w:tc></w:tr><w:tr><w:trPr><w:gridBefore "
+                            "w:val=\"2\"/></w:trPr><w:tc><w:tcPr>"
+                            "<w:vMerge/><w:gridSpan "
+                            "w:val=\"5\"/></w:tcPr><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc><w:tc><w:p/></w:tc></w:tr>"
+                            "<w:tr/></w:tbl><w:p/>"))
+            << true;
         QTest::newRow("image outside the package")
-            << package(body(kImageParagraph), {{QStringLiteral("word/_rels/document.xml.rels"), imageRels("../../../../etc/passwd")}})
+            << package(body(kImageParagraph),
+                       {{QStringLiteral("word/_rels/document.xml.rels"), imageRels("../../../../etc/passwd")}})
             << true;
         QTest::newRow("image on the net")
-            << package(body(kImageParagraph), {{QStringLiteral("word/_rels/document.xml.rels"), imageRels("http://example.invalid/x.png", true)}})
+            << package(body(kImageParagraph), {{QStringLiteral("word/_rels/document.xml.rels"),
+                                                imageRels("http://example.invalid/x.png", true)}})
             << true;
         QTest::newRow("image that is no image")
-            << package(body(kImageParagraph), {{QStringLiteral("word/_rels/document.xml.rels"), imageRels("media/x.png")},
-                                               {QStringLiteral("word/media/x.png"), QByteArray("not a picture")}})
+            << package(body(kImageParagraph),
+                       {{QStringLiteral("word/_rels/document.xml.rels"), imageRels("media/x.png")},
+                        {QStringLiteral("word/media/x.png"), QByteArray("not a picture")}})
             << true;
         QTest::newRow("image too large to unpack")
-            << package(body(kImageParagraph), {{QStringLiteral("word/_rels/document.xml.rels"), imageRels("media/big.png")},
-                                               {QStringLiteral("word/media/big.png"), QByteArray(60 * 1024 * 1024, '\0')}})
+            << package(body(kImageParagraph),
+                       {{QStringLiteral("word/_rels/document.xml.rels"), imageRels("media/big.png")},
+                        {QStringLiteral("word/media/big.png"), QByteArray(60 * 1024 * 1024, '\0')}})
             << true;
-        QTest::newRow("styles based on each other") << package(
-            body("<w:p><w:pPr><w:pStyle w:val=\"A\"/></w:pPr><w:r><w:t>环</w:t></w:r></w:p>"),
-            {{QStringLiteral("word/styles.xml"),
-              "<w:styles " + kW + "><w:style w:type=\"paragraph\" w:styleId=\"A\"><w:basedOn w:val=\"B\"/></w:style>"
-              "<w:style w:type=\"paragraph\" w:styleId=\"B\"><w:basedOn w:val=\"A\"/><w:rPr><w:b/></w:rPr></w:style></w:styles>"}})
+        QTest::newRow("styles based on each other")
+            << package(body("<w:p><w:pPr><w:pStyle w:val=\"A\"/></w:pPr><w:r><w:t>环</w:t></w:r></w:p>"),
+                       {{QStringLiteral("word/styles.xml"),
+                         "<w:styles " + kW +
+                             "><w:style w:type=\"paragraph\" w:styleId=\"A\"><w:basedOn w:val=\"B\"/></w:style>"
+                             "<w:style w:type=\"paragraph\" w:styleId=\"B\"><w:basedOn "
+                             "w:val=\"A\"/><w:rPr><w:b/></w:rPr></w:style></w:styles>"}})
             << true;
         QTest::newRow("invalid utf-8") << package(body("<w:p><w:r><w:t>\xff\xfe\xc3</w:t></w:r></w:p>")) << false;
     }
@@ -246,8 +263,9 @@ private:
         QDir().mkpath(QString::fromLocal8Bit(dir));
         auto save = [&](char mode, const QByteArray& data) {
             const QByteArray seed = QByteArray(1, mode) + data;
-            QFile f(QDir(QString::fromLocal8Bit(dir))
-                        .filePath(QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex())));
+            QFile f(
+                QDir(QString::fromLocal8Bit(dir))
+                    .filePath(QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex())));
             if (f.open(QIODevice::WriteOnly))
                 f.write(seed);
         };

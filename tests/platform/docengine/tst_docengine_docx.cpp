@@ -50,7 +50,9 @@ void describeItems(const QVector<Item>& items, QStringList& out, const QString& 
                                     .arg(t.format.boolProperty(PropTableBorders))
                                     .arg(qRound(doubleProp(t.format, PropTableIndent, 0) * 20)));
             for (const CellTree& c : t.cells) {
-                out.append(indent + QStringLiteral(" cell %1,%2 span %3x%4").arg(c.row).arg(c.column).arg(c.rowSpan).arg(c.columnSpan));
+                out.append(
+                    indent +
+                    QStringLiteral(" cell %1,%2 span %3x%4").arg(c.row).arg(c.column).arg(c.rowSpan).arg(c.columnSpan));
                 describeItems(c.items, out, indent + QStringLiteral("  "));
             }
             continue;
@@ -196,7 +198,8 @@ private Q_SLOTS:
         const QByteArray bytes = f.readAll();
         ZipReader zip(bytes);
         QVERIFY(zip.isOpen());
-        for (const char* part : {"[Content_Types].xml", "_rels/.rels", "word/styles.xml", "word/_rels/document.xml.rels"})
+        for (const char* part :
+             {"[Content_Types].xml", "_rels/.rels", "word/styles.xml", "word/_rels/document.xml.rels"})
             QVERIFY2(zip.contains(QString::fromLatin1(part)), part);
         const QByteArray xml = zip.read(QStringLiteral("word/document.xml"), 1 << 24).value_or(QByteArray());
         QXmlStreamReader x(xml);
@@ -229,7 +232,8 @@ private Q_SLOTS:
         QVERIFY(eastAsia.contains(QStringLiteral("黑体")));
         QVERIFY(eastAsia.contains(QStringLiteral("楷体")));
         QCOMPARE(embeds.size(), 1);
-        const QByteArray rels = zip.read(QStringLiteral("word/_rels/document.xml.rels"), 1 << 20).value_or(QByteArray());
+        const QByteArray rels =
+            zip.read(QStringLiteral("word/_rels/document.xml.rels"), 1 << 20).value_or(QByteArray());
         QXmlStreamReader r(rels);
         QString target;
         while (!r.atEnd()) {
@@ -278,11 +282,10 @@ private Q_SLOTS:
     {
         WordApplication word;
         Document doc = word.documents().open(QStringLiteral(VELK_TEST_DATA "/docengine/libreoffice.docx"));
-        QCOMPARE(doc.paragraphs(), (QStringList{QStringLiteral("详细科学技术内容"), QStringLiteral("正文 斜体"),
-                                                QStringLiteral("合并"), QStringLiteral("二"), QStringLiteral("三"),
-                                                QStringLiteral("横跨"),
-                                                QStringLiteral("图：") + QChar(QChar::ObjectReplacementCharacter),
-                                                QString()}));
+        QCOMPARE(doc.paragraphs(),
+                 (QStringList{QStringLiteral("详细科学技术内容"), QStringLiteral("正文 斜体"), QStringLiteral("合并"),
+                              QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("横跨"),
+                              QStringLiteral("图：") + QChar(QChar::ObjectReplacementCharacter), QString()}));
         QTextBlock p = doc.textDocument()->begin().next();
         QStringList formats;
         for (auto it = p.begin(); !it.atEnd(); ++it)

@@ -85,7 +85,8 @@ private Q_SLOTS:
         QCOMPARE(sel.moveUp(Unit::Line, 1), 1);
         sel.typeText(QStringLiteral("某某单位"));
         const QStringList paras = doc.paragraphs();
-        QCOMPARE(paras.mid(0, 3), (QStringList{QStringLiteral("某某单位"), QString(), QStringLiteral("标题：某某成果奖励推荐书")}));
+        QCOMPARE(paras.mid(0, 3),
+                 (QStringList{QStringLiteral("某某单位"), QString(), QStringLiteral("标题：某某成果奖励推荐书")}));
         QCOMPARE(doc.textDocument()->begin().blockFormat().alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     }
 
@@ -202,7 +203,8 @@ private Q_SLOTS:
         WordApplication other;
         Document second = other.documents().add();
         other.selection().paste();
-        QCOMPARE(second.paragraphs(), (QStringList{QStringLiteral("单位名称行"), QStringLiteral("标题：某某成果奖励推荐书")}));
+        QCOMPARE(second.paragraphs(),
+                 (QStringList{QStringLiteral("单位名称行"), QStringLiteral("标题：某某成果奖励推荐书")}));
     }
 
     void pasteOnEmptyClipboard()
@@ -414,8 +416,9 @@ end
         }
         word.quit();
         QVERIFY(!word.isRunning());
-        for (auto call : std::initializer_list<std::function<void()>>{
-                 [&] { sel.moveDown(); }, [&] { word.selection(); }, [&] { doc.text(); }, [&] { word.setVisible(true); }}) {
+        for (auto call :
+             std::initializer_list<std::function<void()>>{[&] { sel.moveDown(); }, [&] { word.selection(); },
+                                                          [&] { doc.text(); }, [&] { word.setVisible(true); }}) {
             try {
                 call();
                 QFAIL("a call after quit");

@@ -25,13 +25,16 @@ private Q_SLOTS:
 
         const QString h39 = fixture::hanzi(39);
         QTest::newRow("a full line of ideographs") << "p | " + h39 << QStringList{h39};
-        QTest::newRow("one ideograph more wraps") << "p | " + fixture::hanzi(40) << QStringList{h39, QStringLiteral("十")};
+        QTest::newRow("one ideograph more wraps")
+            << "p | " + fixture::hanzi(40) << QStringList{h39, QStringLiteral("十")};
         QTest::newRow("a long Latin word breaks anywhere")
-            << "p | " + QString(84, QLatin1Char('a')) << QStringList{QString(79, QLatin1Char('a')), QString(5, QLatin1Char('a'))};
+            << "p | " + QString(84, QLatin1Char('a'))
+            << QStringList{QString(79, QLatin1Char('a')), QString(5, QLatin1Char('a'))};
         QTest::newRow("Latin words wrap at blanks")
             << "p | " + QStringLiteral("abcdefgh ").repeated(10)
             << QStringList{QStringLiteral("abcdefgh ").repeated(8), QStringLiteral("abcdefgh ").repeated(2)};
-        QTest::newRow("closing punctuation hangs") << "p | " + h39 + QStringLiteral("，") << QStringList{h39 + QStringLiteral("，")};
+        QTest::newRow("closing punctuation hangs")
+            << "p | " + h39 + QStringLiteral("，") << QStringList{h39 + QStringLiteral("，")};
         QTest::newRow("text after hanging punctuation wraps")
             << "p | " + h39 + QStringLiteral("。一") << QStringList{h39 + QStringLiteral("。"), QStringLiteral("一")};
         QTest::newRow("opening punctuation never ends a line")
@@ -43,13 +46,16 @@ private Q_SLOTS:
         QTest::newRow("ideograph then Latin may break between")
             << "p | " + fixture::hanzi(36) + QStringLiteral("abcdefghij")
             << QStringList{fixture::hanzi(36), QStringLiteral("abcdefghij")};
-        QTest::newRow("a line break ends a line") << QStringLiteral("p | 一\\n二") << QStringList{QStringLiteral("一"), QStringLiteral("二")};
-        QTest::newRow("a final line break adds a line") << QStringLiteral("p | 一\\n") << QStringList{QStringLiteral("一"), QString()};
-        QTest::newRow("an empty paragraph is one line") << QStringLiteral("p |\np | 二") << QStringList{QString(), QStringLiteral("二")};
-        QTest::newRow("tabs reach 21 pt stops")
-            << "p | " + QStringLiteral("\\t").repeated(20) << QStringList{QString(19, QLatin1Char('\t')), QStringLiteral("\t")};
-        QTest::newRow("font size sets the em") << "p size=16 | " + fixture::hanzi(30)
-                                               << QStringList{fixture::hanzi(25), fixture::hanzi(30).mid(25)};
+        QTest::newRow("a line break ends a line")
+            << QStringLiteral("p | 一\\n二") << QStringList{QStringLiteral("一"), QStringLiteral("二")};
+        QTest::newRow("a final line break adds a line")
+            << QStringLiteral("p | 一\\n") << QStringList{QStringLiteral("一"), QString()};
+        QTest::newRow("an empty paragraph is one line")
+            << QStringLiteral("p |\np | 二") << QStringList{QString(), QStringLiteral("二")};
+        QTest::newRow("tabs reach 21 pt stops") << "p | " + QStringLiteral("\\t").repeated(20)
+                                                << QStringList{QString(19, QLatin1Char('\t')), QStringLiteral("\t")};
+        QTest::newRow("font size sets the em")
+            << "p size=16 | " + fixture::hanzi(30) << QStringList{fixture::hanzi(25), fixture::hanzi(30).mid(25)};
         QTest::newRow("a first-line indent shortens the first line")
             << "p first=2em | " + fixture::hanzi(80)
             << QStringList{fixture::hanzi(37), fixture::hanzi(80).mid(37, 39), fixture::hanzi(80).mid(76)};
@@ -57,12 +63,15 @@ private Q_SLOTS:
             << "p align=center | " + fixture::hanzi(40) << QStringList{h39, QStringLiteral("十")};
         QTest::newRow("a cell wraps at its own width")
             << "table widths=100pt\n row\n  cell | " + fixture::hanzi(20) + "\nend\np | 后"
-            << QStringList{fixture::hanzi(8), fixture::hanzi(20).mid(8, 8), fixture::hanzi(20).mid(16), QStringLiteral("后")};
+            << QStringList{fixture::hanzi(8), fixture::hanzi(20).mid(8, 8), fixture::hanzi(20).mid(16),
+                           QStringLiteral("后")};
         QTest::newRow("a merged cell wraps at both columns")
-            << "table widths=50pt,50pt\n row\n  cell span=2 | " + fixture::hanzi(12) + "\n row\n  cell | 甲\n  cell | 乙\nend"
-            << QStringList{fixture::hanzi(8), fixture::hanzi(12).mid(8), QStringLiteral("甲"), QStringLiteral("乙"), QString()};
-        QTest::newRow("the page margins set the width")
-            << "page left=1cm right=1cm\np | " + fixture::hanzi(52) << QStringList{fixture::hanzi(51), QStringLiteral("二")};
+            << "table widths=50pt,50pt\n row\n  cell span=2 | " + fixture::hanzi(12) +
+                   "\n row\n  cell | 甲\n  cell | 乙\nend"
+            << QStringList{fixture::hanzi(8), fixture::hanzi(12).mid(8), QStringLiteral("甲"), QStringLiteral("乙"),
+                           QString()};
+        QTest::newRow("the page margins set the width") << "page left=1cm right=1cm\np | " + fixture::hanzi(52)
+                                                        << QStringList{fixture::hanzi(51), QStringLiteral("二")};
     }
 
     void wrapping()

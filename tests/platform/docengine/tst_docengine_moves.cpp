@@ -130,83 +130,89 @@ private Q_SLOTS:
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("counts");
         QTest::addColumn<QString>("where");
+        auto row = [](const char* name, const char* doc, const char* steps, const char* counts, const char* where) {
+            QTest::newRow(name) << QString::fromUtf8(doc) << QString::fromUtf8(steps) << QString::fromUtf8(counts)
+                                << QString::fromUtf8(where);
+        };
+
+        // clang-format off
 
         // Lines of plain paragraphs.
-        QTest::newRow("down one line") << "text" << "D" << "1" << "|第二段文字";
-        QTest::newRow("down keeps the place") << "text" << "E,D" << "1,1" << "第二段|文字";
-        QTest::newRow("down past the end stops") << "text" << "D5" << "2" << "|第三段";
-        QTest::newRow("down at the end stays") << "text" << "ES,D" << "1,0" << "第三段|";
-        QTest::newRow("up at the start stays") << "text" << "U3" << "0" << "|第一段";
-        QTest::newRow("up keeps the place") << "text" << "D2,R2,U2" << "2,2,2" << "第一|段";
-        QTest::newRow("extend a line down") << "text" << "D+" << "1" << "[第一段\r]";
-        QTest::newRow("select a line") << "text" << "D,H,E+" << "1,0,1" << "[第二段文字]";
-        QTest::newRow("collapse right counts one") << "text" << "E+,R" << "1,1" << "第一段|";
-        QTest::newRow("collapse left counts one") << "text" << "E+,L" << "1,1" << "|第一段";
-        QTest::newRow("collapse then right") << "text" << "R+,R2" << "1,2" << "第一|段";
-        QTest::newRow("down collapses to the end") << "text" << "E+,D" << "1,1" << "第二段|文字";
-        QTest::newRow("up collapses to the start") << "text" << "D,E+,U" << "1,1,1" << "|第一段";
-        QTest::newRow("failed up leaves the selection") << "text" << "E+,U" << "1,0" << "[第一段]";
-        QTest::newRow("right crosses a paragraph mark") << "text" << "E,R" << "1,1" << "|第二段文字";
-        QTest::newRow("left crosses a paragraph mark") << "text" << "D,L" << "1,1" << "第一段|";
-        QTest::newRow("right at the end") << "text" << "ES,R" << "1,0" << "第三段|";
-        QTest::newRow("paragraph down") << "text" << "R,DP" << "1,1" << "|第二段文字";
-        QTest::newRow("paragraph extend") << "text" << "DP+" << "1" << "[第一段\r]";
-        QTest::newRow("paragraph up to own start") << "text" << "D,R2,UP" << "1,2,1" << "|第二段文字";
-        QTest::newRow("home and end") << "text" << "D,E,H" << "1,1,1" << "|第二段文字";
-        QTest::newRow("end extend from the middle") << "text" << "R,E+" << "1,1" << "[一段]";
+        row("down one line", "text", "D", "1", "|第二段文字");
+        row("down keeps the place", "text", "E,D", "1,1", "第二段|文字");
+        row("down past the end stops", "text", "D5", "2", "|第三段");
+        row("down at the end stays", "text", "ES,D", "1,0", "第三段|");
+        row("up at the start stays", "text", "U3", "0", "|第一段");
+        row("up keeps the place", "text", "D2,R2,U2", "2,2,2", "第一|段");
+        row("extend a line down", "text", "D+", "1", "[第一段\r]");
+        row("select a line", "text", "D,H,E+", "1,0,1", "[第二段文字]");
+        row("collapse right counts one", "text", "E+,R", "1,1", "第一段|");
+        row("collapse left counts one", "text", "E+,L", "1,1", "|第一段");
+        row("collapse then right", "text", "R+,R2", "1,2", "第一|段");
+        row("down collapses to the end", "text", "E+,D", "1,1", "第二段|文字");
+        row("up collapses to the start", "text", "D,E+,U", "1,1,1", "|第一段");
+        row("failed up leaves the selection", "text", "E+,U", "1,0", "[第一段]");
+        row("right crosses a paragraph mark", "text", "E,R", "1,1", "|第二段文字");
+        row("left crosses a paragraph mark", "text", "D,L", "1,1", "第一段|");
+        row("right at the end", "text", "ES,R", "1,0", "第三段|");
+        row("paragraph down", "text", "R,DP", "1,1", "|第二段文字");
+        row("paragraph extend", "text", "DP+", "1", "[第一段\r]");
+        row("paragraph up to own start", "text", "D,R2,UP", "1,2,1", "|第二段文字");
+        row("home and end", "text", "D,E,H", "1,1,1", "|第二段文字");
+        row("end extend from the middle", "text", "R,E+", "1,1", "[一段]");
 
         // A two-column table between two paragraphs.
-        QTest::newRow("into a table") << "table" << "D" << "1" << "|甲1";
-        QTest::newRow("into a table at the place") << "table" << "E,D" << "1,1" << "甲1|";
-        QTest::newRow("down the first column") << "table" << "D2" << "2" << "|甲2";
-        QTest::newRow("out of the table") << "table" << "D3" << "3" << "|表后";
-        QTest::newRow("end of document in counts") << "table" << "D4" << "3" << "|表后";
-        QTest::newRow("up into the last row") << "table" << "D3,U" << "3,1" << "|甲2";
-        QTest::newRow("up out of the table") << "table" << "D,U" << "1,1" << "|表前";
-        QTest::newRow("cell right selects") << "table" << "D,RC" << "1,1" << "[乙1]";
-        QTest::newRow("cell right wraps the row") << "table" << "D,RC2" << "1,2" << "[甲2]";
-        QTest::newRow("cell right stops at the last") << "table" << "D,RC5" << "1,3" << "[乙2]";
-        QTest::newRow("cell left") << "table" << "D,RC,LC" << "1,1,1" << "[甲1]";
-        QTest::newRow("cell left at the first") << "table" << "D,LC" << "1,0" << "[甲1]";
-        QTest::newRow("down from a selected cell") << "table" << "D,RC,D" << "1,1,1" << "乙2|";
-        QTest::newRow("down in the second column") << "table" << "D,RC,H,D" << "1,1,1,1" << "|乙2";
-        QTest::newRow("end extend in a selected cell") << "table" << "D,RC,E+" << "1,1,0" << "[乙1]";
-        QTest::newRow("end in a selected cell") << "table" << "D,RC,E" << "1,1,1" << "乙1|";
-        QTest::newRow("home in a selected cell") << "table" << "D,RC,R,H" << "1,1,1,1" << "|乙1";
-        QTest::newRow("right after a selected cell") << "table" << "D,RC,R2" << "1,1,2" << "|甲2";
-        QTest::newRow("right from the end of a cell") << "table" << "D,E,R" << "1,1,1" << "|乙1";
-        QTest::newRow("right out of the last cell") << "table" << "D2,RC,R2" << "2,1,2" << "|表后";
-        QTest::newRow("extend into a table takes rows") << "table" << "D+" << "1" << "[表前\r甲1\r\a乙1\r\a\r\a]";
-        QTest::newRow("extend through a table") << "table" << "D3+" << "3" << "[表前\r甲1\r\a乙1\r\a\r\a甲2\r\a乙2\r\a\r\a]";
-        QTest::newRow("extend across two cells") << "table" << "D,R,RC+" << "1,1,1"
-                                                 << "[甲1\r\a乙1\r\a\r\a]";
-        QTest::newRow("cell move outside a table") << "table" << "RC" << "error 4605" << "";
+        row("into a table", "table", "D", "1", "|甲1");
+        row("into a table at the place", "table", "E,D", "1,1", "甲1|");
+        row("down the first column", "table", "D2", "2", "|甲2");
+        row("out of the table", "table", "D3", "3", "|表后");
+        row("end of document in counts", "table", "D4", "3", "|表后");
+        row("up into the last row", "table", "D3,U", "3,1", "|甲2");
+        row("up out of the table", "table", "D,U", "1,1", "|表前");
+        row("cell right selects", "table", "D,RC", "1,1", "[乙1]");
+        row("cell right wraps the row", "table", "D,RC2", "1,2", "[甲2]");
+        row("cell right stops at the last", "table", "D,RC5", "1,3", "[乙2]");
+        row("cell left", "table", "D,RC,LC", "1,1,1", "[甲1]");
+        row("cell left at the first", "table", "D,LC", "1,0", "[甲1]");
+        row("down from a selected cell", "table", "D,RC,D", "1,1,1", "乙2|");
+        row("down in the second column", "table", "D,RC,H,D", "1,1,1,1", "|乙2");
+        row("end extend in a selected cell", "table", "D,RC,E+", "1,1,0", "[乙1]");
+        row("end in a selected cell", "table", "D,RC,E", "1,1,1", "乙1|");
+        row("home in a selected cell", "table", "D,RC,R,H", "1,1,1,1", "|乙1");
+        row("right after a selected cell", "table", "D,RC,R2", "1,1,2", "|甲2");
+        row("right from the end of a cell", "table", "D,E,R", "1,1,1", "|乙1");
+        row("right out of the last cell", "table", "D2,RC,R2", "2,1,2", "|表后");
+        row("extend into a table takes rows", "table", "D+", "1", "[表前\r甲1\r\a乙1\r\a\r\a]");
+        row("extend through a table", "table", "D3+", "3", "[表前\r甲1\r\a乙1\r\a\r\a甲2\r\a乙2\r\a\r\a]");
+        row("extend across two cells", "table", "D,R,RC+", "1,1,1", "[甲1\r\a乙1\r\a\r\a]");
+        row("cell move outside a table", "table", "RC", "error 4605", "");
 
         // Merged cells, and a table that starts the document.
-        QTest::newRow("document starts in the table") << "merged" << "H" << "0" << "|合";
-        QTest::newRow("reading order over merges") << "merged" << "RC3" << "3" << "[右]";
-        QTest::newRow("merged across is one cell") << "merged" << "RC,RC" << "1,1" << "[中]";
-        QTest::newRow("down from a cell merged down") << "merged" << "D" << "1" << "|下1";
-        QTest::newRow("down from a cell merged across") << "merged" << "RC,D" << "1,1" << "中|";
-        QTest::newRow("up into a cell merged across") << "merged" << "RC2,U" << "2,1" << "|横";
-        QTest::newRow("up at the top of the document") << "merged" << "U" << "0" << "|合";
-        QTest::newRow("down out of the merged table") << "merged" << "D2" << "2" << "尾|";
-        QTest::newRow("up from below into the last row") << "merged" << "ES,U" << "1,1" << "|下1";
-        QTest::newRow("up from the last row into a merge") << "merged" << "D,U" << "1,1" << "|合";
-        QTest::newRow("left over the document start") << "merged" << "L" << "0" << "|合";
+        row("document starts in the table", "merged", "H", "0", "|合");
+        row("reading order over merges", "merged", "RC3", "3", "[右]");
+        row("merged across is one cell", "merged", "RC,RC", "1,1", "[中]");
+        row("down from a cell merged down", "merged", "D", "1", "|下1");
+        row("down from a cell merged across", "merged", "RC,D", "1,1", "中|");
+        row("up into a cell merged across", "merged", "RC2,U", "2,1", "|横");
+        row("up at the top of the document", "merged", "U", "0", "|合");
+        row("down out of the merged table", "merged", "D2", "2", "尾|");
+        row("up from below into the last row", "merged", "ES,U", "1,1", "|下1");
+        row("up from the last row into a merge", "merged", "D,U", "1,1", "|合");
+        row("left over the document start", "merged", "L", "0", "|合");
 
         // A paragraph that wraps: 39 + 39 + 22 characters.
-        QTest::newRow("wrapped: down by line") << "wrapped" << "D" << "1" << "@39";
-        QTest::newRow("wrapped: two lines") << "wrapped" << "D2" << "2" << "@78";
-        QTest::newRow("wrapped: to the next paragraph") << "wrapped" << "D3" << "3" << "|下一段";
-        QTest::newRow("wrapped: end of a soft line") << "wrapped" << "E" << "1" << "@39";
-        QTest::newRow("wrapped: home after end") << "wrapped" << "E,H" << "1,1" << "@0";
-        QTest::newRow("wrapped: down from a line end") << "wrapped" << "E,D" << "1,1" << "@78";
-        QTest::newRow("wrapped: select the second line") << "wrapped" << "D,E+" << "1,1" << "#39";
-        QTest::newRow("wrapped: end of the last line") << "wrapped" << "D2,E" << "2,1" << "@100";
-        QTest::newRow("wrapped: up into the last line") << "wrapped" << "D3,U" << "3,1" << "@78";
-        QTest::newRow("wrapped: up keeps the place") << "wrapped" << "ES,U" << "1,1" << "@81";
-        QTest::newRow("wrapped: a screen is 30 lines") << "wrapped" << "DS" << "1" << "|下一段";
+        row("wrapped: down by line", "wrapped", "D", "1", "@39");
+        row("wrapped: two lines", "wrapped", "D2", "2", "@78");
+        row("wrapped: to the next paragraph", "wrapped", "D3", "3", "|下一段");
+        row("wrapped: end of a soft line", "wrapped", "E", "1", "@39");
+        row("wrapped: home after end", "wrapped", "E,H", "1,1", "@0");
+        row("wrapped: down from a line end", "wrapped", "E,D", "1,1", "@78");
+        row("wrapped: select the second line", "wrapped", "D,E+", "1,1", "#39");
+        row("wrapped: end of the last line", "wrapped", "D2,E", "2,1", "@100");
+        row("wrapped: up into the last line", "wrapped", "D3,U", "3,1", "@78");
+        row("wrapped: up keeps the place", "wrapped", "ES,U", "1,1", "@81");
+        row("wrapped: a screen is 30 lines", "wrapped", "DS", "1", "|下一段");
+        // clang-format on
     }
 
     void moves()

@@ -105,11 +105,13 @@ private Q_SLOTS:
         QTest::newRow("unknown statement") << QStringLiteral("p | a\nparagraph | b") << QStringLiteral("第 2 行");
         QTest::newRow("unknown attribute") << QStringLiteral("p colour=red | a") << QStringLiteral("第 1 行");
         QTest::newRow("bad length") << QStringLiteral("p indent=wide | a") << QStringLiteral("第 1 行");
-        QTest::newRow("table not ended") << QStringLiteral("table widths=1cm\n row\n  cell | a") << QStringLiteral("第 3 行");
+        QTest::newRow("table not ended") << QStringLiteral("table widths=1cm\n row\n  cell | a")
+                                         << QStringLiteral("第 3 行");
         QTest::newRow("cell outside a row") << QStringLiteral("table\n cell | a\nend") << QStringLiteral("第 2 行");
-        QTest::newRow("widths do not match") << QStringLiteral("table widths=1cm\n row\n  cell | a\n  cell | b\nend")
-                                             << QStringLiteral("第 5 行");
-        QTest::newRow("merge with nothing above") << QStringLiteral("table\n row\n  cell vmerge |\nend") << QStringLiteral("第 3 行");
+        QTest::newRow("widths do not match")
+            << QStringLiteral("table widths=1cm\n row\n  cell | a\n  cell | b\nend") << QStringLiteral("第 5 行");
+        QTest::newRow("merge with nothing above")
+            << QStringLiteral("table\n row\n  cell vmerge |\nend") << QStringLiteral("第 3 行");
         QTest::newRow("missing image") << QStringLiteral("p | a\nimage file=nothing.png") << QStringLiteral("第 2 行");
         QTest::newRow("unpaired quote") << QStringLiteral("default font=\"宋体") << QStringLiteral("第 1 行");
     }
