@@ -175,11 +175,17 @@ int DocumentImpl::moveVertical(Unit unit, int count, Movement movement, bool dow
                 const bool lastInCell = containerOf(m_doc.get(), b.position()).isCell() && !nextInContainer.isValid();
                 if ((lastInCell || !b.next().isValid()) && pos < bEnd)
                     next = bEnd;
+                else if (lastInCell && extend)
+                    next = -1; // an extending move by paragraphs stays in its cell: an empty cell selects nothing
                 else if (b.next().isValid())
                     next = firstRealPosition(m_doc.get(), b.next().position());
             } else {
+                const bool firstInCell = containerOf(m_doc.get(), b.position()).isCell()
+                                         && !previousItem(m_doc.get(), b).isValid();
                 if (pos > b.position())
                     next = b.position();
+                else if (firstInCell && extend)
+                    next = -1;
                 else {
                     const int p = previousCharPosition(pos);
                     if (p >= 0)

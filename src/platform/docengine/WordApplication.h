@@ -51,7 +51,8 @@
 //     character boundary nearest that place (on a line that wraps, not past its last character). At the
 //     end (start) of the document a move stops and the count returned is the number of lines really moved.
 //     A screen is 30 lines. Moving by paragraphs goes to the start of the next (this or the previous)
-//     paragraph; in a table cell a move down from its last paragraph stops at the end of the cell first.
+//     paragraph; in a table cell a move down from its last paragraph stops at the end of the cell first,
+//     and an extending move by paragraphs never leaves its cell (in an empty cell it selects nothing).
 //  6. Moving right (left) by characters crosses paragraph marks and cell ends as one character each, in
 //     reading order (cells row by row). By cells: to the next (previous) cell in reading order, wrapping
 //     rows, selecting the content of the cell reached; at the last (first) cell of the table it stays.

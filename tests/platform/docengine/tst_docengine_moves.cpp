@@ -44,6 +44,17 @@ end
 p | 尾
 )";
 
+// Two cells: one of two paragraphs, one empty.
+const char* const kCells = R"(
+table widths=100pt,100pt
+  row
+    cell | 甲
+      p | 甲二
+    cell |
+end
+p | 尾
+)";
+
 QString wrappedScript()
 {
     // 100 ideographs at 10.5 pt on the 415.3 pt text width of A4: 39 to a line, so 39 + 39 + 22.
@@ -58,6 +69,8 @@ QString script(const QString& name)
         return QString::fromUtf8(kTable);
     if (name == QLatin1String("merged"))
         return QString::fromUtf8(kMerged);
+    if (name == QLatin1String("cells"))
+        return QString::fromUtf8(kCells);
     return wrappedScript();
 }
 
@@ -116,7 +129,7 @@ private Q_SLOTS:
     {
         WordApplication::setHeadless(true);
         QVERIFY(m_dir.isValid());
-        for (const char* name : {"text", "table", "merged", "wrapped"})
+        for (const char* name : {"text", "table", "merged", "wrapped", "cells"})
             m_files.insert(QString::fromLatin1(name),
                            fixture::write(m_dir, QString::fromLatin1(name) + QStringLiteral(".docx"),
                                           script(QString::fromLatin1(name))));
@@ -199,6 +212,13 @@ private Q_SLOTS:
         row("up from below into the last row", "merged", "ES,U", "1,1", "|下1");
         row("up from the last row into a merge", "merged", "D,U", "1,1", "|合");
         row("left over the document start", "merged", "L", "0", "|合");
+
+        // Paragraph reads in cells.
+        row("paragraph read of a cell", "cells", "RC,LC,DP+", "1,1,1", "[甲\r]");
+        row("paragraph extend stays in its cell", "cells", "DP3+", "2", "[甲\r甲二]");
+        row("paragraph read of an empty cell", "cells", "RC,DP+", "1,0", "|");
+        row("paragraph down leaves a cell", "cells", "DP3", "3", "|");
+        row("paragraph up stays in the cell when extending", "cells", "RC,UP+", "1,0", "|");
 
         // A paragraph that wraps: 39 + 39 + 22 characters.
         row("wrapped: down by line", "wrapped", "D", "1", "@39");
