@@ -31,29 +31,11 @@ inline void openProject(const QString& id = kProject)
     insertProject(id, {{QStringLiteral("中文名称"), MyGlobal::CurrentItemName}});
 }
 
-// Adds a contributor row and returns its ID; fields beyond rank and name are optional.
-inline qint64 addContributor(const QVariant& rank, const QString& name, const QVariantMap& fields = {},
-                             const QString& project = kProject)
+// Inserts a row of the given fields into table and returns its ID.
+inline qint64 insertRow(const QString& table, const QVariantMap& fields)
 {
-    QStringList names{QStringLiteral("\"项目编号\""), QStringLiteral("\"名次\""), QStringLiteral("\"姓名\"")};
-    QVariantList values{project, rank, name};
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        names << QLatin1Char('"') + it.key() + QLatin1Char('"');
-        values << it.value();
-    }
-    execSql(
-        QStringLiteral("INSERT INTO \"完成人员\" (%1) VALUES (%2)")
-            .arg(names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-        values);
-    return querySql(QStringLiteral("SELECT max(\"ID\") FROM \"完成人员\"")).toLongLong();
-}
-
-// Adds a review sheet (table 审查表1 or 审查表2) and returns its ID.
-inline qint64 addSheet(const QString& table, const QString& name, const QVariantMap& fields = {},
-                       const QString& project = kProject)
-{
-    QStringList names{QStringLiteral("\"项目编号\""), QStringLiteral("\"姓名\"")};
-    QVariantList values{project, name};
+    QStringList names;
+    QVariantList values;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         names << QLatin1Char('"') + it.key() + QLatin1Char('"');
         values << it.value();
@@ -63,6 +45,25 @@ inline qint64 addSheet(const QString& table, const QString& name, const QVariant
                      QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
             values);
     return querySql(QStringLiteral("SELECT max(\"ID\") FROM \"%1\"").arg(table)).toLongLong();
+}
+
+// Adds a contributor row and returns its ID; fields beyond rank and name are optional.
+inline qint64 addContributor(const QVariant& rank, const QString& name, QVariantMap fields = {},
+                             const QString& project = kProject)
+{
+    fields.insert(QStringLiteral("项目编号"), project);
+    fields.insert(QStringLiteral("名次"), rank);
+    fields.insert(QStringLiteral("姓名"), name);
+    return insertRow(QStringLiteral("完成人员"), fields);
+}
+
+// Adds a review sheet (table 审查表1 or 审查表2) and returns its ID.
+inline qint64 addSheet(const QString& table, const QString& name, QVariantMap fields = {},
+                       const QString& project = kProject)
+{
+    fields.insert(QStringLiteral("项目编号"), project);
+    fields.insert(QStringLiteral("姓名"), name);
+    return insertRow(table, fields);
 }
 
 inline QVariant field(const QString& table, qint64 id, const QString& name)
@@ -157,5 +158,40 @@ inline void appendText(QPlainTextEdit* edit, const QString& text)
     edit->moveCursor(QTextCursor::End);
     typeText(edit, text);
 }
+
+// A temporary program folder and the contributor window opened on it, shown and active.
+struct WindowFixture
+{
+    TestProgramFolder folder;
+    std::unique_ptr<frmQXTJ_T8> window;
+
+    frmQXTJ_T8* open()
+    {
+        window = std::make_unique<frmQXTJ_T8>(folder.dialogs);
+        if (!showActive(window.get()))
+            qFatal("window not active");
+        return window.get();
+    }
+    // Opens the window on a tab; the boxes shown until then are forgotten.
+    frmQXTJ_T8* openOnTab(int tab)
+    {
+        open();
+        child<QTabWidget>(window.get(), QStringLiteral("SSTab1"))->setCurrentIndex(tab);
+        folder.dialogs.clear();
+        return window.get();
+    }
+    template <class T> T* c(const QString& name) { return child<T>(window.get(), name); }
+    void click(const QString& button) { QTest::mouseClick(c<QPushButton>(button), Qt::LeftButton); }
+    void save() { click(QStringLiteral("cmdOK")); }
+    void del() { click(QStringLiteral("cmdDelete")); }
+    // An edit on the contributor sheet.
+    void editBirthPlace(const QString& text)
+    {
+        auto* jg = c<QLineEdit>(QStringLiteral("txtJG"));
+        jg->setFocus();
+        jg->selectAll();
+        typeText(jg, text);
+    }
+};
 
 } // namespace contributorstest

@@ -27,11 +27,9 @@ namespace {
 
 const QString kTable = QStringLiteral("完成人员");
 
-struct Nav
+struct Nav : WindowFixture
 {
-    TestProgramFolder folder;
     QList<qint64> ids;
-    std::unique_ptr<frmQXTJ_T8> window;
 
     Nav()
     {
@@ -42,26 +40,10 @@ struct Nav
         const qint64 b = addContributor(2, QStringLiteral("李四"));
         ids = {a, b, c};
     }
-    frmQXTJ_T8* open()
-    {
-        window = std::make_unique<frmQXTJ_T8>(folder.dialogs);
-        if (!showActive(window.get()))
-            qFatal("window not active");
-        return window.get();
-    }
-    template <class T> T* c(const QString& name) { return child<T>(window.get(), name); }
     QTreeWidget* list() { return c<QTreeWidget>(QStringLiteral("lvw1")); }
     QComboBox* rank() { return c<QComboBox>(QStringLiteral("cboMC")); }
     QString shownName() { return c<QLineEdit>(QStringLiteral("txtName1"))->text(); }
-    void editBirthPlace(const QString& text)
-    {
-        auto* jg = c<QLineEdit>(QStringLiteral("txtJG"));
-        jg->setFocus();
-        jg->selectAll();
-        typeText(jg, text);
-    }
     QString birthPlace(int i) { return field(kTable, ids.at(i), QStringLiteral("籍贯")).toString(); }
-    void save() { QTest::mouseClick(c<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton); }
 };
 
 } // namespace

@@ -32,21 +32,7 @@ namespace {
 
 const QString kTable = QStringLiteral("完成人员");
 
-struct Sheet
-{
-    TestProgramFolder folder;
-    std::unique_ptr<frmQXTJ_T8> window;
-
-    frmQXTJ_T8* open()
-    {
-        window = std::make_unique<frmQXTJ_T8>(folder.dialogs);
-        if (!showActive(window.get()))
-            qFatal("window not active");
-        return window.get();
-    }
-    template <class T> T* c(const QString& name) { return child<T>(window.get(), name); }
-    void save() { QTest::mouseClick(c<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton); }
-};
+using Sheet = WindowFixture;
 
 } // namespace
 

@@ -28,34 +28,16 @@ private Q_SLOTS:
 
 namespace {
 
-struct Fixture
+struct Fixture : WindowFixture
 {
-    TestProgramFolder folder;
     qint64 first = 0;
     qint64 second = 0;
-    std::unique_ptr<frmQXTJ_T8> window;
 
     Fixture()
     {
         openProject();
         first = addContributor(1, QStringLiteral("张三"), {{QStringLiteral("性别"), QStringLiteral("男")}});
         second = addContributor(2, QStringLiteral("李四"), {{QStringLiteral("性别"), QStringLiteral("女")}});
-    }
-    frmQXTJ_T8* open()
-    {
-        window = std::make_unique<frmQXTJ_T8>(folder.dialogs);
-        if (!showActive(window.get()))
-            qFatal("window not active");
-        return window.get();
-    }
-    template <class T> T* c(const QString& name) { return child<T>(window.get(), name); }
-    // An edit on the contributor sheet.
-    void editBirthPlace(const QString& text)
-    {
-        auto* jg = c<QLineEdit>(QStringLiteral("txtJG"));
-        jg->setFocus();
-        jg->selectAll();
-        typeText(jg, text);
     }
     // Makes the period refuse the next save of the contributor sheet.
     void breakPeriod()
@@ -84,11 +66,11 @@ void TestContributorsWindow::opensOnTheFirstContributor()
 
     // Saving at once writes the first contributor, and the list row shows what was stored.
     f.editBirthPlace(QStringLiteral("杭州"));
-    QTest::mouseClick(f.c<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    f.click(QStringLiteral("cmdOK"));
     QCOMPARE(field(QStringLiteral("完成人员"), f.first, QStringLiteral("籍贯")).toString(), QStringLiteral("杭州"));
     QVERIFY(field(QStringLiteral("完成人员"), f.second, QStringLiteral("籍贯")).isNull());
     // Nothing is left to save: closing asks nothing.
-    QTest::mouseClick(f.c<QPushButton>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    f.click(QStringLiteral("cmdClose"));
     QVERIFY(!w->isVisible());
     QVERIFY(f.folder.dialogs.shown().isEmpty());
 }
@@ -155,7 +137,7 @@ void TestContributorsWindow::closeQuestion()
     if (failSave)
         f.breakPeriod();
     f.folder.dialogs.answer(Button(answer));
-    QTest::mouseClick(f.c<QPushButton>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    f.click(QStringLiteral("cmdClose"));
     const auto& q = f.folder.dialogs.shown().first().message;
     QCOMPARE(q.text, QStringLiteral("数据已经被改变，是否保存？"));
     QCOMPARE(q.title, QStringLiteral("提示保存"));
@@ -170,7 +152,7 @@ void TestContributorsWindow::closeQuestion()
         // The changes are still marked: a second close asks again.
         f.folder.dialogs.clear();
         f.folder.dialogs.answer(Button::No);
-        QTest::mouseClick(f.c<QPushButton>(QStringLiteral("cmdClose")), Qt::LeftButton);
+        f.click(QStringLiteral("cmdClose"));
         QCOMPARE(f.folder.dialogs.shown().size(), 1);
         QVERIFY(!w->isVisible());
     }
@@ -200,7 +182,7 @@ void TestContributorsWindow::failedDatabaseSaveKeepsChangesMarked()
     execSql(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE UPDATE ON \"完成人员\" BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     f.editBirthPlace(QStringLiteral("杭州"));
-    QTest::mouseClick(f.c<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    f.click(QStringLiteral("cmdOK"));
     QCOMPARE(f.folder.dialogs.shown().size(), 1);
     const auto& box = f.folder.dialogs.last().message;
     QVERIFY(box.text.contains(QStringLiteral("disk full")));
@@ -220,11 +202,11 @@ void TestContributorsWindow::failedDatabaseSaveKeepsChangesMarked()
     // Closing still asks, and a Yes that fails again keeps the window open.
     f.folder.dialogs.clear();
     f.folder.dialogs.answer(Button::Yes);
-    QTest::mouseClick(f.c<QPushButton>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    f.click(QStringLiteral("cmdClose"));
     QVERIFY(w->isVisible());
     execSql(QStringLiteral("DROP TRIGGER refuse"));
     f.folder.dialogs.answer(Button::Yes);
-    QTest::mouseClick(f.c<QPushButton>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    f.click(QStringLiteral("cmdClose"));
     QVERIFY(!w->isVisible());
     QCOMPARE(field(QStringLiteral("完成人员"), f.first, QStringLiteral("籍贯")).toString(), QStringLiteral("杭州"));
 }
@@ -267,7 +249,7 @@ void TestContributorsWindow::tabSwitchQuestion()
         QCOMPARE(f.c<QLineEdit>(QStringLiteral("txtQxKind"))->text(), QStringLiteral("技术开发类"));
         // After the switch nothing is marked as changed: closing asks nothing.
         f.folder.dialogs.clear();
-        QTest::mouseClick(f.c<QPushButton>(QStringLiteral("cmdClose")), Qt::LeftButton);
+        f.click(QStringLiteral("cmdClose"));
         QVERIFY(f.folder.dialogs.shown().isEmpty());
         QVERIFY(!w->isVisible());
     }
@@ -285,7 +267,7 @@ void TestContributorsWindow::tabSwitchWithEmptyNameAsksNothing()
     tabs->setCurrentIndex(0);
     QVERIFY(f.folder.dialogs.shown().isEmpty());
     QCOMPARE(f.c<QPlainTextEdit>(QStringLiteral("txtComment31"))->toPlainText(), QStringLiteral("abc"));
-    QTest::mouseClick(f.c<QPushButton>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    f.click(QStringLiteral("cmdClose"));
     QVERIFY(!w->isVisible());
     QCOMPARE(rowCount(QStringLiteral("审查表2")), 0);
 }
@@ -296,7 +278,7 @@ void TestContributorsWindow::saveWithEmptyNameSaysSo()
     f.open();
     f.c<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
     appendText(f.c<QPlainTextEdit>(QStringLiteral("txtComment21")), QStringLiteral("abc"));
-    QTest::mouseClick(f.c<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    f.click(QStringLiteral("cmdOK"));
     QCOMPARE(f.folder.dialogs.shown().size(), 1);
     QCOMPARE(f.folder.dialogs.last().message.text, QStringLiteral("姓名不能为空，请先选择或输入完成人的姓名！"));
     QCOMPARE(rowCount(QStringLiteral("审查表1")), 0);
@@ -304,7 +286,7 @@ void TestContributorsWindow::saveWithEmptyNameSaysSo()
     // Yes to the close question meets the same refusal and keeps the window open.
     f.folder.dialogs.clear();
     f.folder.dialogs.answer(Button::Yes);
-    QTest::mouseClick(f.c<QPushButton>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    f.click(QStringLiteral("cmdClose"));
     QCOMPARE(f.folder.dialogs.shown().size(), 2);
     QCOMPARE(f.folder.dialogs.last().message.text, QStringLiteral("姓名不能为空，请先选择或输入完成人的姓名！"));
     QVERIFY(f.window->isVisible());

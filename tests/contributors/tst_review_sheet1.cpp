@@ -31,11 +31,8 @@ namespace {
 
 const QString kTable = QStringLiteral("审查表1");
 
-struct Tab1
+struct Tab1 : WindowFixture
 {
-    TestProgramFolder folder;
-    std::unique_ptr<frmQXTJ_T8> window;
-
     explicit Tab1(bool contributors = true)
     {
         openProject();
@@ -45,21 +42,10 @@ struct Tab1
             addContributor(3, QStringLiteral("王五"));
         }
     }
-    frmQXTJ_T8* open()
-    {
-        window = std::make_unique<frmQXTJ_T8>(folder.dialogs);
-        if (!showActive(window.get()))
-            qFatal("window not active");
-        child<QTabWidget>(window.get(), QStringLiteral("SSTab1"))->setCurrentIndex(1);
-        folder.dialogs.clear();
-        return window.get();
-    }
-    template <class T> T* c(const QString& name) { return child<T>(window.get(), name); }
+    frmQXTJ_T8* open() { return openOnTab(1); }
     QTreeWidget* list() { return c<QTreeWidget>(QStringLiteral("lvw2")); }
     QComboBox* name() { return c<QComboBox>(QStringLiteral("cboName2")); }
     QPlainTextEdit* contribution() { return c<QPlainTextEdit>(QStringLiteral("txtComment21")); }
-    void save() { QTest::mouseClick(c<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton); }
-    void del() { QTest::mouseClick(c<QPushButton>(QStringLiteral("cmdDelete")), Qt::LeftButton); }
     void write(const QString& text)
     {
         contribution()->clear();

@@ -26,11 +26,8 @@ namespace {
 
 const QString kTable = QStringLiteral("审查表2");
 
-struct Tab2
+struct Tab2 : WindowFixture
 {
-    TestProgramFolder folder;
-    std::unique_ptr<frmQXTJ_T8> window;
-
     Tab2()
     {
         openProject();
@@ -38,21 +35,10 @@ struct Tab2
         addContributor(2, QStringLiteral("李四"));
         addContributor(3, QStringLiteral("王五"));
     }
-    frmQXTJ_T8* open()
-    {
-        window = std::make_unique<frmQXTJ_T8>(folder.dialogs);
-        if (!showActive(window.get()))
-            qFatal("window not active");
-        child<QTabWidget>(window.get(), QStringLiteral("SSTab1"))->setCurrentIndex(2);
-        folder.dialogs.clear();
-        return window.get();
-    }
-    template <class T> T* c(const QString& name) { return child<T>(window.get(), name); }
+    frmQXTJ_T8* open() { return openOnTab(2); }
     QTreeWidget* list() { return c<QTreeWidget>(QStringLiteral("lvw3")); }
     QComboBox* name() { return c<QComboBox>(QStringLiteral("cboName3")); }
     QPlainTextEdit* contribution() { return c<QPlainTextEdit>(QStringLiteral("txtComment31")); }
-    void save() { QTest::mouseClick(c<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton); }
-    void del() { QTest::mouseClick(c<QPushButton>(QStringLiteral("cmdDelete")), Qt::LeftButton); }
     void write(const QString& text)
     {
         contribution()->clear();
