@@ -3,6 +3,7 @@
 // Helpers shared by the catalogue's window tests: finding controls, acting on a modal window while it runs,
 // child rows and side files of a project.
 
+#include "ListClicks.h"
 #include "TestProgramFolder.h"
 
 #include "app/shared/MyGlobal.h"
@@ -68,18 +69,6 @@ inline void typeText(QWidget* input, const QString& text)
 {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-inline void clickHeader(QTreeWidget* list, int section)
-{
-    QHeaderView* h = list->header();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                      QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
-}
-
-inline void clickItem(QTreeWidget* list, QTreeWidgetItem* item)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
 // One row with the number in each of the eight child tables.

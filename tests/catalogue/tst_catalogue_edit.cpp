@@ -284,8 +284,8 @@ void TestCatalogueEdit::addsAProject()
     auto w = listed();
     auto* list = child<QTreeWidget>(w.get(), "lvw1");
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    clickHeader(list, 1);
-    clickHeader(list, 1); // sorted descending: the new row still goes to the end
+    clickListHeader(list, 1);
+    clickListHeader(list, 1); // sorted descending: the new row still goes to the end
 
     click(w.get(), "cmdAdd");
     QTest::keyClicks(child<QLineEdit>(w.get(), "txtQxID"), QStringLiteral("000610199"));
@@ -296,7 +296,7 @@ void TestCatalogueEdit::addsAProject()
         QVERIFY(QTest::qWaitForWindowExposed(picker));
         const auto found = tree->findItems(QStringLiteral("32.专业服务"), Qt::MatchExactly | Qt::MatchRecursive);
         QCOMPARE(found.size(), 1);
-        clickItem(tree, found.first());
+        clickListItem(tree, found.first());
         click(picker, "cmdOK");
     });
     click(w.get(), "cmdSel");

@@ -103,7 +103,7 @@ void TestCatalogueEditorHandoff::editorRunsWhileCatalogueHidden()
         kind->setCurrentIndex(kind->findText(QStringLiteral("理论与方法研究")));
         click(&w, "cmdLoad");
         QCOMPARE(list->topLevelItemCount(), 2);
-        clickItem(list, list->topLevelItem(1));
+        clickListItem(list, list->topLevelItem(1));
         click(&w, "cmdNext");
         // Still inside the catalogue's exec(): it must go on running after the editor.
         QTimer::singleShot(0, &w, [&] {

@@ -142,7 +142,7 @@ void TestCatalogueKindPicker::results()
                                     : tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
         QVERIFY(node);
         // A double click is a click followed by a second press: it selects like a click and closes nothing.
-        clickItem(tree, node);
+        clickListItem(tree, node);
         if (dbl) {
             QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
             QVERIFY(picker.isVisible());
@@ -171,7 +171,7 @@ void TestCatalogueKindPicker::cutsByPosition()
     auto* tree = child<QTreeWidget>(&picker, "TreeView1");
     const auto found = tree->findItems(QStringLiteral("0.单字编号组"), Qt::MatchExactly | Qt::MatchRecursive);
     QCOMPARE(found.size(), 1);
-    clickItem(tree, found.first());
+    clickListItem(tree, found.first());
     QCOMPARE(MyGlobal::SelectedCategoryName, QStringLiteral("字编号组"));
     QCOMPARE(MyGlobal::SelectedCategoryCode, QStringLiteral("0."));
 }

@@ -251,17 +251,17 @@ void TestCatalogueListing::sortFlipsOnEveryHeaderClick()
     const QStringList oneToFive{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                                 QStringLiteral("5")};
 
-    clickHeader(list, 1);
+    clickListHeader(list, 1);
     QCOMPARE(column(list, 1), ascending);
-    clickHeader(list, 1);
+    clickListHeader(list, 1);
     QCOMPARE(column(list, 1), descending);
     QCOMPARE(column(list, 0), oneToFive);
 
     // Another column goes on with the one order setting: ascending now.
-    clickHeader(list, 3);
+    clickListHeader(list, 3);
     QCOMPARE(column(list, 3), (QStringList{QStringLiteral("丁"), QStringLiteral("丙"), QStringLiteral("乙"),
                                            QStringLiteral("戊"), QStringLiteral("甲")}));
-    clickHeader(list, 3);
+    clickListHeader(list, 3);
     QCOMPARE(column(list, 3), (QStringList{QStringLiteral("甲"), QStringLiteral("戊"), QStringLiteral("乙"),
                                            QStringLiteral("丙"), QStringLiteral("丁")}));
     QCOMPARE(column(list, 0), oneToFive);
@@ -280,7 +280,7 @@ void TestCatalogueListing::sortsRunningNumbersAsText()
     QCOMPARE(list->topLevelItemCount(), 12);
     const QStringList before = column(list, 1);
 
-    clickHeader(list, 0); // ascending by the running number as text: 1, 10, 11, 12, 2, ..., 9
+    clickListHeader(list, 0); // ascending by the running number as text: 1, 10, 11, 12, 2, ..., 9
     QStringList expected{before[0], before[9], before[10], before[11]};
     for (int i = 1; i <= 8; ++i)
         expected.append(before[i]);
@@ -369,14 +369,14 @@ void TestCatalogueListing::selectedRowFillsTheInputs()
     setYear(w, QStringLiteral("(全部)"));
     click(&w, "cmdLoad");
     auto* list = child<QTreeWidget>(&w, "lvw1");
-    clickItem(list, list->topLevelItem(4)); // 200620101, category "业务技术开发 "
+    clickListItem(list, list->topLevelItem(4)); // 200620101, category "业务技术开发 "
     QCOMPARE(w.windowTitle(), QStringLiteral("Velk目录 - 5/5"));
     QCOMPARE(child<QLineEdit>(&w, "txtQxID")->text(), QStringLiteral("200620101"));
     QCOMPARE(child<QLineEdit>(&w, "txtCname")->text(), QStringLiteral("甲"));
     QCOMPARE(child<QComboBox>(&w, "cboKind")->currentText(), QStringLiteral("业务技术开发"));
     QCOMPARE(child<QComboBox>(&w, "cboYear")->currentText(), QStringLiteral("2006"));
 
-    clickItem(list, list->topLevelItem(1)); // 200610101 with its English name
+    clickListItem(list, list->topLevelItem(1)); // 200610101 with its English name
     QCOMPARE(w.windowTitle(), QStringLiteral("Velk目录 - 2/5"));
     QCOMPARE(child<QPlainTextEdit>(&w, "txtEname")->toPlainText(), QStringLiteral("Third"));
     QCOMPARE(child<QComboBox>(&w, "cboKind")->currentText(), QStringLiteral("理论与方法研究"));

@@ -164,8 +164,8 @@ void TestCatalogueQueryDialog::categoryFromThePicker()
     whenModal<frmQXkindSel>([](frmQXkindSel* picker) {
         QVERIFY(QTest::qWaitForWindowExposed(picker));
         auto* tree = child<QTreeWidget>(picker, "TreeView1");
-        clickItem(tree,
-                  tree->findItems(QStringLiteral("20.应用研究类"), Qt::MatchExactly | Qt::MatchRecursive).first());
+        clickListItem(tree,
+                      tree->findItems(QStringLiteral("20.应用研究类"), Qt::MatchExactly | Qt::MatchRecursive).first());
         click(picker, "cmdOK");
     });
     click(&q, "cmdQxlb");

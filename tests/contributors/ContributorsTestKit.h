@@ -3,6 +3,7 @@
 // Helpers shared by the tests of the contributor window: a project with contributors, the window shown and
 // active, and the user's ways of choosing, typing and clicking.
 
+#include "ListClicks.h"
 #include "TestProgramFolder.h"
 #include "app/shared/MyGlobal.h"
 #include "contributors/frmQXTJ_T8.h"
@@ -102,14 +103,6 @@ inline void typeText(QWidget* widget, const QString& text)
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
-}
-
-// Clicks a row of a list as the user does.
-inline void clickRow(QTreeWidget* list, int row)
-{
-    QTreeWidgetItem* item = list->topLevelItem(row);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
 }
 
 // Picks an entry of a combo box's list as the user does; false when the box has no such entry.

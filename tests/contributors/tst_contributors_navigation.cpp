@@ -64,7 +64,7 @@ void TestContributorsNavigation::listClickWithChanges()
     n.open();
     n.editBirthPlace(QStringLiteral("杭州"));
     n.folder.dialogs.answer(Button(answer));
-    clickRow(n.list(), 2);
+    clickListRow(n.list(), 2);
     QCOMPARE(n.folder.dialogs.shown().size(), 1);
     const auto& q = n.folder.dialogs.last().message;
     QCOMPARE(q.text, QStringLiteral("数据已经被改变，是否保存？"));
@@ -133,7 +133,7 @@ void TestContributorsNavigation::clickingTheShownRowShowsStoredValues()
     n.open();
     n.editBirthPlace(QStringLiteral("杭州"));
     n.folder.dialogs.answer(Button::No);
-    clickRow(n.list(), 0);
+    clickListRow(n.list(), 0);
     QCOMPARE(n.folder.dialogs.shown().size(), 1);
     QCOMPARE(n.c<QLineEdit>(QStringLiteral("txtJG"))->text(), QStringLiteral("北京"));
     // Choosing the rank already on screen asks nothing: nothing is left to save.
@@ -158,8 +158,8 @@ void TestContributorsNavigation::saveWritesTheContributorOnScreen()
     Nav n;
     n.open();
     if (way == QLatin1String("click")) {
-        clickRow(n.list(), 2);
-        clickRow(n.list(), 1);
+        clickListRow(n.list(), 2);
+        clickListRow(n.list(), 1);
     } else if (way == QLatin1String("rank")) {
         QVERIFY(pick(n.rank(), QStringLiteral("3")));
         QVERIFY(pick(n.rank(), QStringLiteral("2")));
@@ -249,7 +249,7 @@ void TestContributorsNavigation::nullGraduationYearShowsEmpty()
     QVERIFY(showActive(&w));
     auto* year = child<QLineEdit>(&w, QStringLiteral("txtGraduateDate"));
     QCOMPARE(year->text(), QStringLiteral("1990"));
-    clickRow(child<QTreeWidget>(&w, QStringLiteral("lvw1")), 1);
+    clickListRow(child<QTreeWidget>(&w, QStringLiteral("lvw1")), 1);
     QVERIFY(year->text().isEmpty());
     QVERIFY(folder.dialogs.shown().isEmpty());
 }

@@ -268,7 +268,7 @@ void TestContributorsSheet::awardsBoxLimitsTypingOnly()
     QCOMPARE(box->toPlainText().size(), 129);
 
     s.folder.dialogs.answer(Button::No);
-    clickRow(s.c<QTreeWidget>(QStringLiteral("lvw1")), 1);
+    clickListRow(s.c<QTreeWidget>(QStringLiteral("lvw1")), 1);
     QVERIFY(box->toPlainText().isEmpty());
     appendText(box, QString(118, QLatin1Char('a')) + QStringLiteral("bcd"));
     QCOMPARE(box->toPlainText(), QString(118, QLatin1Char('a')) + QStringLiteral("bc"));

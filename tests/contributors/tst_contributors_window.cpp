@@ -193,7 +193,7 @@ void TestContributorsWindow::failedDatabaseSaveKeepsChangesMarked()
     // Moving to another contributor after Yes stays on the record whose save failed.
     f.folder.dialogs.clear();
     f.folder.dialogs.answer(Button::Yes);
-    clickRow(f.c<QTreeWidget>(QStringLiteral("lvw1")), 1);
+    clickListRow(f.c<QTreeWidget>(QStringLiteral("lvw1")), 1);
     QCOMPARE(f.folder.dialogs.shown().size(), 2); // the question, then the failure
     QCOMPARE(f.c<QLineEdit>(QStringLiteral("txtName1"))->text(), QStringLiteral("张三"));
     QCOMPARE(f.c<QComboBox>(QStringLiteral("cboMC"))->currentText(), QStringLiteral("1"));

@@ -318,7 +318,7 @@ void TestReviewSheet1::deleteTakesTheSheetOnScreen()
     const qint64 twin = addSheet(kTable, QStringLiteral("张三"), {{QStringLiteral("主要贡献"), QStringLiteral("三")}});
     t.open();
     // The second sheet of 张三 is shown by its own row, not by its name.
-    clickRow(t.list(), 2);
+    clickListRow(t.list(), 2);
     QCOMPARE(t.contribution()->toPlainText(), QStringLiteral("三"));
     t.folder.dialogs.answer(Button::No);
     t.del();
@@ -340,7 +340,7 @@ void TestReviewSheet1::deleteTakesTheSheetOnScreen()
     QCOMPARE(t.contribution()->toPlainText(), QStringLiteral("二"));
 
     // Deleting the first row selects the new first row.
-    clickRow(t.list(), 0);
+    clickListRow(t.list(), 0);
     t.folder.dialogs.answer(Button::Yes);
     t.del();
     QCOMPARE(column(t.list(), 1), QStringList{QString::number(b)});
@@ -376,7 +376,7 @@ void TestReviewSheet1::listClickWithoutContributorsChangesNothing()
     t.open();
     QCOMPARE(t.contribution()->toPlainText(), QStringLiteral("一"));
     t.write(QStringLiteral("改"));
-    clickRow(t.list(), 1);
+    clickListRow(t.list(), 1);
     QVERIFY(t.folder.dialogs.shown().isEmpty());
     QCOMPARE(t.contribution()->toPlainText(), QStringLiteral("改"));
     QCOMPARE(t.name()->currentText(), QStringLiteral("张三"));

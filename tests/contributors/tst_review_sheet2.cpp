@@ -75,7 +75,7 @@ void TestReviewSheet2::twoSheetsOfOneNameStayApart()
     const qint64 twin = addSheet(kTable, QStringLiteral("张三"), {{QStringLiteral("主要贡献"), QStringLiteral("丙")}});
     t.open();
     QCOMPARE(t.contribution()->toPlainText(), QStringLiteral("甲"));
-    clickRow(t.list(), 2);
+    clickListRow(t.list(), 2);
     QCOMPARE(t.contribution()->toPlainText(), QStringLiteral("丙"));
     QCOMPARE(t.name()->currentText(), QStringLiteral("张三"));
 
@@ -90,7 +90,7 @@ void TestReviewSheet2::twoSheetsOfOneNameStayApart()
     // Moving with unsaved changes saves them into the sheet being left, again by its own row.
     t.write(QStringLiteral("丙再改"));
     t.folder.dialogs.answer(Button::Yes);
-    clickRow(t.list(), 0);
+    clickListRow(t.list(), 0);
     QCOMPARE(t.contributionOf(twin), QStringLiteral("丙再改"));
     QCOMPARE(t.contributionOf(first), QStringLiteral("甲"));
     QCOMPARE(t.contribution()->toPlainText(), QStringLiteral("甲"));
@@ -116,10 +116,10 @@ void TestReviewSheet2::nameOutsideTheContributorsLeavesNoName()
     // At opening the first sheet is shown, but its name cannot be chosen.
     QCOMPARE(t.name()->currentIndex(), -1);
     QCOMPARE(t.contribution()->toPlainText(), QStringLiteral("赵"));
-    clickRow(t.list(), 1);
+    clickListRow(t.list(), 1);
     QCOMPARE(t.name()->currentText(), QStringLiteral("李四"));
     // Clicking it again clears the chosen name, as the opening does: 李四's name never covers 赵六's sheet.
-    clickRow(t.list(), 0);
+    clickListRow(t.list(), 0);
     QCOMPARE(t.name()->currentIndex(), -1);
     QCOMPARE(t.contribution()->toPlainText(), QStringLiteral("赵"));
     t.write(QStringLiteral("赵改"));
@@ -141,7 +141,7 @@ void TestReviewSheet2::newSheetSavedOnListClickStaysOnScreen()
     QVERIFY(!t.c<QPushButton>(QStringLiteral("cmdDelete"))->isEnabled());
     t.write(QStringLiteral("王"));
     t.folder.dialogs.answer(Button::Yes);
-    clickRow(t.list(), 1);
+    clickListRow(t.list(), 1);
     QCOMPARE(rowCount(kTable), 3);
     const qint64 wang = querySql(QStringLiteral("SELECT \"ID\" FROM \"审查表2\" WHERE \"姓名\"='王五'")).toLongLong();
     QCOMPARE(t.contributionOf(wang), QStringLiteral("王"));
@@ -188,7 +188,7 @@ void TestReviewSheet2::refusedSaveKeepsTheSheetOnListClick()
     userSetDate(t.c<QDateEdit>(QStringLiteral("txtDate31")), QDate(2006, 1, 1));
     userSetDate(t.c<QDateEdit>(QStringLiteral("txtDate32")), QDate(2005, 1, 1));
     t.folder.dialogs.answer(Button::Yes);
-    clickRow(t.list(), 1);
+    clickListRow(t.list(), 1);
     QCOMPARE(t.folder.dialogs.shown().size(), 2);
     QCOMPARE(t.folder.dialogs.last().message.title, QStringLiteral("日期输入"));
     QCOMPARE(selectedRow(t.list()), 0);
@@ -197,7 +197,7 @@ void TestReviewSheet2::refusedSaveKeepsTheSheetOnListClick()
     QCOMPARE(t.contributionOf(zhang), QStringLiteral("张"));
     // Still marked as changed: No to the same question moves on and drops the edits.
     t.folder.dialogs.answer(Button::No);
-    clickRow(t.list(), 1);
+    clickListRow(t.list(), 1);
     QCOMPARE(t.folder.dialogs.shown().size(), 3);
     QCOMPARE(t.contribution()->toPlainText(), QStringLiteral("李"));
 }
@@ -236,7 +236,7 @@ void TestReviewSheet2::deleteShowsTheNewlySelectedSheet()
     addSheet(kTable, QStringLiteral("李四"), {{QStringLiteral("主要贡献"), QStringLiteral("李")}});
     const qint64 wang = addSheet(kTable, QStringLiteral("王五"), {{QStringLiteral("主要贡献"), QStringLiteral("王")}});
     t.open();
-    clickRow(t.list(), 1);
+    clickListRow(t.list(), 1);
     t.folder.dialogs.answer(Button::Yes);
     t.del();
     QCOMPARE(column(t.list(), 0), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
@@ -244,7 +244,7 @@ void TestReviewSheet2::deleteShowsTheNewlySelectedSheet()
     QCOMPARE(t.contribution()->toPlainText(), QStringLiteral("张"));
     QCOMPARE(t.name()->currentText(), QStringLiteral("张三"));
     // Picking the remaining rows shows each its own sheet.
-    clickRow(t.list(), 1);
+    clickListRow(t.list(), 1);
     QCOMPARE(t.contribution()->toPlainText(), QStringLiteral("王"));
     QCOMPARE(t.list()->topLevelItem(1)->text(1), QString::number(wang));
     QVERIFY(t.folder.dialogs.shown().size() == 1);

@@ -1,3 +1,4 @@
+#include "ListClicks.h"
 #include "TestProgramFolder.h"
 
 #include "app/shared/MyGlobal.h"
@@ -71,10 +72,7 @@ struct Viewer
         mnuFileFont = w.findChild<QAction*>(QStringLiteral("mnuFileFont"));
         QVERIFY(cmdOpen && lvw1 && rtb && mnuFile && mnuFileFont);
     }
-    void click(int row) const
-    {
-        QTest::mouseClick(lvw1->viewport(), Qt::LeftButton, {}, lvw1->visualItemRect(lvw1->topLevelItem(row)).center());
-    }
+    void click(int row) const { clickListRow(lvw1, row); }
 
     frmHelp w;
     QPushButton* cmdOpen = nullptr;

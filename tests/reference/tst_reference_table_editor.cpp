@@ -1,3 +1,4 @@
+#include "ListClicks.h"
 #include "TestProgramFolder.h"
 
 #include "app/shared/MyGlobal.h"
@@ -58,16 +59,8 @@ struct Window
         name->setText(n);
         QTest::mouseClick(cmdAdd, Qt::LeftButton);
     }
-    void click(int row) const
-    {
-        QTest::mouseClick(lvw1->viewport(), Qt::LeftButton, {}, lvw1->visualItemRect(lvw1->topLevelItem(row)).center());
-    }
-    void clickHeader(int column) const
-    {
-        QHeaderView* h = lvw1->header();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                          QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
-    }
+    void click(int row) const { clickListRow(lvw1, row); }
+    void clickHeader(int column) const { clickListHeader(lvw1, column); }
     QStringList listed() const
     {
         QStringList out;

@@ -1,3 +1,4 @@
+#include "ListClicks.h"
 #include "TestProgramFolder.h"
 
 #include "app/shared/MyGlobal.h"
@@ -56,11 +57,7 @@ struct Window
         QVERIFY2(button(n)->isEnabled(), n);
         QTest::mouseClick(button(n), Qt::LeftButton);
     }
-    void click(int row) const
-    {
-        QTreeWidgetItem* item = lvw->topLevelItem(row);
-        QTest::mouseClick(lvw->viewport(), Qt::LeftButton, {}, lvw->visualItemRect(item).center());
-    }
+    void click(int row) const { clickListRow(lvw, row); }
     QStringList listed() const
     {
         QStringList out;

@@ -2,6 +2,8 @@
 
 // Small helpers shared by the tests of the unit windows and inputs.
 
+#include "ListClicks.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
@@ -34,15 +36,6 @@ inline bool showActive(QWidget* window)
 template <class T> T* child(QWidget* window, const QString& name)
 {
     return window->findChild<T*>(name);
-}
-
-// Clicks a row of a list as the user does (the row becomes current and the click handler runs).
-inline void clickRow(QTreeWidget* list, int row)
-{
-    QTreeWidgetItem* item = list->topLevelItem(row);
-    list->scrollToItem(item);
-    const QRect r = list->visualItemRect(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
 } // namespace unitstest

@@ -164,7 +164,7 @@ void TestCertificates::opensWithTheFirstCertificateShown()
     QVERIFY(!c<QLineEdit>("txtAppUnit")->isEnabled());
     QVERIFY(c<QPushButton>("cmdEdit")->isEnabled());
 
-    clickRow(list, 1);
+    clickListRow(list, 1);
     QCOMPARE(c<QLineEdit>("txtAppUnit")->text(), QStringLiteral("乙厂"));
 }
 
@@ -275,7 +275,7 @@ void TestCertificates::changeWritesTheSelectedRowAndKeepsUntouchedValues()
         QStringLiteral("乙厂"), QStringLiteral("2005年春"), QVariant(),
         {{QStringLiteral("通讯地址"), longAddress}, {QStringLiteral("新增利税"), QStringLiteral("3")}});
     open();
-    clickRow(c<QTreeWidget>("lvwApp"), 1);
+    clickListRow(c<QTreeWidget>("lvwApp"), 1);
     QCOMPARE(c<QLineEdit>("txtAddress")->text(), longAddress);              // shown whole
     QCOMPARE(c<YearMonthEdit>("txtDate1")->fullDate(), QDate(2005, 3, 12)); // the unreadable text left it as it was
     click("cmdEdit");
@@ -385,7 +385,7 @@ void TestCertificates::deleteSelectsTheNeighbour()
     storeCertificate(QStringLiteral("丙厂"));
     open();
     auto* list = c<QTreeWidget>("lvwApp");
-    clickRow(list, row);
+    clickListRow(list, row);
     m_folder->dialogs.answer(Dialogs::Button::Yes);
     click("cmdDelete");
     QCOMPARE(certificateCount(), 2);
@@ -451,7 +451,7 @@ void TestCertificates::listDisabledWhileAddingOrChanging()
     auto* list = c<QTreeWidget>("lvwApp");
     click("cmdEdit");
     QVERIFY(!list->isEnabled());
-    clickRow(list, 1); // ignored
+    clickListRow(list, 1); // ignored
     retype("txtAddress", QStringLiteral("天津"));
     click("cmdOK");
     QCOMPARE(stored(a, QStringLiteral("通讯地址")).toString(), QStringLiteral("天津"));

@@ -419,7 +419,7 @@ void TestPickers::confirmChecksInOrder()
     storeRow(kind, 2, QStringLiteral("李四"));
     auto w = open(kind);
     if (change) {
-        clickRow(list(w.get()), 0);
+        clickListRow(list(w.get()), 0);
         click(w.get(), "cmdEdit");
     } else {
         click(w.get(), "cmdAdd");
@@ -456,7 +456,7 @@ void TestPickers::changeKeepsTheRowAndItsDetails()
     const qint64 id = storeRow(Kind::Contributors, 4, QStringLiteral("赵六"));
     execSql(QStringLiteral("UPDATE \"完成人员\" SET \"工作单位\"='某研究所' WHERE \"ID\"=?"), {id});
     auto w = open(Kind::Contributors);
-    clickRow(list(w.get()), 1);
+    clickListRow(list(w.get()), 1);
     QCOMPARE(child<QLineEdit>(w.get(), QStringLiteral("txtIndex"))->text(), QStringLiteral("4"));
     QCOMPARE(child<QLineEdit>(w.get(), QStringLiteral("txtMan"))->text(), QStringLiteral("赵六"));
     click(w.get(), "cmdEdit");
@@ -482,7 +482,7 @@ void TestPickers::rowsWithNullOrRepeatedRanksCanBeChangedAndDeleted()
     QCOMPARE(listed(w.get()).first(), QStringLiteral(":无名次单位"));
 
     // The second of two rows ranked 2 is changed, not the first.
-    clickRow(list(w.get()), 3);
+    clickListRow(list(w.get()), 3);
     click(w.get(), "cmdEdit");
     setInputs(w.get(), QStringLiteral("3"), QStringLiteral("丙单位"));
     click(w.get(), "cmdOK");
@@ -490,14 +490,14 @@ void TestPickers::rowsWithNullOrRepeatedRanksCanBeChangedAndDeleted()
     QCOMPARE(querySql(QStringLiteral("SELECT \"名次\" FROM \"完成单位\" WHERE \"ID\"=?"), {second2}).toInt(), 3);
 
     // The row without a rank can be ranked ...
-    clickRow(list(w.get()), 0);
+    clickListRow(list(w.get()), 0);
     click(w.get(), "cmdEdit");
     setInputs(w.get(), QStringLiteral("4"), QStringLiteral("无名次单位"));
     click(w.get(), "cmdOK");
     QCOMPARE(querySql(QStringLiteral("SELECT \"名次\" FROM \"完成单位\" WHERE \"ID\"=?"), {nullRank}).toInt(), 4);
 
     // ... and deleted.
-    clickRow(list(w.get()), 0);
+    clickListRow(list(w.get()), 0);
     m_folder->dialogs.answer(Dialogs::Button::Yes);
     click(w.get(), "cmdDelete");
     QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"完成单位\" WHERE \"ID\"=?"), {nullRank}).toInt(), 0);
@@ -516,7 +516,7 @@ void TestPickers::changeAfterExitRewroteTheRanks()
     auto w = open(Kind::Contributors);
     click(w.get(), "cmdExit"); // refused: gap; ranks now 01, 05
     QCOMPARE(listed(w.get()), (QStringList{QStringLiteral("01:甲"), QStringLiteral("05:戊")}));
-    clickRow(list(w.get()), 1);
+    clickListRow(list(w.get()), 1);
     click(w.get(), "cmdEdit");
     setInputs(w.get(), QStringLiteral("2"), QStringLiteral("戊"));
     click(w.get(), "cmdOK");
@@ -533,9 +533,9 @@ void TestPickers::selectionCannotMoveWhileChanging()
     storeRow(Kind::Contributors, 2, QStringLiteral("乙"));
     auto w = open(Kind::Contributors);
     QTreeWidget* l = list(w.get());
-    clickRow(l, 0);
+    clickListRow(l, 0);
     click(w.get(), "cmdEdit");
-    clickRow(l, 1);
+    clickListRow(l, 1);
     QCOMPARE(l->currentItem(), l->topLevelItem(0));
     QCOMPARE(child<QLineEdit>(w.get(), QStringLiteral("txtMan"))->text(), QStringLiteral("甲"));
     l->setFocus();
@@ -548,7 +548,7 @@ void TestPickers::selectionCannotMoveWhileChanging()
 
     // While adding, a click copies the row into the inputs.
     click(w.get(), "cmdAdd");
-    clickRow(l, 1);
+    clickListRow(l, 1);
     QCOMPARE(child<QLineEdit>(w.get(), QStringLiteral("txtMan"))->text(), QStringLiteral("乙"));
 }
 
@@ -573,7 +573,7 @@ void TestPickers::failedWriteKeepsTheListAndTheEdit()
     execSql(QStringLiteral(
         "CREATE TRIGGER refuse2 BEFORE INSERT ON \"完成人员\" BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     auto w = open(Kind::Contributors);
-    clickRow(list(w.get()), 0);
+    clickListRow(list(w.get()), 0);
     click(w.get(), "cmdEdit");
     setInputs(w.get(), QStringLiteral("2"), QStringLiteral("乙"));
     click(w.get(), "cmdOK");
@@ -597,7 +597,7 @@ void TestPickers::deleteAsksWithYesAsDefault()
     auto w = open(Kind::Contributors);
     QTreeWidget* l = list(w.get());
 
-    clickRow(l, 1);
+    clickListRow(l, 1);
     m_folder->dialogs.answer(Dialogs::Button::No);
     click(w.get(), "cmdDelete");
     QCOMPARE(storedRows(Kind::Contributors).size(), 3);
@@ -626,7 +626,7 @@ void TestPickers::deleteOfAVanishedRowWarns()
     const qint64 id = storeRow(Kind::Units, 1, QStringLiteral("甲单位"));
     auto w = open(Kind::Units);
     execSql(QStringLiteral("DELETE FROM \"完成单位\" WHERE \"ID\"=?"), {id});
-    clickRow(list(w.get()), 0);
+    clickListRow(list(w.get()), 0);
     m_folder->dialogs.answer(Dialogs::Button::Yes);
     click(w.get(), "cmdDelete");
     QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("主要完成单位数据库中未找到该单位 ！"));
@@ -641,21 +641,16 @@ void TestPickers::headerClickSortsAndChangeAfterSortHitsTheRightRow()
     storeRow(Kind::Units, 3, QStringLiteral("丙单位"));
     auto w = open(Kind::Units);
     QTreeWidget* l = list(w.get());
-    QHeaderView* h = l->header();
-    auto clickHeader = [&](int section) {
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
-    };
-    clickHeader(0); // the first click sorts descending
+    clickListHeader(l, 0); // the first click sorts descending
     QCOMPARE(listed(w.get()),
              (QStringList{QStringLiteral("3:丙单位"), QStringLiteral("2:甲单位"), QStringLiteral("1:乙单位")}));
-    clickHeader(0);
+    clickListHeader(l, 0);
     QCOMPARE(listed(w.get()).first(), QStringLiteral("1:乙单位"));
-    clickHeader(1); // direction turns whatever the column
+    clickListHeader(l, 1); // direction turns whatever the column
     QCOMPARE(l->topLevelItem(0)->text(1) > l->topLevelItem(2)->text(1), true);
 
     const int row = listed(w.get()).indexOf(QStringLiteral("2:甲单位"));
-    clickRow(l, row);
+    clickListRow(l, row);
     click(w.get(), "cmdEdit");
     setInputs(w.get(), QStringLiteral("5"), QStringLiteral("甲单位改"));
     click(w.get(), "cmdOK");
@@ -697,7 +692,7 @@ void TestPickers::unitPickerTakesTypedNamesAndListsUnitCodes()
     QCOMPARE(entries, (QStringList{QString(), QStringLiteral("甲局"), QStringLiteral("乙局"), QString()}));
     QCOMPARE(cbo->currentIndex(), 0);
 
-    clickRow(list(w.get()), 0);
+    clickListRow(list(w.get()), 0);
     QCOMPARE(cbo->currentText(), QStringLiteral("不在表中的单位"));
     click(w.get(), "cmdAdd");
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtIndex"));

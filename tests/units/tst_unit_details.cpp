@@ -255,7 +255,7 @@ void TestUnitDetails::movingAsksToSave()
     retype("txtConnectMan", QStringLiteral("新"));
     m_folder->dialogs.answer(yes ? Dialogs::Button::Yes : Dialogs::Button::No);
     if (byList) {
-        clickRow(c<QTreeWidget>("lvw1"), 1);
+        clickListRow(c<QTreeWidget>("lvw1"), 1);
     } else {
         auto* ranks = c<QComboBox>("cboMC");
         ranks->setFocus();
@@ -296,7 +296,7 @@ void TestUnitDetails::failedSaveKeepsTheUnitWhenMoving()
     retype("txtConnectMan", QStringLiteral("新"));
     m_folder->dialogs.answer(Dialogs::Button::Yes);
     if (byList) {
-        clickRow(c<QTreeWidget>("lvw1"), 1);
+        clickListRow(c<QTreeWidget>("lvw1"), 1);
     } else {
         auto* ranks = c<QComboBox>("cboMC");
         ranks->setCurrentIndex(1);
@@ -348,15 +348,10 @@ void TestUnitDetails::saveAfterHeaderSortWritesTheShownUnit()
     const qint64 c3 = storeUnit(3, QStringLiteral("乙单位"));
     m_window = open();
     auto* list = c<QTreeWidget>("lvw1");
-    clickRow(list, 1); // 甲单位, rank 2
-    QHeaderView* h = list->header();
-    auto clickHeader = [&](int section) {
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
-    };
-    clickHeader(2); // by name, descending
-    clickHeader(3); // by rank, ascending
-    clickHeader(3); // by rank, descending
+    clickListRow(list, 1);    // 甲单位, rank 2
+    clickListHeader(list, 2); // by name, descending
+    clickListHeader(list, 3); // by rank, ascending
+    clickListHeader(list, 3); // by rank, descending
     QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("乙单位"));
     QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("3")); // not renumbered
     QCOMPARE(list->currentItem()->text(2), QStringLiteral("甲单位"));
@@ -462,7 +457,7 @@ void TestUnitDetails::hiddenDeleteRemovesByIdAndRenumbers()
     storeUnit(2, QStringLiteral("乙单位"));
     m_window = open();
     auto* list = c<QTreeWidget>("lvw1");
-    clickRow(list, 1);
+    clickListRow(list, 1);
     auto* del = c<QPushButton>("cmdDelete");
     QVERIFY(!del->isVisible());
     m_folder->dialogs.answer(Dialogs::Button::Yes);
