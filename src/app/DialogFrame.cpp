@@ -28,14 +28,4 @@ void makeFixed(QDialog* dialog, int width, int height)
     dialog->setFixedSize(width, height);
 }
 
-int twipsX(const QWidget* widget, int twips)
-{
-    return twips * widget->logicalDpiX() / 1440;
-}
-
-int twipsY(const QWidget* widget, int twips)
-{
-    return twips * widget->logicalDpiY() / 1440;
-}
-
 } // namespace DialogFrame

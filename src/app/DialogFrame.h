@@ -10,8 +10,4 @@ namespace DialogFrame {
 void makeFixed(QDialog* dialog);
 void makeFixed(QDialog* dialog, int width, int height);
 
-// Twips (1/1440 inch) to pixels of widget's screen.
-int twipsX(const QWidget* widget, int twips);
-int twipsY(const QWidget* widget, int twips);
-
 } // namespace DialogFrame

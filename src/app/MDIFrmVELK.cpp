@@ -11,11 +11,12 @@
 #include "app/frmSetUnit.h"
 #include "app/shared/MyGlobal.h"
 #include "app/shared/ProgramFolder.h"
-#include "platform/dialogs/Dialogs.h"
 #include "catalogue/frmSpecialist.h"
 #include "catalogue/frmVELK.h"
+#include "platform/dialogs/Dialogs.h"
 #include "reference/frmModifyUnit.h"
 #include "reference/frmReferenceTable.h"
+#include "units/Twips.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -281,7 +282,7 @@ void MDIFrmVELK::createTitlePanel()
     lbltitle3 = titleLabel(Picture1, "lbltitle3", QStringLiteral("二〇〇六年七月"), QStringLiteral("宋体"), 15.75);
 
     // The tops follow the screen, not the frame: 4/7 and 5/7 of the screen height, moved by fixed amounts.
-    using DialogFrame::twipsY;
+    using units::twipsY;
     const int screenHeight = screen()->geometry().height();
     lblTitle1->move(0, twipsY(this, 1560));
     lblTitle2->move(0, screenHeight * 4 / 7 + twipsY(this, 300));
@@ -290,7 +291,7 @@ void MDIFrmVELK::createTitlePanel()
 
 void MDIFrmVELK::createStatusBar()
 {
-    using DialogFrame::twipsX;
+    using units::twipsX;
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -381,9 +382,12 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmVELK"), windowOf<frmVELK>());
     setWindow(QStringLiteral("frmSpecialist"), windowOf<frmSpecialist>());
     const QList<std::pair<QString, ReferenceTable>> referenceTables = {
-        {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},     {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},
-        {QStringLiteral("frmManRank"), ReferenceTable::ManRank},   {QStringLiteral("frmManTitle"), ReferenceTable::ManTitle},
-        {QStringLiteral("frmManNation"), ReferenceTable::ManNation}, {QStringLiteral("frmManParty"), ReferenceTable::ManParty}};
+        {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},
+        {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},
+        {QStringLiteral("frmManRank"), ReferenceTable::ManRank},
+        {QStringLiteral("frmManTitle"), ReferenceTable::ManTitle},
+        {QStringLiteral("frmManNation"), ReferenceTable::ManNation},
+        {QStringLiteral("frmManParty"), ReferenceTable::ManParty}};
     for (const auto& [command, table] : referenceTables)
         setWindow(command, [table](Dialogs& dialogs, QWidget* parent) -> std::unique_ptr<QDialog> {
             return std::make_unique<frmReferenceTable>(dialogs, table, parent);

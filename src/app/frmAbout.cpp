@@ -3,6 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/DialogFrame.h"
 #include "platform/dialogs/Dialogs.h"
+#include "units/Twips.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -25,8 +26,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QStr
 
 frmAbout::frmAbout(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
-    using DialogFrame::twipsX;
-    using DialogFrame::twipsY;
+    using units::twipsX;
+    using units::twipsY;
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("关于 Velk..."));
 

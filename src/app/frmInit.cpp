@@ -6,6 +6,7 @@
 #include "app/shared/MyGlobal.h"
 #include "app/shared/TextRules.h"
 #include "platform/dialogs/Dialogs.h"
+#include "units/Twips.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -95,7 +96,7 @@ frmInit::~frmInit() = default;
 
 void frmInit::load()
 {
-    using DialogFrame::twipsX;
+    using units::twipsX;
     lvw1->clear();
     lvw1->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("数据库(表)名称"), QStringLiteral("当前记录数")});
     lvw1->headerItem()->setTextAlignment(CountColumn, Qt::AlignRight | Qt::AlignVCenter);

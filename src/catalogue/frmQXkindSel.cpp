@@ -4,6 +4,7 @@
 #include "catalogue/CategoryStore.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "units/Twips.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,11 +18,6 @@
 namespace {
 
 const QString Caption = QStringLiteral("选择成果类别");
-
-int twips(const QWidget* w, int value)
-{
-    return value * w->logicalDpiX() / 1440;
-}
 
 } // namespace
 
@@ -39,7 +35,7 @@ frmQXkindSel::frmQXkindSel(Dialogs& dialogs, QWidget* parent) : QDialog(parent),
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
-    TreeView1->setMinimumSize(twips(this, 4600), twips(this, 4600));
+    TreeView1->setMinimumSize(units::twipsX(this, 4600), units::twipsX(this, 4600));
 
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "editor/frmQXTJ.h"
 #include "platform/dialogs/Dialogs.h"
+#include "units/Twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,7 +137,7 @@ frmVELK::~frmVELK() = default;
 
 void frmVELK::buildControls()
 {
-    const auto tw = [this](int twips) { return twips * logicalDpiX() / 1440; };
+    const auto tw = [this](int twips) { return units::twipsX(this, twips); };
     const auto button = [this](const QString& caption, const char* name) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
@@ -274,7 +275,7 @@ void frmVELK::buildControls()
     layout->addWidget(lvw1, 1);
     layout->addWidget(StatusBar1);
 
-    setMinimumSize(tw(10500), 5200 * logicalDpiY() / 1440);
+    setMinimumSize(tw(10500), units::twipsY(this, 5200));
 
     // Wiring.
     connect(cboYear, &QComboBox::currentIndexChanged, this, [this](int index) {

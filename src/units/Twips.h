@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// Sizes of the unit windows are given in twips (1/1440 inch); these turn them into pixels of the widget's
+// Window sizes and positions are given in twips (1/1440 inch); these turn them into pixels of the widget's
 // screen.
 namespace units {
 
