@@ -6,11 +6,7 @@ CategoryStore::CategoryStore(db::Database& db) : m_db(db) {}
 
 QStringList CategoryStore::names()
 {
-    QStringList out;
-    db::Statement q(m_db, QStringLiteral("SELECT \"成果类别\" FROM \"成果类别\" ORDER BY rowid"));
-    while (q.next())
-        out.append(q.text(0));
-    return out;
+    return m_db.texts(QStringLiteral("SELECT \"成果类别\" FROM \"成果类别\" ORDER BY rowid"));
 }
 
 QList<CategoryStore::Category> CategoryStore::groups()

@@ -59,11 +59,7 @@ int ReviewScoreStore::LevelIndexOf(const QVariant& stored)
 
 QStringList ReviewScoreStore::expertNames()
 {
-    QStringList out;
-    db::Statement q(m_db, QStringLiteral("SELECT \"姓名\" FROM \"评委库\" ORDER BY \"姓名\" COLLATE NOCASE, rowid"));
-    while (q.next())
-        out.append(q.text(0));
-    return out;
+    return m_db.texts(QStringLiteral("SELECT \"姓名\" FROM \"评委库\" ORDER BY \"姓名\" COLLATE NOCASE, rowid"));
 }
 
 std::optional<qint64> ReviewScoreStore::findProject(const QString& projectNo)

@@ -17,28 +17,19 @@ void checkField(db::Database& db, const QString& field, const QString& value)
 
 SpecialistStore::SpecialistStore(db::Database& db) : m_db(db) {}
 
-QStringList SpecialistStore::names(const QString& sql)
-{
-    QStringList out;
-    db::Statement q(m_db, sql);
-    while (q.next())
-        out.append(q.text(0));
-    return out;
-}
-
 QStringList SpecialistStore::unitNames()
 {
-    return names(QStringLiteral("SELECT \"名称\" FROM \"单位代码\" ORDER BY \"名称\" COLLATE NOCASE, rowid"));
+    return m_db.texts(QStringLiteral("SELECT \"名称\" FROM \"单位代码\" ORDER BY \"名称\" COLLATE NOCASE, rowid"));
 }
 
 QStringList SpecialistStore::titleNames()
 {
-    return names(QStringLiteral("SELECT \"职称\" FROM \"职称\" ORDER BY \"编号\" COLLATE NOCASE, rowid"));
+    return m_db.texts(QStringLiteral("SELECT \"职称\" FROM \"职称\" ORDER BY \"编号\" COLLATE NOCASE, rowid"));
 }
 
 QStringList SpecialistStore::postNames()
 {
-    return names(QStringLiteral("SELECT \"职务\" FROM \"职务\" ORDER BY \"编号\" COLLATE NOCASE, rowid"));
+    return m_db.texts(QStringLiteral("SELECT \"职务\" FROM \"职务\" ORDER BY \"编号\" COLLATE NOCASE, rowid"));
 }
 
 QList<SpecialistStore::Expert> SpecialistStore::experts()

@@ -46,7 +46,6 @@ public:
     int unitCharLimit();
 
 private:
-    QStringList names(const QString& sql);
     void checkFits(const Expert& expert, bool withUnit);
 
     db::Database& m_db;

@@ -87,18 +87,10 @@ QStringList ContributorStore::referenceValues(const QString& table)
         {QStringLiteral("学位"), QStringLiteral("SELECT \"学位\" FROM \"学位\" ORDER BY rowid")},
     };
     Q_ASSERT(sql.contains(table));
-    QStringList values;
-    db::Statement q(m_db, sql.value(table));
-    while (q.next())
-        values.append(q.text(0));
-    return values;
+    return m_db.texts(sql.value(table));
 }
 
 QStringList ContributorStore::unitNames()
 {
-    QStringList names;
-    db::Statement q(m_db, QStringLiteral("SELECT \"名称\" FROM \"单位代码\" ORDER BY \"编号\", rowid"));
-    while (q.next())
-        names.append(q.text(0));
-    return names;
+    return m_db.texts(QStringLiteral("SELECT \"名称\" FROM \"单位代码\" ORDER BY \"编号\", rowid"));
 }

@@ -77,6 +77,15 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
     return {};
 }
 
+QStringList Database::texts(const QString& sql, const QVariantList& params)
+{
+    QStringList out;
+    Statement q(*this, sql, params);
+    while (q.next())
+        out.append(q.text(0));
+    return out;
+}
+
 bool Database::exists(const QString& sql, const QVariantList& params)
 {
     Statement q(*this, sql, params);

@@ -84,6 +84,8 @@ public:
     void executeScript(const QString& sql);
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // First column of every row as text (Null as empty text), in the order of the statement.
+    QStringList texts(const QString& sql, const QVariantList& params = {});
     bool exists(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const;
 

@@ -28,11 +28,7 @@ QList<RankedRowStore::Row> RankedRowStore::rows(const QString& projectId)
 
 QStringList RankedRowStore::unitNames()
 {
-    QStringList names;
-    db::Statement q(m_db, QStringLiteral("SELECT \"名称\" FROM \"单位代码\" ORDER BY \"编号\", rowid"));
-    while (q.next())
-        names.append(q.text(0));
-    return names;
+    return m_db.texts(QStringLiteral("SELECT \"名称\" FROM \"单位代码\" ORDER BY \"编号\", rowid"));
 }
 
 qint64 RankedRowStore::add(const QString& projectId, int rank, const QString& name)
