@@ -5,6 +5,7 @@
 
 #include "ListClicks.h"
 #include "TestProgramFolder.h"
+#include "UserInput.h"
 #include "app/shared/MyGlobal.h"
 #include "contributors/frmQXTJ_T8.h"
 
@@ -83,26 +84,6 @@ template <class T> T* child(QWidget* window, const QString& name)
     if (!w)
         qFatal("no control %s", qPrintable(name));
     return w;
-}
-
-// Shows a window and makes it the active one, so that focus moves as it does for a user.
-inline bool showActive(QWidget* window)
-{
-    window->show();
-    QApplication::setActiveWindow(window);
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
-
-// Types text as a user does, one key per character, Chinese characters included.
-inline void typeText(QWidget* widget, const QString& text)
-{
-    for (QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(widget, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 // Picks an entry of a combo box's list as the user does; false when the box has no such entry.

@@ -3,6 +3,7 @@
 // Small helpers shared by the tests of the unit windows and inputs.
 
 #include "ListClicks.h"
+#include "UserInput.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -11,27 +12,6 @@
 #include <QWidget>
 
 namespace unitstest {
-
-// Types text as a user does, one key per character, Chinese characters included (QTest::keyClicks takes
-// Latin-1 only).
-inline void typeText(QWidget* widget, const QString& text)
-{
-    for (QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(widget, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-// Shows a top-level window and makes it the active one, so that focus moves as it does for a user.
-inline bool showActive(QWidget* window)
-{
-    window->show();
-    QApplication::setActiveWindow(window);
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
 
 template <class T> T* child(QWidget* window, const QString& name)
 {

@@ -194,7 +194,7 @@ void TestSharedInputs::limitedTyping()
         w.add(new LimitedLineEdit(limit, bytes ? LimitedLineEdit::Unit::Bytes : LimitedLineEdit::Unit::Characters));
     QVERIFY(w.show());
     e->setFocus();
-    unitstest::typeText(e, typed);
+    typeText(e, typed);
     QCOMPARE(e->text(), result);
 }
 
@@ -208,12 +208,12 @@ void TestSharedInputs::limitedKeepsTextSetByCode()
 
     e->setFocus();
     e->end(false);
-    unitstest::typeText(e, QStringLiteral("xy")); // cannot grow
+    typeText(e, QStringLiteral("xy")); // cannot grow
     QCOMPARE(e->text(), QStringLiteral("abcdefgh"));
     QTest::keyClick(e, Qt::Key_Backspace); // can shrink
     QCOMPARE(e->text(), QStringLiteral("abcdefg"));
     e->selectAll();
-    unitstest::typeText(e, QStringLiteral("12345"));
+    typeText(e, QStringLiteral("12345"));
     QCOMPARE(e->text(), QStringLiteral("1234"));
 }
 
@@ -254,7 +254,7 @@ void TestSharedInputs::limitedTypedDigitsOnly()
     e->setTypedDigitsOnly(true);
     QVERIFY(w.show());
     e->setFocus();
-    unitstest::typeText(e, QStringLiteral("1a2-b3 4567"));
+    typeText(e, QStringLiteral("1a2-b3 4567"));
     QCOMPARE(e->text(), QStringLiteral("123456"));
     QTest::keyClick(e, Qt::Key_Backspace);
     QCOMPARE(e->text(), QStringLiteral("12345"));
