@@ -61,12 +61,7 @@ ReviewSheet1Page::ReviewSheet1Page(ContributorWindowContext& context, QWidget* p
     txtComment22 = commentBox(QStringLiteral("txtComment22"), Picture2);
     txtComment23 = commentBox(QStringLiteral("txtComment23"), Picture2);
     lvw2 = named(new RecordList(this), QStringLiteral("lvw2"));
-    lvw2->setColumns({{QStringLiteral("序号"), 600},
-                      {QStringLiteral("ID"), 1},
-                      {QStringLiteral("姓名"), 1200},
-                      {QStringLiteral("职务"), 1200},
-                      {QStringLiteral("职称"), 1200},
-                      {QStringLiteral("所属司室"), 3000}});
+    setListColumns(lvw2, QStringLiteral("所属司室"), 3000);
     Label57 = named(new QLabel(QStringLiteral("注:"), this), QStringLiteral("Label57"));
     Label58 = named(
         new QLabel(QStringLiteral("1.司级以下机关工作人员审查表由所属司室签署意见并加盖公章（无需主管局长签署意见）；"),

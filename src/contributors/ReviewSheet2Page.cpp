@@ -47,12 +47,7 @@ ReviewSheet2Page::ReviewSheet2Page(ContributorWindowContext& context, QWidget* p
     txtComment31 = commentBox(QStringLiteral("txtComment31"), Picture3);
     txtComment32 = commentBox(QStringLiteral("txtComment32"), Picture3);
     lvw3 = named(new RecordList(this), QStringLiteral("lvw3"));
-    lvw3->setColumns({{QStringLiteral("序号"), 600},
-                      {QStringLiteral("ID"), 1},
-                      {QStringLiteral("姓名"), 1200},
-                      {QStringLiteral("职务"), 1200},
-                      {QStringLiteral("职称"), 1200},
-                      {QStringLiteral("所在单位"), 4000}});
+    setListColumns(lvw3, QStringLiteral("所在单位"), 4000);
 
     buildLayout();
     connectNavigation(nullptr);

@@ -57,6 +57,16 @@ void ReviewSheetPage::styleHeading(QLabel* title, QLabel* subtitle)
     subtitle->setAlignment(Qt::AlignCenter);
 }
 
+void ReviewSheetPage::setListColumns(RecordList* list, const QString& unitCaption, int unitTwips)
+{
+    list->setColumns({{QStringLiteral("序号"), 600},
+                      {QStringLiteral("ID"), 1},
+                      {QStringLiteral("姓名"), 1200},
+                      {QStringLiteral("职务"), 1200},
+                      {QStringLiteral("职称"), 1200},
+                      {unitCaption, unitTwips}});
+}
+
 void ReviewSheetPage::fillLists(const QStringList& posts, const QStringList& titles, const QStringList& unitNames)
 {
     SheetInputs::fillPickList(postBox(), posts, false);

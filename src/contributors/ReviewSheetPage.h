@@ -78,6 +78,9 @@ protected:
     void connectSharedInputs();
     // The heading above the sheet: a large centred title and its centred subtitle.
     static void styleHeading(QLabel* title, QLabel* subtitle);
+    // Sets up the list's columns: 序号, the hidden ID, 姓名, 职务, 职称 and the unit, in the order the page reads
+    // and writes them.
+    static void setListColumns(RecordList* list, const QString& unitCaption, int unitTwips);
     ContributorWindowContext& m_ctx;
 
 private:
