@@ -5,31 +5,17 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
 #include "word_export/ExportStore.h"
+#include "word_export/LineModelLayout.h"
 #include "word_export/SectionWriters.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFileInfo>
-#include <QTextDocument>
 #include <optional>
 
 using docengine::Selection;
 using docengine::Unit;
 using docengine::WordApplication;
 using docengine::WordError;
-
-namespace {
-
-// The engine's line model follows the edits of a document through its text layout, which a document shown
-// in no window (a hidden or headless application) does not have until someone asks for it.
-docengine::Document withLayout(docengine::Document doc)
-{
-    if (QTextDocument* text = doc.textDocument())
-        text->documentLayout();
-    return doc;
-}
-
-} // namespace
 
 QString ConversionRun::mainTemplatePath(const QString& programFolder)
 {
@@ -98,29 +84,22 @@ void ConversionRun::run(const QString& projectNo)
     if (!QFileInfo(mainTemplate).isFile()) {
         // Word stays open without a document.
         dialogs.critical(m_ctx.parent,
-                         QStringLiteral("对不起，模板文件 '") + QDir::toNativeSeparators(mainTemplate)
-                             + QStringLiteral("' 未找到，不能转换推荐书！"),
+                         QStringLiteral("对不起，模板文件 '") + QDir::toNativeSeparators(mainTemplate) +
+                             QStringLiteral("' 未找到，不能转换推荐书！"),
                          QStringLiteral("提示"));
         return;
     }
-    if (step([&] { withLayout(word->documents().add(mainTemplate)); }) != Outcome::Done)
+    if (step([&] { keepLinesCurrent(word->documents().add(mainTemplate)); }) != Outcome::Done)
         return;
 
     const QList<std::function<void()>> first{
-        [&] { m_writers.Page1(*word); },
-        [&] { m_writers.Page2(*word); },
-        [&] { m_writers.Page3(*word); },
-        [&] { m_writers.Page4(*word); },
-        [&] { m_writers.Page5(*word); },
-        [&] { m_writers.Page6(*word); },
-        [&] { m_writers.Page7(*word); },
-        [&] { m_writers.Page8(*word, m_ctx.projectNo); },
-        [&] { m_writers.Page10(*word); },
-        [&] { reviewSheets(*word, 1); },
-        [&] { reviewSheets(*word, 2); },
-        [&] { m_writers.Page11(*word); },
-        [&] { m_writers.Page12(*word); },
-        [&] { m_writers.Page9(*word); },
+        [&] { m_writers.Page1(*word); },  [&] { m_writers.Page2(*word); },
+        [&] { m_writers.Page3(*word); },  [&] { m_writers.Page4(*word); },
+        [&] { m_writers.Page5(*word); },  [&] { m_writers.Page6(*word); },
+        [&] { m_writers.Page7(*word); },  [&] { m_writers.Page8(*word, m_ctx.projectNo); },
+        [&] { m_writers.Page10(*word); }, [&] { reviewSheets(*word, 1); },
+        [&] { reviewSheets(*word, 2); },  [&] { m_writers.Page11(*word); },
+        [&] { m_writers.Page12(*word); }, [&] { m_writers.Page9(*word); },
         [&] { m_writers.Page13(*word); },
     };
     for (const auto& writer : first)
@@ -134,9 +113,9 @@ void ConversionRun::reviewSheets(WordApplication& word, int kind)
     const QString templatePath = sheetTemplatePath(m_ctx.programFolder, kind);
     if (!QFileInfo(templatePath).isFile()) {
         m_ctx.dialogs->critical(m_ctx.parent,
-                                QStringLiteral("对不起，模板文件 '") + QDir::toNativeSeparators(templatePath)
-                                    + (kind == 1 ? QStringLiteral("' 未找到，不能转换局机关工作人员审查表！")
-                                                 : QStringLiteral("' 未找到，不能转换基层厅局级领导干部审查表！")),
+                                QStringLiteral("对不起，模板文件 '") + QDir::toNativeSeparators(templatePath) +
+                                    (kind == 1 ? QStringLiteral("' 未找到，不能转换局机关工作人员审查表！")
+                                               : QStringLiteral("' 未找到，不能转换基层厅局级领导干部审查表！")),
                                 QStringLiteral("提示"));
         return;
     }
@@ -162,7 +141,7 @@ void ConversionRun::reviewSheets(WordApplication& word, int kind)
     } quitGuard{sheets};
 
     sheets.setVisible(true);
-    withLayout(sheets.documents().add(templatePath));
+    keepLinesCurrent(sheets.documents().add(templatePath));
     Selection s = sheets.selection();
     // The clipboard holds one blank sheet while the set is filled.
     s.wholeStory();

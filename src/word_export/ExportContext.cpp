@@ -28,9 +28,7 @@ QString runFailureText(const ExportFailure& failure)
     return QLatin1Char(' ') + QString::number(failure.number) + QLatin1Char(':') + failure.description;
 }
 
-SectionNotFound::SectionNotFound(const QString& heading)
-    : std::runtime_error(heading.toStdString())
-    , m_heading(heading)
+SectionNotFound::SectionNotFound(const QString& heading) : std::runtime_error(heading.toStdString()), m_heading(heading)
 {
 }
 

@@ -3,8 +3,7 @@
 #include "db/Database.h"
 
 MissingFieldError::MissingFieldError(const QString& field)
-    : std::runtime_error(field.toStdString())
-    , m_description(QStringLiteral("记录中没有字段“%1”").arg(field))
+    : std::runtime_error(field.toStdString()), m_description(QStringLiteral("记录中没有字段“%1”").arg(field))
 {
 }
 

@@ -7,9 +7,9 @@ namespace {
 QList<ExportRecord> rowsOf(db::Database& db, const QString& table, const QString& projectNo, const QString& order)
 {
     QList<ExportRecord> rows;
-    db::Statement q(db,
-                    QStringLiteral("SELECT * FROM %1 WHERE \"项目编号\"=? ORDER BY %2").arg(db::quoteName(table), order),
-                    {projectNo});
+    db::Statement q(
+        db, QStringLiteral("SELECT * FROM %1 WHERE \"项目编号\"=? ORDER BY %2").arg(db::quoteName(table), order),
+        {projectNo});
     while (q.next())
         rows.append(ExportRecord::fromStatement(q));
     return rows;

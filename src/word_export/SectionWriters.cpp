@@ -99,7 +99,8 @@ void SectionWriters::Page1(WordApplication& objWord)
         return row.value(QStringLiteral("项目名称可否公布")).toBool() ? QStringLiteral("可") : QStringLiteral("否");
     }));
     down(1);
-    type(valueOf([&] { return row.text(QStringLiteral("密级")) + QLatin1Char(' ') + row.text(QStringLiteral("保密期限")); }));
+    type(valueOf(
+        [&] { return row.text(QStringLiteral("密级")) + QLatin1Char(' ') + row.text(QStringLiteral("保密期限")); }));
     cells(2);
     type(field(QStringLiteral("推荐等级")));
     cells(2);
@@ -117,7 +118,8 @@ void SectionWriters::Page1(WordApplication& objWord)
                                        row.text(QStringLiteral("任务来源3")));
     }));
     down(1);
-    type(valueOf([&] { return ValueForms::plan(row.text(QStringLiteral("计划名称")), row.text(QStringLiteral("计划编号"))); }));
+    type(valueOf(
+        [&] { return ValueForms::plan(row.text(QStringLiteral("计划名称")), row.text(QStringLiteral("计划编号"))); }));
 
     // The investment block: three rows of unit and amount, then the total below the third amount.
     float total = 0;
@@ -127,7 +129,8 @@ void SectionWriters::Page1(WordApplication& objWord)
             const QString unit = row.text(QStringLiteral("投资单位%1").arg(i));
             return unit.isEmpty() ? QStringLiteral(" ") : unit;
         }));
-        const QString amount = valueOf([&] { return ValueForms::amountText(row.value(QStringLiteral("投资额%1").arg(i))); });
+        const QString amount =
+            valueOf([&] { return ValueForms::amountText(row.value(QStringLiteral("投资额%1").arg(i))); });
         total += float(ValueForms::leadingNumber(amount));
         cells(1);
         type(ValueForms::amountCell(amount));
@@ -225,13 +228,19 @@ void SectionWriters::Page13(WordApplication& objWord)
 void SectionWriters::findHeading(WordApplication& word, const QString& text, bool pumpEvents)
 {
     // The line under the selection is not examined; the first line below it that contains the text is the
-    // heading. The search ends at the end of the document, where a move down no longer moves.
+    // heading. The search ends at the end of the document, where a move down no longer moves; it then puts the
+    // selection back on the line where it began, so that the writers after it still find their places.
     Selection s = word.selection();
+    int searched = 0;
     for (;;) {
         if (pumpEvents)
             QCoreApplication::processEvents();
-        if (s.moveDown(Unit::Line, 1) == 0)
+        if (s.moveDown(Unit::Line, 1) == 0) {
+            s.moveUp(Unit::Line, searched);
+            s.homeKey(Unit::Line);
             throw SectionNotFound(text);
+        }
+        ++searched;
         s.homeKey(Unit::Line);
         s.endKey(Unit::Line, Movement::Extend);
         if (s.text().contains(text))
@@ -239,8 +248,8 @@ void SectionWriters::findHeading(WordApplication& word, const QString& text, boo
     }
 }
 
-void SectionWriters::writeListTable(WordApplication& word, const QList<ExportRecord>& rows,
-                                    const QStringList& columns, const QString& dateColumn)
+void SectionWriters::writeListTable(WordApplication& word, const QList<ExportRecord>& rows, const QStringList& columns,
+                                    const QString& dateColumn)
 {
     constexpr int DataRows = 4;
     const int n = std::min<int>(DataRows, rows.size());
@@ -292,9 +301,10 @@ void SectionWriters::Page8(WordApplication& objWord, const QString& cID)
         s.homeKey(Unit::Line);
         const QList<ExportRecord> patents = ExportStore::patents(db, cID);
         s.moveDown(Unit::Line, 2);
-        writeListTable(objWord, patents,
-                       {QStringLiteral("国别"), QStringLiteral("申请号"), QStringLiteral("专利号"), QStringLiteral("项目名称")},
-                       QString());
+        writeListTable(
+            objWord, patents,
+            {QStringLiteral("国别"), QStringLiteral("申请号"), QStringLiteral("专利号"), QStringLiteral("项目名称")},
+            QString());
     } catch (const std::exception& e) {
         m_ctx.dialogs->critical(m_ctx.parent, describeFailure(e).description, QStringLiteral("数据转换错误在第8页 ！"));
     }
@@ -444,8 +454,8 @@ void SectionWriters::FillUnitBlock(WordApplication& objWord, const ExportRecord&
         s.moveDown(Unit::Line, 1);
     } catch (const std::exception& e) {
         // The rest of this block stays blank; Page11 goes on with the next unit from where the selection stands.
-        m_ctx.dialogs->message(m_ctx.parent, {describeFailure(e).description, QStringLiteral("VELK"), Dialogs::Icon::None,
-                                              Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+        m_ctx.dialogs->message(m_ctx.parent, {describeFailure(e).description, QStringLiteral("VELK"),
+                                              Dialogs::Icon::None, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
     }
 }
 
@@ -464,7 +474,9 @@ void SectionWriters::reportingStep(const QString& title, const std::function<voi
 void SectionWriters::FillReviewSheet1(WordApplication& objWord, const ExportRecord& row)
 {
     const QString title = QStringLiteral("完成人审查表1");
-    const auto op = [&](const std::function<void(Selection)>& f) { reportingStep(title, [&] { f(objWord.selection()); }); };
+    const auto op = [&](const std::function<void(Selection)>& f) {
+        reportingStep(title, [&] { f(objWord.selection()); });
+    };
     const auto cells = [&](int n) { op([n](Selection s) { s.moveRight(Unit::Cell, n); }); };
     const auto chars = [&](int n) { op([n](Selection s) { s.moveRight(Unit::Character, n); }); };
     const auto lines = [&](int n) { op([n](Selection s) { s.moveDown(Unit::Line, n); }); };
@@ -517,7 +529,9 @@ void SectionWriters::FillReviewSheet1(WordApplication& objWord, const ExportReco
 void SectionWriters::FillReviewSheet2(WordApplication& objWord, const ExportRecord& row)
 {
     const QString title = QStringLiteral("完成人审查表2");
-    const auto op = [&](const std::function<void(Selection)>& f) { reportingStep(title, [&] { f(objWord.selection()); }); };
+    const auto op = [&](const std::function<void(Selection)>& f) {
+        reportingStep(title, [&] { f(objWord.selection()); });
+    };
     const auto cells = [&](int n) { op([n](Selection s) { s.moveRight(Unit::Cell, n); }); };
     const auto chars = [&](int n) { op([n](Selection s) { s.moveRight(Unit::Character, n); }); };
     const auto lines = [&](int n) { op([n](Selection s) { s.moveDown(Unit::Line, n); }); };
@@ -557,7 +571,9 @@ void SectionWriters::FillAppCertificate(WordApplication& objWord)
 {
     const QString title = QStringLiteral("Error");
     const ExportRecord& row = m_ctx.exportRow;
-    const auto op = [&](const std::function<void(Selection)>& f) { reportingStep(title, [&] { f(objWord.selection()); }); };
+    const auto op = [&](const std::function<void(Selection)>& f) {
+        reportingStep(title, [&] { f(objWord.selection()); });
+    };
     const auto lines = [&](int n) { op([n](Selection s) { s.moveDown(Unit::Line, n); }); };
     const auto type = [&](const std::function<QString()>& read) {
         QString value;
@@ -575,7 +591,8 @@ void SectionWriters::FillAppCertificate(WordApplication& objWord)
     type(plain("通讯地址"));
     lines(1);
     type([&row] {
-        return ValueForms::certificatePeriod(row.text(QStringLiteral("起始时间")), row.text(QStringLiteral("截止时间")));
+        return ValueForms::certificatePeriod(row.text(QStringLiteral("起始时间")),
+                                             row.text(QStringLiteral("截止时间")));
     });
     lines(2);
     type(plain("年度"));

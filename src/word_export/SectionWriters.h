@@ -9,7 +9,7 @@
 namespace docengine {
 class WordApplication;
 class Selection;
-}
+} // namespace docengine
 
 // The section writers of the recommendation document. Each one moves the selection of the document being
 // written a fixed number of lines, cells or characters from where the writer before it left it and types the
@@ -59,8 +59,8 @@ public:
 private:
     void typeField(docengine::WordApplication& word, int lines, bool toLineEnd, const QString& field);
     void findHeading(docengine::WordApplication& word, const QString& text, bool pumpEvents);
-    void writeListTable(docengine::WordApplication& word, const QList<ExportRecord>& rows,
-                        const QStringList& columns, const QString& dateColumn);
+    void writeListTable(docengine::WordApplication& word, const QList<ExportRecord>& rows, const QStringList& columns,
+                        const QString& dateColumn);
     // Runs one step of a filler that reports each failure under title and goes on.
     void reportingStep(const QString& title, const std::function<void()>& step);
 

@@ -28,9 +28,7 @@ int twips(const QWidget* widget, int value)
 }
 } // namespace
 
-frmConvert::frmConvert(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent)
-    , m_dialogs(dialogs)
+frmConvert::frmConvert(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmConvert"));
     setWindowTitle(Caption);

@@ -43,8 +43,8 @@ inline void buildFromScriptFile(const QString& scriptPath, const QString& target
 }
 
 // The three templates of the export in the folder's doc/.
-inline void installTemplates(const TestProgramFolder& folder, const QStringList& names = {MainTemplate, Sheet1Template,
-                                                                                          Sheet2Template})
+inline void installTemplates(const TestProgramFolder& folder,
+                             const QStringList& names = {MainTemplate, Sheet1Template, Sheet2Template})
 {
     for (const QString& name : names)
         buildFromScriptFile(templateSource(name), folder.filePath(QStringLiteral("doc/") + name));
@@ -64,11 +64,15 @@ inline void insertRow(const QString& table, const QVariantMap& fields)
         marks.append(QStringLiteral("?"));
         values.append(it.value());
     }
-    execSql(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    execSql(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
             values);
 }
 
-inline QVariant null() { return QVariant(); }
+inline QVariant null()
+{
+    return QVariant();
+}
 
 // The 申报书 fields of the full fixture project.
 inline QVariantMap fullProjectFields()
@@ -103,7 +107,8 @@ inline QVariantMap fullProjectFields()
         {QStringLiteral("投资额3"), 2.5},
         {QStringLiteral("起始时间"), QStringLiteral("2004-03-15")},
         {QStringLiteral("截止时间"), QStringLiteral("2006-12-01")},
-        {QStringLiteral("项目简介"), QStringLiteral("简介第一段，说明项目所属领域。\r\n简介第二段，说明主要内容与特点。")},
+        {QStringLiteral("项目简介"),
+         QStringLiteral("简介第一段，说明项目所属领域。\r\n简介第二段，说明主要内容与特点。")},
         {QStringLiteral("立项背景"), QStringLiteral("背景第一段。\r\n背景第二段，说明存在的问题。")},
         {QStringLiteral("发现发明"), QStringLiteral("创新点一：监测方法。\r\n创新点二：预警模型。")},
         {QStringLiteral("保密要点"), QStringLiteral("监测算法的参数。")},
@@ -114,7 +119,10 @@ inline QVariantMap fullProjectFields()
     };
 }
 
-inline QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+inline QString two(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 // The contributor of rank n; rank 15 has every field but its rank Null.
 inline QVariantMap contributorFields(const QString& projectNo, int n)
@@ -202,32 +210,30 @@ inline void insertFullProject(const QString& projectNo)
                    {QStringLiteral("项目名称"), QStringLiteral("专利项目%1").arg(i)}});
     }
     for (int i = 1; i <= 2; ++i) {
-        insertRow(QStringLiteral("审查表1"),
-                  {{QStringLiteral("项目编号"), projectNo},
-                   {QStringLiteral("姓名"), QStringLiteral("审查甲%1").arg(i)},
-                   {QStringLiteral("职务"), QStringLiteral("处长")},
-                   {QStringLiteral("职称"), QStringLiteral("高级工程师")},
-                   {QStringLiteral("所属司室"), QStringLiteral("科技司")},
-                   {QStringLiteral("进入时间1"), QStringLiteral("95-07-01")},
-                   {QStringLiteral("进入时间2"), QStringLiteral("2003-06-01")},
-                   {QStringLiteral("项目名称"), QStringLiteral("审查项目甲%1").arg(i)},
-                   {QStringLiteral("成果类别"), QStringLiteral("另一类别")},
-                   {QStringLiteral("起始时间"), QStringLiteral("01-03-01")},
-                   {QStringLiteral("截止时间"), QStringLiteral("04-12-01")},
-                   {QStringLiteral("主要贡献"), QStringLiteral("甲%1负责试验。").arg(i)},
-                   {QStringLiteral("司室意见"), QStringLiteral("同意%1。").arg(i)},
-                   {QStringLiteral("局长意见"), QStringLiteral("同意推荐%1。").arg(i)}});
-        insertRow(QStringLiteral("审查表2"),
-                  {{QStringLiteral("项目编号"), projectNo},
-                   {QStringLiteral("姓名"), QStringLiteral("审查乙%1").arg(i)},
-                   {QStringLiteral("职务"), QStringLiteral("局长")},
-                   {QStringLiteral("职称"), QStringLiteral("教授级高工")},
-                   {QStringLiteral("所在单位"), QStringLiteral("某某局%1").arg(i)},
-                   {QStringLiteral("起始时间"), QStringLiteral("01-03-01")},
-                   {QStringLiteral("截止时间"), QStringLiteral("04-12-01")},
-                   {QStringLiteral("项目名称"), QStringLiteral("审查项目乙%1").arg(i)},
-                   {QStringLiteral("主要贡献"), QStringLiteral("本人签字：")},
-                   {QStringLiteral("单位意见"), QStringLiteral("单位同意%1。").arg(i)}});
+        insertRow(QStringLiteral("审查表1"), {{QStringLiteral("项目编号"), projectNo},
+                                              {QStringLiteral("姓名"), QStringLiteral("审查甲%1").arg(i)},
+                                              {QStringLiteral("职务"), QStringLiteral("处长")},
+                                              {QStringLiteral("职称"), QStringLiteral("高级工程师")},
+                                              {QStringLiteral("所属司室"), QStringLiteral("科技司")},
+                                              {QStringLiteral("进入时间1"), QStringLiteral("95-07-01")},
+                                              {QStringLiteral("进入时间2"), QStringLiteral("2003-06-01")},
+                                              {QStringLiteral("项目名称"), QStringLiteral("审查项目甲%1").arg(i)},
+                                              {QStringLiteral("成果类别"), QStringLiteral("另一类别")},
+                                              {QStringLiteral("起始时间"), QStringLiteral("01-03-01")},
+                                              {QStringLiteral("截止时间"), QStringLiteral("04-12-01")},
+                                              {QStringLiteral("主要贡献"), QStringLiteral("甲%1负责试验。").arg(i)},
+                                              {QStringLiteral("司室意见"), QStringLiteral("同意%1。").arg(i)},
+                                              {QStringLiteral("局长意见"), QStringLiteral("同意推荐%1。").arg(i)}});
+        insertRow(QStringLiteral("审查表2"), {{QStringLiteral("项目编号"), projectNo},
+                                              {QStringLiteral("姓名"), QStringLiteral("审查乙%1").arg(i)},
+                                              {QStringLiteral("职务"), QStringLiteral("局长")},
+                                              {QStringLiteral("职称"), QStringLiteral("教授级高工")},
+                                              {QStringLiteral("所在单位"), QStringLiteral("某某局%1").arg(i)},
+                                              {QStringLiteral("起始时间"), QStringLiteral("01-03-01")},
+                                              {QStringLiteral("截止时间"), QStringLiteral("04-12-01")},
+                                              {QStringLiteral("项目名称"), QStringLiteral("审查项目乙%1").arg(i)},
+                                              {QStringLiteral("主要贡献"), QStringLiteral("本人签字：")},
+                                              {QStringLiteral("单位意见"), QStringLiteral("单位同意%1。").arg(i)}});
     }
 }
 
@@ -272,6 +278,7 @@ inline docengine::Document lastRunDocument()
 
 } // namespace exportkit
 
+#include "word_export/LineModelLayout.h"
 #include "word_export/frmConvert.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -301,9 +308,7 @@ inline docengine::Document exportProject(TestProgramFolder& folder, const QStrin
 // A new document in a headless application, from a template file or a description.
 inline docengine::Document openTemplate(docengine::WordApplication& word, const QString& path)
 {
-    docengine::Document doc = word.documents().add(path);
-    doc.textDocument()->documentLayout();
-    return doc;
+    return keepLinesCurrent(word.documents().add(path));
 }
 
 // The index (0-based) of the first line equal to text at or after from, or -1.

@@ -107,9 +107,11 @@ public:
         v[QStringLiteral("中文名称")] = lineRead();
         s.moveDown(Unit::Line, 1);
         v[QStringLiteral("英文名称")] = clean(paragraphRead());
-        const QStringList byParagraph{QStringLiteral("主要完成人"), QStringLiteral("主要完成单位"), QStringLiteral("推荐单位")};
-        const QStringList byLine{QStringLiteral("项目名称可否公布"), QStringLiteral("密级及保密期限"), QStringLiteral("推荐等级"),
-                                 QStringLiteral("审定等级"), QStringLiteral("基层获奖等级"), QStringLiteral("主题词")};
+        const QStringList byParagraph{QStringLiteral("主要完成人"), QStringLiteral("主要完成单位"),
+                                      QStringLiteral("推荐单位")};
+        const QStringList byLine{QStringLiteral("项目名称可否公布"), QStringLiteral("密级及保密期限"),
+                                 QStringLiteral("推荐等级"),         QStringLiteral("审定等级"),
+                                 QStringLiteral("基层获奖等级"),     QStringLiteral("主题词")};
         for (int guard = 0; guard < 60; ++guard) {
             const QString label = cellRead();
             if (label == QStringLiteral("项目投资"))
@@ -179,8 +181,8 @@ public:
         s.endKey(Unit::Line);
         s.moveRight(Unit::Character, 1);
         QString rank = lineRead();
-        for (int guard = 0; guard < 20 && !(rank.contains(QStringLiteral("第")) && rank.contains(QStringLiteral("完成人")));
-             ++guard) {
+        for (int guard = 0;
+             guard < 20 && !(rank.contains(QStringLiteral("第")) && rank.contains(QStringLiteral("完成人"))); ++guard) {
             s.moveLeft(Unit::Cell, 1);
             rank = copyTrim();
         }
@@ -228,8 +230,8 @@ public:
                 text = line;
                 break;
             }
-            if (line.contains(QStringLiteral("不超过600个汉字")) || line.contains(QStringLiteral("推荐单位公章"))
-                || line.contains(QStringLiteral("附件资料目录")))
+            if (line.contains(QStringLiteral("不超过600个汉字")) || line.contains(QStringLiteral("推荐单位公章")) ||
+                line.contains(QStringLiteral("附件资料目录")))
                 break;
             text += line;
         }
@@ -247,8 +249,8 @@ public:
         QString text, line;
         for (int guard = 0; guard < 200; ++guard) {
             line = selectionLine();
-            if (line.contains(QStringLiteral("十一、附件")) || line.contains(QStringLiteral("主要完成单位情况表"))
-                || line.contains(QStringLiteral("主要完成人情况表")))
+            if (line.contains(QStringLiteral("十一、附件")) || line.contains(QStringLiteral("主要完成单位情况表")) ||
+                line.contains(QStringLiteral("主要完成人情况表")))
                 break;
             text += line;
             s.moveDown(Unit::Line, 1);

@@ -18,7 +18,8 @@ namespace {
 
 const QString Project = QStringLiteral("202311001");
 
-QStringList headingsOfWalk(Document doc, int unitTail, QStringList* contributors = nullptr, QStringList* units = nullptr)
+QStringList headingsOfWalk(Document doc, int unitTail, QStringList* contributors = nullptr,
+                           QStringList* units = nullptr)
 {
     // The import's walk: every line below the title, a heading calls its reader, the walk goes on from where
     // the reader left the selection.
@@ -31,7 +32,8 @@ QStringList headingsOfWalk(Document doc, int unitTail, QStringList* contributors
         ++quiet;
         if (line == QStringLiteral("一、项目基本情况")) {
             r.basicInfo();
-        } else if (line == QStringLiteral("四、本项目曾获奖励情况") || line == QStringLiteral("六、申请、获得专利情况")) {
+        } else if (line == QStringLiteral("四、本项目曾获奖励情况") ||
+                   line == QStringLiteral("六、申请、获得专利情况")) {
             r.listTable(line.startsWith(QStringLiteral("四")) ? 5 : 4, 5);
         } else if (line == QStringLiteral("五、本项目评价情况")) {
             r.listTable(5, 6);
@@ -47,8 +49,8 @@ QStringList headingsOfWalk(Document doc, int unitTail, QStringList* contributors
             r.opinion();
         } else if (line == QStringLiteral("十、附件资料目录")) {
             r.materialList();
-        } else if (!(line.startsWith(QStringLiteral("二、")) || line.startsWith(QStringLiteral("三、"))
-                     || line.startsWith(QStringLiteral("(该表适用于")))) {
+        } else if (!(line.startsWith(QStringLiteral("二、")) || line.startsWith(QStringLiteral("三、")) ||
+                     line.startsWith(QStringLiteral("(该表适用于")))) {
             continue;
         }
         met.append(line);
@@ -96,7 +98,8 @@ void TestExportGeometry::titleAndHeaderRow()
     QFETCH(bool, grassroots);
     TestProgramFolder folder;
     exportkit::installTemplates(folder);
-    insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")}, {QStringLiteral("成果类别"), QStringLiteral("应用研究")}});
+    insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")},
+                            {QStringLiteral("成果类别"), QStringLiteral("应用研究")}});
     MyGlobal::UserUnitName = QStringLiteral("某某单位");
     Document doc = exportkit::exportProject(folder, Project, grassroots);
     QVERIFY(!doc.isNull());
@@ -198,11 +201,13 @@ void TestExportGeometry::textSections()
         int lines;
     };
     const QList<Sub> subs{
-        {QStringLiteral("1．立项背景（相关领域状况及其存在问题）"), QStringLiteral("背景第一段。"), QStringLiteral("（不超过600个汉字）"), 2},
-        {QStringLiteral("3．发现、发明及创新点"), QStringLiteral("创新点一：监测方法。"), QStringLiteral("　（不超过400个汉字）"), 2},
-        {QStringLiteral("4.保密要点"), QStringLiteral("监测算法的参数。"), QStringLiteral("（不超过100个汉字）"), 1},
-        {QStringLiteral("5．与当前国内外同类研究、同类技术的综合比较"), QStringLiteral("与国外同类技术相比，精度更高。"),
+        {QStringLiteral("1．立项背景（相关领域状况及其存在问题）"), QStringLiteral("背景第一段。"),
          QStringLiteral("（不超过600个汉字）"), 2},
+        {QStringLiteral("3．发现、发明及创新点"), QStringLiteral("创新点一：监测方法。"),
+         QStringLiteral("　（不超过400个汉字）"), 2},
+        {QStringLiteral("4.保密要点"), QStringLiteral("监测算法的参数。"), QStringLiteral("（不超过100个汉字）"), 1},
+        {QStringLiteral("5．与当前国内外同类研究、同类技术的综合比较"),
+         QStringLiteral("与国外同类技术相比，精度更高。"), QStringLiteral("（不超过600个汉字）"), 2},
         {QStringLiteral("6．推广应用及社会效益或经济效益情况"), QStringLiteral("已在三条线路推广应用。"),
          QStringLiteral("（不超过600个汉字）"), 2},
     };
@@ -220,7 +225,8 @@ void TestExportGeometry::textSections()
 
     // Subsection 2: the placeholder, or the file's table in its place; either holds the title line the import
     // takes the table by.
-    const int table = exportkit::lineIndex(lines, QStringLiteral("2．详细科学技术内容（总体思路、技术方案、实施效果）"));
+    const int table =
+        exportkit::lineIndex(lines, QStringLiteral("2．详细科学技术内容（总体思路、技术方案、实施效果）"));
     QVERIFY(table > 0);
     QCOMPARE(lines.at(table + 1).startsWith(QStringLiteral("总体思路")), detailFile);
     QCOMPARE(exportkit::lineIndex(lines, QStringLiteral("3．发现、发明及创新点"), table) - table, detailFile ? 7 : 6);
@@ -242,15 +248,18 @@ void TestExportGeometry::listTables()
     exportkit::installTemplates(folder);
     insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")}});
     for (int i = 1; i <= rows; ++i) {
-        exportkit::insertRow(QStringLiteral("曾获奖励情况"), {{QStringLiteral("项目编号"), Project},
-                                                             {QStringLiteral("获奖时间"), QStringLiteral("200%1-05-01").arg(i)},
-                                                             {QStringLiteral("获奖项目名称"), QStringLiteral("奖%1").arg(i)}});
-        exportkit::insertRow(QStringLiteral("项目评价情况"), {{QStringLiteral("项目编号"), Project},
-                                                             {QStringLiteral("评价时间"), QStringLiteral("0%1-06-01").arg(i)},
-                                                             {QStringLiteral("项目名称"), QStringLiteral("评%1").arg(i)}});
-        exportkit::insertRow(QStringLiteral("申请获得专利情况"), {{QStringLiteral("项目编号"), Project},
-                                                                 {QStringLiteral("国别"), QStringLiteral("中国")},
-                                                                 {QStringLiteral("申请号"), QStringLiteral("A%1").arg(i)}});
+        exportkit::insertRow(QStringLiteral("曾获奖励情况"),
+                             {{QStringLiteral("项目编号"), Project},
+                              {QStringLiteral("获奖时间"), QStringLiteral("200%1-05-01").arg(i)},
+                              {QStringLiteral("获奖项目名称"), QStringLiteral("奖%1").arg(i)}});
+        exportkit::insertRow(QStringLiteral("项目评价情况"),
+                             {{QStringLiteral("项目编号"), Project},
+                              {QStringLiteral("评价时间"), QStringLiteral("0%1-06-01").arg(i)},
+                              {QStringLiteral("项目名称"), QStringLiteral("评%1").arg(i)}});
+        exportkit::insertRow(QStringLiteral("申请获得专利情况"),
+                             {{QStringLiteral("项目编号"), Project},
+                              {QStringLiteral("国别"), QStringLiteral("中国")},
+                              {QStringLiteral("申请号"), QStringLiteral("A%1").arg(i)}});
     }
     Document doc = exportkit::exportProject(folder, Project);
     QVERIFY(folder.dialogs.messages().isEmpty());
@@ -341,15 +350,18 @@ void TestExportGeometry::contributorBlocks()
         } else {
             QCOMPARE(v.value(0), QStringLiteral("第%1 完成人").arg(sorted[k]));
             QCOMPARE(v.value(1), QStringLiteral("完成人") + exportkit::two(sorted[k]));
-            QCOMPARE(v.value(9), QStringLiteral("北京市海淀区%1号  1000%1").arg(exportkit::two(std::min(sorted[k], 14))));
-            QCOMPARE(v.value(16), sorted[k] == 3 ? QStringLiteral("所长03") // "所长03  ", trimmed
-                                                 : QStringLiteral("所长%1  研究员").arg(exportkit::two(std::min(sorted[k], 14))));
+            QCOMPARE(v.value(9),
+                     QStringLiteral("北京市海淀区%1号  1000%1").arg(exportkit::two(std::min(sorted[k], 14))));
+            QCOMPARE(v.value(16), sorted[k] == 3
+                                      ? QStringLiteral("所长03") // "所长03  ", trimmed
+                                      : QStringLiteral("所长%1  研究员").arg(exportkit::two(std::min(sorted[k], 14))));
             QCOMPARE(v.value(20), QStringLiteral("2001.03 至 2004.12"));
             QVERIFY(v.value(21).contains(QStringLiteral("并完成现场试验。")));
         }
         const bool last = k + 1 >= std::max<int>(1, sorted.size());
         QCOMPARE(r.walkLine(), QStringLiteral("年　　月　　日")); // the last line of the block's closing cell
-        QCOMPARE(r.walkLine(), last ? QStringLiteral("八、主要完成单位情况表") : QStringLiteral("七、主要完成人情况表"));
+        QCOMPARE(r.walkLine(),
+                 last ? QStringLiteral("八、主要完成单位情况表") : QStringLiteral("七、主要完成人情况表"));
     }
 }
 
@@ -367,7 +379,8 @@ void TestExportGeometry::unitBlocks()
     QFETCH(QList<int>, ranks);
     TestProgramFolder folder;
     exportkit::installTemplates(folder);
-    insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")}, {QStringLiteral("推荐意见"), QStringLiteral("同意推荐。")}});
+    insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")},
+                            {QStringLiteral("推荐意见"), QStringLiteral("同意推荐。")}});
     for (int n : ranks)
         exportkit::insertRow(QStringLiteral("完成单位"), exportkit::unitFields(Project, n));
 
@@ -415,7 +428,8 @@ void TestExportGeometry::unitBlocks()
             QCOMPARE(v.value(7), QStringLiteral("北京市西城区01号  100001"));
             QVERIFY(v.value(8).contains(QStringLiteral("提供场地。")));
         }
-        const QString next = sorted.size() > 1 ? QStringLiteral("八、主要完成单位情况表") : QStringLiteral("九、推荐单位意见");
+        const QString next =
+            sorted.size() > 1 ? QStringLiteral("八、主要完成单位情况表") : QStringLiteral("九、推荐单位意见");
         QString line = r.walkLine();
         if (line.isEmpty() && next.startsWith(QStringLiteral("九")))
             line = r.walkLine(); // the empty line between the last block and section 九
@@ -459,31 +473,35 @@ void TestExportGeometry::reviewSheets()
 {
     TestProgramFolder folder;
     exportkit::installTemplates(folder);
-    insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")}, {QStringLiteral("成果类别"), QStringLiteral("应用研究")}});
+    insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")},
+                            {QStringLiteral("成果类别"), QStringLiteral("应用研究")}});
     for (int i = 1; i <= 3; ++i) {
-        exportkit::insertRow(QStringLiteral("审查表1"), {{QStringLiteral("项目编号"), Project},
-                                                          {QStringLiteral("姓名"), QStringLiteral("甲%1").arg(i)},
-                                                          {QStringLiteral("职务"), QStringLiteral("处长")},
-                                                          {QStringLiteral("职称"), QStringLiteral("高工")},
-                                                          {QStringLiteral("所属司室"), QStringLiteral("科技司")},
-                                                          {QStringLiteral("进入时间1"), QStringLiteral("95-07-01")},
-                                                          {QStringLiteral("进入时间2"), i == 2 ? QVariant() : QVariant(QStringLiteral("2003-06-01"))},
-                                                          {QStringLiteral("项目名称"), QStringLiteral("项目甲%1").arg(i)},
-                                                          {QStringLiteral("起始时间"), QStringLiteral("01-03-01")},
-                                                          {QStringLiteral("截止时间"), QStringLiteral("04-12-01")},
-                                                          {QStringLiteral("主要贡献"), QStringLiteral("贡献甲%1").arg(i)},
-                                                          {QStringLiteral("司室意见"), QStringLiteral("司室意见%1").arg(i)},
-                                                          {QStringLiteral("局长意见"), QStringLiteral("局长意见%1").arg(i)}});
-        exportkit::insertRow(QStringLiteral("审查表2"), {{QStringLiteral("项目编号"), Project},
-                                                          {QStringLiteral("姓名"), QStringLiteral("乙%1").arg(i)},
-                                                          {QStringLiteral("职务"), QStringLiteral("局长")},
-                                                          {QStringLiteral("职称"), QStringLiteral("研究员")},
-                                                          {QStringLiteral("所在单位"), QStringLiteral("某局%1").arg(i)},
-                                                          {QStringLiteral("起始时间"), QStringLiteral("2001-03-01")},
-                                                          {QStringLiteral("截止时间"), QStringLiteral("2004-12-01")},
-                                                          {QStringLiteral("项目名称"), QStringLiteral("项目乙%1").arg(i)},
-                                                          {QStringLiteral("主要贡献"), QStringLiteral("贡献乙%1").arg(i)},
-                                                          {QStringLiteral("单位意见"), QStringLiteral("单位意见%1").arg(i)}});
+        exportkit::insertRow(
+            QStringLiteral("审查表1"),
+            {{QStringLiteral("项目编号"), Project},
+             {QStringLiteral("姓名"), QStringLiteral("甲%1").arg(i)},
+             {QStringLiteral("职务"), QStringLiteral("处长")},
+             {QStringLiteral("职称"), QStringLiteral("高工")},
+             {QStringLiteral("所属司室"), QStringLiteral("科技司")},
+             {QStringLiteral("进入时间1"), QStringLiteral("95-07-01")},
+             {QStringLiteral("进入时间2"), i == 2 ? QVariant() : QVariant(QStringLiteral("2003-06-01"))},
+             {QStringLiteral("项目名称"), QStringLiteral("项目甲%1").arg(i)},
+             {QStringLiteral("起始时间"), QStringLiteral("01-03-01")},
+             {QStringLiteral("截止时间"), QStringLiteral("04-12-01")},
+             {QStringLiteral("主要贡献"), QStringLiteral("贡献甲%1").arg(i)},
+             {QStringLiteral("司室意见"), QStringLiteral("司室意见%1").arg(i)},
+             {QStringLiteral("局长意见"), QStringLiteral("局长意见%1").arg(i)}});
+        exportkit::insertRow(QStringLiteral("审查表2"),
+                             {{QStringLiteral("项目编号"), Project},
+                              {QStringLiteral("姓名"), QStringLiteral("乙%1").arg(i)},
+                              {QStringLiteral("职务"), QStringLiteral("局长")},
+                              {QStringLiteral("职称"), QStringLiteral("研究员")},
+                              {QStringLiteral("所在单位"), QStringLiteral("某局%1").arg(i)},
+                              {QStringLiteral("起始时间"), QStringLiteral("2001-03-01")},
+                              {QStringLiteral("截止时间"), QStringLiteral("2004-12-01")},
+                              {QStringLiteral("项目名称"), QStringLiteral("项目乙%1").arg(i)},
+                              {QStringLiteral("主要贡献"), QStringLiteral("贡献乙%1").arg(i)},
+                              {QStringLiteral("单位意见"), QStringLiteral("单位意见%1").arg(i)}});
     }
     Document doc = exportkit::exportProject(folder, Project);
     QVERIFY(folder.dialogs.messages().isEmpty());
@@ -508,9 +526,10 @@ void TestExportGeometry::reviewSheets()
                                          QStringLiteral("项目甲%1").arg(i), QStringLiteral("参加项目起止时间"),
                                          QStringLiteral("2001.03至2004.12")}));
             } else {
-                QCOMPARE(v, (QStringList{QStringLiteral("乙%1").arg(i), QStringLiteral("局长"), QStringLiteral("研究员"),
-                                         QStringLiteral("某局%1").arg(i), QStringLiteral("参加项目起止时间"),
-                                         QStringLiteral("200103至200412"), QStringLiteral("项目乙%1").arg(i)}));
+                QCOMPARE(v,
+                         (QStringList{QStringLiteral("乙%1").arg(i), QStringLiteral("局长"), QStringLiteral("研究员"),
+                                      QStringLiteral("某局%1").arg(i), QStringLiteral("参加项目起止时间"),
+                                      QStringLiteral("200103至200412"), QStringLiteral("项目乙%1").arg(i)}));
             }
         }
     }
@@ -572,17 +591,18 @@ end
 )"),
                                folder.filePath(QStringLiteral("doc/certificate.doc")));
     insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")}});
-    exportkit::insertRow(QStringLiteral("推广应用证明"), {{QStringLiteral("项目编号"), Project},
-                                                         {QStringLiteral("项目名称"), QStringLiteral("冻土监测")},
-                                                         {QStringLiteral("推广单位"), QStringLiteral("某工务段")},
-                                                         {QStringLiteral("通讯地址"), QStringLiteral("西宁市某路1号")},
-                                                         {QStringLiteral("起始时间"), QStringLiteral("05-01-01")},
-                                                         {QStringLiteral("截止时间"), QStringLiteral("2006-12-01")},
-                                                         {QStringLiteral("年度"), QStringLiteral("2006")},
-                                                         {QStringLiteral("新增产值"), QStringLiteral("1000")},
-                                                         {QStringLiteral("新增利税"), QStringLiteral("12.5")},
-                                                         {QStringLiteral("增收节支总额"), QStringLiteral("300")},
-                                                         {QStringLiteral("推广应用情况"), QStringLiteral("在三条线路应用。")}});
+    exportkit::insertRow(QStringLiteral("推广应用证明"),
+                         {{QStringLiteral("项目编号"), Project},
+                          {QStringLiteral("项目名称"), QStringLiteral("冻土监测")},
+                          {QStringLiteral("推广单位"), QStringLiteral("某工务段")},
+                          {QStringLiteral("通讯地址"), QStringLiteral("西宁市某路1号")},
+                          {QStringLiteral("起始时间"), QStringLiteral("05-01-01")},
+                          {QStringLiteral("截止时间"), QStringLiteral("2006-12-01")},
+                          {QStringLiteral("年度"), QStringLiteral("2006")},
+                          {QStringLiteral("新增产值"), QStringLiteral("1000")},
+                          {QStringLiteral("新增利税"), QStringLiteral("12.5")},
+                          {QStringLiteral("增收节支总额"), QStringLiteral("300")},
+                          {QStringLiteral("推广应用情况"), QStringLiteral("在三条线路应用。")}});
     frmConvert w(folder.dialogs);
     db::Database db(MyGlobal::DatabasePath);
     w.setExportRow(ExportStore::certificates(db, Project).first());
@@ -598,9 +618,10 @@ end
     Reader r(doc.selection());
     r.s.homeKey(Unit::Story);
     const QStringList v = r.certificate();
-    QCOMPARE(v.mid(0, 8), (QStringList{QStringLiteral("冻土监测"), QStringLiteral("某工务段"), QStringLiteral("西宁市某路1号"),
-                                       QStringLiteral("200501 - 200612"), QStringLiteral("2006"), QStringLiteral("1000"),
-                                       QStringLiteral("12.5"), QStringLiteral("300")}));
+    QCOMPARE(v.mid(0, 8),
+             (QStringList{QStringLiteral("冻土监测"), QStringLiteral("某工务段"), QStringLiteral("西宁市某路1号"),
+                          QStringLiteral("200501 - 200612"), QStringLiteral("2006"), QStringLiteral("1000"),
+                          QStringLiteral("12.5"), QStringLiteral("300")}));
     // The description stands on the third line of the last cell: the reader's paragraph takes the two line
     // breaks before it along.
     QCOMPARE(v.value(8), QStringLiteral("\r\n\r\n在三条线路应用。"));
@@ -614,13 +635,17 @@ void TestExportGeometry::wholeDocumentWalk()
     exportkit::writeSideFiles(folder, Project);
     Document doc = exportkit::exportProject(folder, Project);
 
-    QStringList expected{QStringLiteral("一、项目基本情况"), QStringLiteral("二、项目简介"), QStringLiteral("三、项目详细技术内容及推荐理由"),
-                         QStringLiteral("四、本项目曾获奖励情况"), QStringLiteral("五、本项目评价情况"),
+    QStringList expected{QStringLiteral("一、项目基本情况"),
+                         QStringLiteral("二、项目简介"),
+                         QStringLiteral("三、项目详细技术内容及推荐理由"),
+                         QStringLiteral("四、本项目曾获奖励情况"),
+                         QStringLiteral("五、本项目评价情况"),
                          QStringLiteral("六、申请、获得专利情况")};
     for (int i = 0; i < 15; ++i)
         expected.append(QStringLiteral("七、主要完成人情况表"));
     expected << QStringLiteral("(该表适用于Ostrel机关工作人员)") << QStringLiteral("(该表适用于Ostrel机关工作人员)")
-             << QStringLiteral("(该表适用于Ostrel基层单位司局级领导干部)") << QStringLiteral("(该表适用于Ostrel基层单位司局级领导干部)");
+             << QStringLiteral("(该表适用于Ostrel基层单位司局级领导干部)")
+             << QStringLiteral("(该表适用于Ostrel基层单位司局级领导干部)");
     for (int i = 0; i < 10; ++i)
         expected.append(QStringLiteral("八、主要完成单位情况表"));
     expected << QStringLiteral("九、推荐单位意见") << QStringLiteral("十、附件资料目录");

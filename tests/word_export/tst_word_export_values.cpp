@@ -1,0 +1,108 @@
+// The value forms of the export's writers.
+
+#include "word_export/ValueForms.h"
+
+#include <QtTest>
+
+class TestExportValues : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void months_data();
+    void months();
+    void amounts_data();
+    void amounts();
+    void joined();
+};
+
+void TestExportValues::months_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("dotted");
+    QTest::addColumn<QString>("compact");
+    QTest::newRow("editor YY-MM-DD") << "03-05-12"
+                                     << "2003.05"
+                                     << "200305";
+    QTest::newRow("import yyyy-mm-dd") << "2003-05-01"
+                                       << "2003.05"
+                                       << "200305";
+    QTest::newRow("year and month") << "1960-05"
+                                    << "1960.05"
+                                    << "196005";
+    QTest::newRow("date field with time") << "2004-03-15 00:00:00"
+                                          << "2004.03"
+                                          << "200403";
+    QTest::newRow("Chinese date") << "2001年3月"
+                                  << "2001.03"
+                                  << "200103";
+    QTest::newRow("bare year stays") << "2003"
+                                     << "2003"
+                                     << "2003";
+    QTest::newRow("free text stays") << "至今"
+                                     << "至今"
+                                     << "至今";
+    QTest::newRow("no such date stays") << "2003-13-01"
+                                        << "2003-13-01"
+                                        << "2003-13-01";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+}
+
+void TestExportValues::months()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, dotted);
+    QFETCH(QString, compact);
+    QCOMPARE(ValueForms::dottedMonth(stored), dotted);
+    QCOMPARE(ValueForms::compactMonth(stored), compact);
+}
+
+void TestExportValues::amounts_data()
+{
+    QTest::addColumn<QVariantList>("stored"); // the three amount fields
+    QTest::addColumn<QStringList>("cells");   // the three amount cells
+    QTest::addColumn<QString>("total");
+    QTest::newRow("10, Null, 2.5") << QVariantList{10.0, QVariant(), 2.5} << QStringList{"10", "", "2.5"} << " 12.5";
+    QTest::newRow("10, -4, 0") << QVariantList{10.0, -4.0, 0.0} << QStringList{"10", "", ""} << " 6";
+    QTest::newRow("all Null") << QVariantList{QVariant(), QVariant(), QVariant()} << QStringList{"", "", ""} << "";
+    QTest::newRow("all 0") << QVariantList{0.0, 0.0, 0.0} << QStringList{"", "", ""} << "";
+    QTest::newRow("0.5 alone") << QVariantList{0.5, QVariant(), QVariant()} << QStringList{"0.5", "", ""} << " .5";
+    QTest::newRow("negative total") << QVariantList{QVariant(), -4.0, QVariant()} << QStringList{"", "", ""} << "-4";
+    QTest::newRow("100 and 35.5") << QVariantList{100.0, 35.5, QVariant()} << QStringList{"100", "35.5", ""}
+                                  << " 135.5";
+    QTest::newRow("single precision") << QVariantList{0.1, 0.2, QVariant()} << QStringList{"0.1", "0.2", ""} << " .3";
+}
+
+void TestExportValues::amounts()
+{
+    QFETCH(QVariantList, stored);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, total);
+    float sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString text = ValueForms::amountText(stored[i]);
+        QCOMPARE(ValueForms::amountCell(text), cells[i]);
+        sum += float(ValueForms::leadingNumber(text));
+    }
+    QCOMPARE(ValueForms::totalCell(sum), total);
+}
+
+void TestExportValues::joined()
+{
+    QCOMPARE(ValueForms::taskSources("A.甲", "", "C.丙"), QStringLiteral("A.甲,C.丙"));
+    QCOMPARE(ValueForms::taskSources("", "B.乙", ""), QStringLiteral(",B.乙"));
+    QCOMPARE(ValueForms::plan("某计划", ""), QStringLiteral("某计划"));
+    QCOMPARE(ValueForms::plan("某计划", "N1"), QStringLiteral("某计划,N1"));
+    QCOMPARE(ValueForms::pair("所长", ""), QStringLiteral("所长  "));
+    QCOMPARE(ValueForms::pair("", ""), QStringLiteral("  "));
+    QCOMPARE(ValueForms::contributorPeriod("2001-03-01", "2004-12-01"), QStringLiteral("2001.03 至 2004.12"));
+    QCOMPARE(ValueForms::contributorPeriod("", ""), QStringLiteral(" 至 "));
+    QCOMPARE(ValueForms::certificatePeriod("", ""), QStringLiteral(" - "));
+    QCOMPARE(ValueForms::certificatePeriod("", "2004-12-01"), QStringLiteral(" - 200412"));
+    QCOMPARE(ValueForms::certificatePeriod("2001-03-01", ""), QStringLiteral("200103 - "));
+}
+
+QTEST_MAIN(TestExportValues)
+#include "tst_word_export_values.moc"
