@@ -173,18 +173,31 @@ void TestExportGeometry::basicInfoReadBack()
 
 void TestExportGeometry::textSections_data()
 {
-    QTest::addColumn<bool>("detailFile");
-    QTest::newRow("without detailed-content file") << false;
-    QTest::newRow("with detailed-content file") << true;
+    QTest::addColumn<int>("detailFile"); // 0 none, 1 the fixture's file, 2 a file made from the editor's template
+    QTest::newRow("without detailed-content file") << 0;
+    QTest::newRow("with detailed-content file") << 1;
+    QTest::newRow("with a file from the editor's template") << 2;
 }
 
 void TestExportGeometry::textSections()
 {
-    QFETCH(bool, detailFile);
+    QFETCH(int, detailFile);
     TestProgramFolder folder;
     exportkit::installTemplates(folder);
     exportkit::insertFullProject(Project);
-    exportkit::writeSideFiles(folder, Project, detailFile, false);
+    exportkit::writeSideFiles(folder, Project, detailFile == 1, false);
+    if (detailFile == 2) {
+        // As the editor makes it: a new document from its template, text typed two lines down, saved.
+        const QString editorTemplate = folder.filePath(QStringLiteral("doc/详细科学技术内容.dot"));
+        exportkit::buildFromScriptFile(exportkit::templateSource(QStringLiteral("详细科学技术内容.dot")),
+                                       editorTemplate);
+        WordApplication editor;
+        Document file = exportkit::openTemplate(editor, editorTemplate);
+        editor.selection().moveDown(Unit::Line, 2);
+        editor.selection().typeText(QStringLiteral("总体思路：编辑器中输入的内容。"));
+        file.saveAs(folder.filePath(QStringLiteral("work/") + Project + QStringLiteral("_详细科学技术内容.wrd")));
+        editor.quit();
+    }
     Document doc = exportkit::exportProject(folder, Project);
     const QStringList lines = doc.lines();
 
@@ -228,8 +241,14 @@ void TestExportGeometry::textSections()
     const int table =
         exportkit::lineIndex(lines, QStringLiteral("2．详细科学技术内容（总体思路、技术方案、实施效果）"));
     QVERIFY(table > 0);
-    QCOMPARE(lines.at(table + 1).startsWith(QStringLiteral("总体思路")), detailFile);
-    QCOMPARE(exportkit::lineIndex(lines, QStringLiteral("3．发现、发明及创新点"), table) - table, detailFile ? 7 : 6);
+    if (detailFile == 0)
+        QCOMPARE(exportkit::lineIndex(lines, QStringLiteral("3．发现、发明及创新点"), table) - table, 6);
+    if (detailFile == 1) {
+        QVERIFY(lines.at(table + 1).startsWith(QStringLiteral("总体思路：以监测为基础。")));
+        QCOMPARE(exportkit::lineIndex(lines, QStringLiteral("3．发现、发明及创新点"), table) - table, 7);
+    }
+    if (detailFile == 2)
+        QCOMPARE(lines.at(table + 2), QStringLiteral("总体思路：编辑器中输入的内容。"));
 }
 
 void TestExportGeometry::listTables_data()
