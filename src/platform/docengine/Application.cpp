@@ -19,6 +19,26 @@ Registry& registry()
     static Registry r;
     return r;
 }
+
+// Visible instances that nobody holds may still be open when the program ends. When the event loop ends
+// normally they are quit while the widget application still exists; otherwise (the application object is
+// being destroyed) they are left alone: their windows and documents must not be torn down after it.
+void atExit()
+{
+    static auto* leftAlone = new QList<std::shared_ptr<ApplicationImpl>>;
+    leftAlone->append(registry().kept);
+    registry().kept.clear();
+}
+
+void watchProgramEnd()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    watching = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { WordApplication::quitAll(); });
+    qAddPostRoutine(atExit);
+}
 } // namespace
 
 bool headless()
@@ -129,6 +149,7 @@ WordApplication::WordApplication()
 {
     if (registry().blocked || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         throw WordError(WordError::CannotCreate, QStringLiteral("ActiveX 部件不能创建对象：无法启动文字处理程序。"));
+    watchProgramEnd();
     d = std::make_shared<ApplicationImpl>();
     auto& all = registry().all;
     all.erase(std::remove_if(all.begin(), all.end(), [](const auto& w) { return w.expired(); }), all.end());
