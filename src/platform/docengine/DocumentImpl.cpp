@@ -4,10 +4,33 @@
 #include "platform/docengine/Engine.h"
 #include "platform/docengine/Structure.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextTable>
 
 namespace docengine {
+
+namespace {
+
+// Qt reports a document's changes (contentsChange, which keeps the line model current) only once the
+// document has a layout. A document without a window gets this one, which lays nothing out; a window
+// puts Qt's real layout in its place.
+class SilentLayout : public QAbstractTextDocumentLayout
+{
+public:
+    explicit SilentLayout(QTextDocument* doc) : QAbstractTextDocumentLayout(doc) {}
+    void draw(QPainter*, const PaintContext&) override {}
+    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+
+protected:
+    void documentChanged(int, int, int) override {}
+};
+
+} // namespace
 
 static WordError notAvailable(const QString& why)
 {
@@ -25,6 +48,7 @@ DocumentImpl::DocumentImpl(ApplicationImpl* app, const DocTree& content, const P
     : m_app(app), m_doc(std::make_unique<QTextDocument>()), m_page(page)
 {
     m_doc->setUndoRedoEnabled(false);
+    m_doc->setDocumentLayout(new SilentLayout(m_doc.get()));
     QFont font(QStringLiteral("Times New Roman"));
     font.setFamilies({QStringLiteral("Times New Roman"), QString::fromUtf8(kDefaultFontName)});
     font.setPointSizeF(kDefaultFontSize);
@@ -730,6 +754,8 @@ void DocumentImpl::showWindow(bool show)
         return;
     if (show && !m_window) {
         m_doc->setUndoRedoEnabled(true);
+        m_doc->setDocumentLayout(nullptr); // Qt's own layout replaces the silent one
+        m_doc->documentLayout();
         m_window = new DocumentWindow(this);
     }
     if (m_window) {

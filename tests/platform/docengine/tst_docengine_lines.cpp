@@ -84,6 +84,27 @@ private Q_SLOTS:
         QCOMPARE(doc.lines(), lines);
     }
 
+    void linesFollowEdits()
+    {
+        // Lines laid out once follow every later edit of their paragraph, with or without a window.
+        WordApplication word;
+        Document doc = word.documents().add();
+        Selection sel = word.selection();
+        sel.typeText(fixture::hanzi(10));
+        QCOMPARE(doc.lines().size(), 1);
+        sel.typeText(fixture::hanzi(40));
+        QCOMPARE(doc.lines(), (QStringList{(fixture::hanzi(10) + fixture::hanzi(40)).left(39),
+                                           (fixture::hanzi(10) + fixture::hanzi(40)).mid(39)}));
+        sel.homeKey(Unit::Story);
+        sel.endKey(Unit::Line, Movement::Extend);
+        sel.font().setSize(21);
+        QCOMPARE(doc.lines().first().size(), 19);
+        sel.homeKey(Unit::Story);
+        sel.moveDown(Unit::Line, 1, Movement::Extend);
+        sel.typeBackspace();
+        QCOMPARE(doc.lines().size(), 2);
+    }
+
     void sameLinesAfterReopening()
     {
         // The lines depend on nothing but the document: written and read back they are the same.
