@@ -204,8 +204,8 @@ int DocumentImpl::moveVertical(Unit unit, int count, Movement movement, bool dow
                 else if (b.next().isValid())
                     next = firstRealPosition(m_doc.get(), b.next().position());
             } else {
-                const bool firstInCell = containerOf(m_doc.get(), b.position()).isCell()
-                                         && !previousItem(m_doc.get(), b).isValid();
+                const bool firstInCell =
+                    containerOf(m_doc.get(), b.position()).isCell() && !previousItem(m_doc.get(), b).isValid();
                 if (pos > b.position())
                     next = b.position();
                 else if (firstInCell && extend)

@@ -1,6 +1,7 @@
 // The line model: how paragraphs wrap into lines at their container's width with fixed metrics.
 #include "DocFixture.h"
 
+#include <QImage>
 #include <QTest>
 
 using namespace docengine;
@@ -14,6 +15,9 @@ private Q_SLOTS:
     {
         WordApplication::setHeadless(true);
         QVERIFY(m_dir.isValid());
+        QImage img(40, 20, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QVERIFY(img.save(m_dir.filePath(QStringLiteral("pic.png"))));
     }
 
     void cleanupTestCase() { WordApplication::quitAll(); }
@@ -70,6 +74,9 @@ private Q_SLOTS:
                    "\n row\n  cell | 甲\n  cell | 乙\nend"
             << QStringList{fixture::hanzi(8), fixture::hanzi(12).mid(8), QStringLiteral("甲"), QStringLiteral("乙"),
                            QString()};
+        QTest::newRow("an image is as wide as it is shown")
+            << "p | " + fixture::hanzi(30) + "\nimage file=pic.png width=200pt height=20pt\n+ | 尾"
+            << QStringList{fixture::hanzi(30), QString(QChar::ObjectReplacementCharacter) + QStringLiteral("尾")};
         QTest::newRow("the page margins set the width") << "page left=1cm right=1cm\np | " + fixture::hanzi(52)
                                                         << QStringList{fixture::hanzi(51), QStringLiteral("二")};
     }
@@ -79,6 +86,7 @@ private Q_SLOTS:
         QFETCH(QString, script);
         QFETCH(QStringList, lines);
         const QString path = fixture::write(m_dir, QStringLiteral("w%1.docx").arg(++m_n), script);
+        QVERIFY(!path.isEmpty());
         WordApplication word;
         Document doc = word.documents().add(path);
         QCOMPARE(doc.lines(), lines);
