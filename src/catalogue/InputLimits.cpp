@@ -2,18 +2,31 @@
 
 #include "app/shared/TextRules.h"
 
-TypedTextValidator::TypedTextValidator(int maxChars, bool digitsOnly, QObject* parent)
-    : QValidator(parent), m_maxChars(maxChars), m_digitsOnly(digitsOnly)
+TypedTextValidator::TypedTextValidator(int maxChars, bool digitsOnly, QLineEdit* edit)
+    : QValidator(edit), m_edit(edit), m_maxChars(maxChars), m_digitsOnly(digitsOnly)
 {
+    // textChanged follows the validation of an edit, so m_last holds the text before it while it is judged.
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_last = text; });
+    edit->setValidator(this);
 }
 
 QValidator::State TypedTextValidator::validate(QString& input, int&) const
 {
-    if (input.size() > m_maxChars)
+    if (m_byCode)
+        return Acceptable;
+    if (input.size() > m_maxChars && input.size() > m_last.size())
         return Invalid;
     if (m_digitsOnly && !input.isEmpty() && !isDigitsOnly(input))
         return Invalid;
     return Acceptable;
+}
+
+void TypedTextValidator::setTextByCode(const QString& text)
+{
+    m_byCode = true;
+    m_edit->setText(text);
+    m_byCode = false;
+    m_last = m_edit->text();
 }
 
 LimitedTextEdit::LimitedTextEdit(int maxChars, QWidget* parent) : QPlainTextEdit(parent), m_maxChars(maxChars)

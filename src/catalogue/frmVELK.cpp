@@ -168,7 +168,7 @@ void frmVELK::buildControls()
     txtQxID = new QLineEdit(this);
     txtQxID->setObjectName(QStringLiteral("txtQxID"));
     txtQxID->setMaxLength(9);
-    txtQxID->setValidator(new TypedTextValidator(9, true, txtQxID));
+    new TypedTextValidator(9, true, txtQxID);
     txtQxID->setToolTip(QStringLiteral("编号规则：1-4位代表年，第五位表示类别，6-7位代表单位，8-9位为序号"));
     txtQxID->setFixedWidth(tw(1500));
     cboKind = new QComboBox(this);
@@ -186,7 +186,7 @@ void frmVELK::buildControls()
 
     txtCname = new QLineEdit(this);
     txtCname->setObjectName(QStringLiteral("txtCname"));
-    txtCname->setValidator(new TypedTextValidator(80, false, txtCname));
+    m_cnameLimit = new TypedTextValidator(80, false, txtCname);
     txtEname = new LimitedTextEdit(200, this);
     txtEname->setObjectName(QStringLiteral("txtEname"));
     txtEname->setTabChangesFocus(true);
@@ -570,7 +570,7 @@ void frmVELK::ShowSelectedRecord(bool fill)
         }
     }
     cboKind->setCurrentIndex(kind);
-    txtCname->setText(row->text(ColCname));
+    m_cnameLimit->setTextByCode(row->text(ColCname));
     txtEname->setTextByCode(row->text(ColEname));
     cboYear->setEditText(row->text(ColYear));
 }

@@ -17,6 +17,7 @@ class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class LimitedTextEdit;
+class TypedTextValidator;
 namespace db {
 class Database;
 }
@@ -100,6 +101,7 @@ private:
     QString m_oldNumber;        // the number of the project being changed
     Qt::SortOrder m_sortOrder;  // the list's one order setting, flipped by every header click
     bool m_handingOver = false; // the catalogue is hidden for the editor; exec() goes on afterwards
+    TypedTextValidator* m_cnameLimit; // txtCname's limit; stored names are shown through it
 
     QComboBox* cboYear;
     QPushButton* cmdLoad;

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void englishNameAtDeclaredSize();
     void numberTakesDigitsOnly();
     void typingIsLimitedButStoredTextsStayWhole();
+    void overLongStoredNamesCanBeShortened();
     void addsAProject();
     void yearIsTheLeadingNumber_data();
     void yearIsTheLeadingNumber();
@@ -277,6 +278,55 @@ void TestCatalogueEdit::typingIsLimitedButStoredTextsStayWhole()
     QCOMPARE(
         querySql(QStringLiteral("SELECT \"英文名称\" FROM \"申报书\" WHERE \"项目编号\" = '200610101'")).toString(),
         longEnglish);
+}
+
+void TestCatalogueEdit::overLongStoredNamesCanBeShortened()
+{
+    // Stored names longer than the typing limits: deleting shortens them, typing never lengthens them.
+    const QString longName = QString(84, QChar(0x540D)) + QStringLiteral("abcd");
+    const QString longEnglish(240, QLatin1Char('e'));
+    execSql(QStringLiteral("UPDATE \"申报书\" SET \"中文名称\" = ?, \"英文名称\" = ? WHERE \"项目编号\" = '200610101'"),
+            {longName, longEnglish});
+    auto w = listed();
+    click(w.get(), "cmdEdit");
+    auto* cname = child<QLineEdit>(w.get(), "txtCname");
+    QCOMPARE(cname->text(), longName);
+    cname->setFocus();
+    cname->end(false);
+    QTest::keyClick(cname, Qt::Key_Backspace);
+    QCOMPARE(cname->text(), longName.chopped(1));
+    cname->home(false);
+    QTest::keyClick(cname, Qt::Key_Delete);
+    QCOMPARE(cname->text(), longName.mid(1).chopped(1));
+    typeText(cname, QStringLiteral("z"));
+    QCOMPARE(cname->text(), longName.mid(1).chopped(1));
+    // Still over the limit after deleting, so typing stays refused until the text is within it.
+    cname->end(false);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(cname, Qt::Key_Backspace);
+    QCOMPARE(cname->text().size(), 80);
+    typeText(cname, QStringLiteral("z"));
+    QCOMPARE(cname->text().size(), 80);
+    QTest::keyClick(cname, Qt::Key_Backspace);
+    typeText(cname, QStringLiteral("z"));
+    QCOMPARE(cname->text(), longName.mid(1, 79) + QLatin1Char('z'));
+
+    auto* ename = child<QPlainTextEdit>(w.get(), "txtEname");
+    ename->setFocus();
+    ename->moveCursor(QTextCursor::End);
+    QTest::keyClick(ename, Qt::Key_Backspace);
+    QCOMPARE(ename->toPlainText(), longEnglish.chopped(1));
+    QTest::keyClicks(ename, QStringLiteral("f"));
+    QCOMPARE(ename->toPlainText(), longEnglish.chopped(1));
+
+    click(w.get(), "cmdOK");
+    QVERIFY2(m_folder->dialogs.shown().isEmpty(), qPrintable(m_folder->dialogs.texts().join(QLatin1Char('|'))));
+    QCOMPARE(
+        querySql(QStringLiteral("SELECT \"中文名称\" FROM \"申报书\" WHERE \"项目编号\" = '200610101'")).toString(),
+        longName.mid(1, 79) + QLatin1Char('z'));
+    QCOMPARE(
+        querySql(QStringLiteral("SELECT \"英文名称\" FROM \"申报书\" WHERE \"项目编号\" = '200610101'")).toString(),
+        longEnglish.chopped(1));
 }
 
 void TestCatalogueEdit::addsAProject()
