@@ -15,6 +15,7 @@
 #include "catalogue/frmVELK.h"
 #include "platform/dialogs/Dialogs.h"
 #include "reference/frmModifyUnit.h"
+#include "word_export/frmConvert.h"
 #include "reference/frmReferenceTable.h"
 #include "units/Twips.h"
 
@@ -381,6 +382,7 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmModifyUnit"), windowOf<frmModifyUnit>());
     setWindow(QStringLiteral("frmVELK"), windowOf<frmVELK>());
     setWindow(QStringLiteral("frmSpecialist"), windowOf<frmSpecialist>());
+    setWindow(QStringLiteral("frmConvert"), windowOf<frmConvert>());
     const QList<std::pair<QString, ReferenceTable>> referenceTables = {
         {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},
         {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},

@@ -207,7 +207,7 @@ void TestMainWindow::menuItems_data()
     row("mnuQxps_CX", "查询", true, false);
     row("mnuQxps_TJ", "统计", true, false);
     row("mnuConvert", "&C 文件转换", true, true);
-    row("mnuConvertWord", "推荐书记录—>Word文档", true, false);
+    row("mnuConvertWord", "推荐书记录—>Word文档", true, true);
     row("mnuPrintBrief", "项目简表—>Word文档", false, false);
     row("mnuWordToDbs", "Word文档—>数据库记录", true, false);
     row("mnuRpt", "&P 查询统计", true, true);
@@ -288,7 +288,7 @@ void TestMainWindow::toolbarButtons()
         hints.append(a->toolTip());
         QVERIFY(!a->icon().isNull());
         // A button works once the window behind it is connected.
-        const QStringList working{QStringLiteral("EXIT"), QStringLiteral("VELKML")};
+        const QStringList working{QStringLiteral("EXIT"), QStringLiteral("VELKML"), QStringLiteral("VELKword")};
         QCOMPARE(a->isEnabled(), working.contains(a->objectName()));
     }
     QCOMPARE(keys, (QStringList{"VELKML", "VELKquery", "VELKword", "OUTPORT", "IMPORT", "EXIT"}));
@@ -330,7 +330,7 @@ void TestMainWindow::everyCommandHasItsItems()
              (QList<QAction*>{action(QStringLiteral("mnuVelk_GetData")), action(QStringLiteral("IMPORT"))}));
     for (const char* wired : {"frmPwdChk", "frmModifyPwd", "frmInit", "frmAbout", "frmSetUnit"})
         QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
-    for (const char* wired : {"frmVELK", "frmSpecialist", "frmModifyUnit", "frmQxKind"})
+    for (const char* wired : {"frmVELK", "frmSpecialist", "frmModifyUnit", "frmQxKind", "frmConvert"})
         QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
     QVERIFY(!m_frame->hasWindow(QStringLiteral("frmOutport")));
     // A command without a window does nothing.
