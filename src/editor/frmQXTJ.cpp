@@ -15,6 +15,7 @@
 #include "reference/frmHelp.h"
 #include "units/frmManChoice.h"
 #include "units/frmQXTJ_T9.h"
+#include "units/Twips.h"
 #include "units/frmUnitChoice.h"
 
 #include <QAction>
@@ -88,8 +89,8 @@ frmQXTJ::~frmQXTJ() = default;
 
 void frmQXTJ::buildWindow()
 {
-    // 15240 by 11010 twips; the layout is fixed.
-    setFixedSize(1016, 734);
+    // The layout is fixed.
+    setFixedSize(units::twipsX(this, 15240), units::twipsY(this, 11010));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* menuBar = new QMenuBar(this);
