@@ -1,6 +1,7 @@
 #include "editor/BasicDataPage.h"
 
 #include "app/shared/TextRules.h"
+#include "contributors/SheetInputs.h"
 #include "editor/EditorStore.h"
 #include "editor/LimitedPlainTextEdit.h"
 #include "editor/PickLists.h"
@@ -34,11 +35,7 @@ const QString UnitsHint =
     QStringLiteral("推荐一等奖项目的主要完成单位不得超过10个，二等奖不得超过7个，三等奖不得超过5个，"
                    "并按照贡献大小从左至右排列。");
 
-template <typename W> W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
+using SheetInputs::named;
 
 QLineEdit* lockedBox(const QString& name)
 {
