@@ -9,15 +9,6 @@ namespace {
 
 const QString ProjectTable = QStringLiteral("申报书");
 
-QStringList readColumn(db::Database& db, const QString& sql)
-{
-    QStringList list;
-    db::Statement q(db, sql);
-    while (q.next())
-        list.append(q.text(0));
-    return list;
-}
-
 // "编号.name" entries of a code-name table.
 QStringList readCodeNames(db::Database& db, const QString& sql)
 {
@@ -84,11 +75,10 @@ EditorChoices EditorStore::readChoices()
         readCodeNames(*m_db, QStringLiteral("SELECT \"编号\", \"任务来源\" FROM \"任务来源\" ORDER BY rowid"));
     c.investingBodies = readCodeNames(
         *m_db, QStringLiteral("SELECT \"编号\", \"投资单位\" FROM \"投资单位\" ORDER BY \"编号\", rowid"));
-    c.unitNames = readColumn(*m_db, QStringLiteral("SELECT \"名称\" FROM \"单位代码\" ORDER BY \"编号\", rowid"));
-    c.evaluationForms = readColumn(*m_db, QStringLiteral("SELECT \"评价形式\" FROM \"评价形式\" ORDER BY rowid"));
-    c.evaluationLevels = readColumn(*m_db, QStringLiteral("SELECT \"评价水平\" FROM \"评价水平\" ORDER BY rowid"));
-    c.awardNames =
-        readColumn(*m_db, QStringLiteral("SELECT \"奖励名称\" FROM \"曾获奖励名称\" ORDER BY \"编号\", rowid"));
+    c.unitNames = m_db->texts(QStringLiteral("SELECT \"名称\" FROM \"单位代码\" ORDER BY \"编号\", rowid"));
+    c.evaluationForms = m_db->texts(QStringLiteral("SELECT \"评价形式\" FROM \"评价形式\" ORDER BY rowid"));
+    c.evaluationLevels = m_db->texts(QStringLiteral("SELECT \"评价水平\" FROM \"评价水平\" ORDER BY rowid"));
+    c.awardNames = m_db->texts(QStringLiteral("SELECT \"奖励名称\" FROM \"曾获奖励名称\" ORDER BY \"编号\", rowid"));
     return c;
 }
 

@@ -13,9 +13,9 @@
 #include "editor/PatentsPage.h"
 #include "platform/dialogs/Dialogs.h"
 #include "reference/frmHelp.h"
+#include "units/Twips.h"
 #include "units/frmManChoice.h"
 #include "units/frmQXTJ_T9.h"
-#include "units/Twips.h"
 #include "units/frmUnitChoice.h"
 
 #include <QAction>
