@@ -1,5 +1,6 @@
 #include "editor/ChildListStore.h"
 
+#include "app/shared/FieldFit.h"
 #include "app/shared/TextRules.h"
 #include "db/Database.h"
 
@@ -61,11 +62,8 @@ QStringList ChildListStore::cutToFields(List list, const QStringList& cells)
 {
     const QStringList& names = fields(list);
     QStringList cut = cells;
-    for (int i = 0; i < names.size() && i < cut.size(); ++i) {
-        const int size = declaredSize(list, names.at(i));
-        if (size > 0)
-            cut[i] = gbkLeft(cut.at(i), size);
-    }
+    for (int i = 0; i < names.size() && i < cut.size(); ++i)
+        cut[i] = cutToField(m_db, table(list), names.at(i), cut.at(i));
     return cut;
 }
 
