@@ -7,6 +7,7 @@
 #include "contributors/SheetInputs.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
+#include "units/LimitedPlainTextEdit.h"
 #include "units/YearMonthEdit.h"
 
 #include <QButtonGroup>
@@ -80,10 +81,9 @@ ContributorPage::ContributorPage(ContributorWindowContext& context, QWidget* par
     cboRank12 = pickList(QStringLiteral("cboRank12"), this);
     txtGraduateDate = lineEdit(QStringLiteral("txtGraduateDate"), 4, this);
     txtGraduateDate->setTypedDigitsOnly(true);
-    txtJL = named(new QPlainTextEdit(this), QStringLiteral("txtJL"));
+    txtJL = named(new LimitedPlainTextEdit(120, this), QStringLiteral("txtJL"));
     txtJL->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     txtJL->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_jlLimit = new PlainTextLimit(txtJL, 120);
     txtDate11 = named(new YearMonthEdit(this), QStringLiteral("txtDate11"));
     txtDate12 = named(new YearMonthEdit(this), QStringLiteral("txtDate12"));
     rtbGX1 = named(new QPlainTextEdit(this), QStringLiteral("rtbGX1"));
@@ -428,7 +428,7 @@ void ContributorPage::SetValue(const QVariantMap& row)
     showPickValue(cboRank11, row.value(QStringLiteral("职务")), true);
     showPickValue(cboRank12, row.value(QStringLiteral("职称")), true);
     txtSpecial->setText(text(row.value(QStringLiteral("专业专长"))));
-    m_jlLimit->setText(text(row.value(QStringLiteral("奖励荣誉"))));
+    txtJL->setPlainText(text(row.value(QStringLiteral("奖励荣誉"))));
     for (auto [picker, field] :
          {std::pair{txtDate11, QStringLiteral("起始时间")}, std::pair{txtDate12, QStringLiteral("截止时间")}}) {
         if (!picker->loadStored(row.value(field)))
@@ -443,7 +443,7 @@ void ContributorPage::clearSheet()
                                txtSpecial, txtGraduateDate})
         e->setText(QString());
     txtName1->clear();
-    m_jlLimit->setText(QString());
+    txtJL->setPlainText(QString());
     rtbGX1->clear();
     optSex[0]->setChecked(true);
     const int year = QDate::currentDate().year();

@@ -16,9 +16,6 @@ class LimitedLineEdit;
 class RecordList;
 class YearMonthEdit;
 struct ContributorWindowContext;
-namespace SheetInputs {
-class PlainTextLimit;
-}
 
 // Tab 0 of frmQXTJ_T8: the details of one contributor (a 完成人员 row) above the list of the project's
 // contributors. The contributors are listed by rank, then ID; the rank chooser cboMC, the list lvw1 and
@@ -60,7 +57,6 @@ private:
 
     ContributorWindowContext& m_ctx;
     LeaveCheckGuard* m_guard = nullptr;
-    SheetInputs::PlainTextLimit* m_jlLimit = nullptr;
     QList<qint64> m_ids; // ID of each contributor, in the order of cboMC, ManNames and lvw1
     int m_shown = -1;    // the contributor on screen, as an index into m_ids
     QVariant m_storedSex;

@@ -4,11 +4,7 @@
 #include "units/YearMonthEdit.h"
 
 #include <QComboBox>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <algorithm>
 
 namespace SheetInputs {
 
@@ -100,36 +96,6 @@ std::optional<QDate> typedYearMonth(const QString& typed)
     if (!withMonth.match(typed).hasMatch())
         return std::nullopt;
     return readChildDate(QString(typed).remove(QLatin1Char(' ')));
-}
-
-PlainTextLimit::PlainTextLimit(QPlainTextEdit* edit, int maxChars) : QObject(edit), m_edit(edit), m_max(maxChars)
-{
-    connect(edit->document(), &QTextDocument::contentsChange, this, &PlainTextLimit::changed);
-}
-
-void PlainTextLimit::setText(const QString& text)
-{
-    m_cutting = true;
-    m_edit->setPlainText(text);
-    m_cutting = false;
-}
-
-void PlainTextLimit::changed(int position, int removed, int added)
-{
-    if (m_cutting || added <= 0)
-        return;
-    const int size = int(m_edit->toPlainText().size());
-    const int before = size - added + removed;
-    const int allowed = std::max(m_max, before);
-    const int overflow = std::min(size - allowed, added);
-    if (overflow <= 0)
-        return;
-    m_cutting = true;
-    QTextCursor c(m_edit->document());
-    c.setPosition(position + added - overflow);
-    c.setPosition(position + added, QTextCursor::KeepAnchor);
-    c.removeSelectedText();
-    m_cutting = false;
 }
 
 } // namespace SheetInputs

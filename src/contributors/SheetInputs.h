@@ -1,14 +1,12 @@
 #pragma once
 
 #include <QDate>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <optional>
 
 class QComboBox;
-class QPlainTextEdit;
 class YearMonthEdit;
 
 // Helpers shared by the three sheets of the contributor window.
@@ -54,21 +52,5 @@ bool periodInOrder(const YearMonthEdit* start, const YearMonthEdit* end);
 // A year-month text as typed ("2005-03", "2005.3", "2005年3月"), or a whole date: the date it stands for (a
 // year and month alone read as the first of the month). A bare year is not a date.
 std::optional<QDate> typedYearMonth(const QString& text);
-
-// Limits what the user types into a multi-line box to a number of characters. Text set through setText is
-// never cut; the user can shorten a longer text but not lengthen it.
-class PlainTextLimit : public QObject
-{
-public:
-    PlainTextLimit(QPlainTextEdit* edit, int maxChars);
-    void setText(const QString& text);
-
-private:
-    void changed(int position, int removed, int added);
-
-    QPlainTextEdit* m_edit;
-    int m_max;
-    bool m_cutting = false;
-};
 
 } // namespace SheetInputs

@@ -3,10 +3,10 @@
 #include "app/shared/TextRules.h"
 #include "contributors/SheetInputs.h"
 #include "editor/EditorStore.h"
-#include "editor/LimitedPlainTextEdit.h"
 #include "editor/PickLists.h"
 #include "platform/dialogs/Dialogs.h"
 #include "units/LimitedLineEdit.h"
+#include "units/LimitedPlainTextEdit.h"
 
 #include <QApplication>
 #include <QButtonGroup>

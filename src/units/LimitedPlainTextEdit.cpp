@@ -1,4 +1,4 @@
-#include "editor/LimitedPlainTextEdit.h"
+#include "units/LimitedPlainTextEdit.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
