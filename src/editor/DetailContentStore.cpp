@@ -1,6 +1,7 @@
 #include "editor/DetailContentStore.h"
 
 #include "db/Database.h"
+#include "editor/ProjectRowUpdate.h"
 
 #include <sqlite3.h>
 
@@ -45,25 +46,13 @@ QVariant DetailContentStore::field(const QString& name) const
 
 void DetailContentStore::save(const QVariantMap& texts)
 {
-    QStringList assignments;
-    QVariantList params;
     for (auto it = texts.begin(); it != texts.end(); ++it) {
         if (!fields().contains(it.key()))
             throw db::DbError(SQLITE_MISUSE, QStringLiteral("no field %1 in the detailed content").arg(it.key()));
-        assignments.append(db::quoteName(it.key()) + QStringLiteral("=?"));
-        params.append(it.value());
     }
     if (m_rowId < 0)
         throw db::DbError(SQLITE_NOTFOUND, QStringLiteral("没有找到编号 '%1' 的记录 !").arg(m_projectNo));
-    if (assignments.isEmpty())
-        return;
-    params.append(m_rowId);
-    params.append(m_projectNo);
-    const int changed = m_db->execute(QStringLiteral("UPDATE \"申报书\" SET %1 WHERE rowid=? AND \"项目编号\"=?")
-                                          .arg(assignments.join(QStringLiteral(", "))),
-                                      params);
-    if (changed != 1)
-        throw db::DbError(SQLITE_NOTFOUND, QStringLiteral("没有找到编号 '%1' 的记录 !").arg(m_projectNo));
+    updateProjectRow(*m_db, m_rowId, m_projectNo, fields(), texts);
     for (auto it = texts.begin(); it != texts.end(); ++it)
         m_row.insert(it.key(), it.value());
 }

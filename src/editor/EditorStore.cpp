@@ -2,6 +2,7 @@
 
 #include "app/shared/TextRules.h"
 #include "db/Database.h"
+#include "editor/ProjectRowUpdate.h"
 
 #include <sqlite3.h>
 
@@ -169,25 +170,8 @@ void EditorStore::save(const QVariantMap& values)
     // The basic data and the long texts are two updates, as the window presents them, but they succeed or
     // fail together.
     db::Transaction t(*m_db);
-    for (const QStringList* group : {&basicFields(), &longTextFields()}) {
-        QStringList assignments;
-        QVariantList params;
-        for (const QString& f : *group) {
-            if (!values.contains(f))
-                continue;
-            assignments.append(db::quoteName(f) + QStringLiteral("=?"));
-            params.append(values.value(f));
-        }
-        if (assignments.isEmpty())
-            continue;
-        params.append(m_rowId);
-        params.append(m_projectNo);
-        const int changed = m_db->execute(QStringLiteral("UPDATE \"申报书\" SET %1 WHERE rowid=? AND \"项目编号\"=?")
-                                              .arg(assignments.join(QStringLiteral(", "))),
-                                          params);
-        if (changed != 1)
-            throw db::DbError(SQLITE_NOTFOUND, QStringLiteral("没有找到编号 '%1' 的记录 !").arg(m_projectNo));
-    }
+    for (const QStringList* group : {&basicFields(), &longTextFields()})
+        updateProjectRow(*m_db, m_rowId, m_projectNo, *group, values);
     t.commit();
 
     for (auto it = values.begin(); it != values.end(); ++it) {
