@@ -90,14 +90,7 @@ AwardsPage::AwardsPage(QWidget* parent) : ChildListPage(ChildListStore::List::Aw
     inputs->setColumnStretch(2, 2);
     inputs->setColumnStretch(4, 2);
     page->addLayout(inputs);
-    auto* body = new QHBoxLayout;
-    body->addWidget(lvw1, 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdAdd);
-    buttons->addWidget(cmdDelete);
-    buttons->addStretch();
-    body->addLayout(buttons);
-    page->addLayout(body, 1);
+    page->addLayout(listWithButtons(lvw1, cmdAdd, cmdDelete), 1);
     page->addWidget(lblTipsJL[0]);
     page->addWidget(lblTipsJL[1]);
 

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "units/LeaveCheckGuard.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -36,6 +37,18 @@ QLabel* ChildListPage::sectionTitle(const QString& text)
     f.setPointSizeF(f.pointSizeF() * 1.3);
     title->setFont(f);
     return title;
+}
+
+QHBoxLayout* ChildListPage::listWithButtons(QTreeWidget* list, QPushButton* add, QPushButton* remove)
+{
+    auto* body = new QHBoxLayout;
+    body->addWidget(list, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    body->addLayout(buttons);
+    return body;
 }
 
 void ChildListPage::connectList(QPushButton* add)

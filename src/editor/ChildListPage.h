@@ -9,6 +9,7 @@
 
 class LeaveCheckGuard;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -55,6 +56,8 @@ protected:
     // Builds the list with the hidden "ID" column followed by the visible columns (widths in pixels).
     QTreeWidget* makeList(const QString& name, const QStringList& headers, const QList<int>& widths);
     static QLabel* sectionTitle(const QString& text);
+    // The list with the add and delete buttons stacked at its right; the list takes the width.
+    static QHBoxLayout* listWithButtons(QTreeWidget* list, QPushButton* add, QPushButton* remove);
     // Connects the 加入 and 删除 buttons and the list; called by each page once its controls exist.
     void connectList(QPushButton* add);
 

@@ -72,14 +72,7 @@ EvaluationsPage::EvaluationsPage(QWidget* parent) : ChildListPage(ChildListStore
     inputs->setColumnStretch(1, 3);
     inputs->setColumnStretch(4, 2);
     page->addLayout(inputs);
-    auto* body = new QHBoxLayout;
-    body->addWidget(lvw2, 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdPJAdd);
-    buttons->addWidget(cmdPJDelete);
-    buttons->addStretch();
-    body->addLayout(buttons);
-    page->addLayout(body, 1);
+    page->addLayout(listWithButtons(lvw2, cmdPJAdd, cmdPJDelete), 1);
     for (QLabel* tip : lblTipsPj)
         page->addWidget(tip);
     page->addWidget(new QLabel(QStringLiteral("基层单位评审意见：")));

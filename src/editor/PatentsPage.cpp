@@ -56,14 +56,7 @@ PatentsPage::PatentsPage(QWidget* parent) : ChildListPage(ChildListStore::List::
     }
     inputs->setColumnStretch(3, 3);
     page->addLayout(inputs);
-    auto* body = new QHBoxLayout;
-    body->addWidget(lvw3, 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdZLAdd);
-    buttons->addWidget(cmdZLDelete);
-    buttons->addStretch();
-    body->addLayout(buttons);
-    page->addLayout(body, 1);
+    page->addLayout(listWithButtons(lvw3, cmdZLAdd, cmdZLDelete), 1);
     page->addWidget(lblTipsZL[0]);
     page->addWidget(lblTipsZL[1]);
 
