@@ -4,6 +4,7 @@
 #include "app/shared/MyGlobal.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
+#include "units/LimitedPlainTextEdit.h"
 #include "units/YearMonthEdit.h"
 
 #include <QApplication>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void limitedPasteIsCutToFit_data();
     void limitedPasteIsCutToFit();
     void limitedTypedDigitsOnly();
+    void limitedPlainTextPasteIsCutToFit_data();
+    void limitedPlainTextPasteIsCutToFit();
 
     void guardShowsBoxAndTakesFocusBack();
     void guardPassingCheckLetsFocusGo();
@@ -262,6 +265,44 @@ void TestSharedInputs::limitedTypedDigitsOnly()
     QApplication::clipboard()->setText(QStringLiteral("ab"));
     e->paste(); // pasted text is not filtered
     QCOMPARE(e->text(), QStringLiteral("ab"));
+}
+
+void TestSharedInputs::limitedPlainTextPasteIsCutToFit_data()
+{
+    QTest::addColumn<QString>("before"); // set by code, so it may be longer than the limit of 6
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to"); // the selection the paste replaces
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("at the end") << QStringLiteral("ab") << 2 << 2 << QStringLiteral("一二三四五六")
+                                << QStringLiteral("ab一二三四");
+    QTest::newRow("over a selection") << QStringLiteral("abcdef") << 1 << 3 << QStringLiteral("XYZ")
+                                      << QStringLiteral("aXYdef");
+    QTest::newRow("longer stored text takes nothing")
+        << QStringLiteral("abcdefghij") << 10 << 10 << QStringLiteral("X") << QStringLiteral("abcdefghij");
+    QTest::newRow("longer stored text keeps its length")
+        << QStringLiteral("abcdefghij") << 0 << 2 << QStringLiteral("XYZ") << QStringLiteral("XYcdefghij");
+}
+
+void TestSharedInputs::limitedPlainTextPasteIsCutToFit()
+{
+    QFETCH(QString, before);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, pasted);
+    QFETCH(QString, result);
+
+    LimitedPlainTextEdit e(6);
+    e.setPlainText(before);
+    QCOMPARE(e.toPlainText(), before);
+    QTextCursor c = e.textCursor();
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    e.setTextCursor(c);
+    QApplication::clipboard()->setText(pasted);
+    e.paste();
+    QCOMPARE(e.toPlainText(), result);
 }
 
 void TestSharedInputs::guardShowsBoxAndTakesFocusBack()
