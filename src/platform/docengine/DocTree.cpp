@@ -113,9 +113,10 @@ static void buildItems(QTextCursor& c, const QVector<Item>& items, const DocTree
     for (int i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         if (item.isTable()) {
-            const bool atStart = c.atBlockStart() && c.block().length() == 1;
+            // The block Qt leaves before the table is a paragraph of the content only when one came before.
+            const bool phantom = i == 0 || items[i - 1].isTable();
             QTextTable* table = insertTable(c, *item.table, tree);
-            if (atStart)
+            if (phantom)
                 markPhantom(blockBeforeTable(c.document(), table));
             c.setPosition(blockAfterTable(c.document(), table).position());
             continue;
@@ -178,10 +179,12 @@ void insertTree(QTextCursor& c, const DocTree& tree)
     for (int i = 0; i < tree.items.size(); ++i) {
         const Item& item = tree.items[i];
         if (item.isTable()) {
-            const bool atStart = c.atBlockStart();
+            // Before the table Qt leaves the text that stood before it: a pasted paragraph, the text before the
+            // insertion point, or, at the start of a block or after another table, an empty phantom block.
+            const bool phantom = (i == 0 && c.atBlockStart()) || (i > 0 && tree.items[i - 1].isTable());
             QTextTable* table = insertTable(c, *item.table, tree);
             QTextBlock before = blockBeforeTable(doc, table);
-            if (atStart && before.length() == 1)
+            if (phantom && before.length() == 1)
                 markPhantom(before);
             c.setPosition(blockAfterTable(doc, table).position());
             first = false;

@@ -490,7 +490,7 @@ bool DocumentImpl::deleteSelection()
                 if (row + 1 >= partial->rows()) {
                     deleteTable(partial);
                 } else {
-                    partial->removeRows(0, row + 1);
+                    removeRows(partial, 0, row + 1);
                 }
                 if (s < beforeEnd) {
                     c.setPosition(s);
@@ -517,8 +517,7 @@ bool DocumentImpl::deleteSelection()
                     deleteTable(partial);
                     caret = active();
                 } else {
-                    partial->removeRows(row, partial->rows() - row);
-                    caret = blockAfterTable(doc, partial).position();
+                    caret = removeRows(partial, row, partial->rows() - row);
                 }
             }
         }
@@ -665,6 +664,50 @@ void DocumentImpl::deleteTable(QTextTable* table)
     collapseTo(c.position());
 }
 
+int DocumentImpl::removeRows(QTextTable* table, int first, int count)
+{
+    // Qt's own row removal leaves holes where merged cells cross the removed rows; the table is built
+    // again without those rows instead, merged cells shortened.
+    QTextDocument* doc = m_doc.get();
+    if (count >= table->rows() || cellsInReadingOrder(table).size() < 2) {
+        deleteTable(table);
+        return active();
+    }
+    const DocTree whole = extractTree(doc, table->firstPosition(), table->lastPosition());
+    const TableTree& old = *whole.items.first().table;
+    auto rebuilt = std::make_shared<TableTree>();
+    rebuilt->rows = old.rows - count;
+    rebuilt->columns = old.columns;
+    rebuilt->columnWidths = old.columnWidths;
+    rebuilt->format = old.format;
+    auto removed = [&](int r) { return r >= first && r < first + count; };
+    for (const CellTree& cell : old.cells) {
+        int kept = 0, firstKept = -1;
+        for (int r = cell.row; r < cell.row + cell.rowSpan; ++r)
+            if (!removed(r)) {
+                kept += 1;
+                if (firstKept < 0)
+                    firstKept = r;
+            }
+        if (kept == 0)
+            continue;
+        CellTree c = cell;
+        c.row = firstKept - (firstKept >= first + count ? count : 0);
+        c.rowSpan = kept;
+        rebuilt->cells.append(c);
+    }
+    deleteTable(table);
+    DocTree tree;
+    tree.images = whole.images;
+    Item item;
+    item.table = rebuilt;
+    tree.items.append(item);
+    QTextCursor c(doc);
+    c.setPosition(active());
+    docengine::insertTree(c, tree);
+    return c.position();
+}
+
 void DocumentImpl::changeCharFormat(const std::function<void(QTextCharFormat&)>& change)
 {
     if (collapsed()) {
@@ -676,27 +719,38 @@ void DocumentImpl::changeCharFormat(const std::function<void(QTextCharFormat&)>&
     const int s = selStart(), e = selEnd();
     QTextCursor c(m_doc.get());
     c.beginEditBlock();
+    // Collect the pieces first: changing a format merges and splits the fragments being walked.
+    struct Piece
+    {
+        int from, to;
+        QTextCharFormat format;
+    };
+    QList<Piece> pieces;
+    QList<int> marks;
     for (QTextBlock b = m_doc->findBlock(s); b.isValid() && b.position() <= e; b = b.next()) {
         if (isPhantom(b))
             continue;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const int fs = qMax(s, f.position()), fe = qMin(e, f.position() + f.length());
-            if (fs >= fe || f.charFormat().isImageFormat())
-                continue;
-            QTextCharFormat fmt = f.charFormat();
-            change(fmt);
-            c.setPosition(fs);
-            c.setPosition(fe, QTextCursor::KeepAnchor);
-            c.setCharFormat(fmt);
+            if (fs < fe && !f.charFormat().isImageFormat())
+                pieces.append({fs, fe, f.charFormat()});
         }
         const int markPos = b.position() + b.length() - 1;
-        if (markPos >= s && (markPos < e || m_finalMark || b.length() == 1)) {
-            QTextCharFormat mark = b.charFormat();
-            change(mark);
-            c.setPosition(b.position());
-            setMarkFormat(c, mark);
-        }
+        if (markPos >= s && (markPos < e || m_finalMark || b.length() == 1))
+            marks.append(b.position());
+    }
+    for (Piece& p : pieces) {
+        change(p.format);
+        c.setPosition(p.from);
+        c.setPosition(p.to, QTextCursor::KeepAnchor);
+        c.setCharFormat(p.format);
+    }
+    for (int pos : std::as_const(marks)) {
+        c.setPosition(pos);
+        QTextCharFormat mark = c.block().charFormat();
+        change(mark);
+        setMarkFormat(c, mark);
     }
     c.endEditBlock();
 }

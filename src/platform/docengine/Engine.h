@@ -62,6 +62,8 @@ public:
     QTextTable* tableAtSelection() const;
     void selectTable(QTextTable* table);
     void deleteTable(QTextTable* table);
+    // Removes rows of a table; returns the position of the block after it.
+    int removeRows(QTextTable* table, int first, int count);
 
     QTextCharFormat currentCharFormat();
     void changeCharFormat(const std::function<void(QTextCharFormat&)>& change);
