@@ -23,7 +23,7 @@
 //   image file=logo.png width=2cm height=1cm                an inline image in the last paragraph
 //
 // Formatting attributes (on default, p, + and cell): font= (an East Asian name sets both names),
-// latin=, size= (points), bold, italic, underline, align=left|center|right|justify, indent=, right=,
+// latin=, eastasia=, size= (points), bold, italic, underline, align=left|center|right|justify, indent=, right=,
 // first= (measures with pt, cm, mm, in or em of the current size), break (page break before).
 // Values with blanks are quoted. In text, "\t" is a tab, "\n" a line break, "\\" a backslash.
 namespace docengine {
