@@ -48,8 +48,9 @@
 //     row at the horizontal place; out of the last (first) row it reaches the line after (before) the
 //     table. Vertical moves keep a horizontal place: the place where the first of a series of vertical
 //     moves started; any other call ends the series. On the target line the insertion point goes to the
-//     character boundary nearest that place (on a line that wraps, not past its last character). At the
-//     end (start) of the document a move stops and the count returned is the number of lines really moved.
+//     character boundary nearest that place (at the end of a line that wraps it stays on that line). At
+//     the end (start) of the document a move stops and the count returned is the number of lines really
+//     moved; a move that cannot move at all leaves the selection as it is.
 //     A screen is 30 lines. Moving by paragraphs goes to the start of the next (this or the previous)
 //     paragraph; in a table cell a move down from its last paragraph stops at the end of the cell first,
 //     and an extending move by paragraphs never leaves its cell (in an empty cell it selects nothing).
@@ -66,10 +67,12 @@
 //     table into it covers whole rows of it; one whose ends lie in two cells of one table covers the
 //     rectangle of cells between them. WholeStory selects the whole document with its final paragraph
 //     mark.
-//  9. Lines and positions. HomeKey/EndKey by line go to the start/end of the line that holds the active
-//     end (with EndKey at a soft wrap the insertion point belongs to the line it ends). A whole document
-//     pasted or inserted (WholeStory copy, InsertFile) keeps its final paragraph mark, so the text after
-//     the insertion point starts a paragraph of its own; any other copy ends where the selection ends.
+//  9. Lines and positions. HomeKey/EndKey by line go to the start/end of the line that holds the point
+//     rule 7 names (with extend: the active end); EndKey stops before a line break that ends the line, and
+//     at a soft wrap the insertion point belongs to the line it ends. A whole document pasted or inserted
+//     (WholeStory copy, InsertFile) keeps its final paragraph mark, so the text after the insertion point
+//     starts a paragraph of its own; any other copy ends where the selection ends. Pasted paragraphs keep
+//     their formats; the text after the insertion point keeps its paragraph's.
 
 #include "platform/docengine/Clipboard.h"
 #include "platform/docengine/Document.h"
