@@ -5,7 +5,6 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
 #include "word_export/ExportStore.h"
-#include "word_export/LineModelLayout.h"
 #include "word_export/SectionWriters.h"
 
 #include <QDir>
@@ -89,7 +88,7 @@ void ConversionRun::run(const QString& projectNo)
                          QStringLiteral("提示"));
         return;
     }
-    if (step([&] { keepLinesCurrent(word->documents().add(mainTemplate)); }) != Outcome::Done)
+    if (step([&] { word->documents().add(mainTemplate); }) != Outcome::Done)
         return;
 
     const QList<std::function<void()>> first{
@@ -141,7 +140,7 @@ void ConversionRun::reviewSheets(WordApplication& word, int kind)
     } quitGuard{sheets};
 
     sheets.setVisible(true);
-    keepLinesCurrent(sheets.documents().add(templatePath));
+    sheets.documents().add(templatePath);
     Selection s = sheets.selection();
     // The clipboard holds one blank sheet while the set is filled.
     s.wholeStory();

@@ -278,7 +278,6 @@ inline docengine::Document lastRunDocument()
 
 } // namespace exportkit
 
-#include "word_export/LineModelLayout.h"
 #include "word_export/frmConvert.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -308,7 +307,7 @@ inline docengine::Document exportProject(TestProgramFolder& folder, const QStrin
 // A new document in a headless application, from a template file or a description.
 inline docengine::Document openTemplate(docengine::WordApplication& word, const QString& path)
 {
-    return keepLinesCurrent(word.documents().add(path));
+    return word.documents().add(path);
 }
 
 // The index (0-based) of the first line equal to text at or after from, or -1.
