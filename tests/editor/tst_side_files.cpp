@@ -4,6 +4,7 @@
 // the engine and, independently, as the OOXML package they are (and with LibreOffice Writer where installed).
 
 #include "EditorFixture.h"
+#include "Soffice.h"
 
 #include "editor/frmQXTJ_T3.h"
 #include "platform/docengine/WordApplication.h"
@@ -395,8 +396,7 @@ void TestSideFiles::documentWindowsStayUsable()
 
 void TestSideFiles::filesOpenInWriter()
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (soffice::path().isEmpty())
         QSKIP("LibreOffice Writer is not installed");
     TestProgramFolder folder;
     insertProject(ProjectNo);
@@ -419,10 +419,7 @@ void TestSideFiles::filesOpenInWriter()
         // Writer detects the format by content; a copy under .docx takes the guesswork out of the test.
         const QString copy = out.filePath(QFileInfo(file.path).completeBaseName() + QStringLiteral(".docx"));
         QVERIFY(QFile::copy(file.path, copy));
-        QProcess p;
-        p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
-                          QStringLiteral("--outdir"), out.path(), copy});
-        QVERIFY(p.waitForFinished(120000));
+        QVERIFY(soffice::convert(copy, QStringLiteral("txt:Text"), out.path()));
         QFile text(out.filePath(QFileInfo(file.path).completeBaseName() + QStringLiteral(".txt")));
         QVERIFY2(text.open(QIODevice::ReadOnly), qPrintable(text.fileName()));
         QVERIFY(QString::fromUtf8(text.readAll()).contains(file.text));

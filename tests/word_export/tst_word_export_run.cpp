@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include "Soffice.h"
+
 #include <QtTest>
 
 using namespace docengine;
@@ -338,14 +340,9 @@ void TestExportRun::savedFileOpensAgain()
     QCOMPARE(again.tableCount(), doc.tableCount());
 
     // LibreOffice Writer, when installed, opens it and prints it.
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (soffice::path().isEmpty())
         QSKIP("soffice is not installed");
-    QProcess p;
-    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                      QStringLiteral("--outdir"), out.path(), path});
-    QVERIFY(p.waitForFinished(300000));
-    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(soffice::convert(path, QStringLiteral("pdf"), out.path()));
     QVERIFY(QFileInfo(out.filePath(QStringLiteral("推荐书.pdf"))).size() > 0);
 }
 

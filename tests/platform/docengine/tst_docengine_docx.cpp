@@ -2,6 +2,7 @@
 // The document files: every supported feature written and read back unchanged, the package checked with
 // a plain XML reader, and files as Word and LibreOffice Writer write them.
 #include "DocFixture.h"
+#include "Soffice.h"
 
 #include "platform/docengine/DocxReader.h"
 #include "platform/docengine/ZipArchive.h"
@@ -309,16 +310,12 @@ private Q_SLOTS:
 
     void libreOfficeConvertsWhatWeWrite()
     {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
+        if (soffice::path().isEmpty())
             QSKIP("LibreOffice is not installed; the committed fixture stands in for it");
         const QString path = m_dir.filePath(QStringLiteral("forlo.docx"));
         writeDocx(m_source.tree, m_source.page, path);
         QTemporaryDir out;
-        QProcess p;
-        p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("docx"),
-                          QStringLiteral("--outdir"), out.path(), path});
-        QVERIFY(p.waitForFinished(120000));
+        QVERIFY(soffice::convert(path, QStringLiteral("docx"), out.path()));
         const QString converted = out.filePath(QStringLiteral("forlo.docx"));
         QVERIFY(QFileInfo::exists(converted));
         WordApplication word;
