@@ -380,8 +380,8 @@ private:
         checkXml(x, part);
     }
 
-    // Run and paragraph properties of a style with everything it is based on.
-    RunProps styleRun(const QString& id)
+    // A style and everything it is based on, the base first.
+    QList<const Style*> styleChain(const QString& id) const
     {
         QList<const Style*> chain;
         QString cur = id;
@@ -392,25 +392,22 @@ private:
             chain.prepend(&*it);
             cur = it->basedOn;
         }
+        return chain;
+    }
+
+    // Run and paragraph properties of a style with everything it is based on.
+    RunProps styleRun(const QString& id) const
+    {
         RunProps out;
-        for (const Style* s : chain)
+        for (const Style* s : styleChain(id))
             out.merge(s->run);
         return out;
     }
 
-    ParaProps stylePara(const QString& id)
+    ParaProps stylePara(const QString& id) const
     {
-        QList<const Style*> chain;
-        QString cur = id;
-        while (!cur.isEmpty() && chain.size() < kMaxStyleChain) {
-            const auto it = m_styles.constFind(cur);
-            if (it == m_styles.constEnd())
-                break;
-            chain.prepend(&*it);
-            cur = it->basedOn;
-        }
         ParaProps out;
-        for (const Style* s : chain)
+        for (const Style* s : styleChain(id))
             out.merge(s->para);
         return out;
     }
@@ -944,9 +941,7 @@ private:
                     skip(x);
                 }
             } else if (n == QLatin1String("tr")) {
-                if (rows.size() >= kMaxRows)
-                    fail(QStringLiteral("表格的行太多。"));
-                rows.append(tableRow(x, depth, borders));
+                addRow(x, rows, depth, borders);
             } else {
                 tableRowsIn(x, rows, depth, borders);
             }
@@ -966,14 +961,18 @@ private:
     void tableRowsIn(QXmlStreamReader& x, QVector<QVector<RawCell>>& rows, int depth, bool& borders)
     {
         while (child(x)) {
-            if (isW(x) && x.name() == QLatin1String("tr")) {
-                if (rows.size() >= kMaxRows)
-                    fail(QStringLiteral("表格的行太多。"));
-                rows.append(tableRow(x, depth, borders));
-            } else {
+            if (isW(x) && x.name() == QLatin1String("tr"))
+                addRow(x, rows, depth, borders);
+            else
                 tableRowsIn(x, rows, depth, borders);
-            }
         }
+    }
+
+    void addRow(QXmlStreamReader& x, QVector<QVector<RawCell>>& rows, int depth, bool& borders)
+    {
+        if (rows.size() >= kMaxRows)
+            fail(QStringLiteral("表格的行太多。"));
+        rows.append(tableRow(x, depth, borders));
     }
 
     QVector<RawCell> tableRow(QXmlStreamReader& x, int depth, bool& borders)
@@ -988,21 +987,11 @@ private:
                     skip(x);
                 }
             } else if (isW(x) && x.name() == QLatin1String("tc")) {
-                RawCell cell = tableCell(x, depth);
-                cell.column = column;
-                column += cell.span;
-                borders = borders || cell.borders;
-                if (cells.size() < kMaxColumns)
-                    cells.append(cell);
+                addCell(x, cells, depth, column, borders);
             } else if (isW(x) && (x.name() == QLatin1String("tblPrEx"))) {
                 skip(x);
             } else {
-                // cells inside sdt or customXml
-                QVector<RawCell> inner;
-                cellsIn(x, inner, depth, column, borders);
-                for (const RawCell& c : inner)
-                    if (cells.size() < kMaxColumns)
-                        cells.append(c);
+                cellsIn(x, cells, depth, column, borders); // cells inside sdt or customXml
             }
         }
         return cells;
@@ -1011,16 +1000,23 @@ private:
     void cellsIn(QXmlStreamReader& x, QVector<RawCell>& cells, int depth, int& column, bool& borders)
     {
         while (child(x)) {
-            if (isW(x) && x.name() == QLatin1String("tc")) {
-                RawCell cell = tableCell(x, depth);
-                cell.column = column;
-                column += cell.span;
-                borders = borders || cell.borders;
-                cells.append(cell);
-            } else {
+            if (isW(x) && x.name() == QLatin1String("tc"))
+                addCell(x, cells, depth, column, borders);
+            else
                 cellsIn(x, cells, depth, column, borders);
-            }
         }
+    }
+
+    // A cell of a row at the next grid column; a row keeps at most kMaxColumns cells, the grid columns of the
+    // ones dropped still count.
+    void addCell(QXmlStreamReader& x, QVector<RawCell>& cells, int depth, int& column, bool& borders)
+    {
+        RawCell cell = tableCell(x, depth);
+        cell.column = column;
+        column += cell.span;
+        borders = borders || cell.borders;
+        if (cells.size() < kMaxColumns)
+            cells.append(cell);
     }
 
     RawCell tableCell(QXmlStreamReader& x, int depth)
