@@ -26,6 +26,68 @@ std::optional<QString> presentSideFile(const QString& programFolder, const QStri
     return path;
 }
 
+// The steps of a writer that goes on after a failed step. Every move and every reading of a value runs on its
+// own under the writer's failure rule; a value whose reading fails is typed as the empty text, never as a value
+// of an earlier step.
+class WriterSteps
+{
+public:
+    using Rule = std::function<void(const std::function<void()>&)>;
+    using Read = std::function<QString()>;
+
+    WriterSteps(WordApplication& word, Rule rule) : m_word(word), m_rule(std::move(rule)) {}
+
+    void op(const std::function<void(Selection)>& f) const
+    {
+        m_rule([&] { f(m_word.selection()); });
+    }
+    QString value(const Read& read) const
+    {
+        QString v;
+        m_rule([&] { v = read(); });
+        return v;
+    }
+    void typeText(const QString& text) const
+    {
+        op([&](Selection s) { s.typeText(text); });
+    }
+    void type(const Read& read) const { typeText(value(read)); }
+
+    void cells(int n) const
+    {
+        op([n](Selection s) { s.moveRight(Unit::Cell, n); });
+    }
+    void chars(int n) const
+    {
+        op([n](Selection s) { s.moveRight(Unit::Character, n); });
+    }
+    void lines(int n) const
+    {
+        op([n](Selection s) { s.moveDown(Unit::Line, n); });
+    }
+    void lineStart() const
+    {
+        op([](Selection s) { s.homeKey(Unit::Line); });
+    }
+    void lineEnd() const
+    {
+        op([](Selection s) { s.endKey(Unit::Line); });
+    }
+
+private:
+    WordApplication& m_word;
+    Rule m_rule;
+};
+
+// A field of a row as a value to read, optionally in one of the writers' forms.
+WriterSteps::Read fieldOf(const ExportRecord& row, const char* field, QString (*form)(const QString&) = nullptr)
+{
+    return [&row, field, form] {
+        const QString text = row.text(QString::fromUtf8(field));
+        return form ? form(text) : text;
+    };
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -34,26 +96,14 @@ std::optional<QString> presentSideFile(const QString& programFolder, const QStri
 void SectionWriters::Page1(WordApplication& objWord)
 {
     // Every operation and every value stands alone: a move or a read that fails is skipped and the next step
-    // runs; a value that cannot be formed is typed as the empty text, never as a value of an earlier step.
-    const auto step = [&](const std::function<void(Selection)>& op) {
+    // runs.
+    const WriterSteps steps(objWord, [](const std::function<void()>& f) {
         try {
-            op(objWord.selection());
+            f();
         } catch (const std::exception&) {
         }
-    };
-    const auto valueOf = [](const std::function<QString()>& read) -> QString {
-        try {
-            return read();
-        } catch (const std::exception&) {
-            return {};
-        }
-    };
+    });
     const ExportRecord& row = m_ctx.exportRow;
-    const auto field = [&](const QString& name) { return valueOf([&] { return row.text(name); }); };
-    const auto type = [&](const QString& value) { step([&](Selection s) { s.typeText(value); }); };
-    const auto cells = [&](int count) { step([&](Selection s) { s.moveRight(Unit::Cell, count); }); };
-    const auto lineEnd = [&] { step([&](Selection s) { s.endKey(Unit::Line); }); };
-    const auto down = [&](int count) { step([&](Selection s) { s.moveDown(Unit::Line, count); }); };
 
     bool grassroots = false;
     try {
@@ -62,88 +112,88 @@ void SectionWriters::Page1(WordApplication& objWord)
     }
     if (grassroots) {
         // The unit's name over the text of the first line; the emptied paragraph stays below it.
-        step([](Selection s) { s.homeKey(Unit::Line); });
-        step([](Selection s) { s.endKey(Unit::Line, Movement::Extend); });
-        step([](Selection s) { s.typeBackspace(); });
-        step([](Selection s) { s.typeParagraph(); });
-        step([](Selection s) { s.moveUp(Unit::Line, 1); });
-        type(MyGlobal::UserUnitName);
+        steps.lineStart();
+        steps.op([](Selection s) { s.endKey(Unit::Line, Movement::Extend); });
+        steps.op([](Selection s) { s.typeBackspace(); });
+        steps.op([](Selection s) { s.typeParagraph(); });
+        steps.op([](Selection s) { s.moveUp(Unit::Line, 1); });
+        steps.typeText(MyGlobal::UserUnitName);
     }
 
     // To the header row of the table, behind the five characters of "成果类别：".
-    step([](Selection s) { s.homeKey(Unit::Line); });
-    down(4);
-    step([](Selection s) { s.homeKey(Unit::Line); });
-    down(1);
-    step([](Selection s) { s.moveRight(Unit::Character, 5); });
+    steps.lineStart();
+    steps.lines(4);
+    steps.lineStart();
+    steps.lines(1);
+    steps.chars(5);
 
-    type(field(QStringLiteral("成果类别")));
-    cells(1);
-    lineEnd();
-    type(QString()); // 评审组 is not written: the cell keeps its label
-    cells(1);
-    lineEnd();
-    type(field(QStringLiteral("项目编号")));
-    down(1);
-    type(field(QStringLiteral("中文名称")));
-    down(1);
-    type(field(QStringLiteral("英文名称")));
-    down(1);
-    type(field(QStringLiteral("主要完成人")));
-    down(1);
-    type(field(QStringLiteral("主要完成单位")));
-    cells(2);
-    type(field(QStringLiteral("推荐单位")));
-    cells(2);
-    type(valueOf([&] {
+    steps.type(fieldOf(row, "成果类别"));
+    steps.cells(1);
+    steps.lineEnd();
+    steps.typeText(QString()); // 评审组 is not written: the cell keeps its label
+    steps.cells(1);
+    steps.lineEnd();
+    steps.type(fieldOf(row, "项目编号"));
+    steps.lines(1);
+    steps.type(fieldOf(row, "中文名称"));
+    steps.lines(1);
+    steps.type(fieldOf(row, "英文名称"));
+    steps.lines(1);
+    steps.type(fieldOf(row, "主要完成人"));
+    steps.lines(1);
+    steps.type(fieldOf(row, "主要完成单位"));
+    steps.cells(2);
+    steps.type(fieldOf(row, "推荐单位"));
+    steps.cells(2);
+    steps.type([&] {
         return row.value(QStringLiteral("项目名称可否公布")).toBool() ? QStringLiteral("可") : QStringLiteral("否");
-    }));
-    down(1);
-    type(valueOf(
-        [&] { return row.text(QStringLiteral("密级")) + QLatin1Char(' ') + row.text(QStringLiteral("保密期限")); }));
-    cells(2);
-    type(field(QStringLiteral("推荐等级")));
-    cells(2);
-    type(field(QStringLiteral("审定等级")));
-    cells(2);
-    type(valueOf([&] {
+    });
+    steps.lines(1);
+    steps.type(
+        [&] { return row.text(QStringLiteral("密级")) + QLatin1Char(' ') + row.text(QStringLiteral("保密期限")); });
+    steps.cells(2);
+    steps.type(fieldOf(row, "推荐等级"));
+    steps.cells(2);
+    steps.type(fieldOf(row, "审定等级"));
+    steps.cells(2);
+    steps.type([&] {
         const QString level = row.text(QStringLiteral("基层奖励等级"));
         return ValueForms::leadingNumber(level) > 0 ? level : QString();
-    }));
-    down(1);
-    type(field(QStringLiteral("主题词")));
-    down(1);
-    type(valueOf([&] {
+    });
+    steps.lines(1);
+    steps.type(fieldOf(row, "主题词"));
+    steps.lines(1);
+    steps.type([&] {
         return ValueForms::taskSources(row.text(QStringLiteral("任务来源1")), row.text(QStringLiteral("任务来源2")),
                                        row.text(QStringLiteral("任务来源3")));
-    }));
-    down(1);
-    type(valueOf(
-        [&] { return ValueForms::plan(row.text(QStringLiteral("计划名称")), row.text(QStringLiteral("计划编号"))); }));
+    });
+    steps.lines(1);
+    steps.type(
+        [&] { return ValueForms::plan(row.text(QStringLiteral("计划名称")), row.text(QStringLiteral("计划编号"))); });
 
     // The investment block: three rows of unit and amount, then the total below the third amount.
     float total = 0;
     for (int i = 1; i <= 3; ++i) {
-        cells(i == 1 ? 5 : 2);
-        type(valueOf([&] {
+        steps.cells(i == 1 ? 5 : 2);
+        steps.type([&] {
             const QString unit = row.text(QStringLiteral("投资单位%1").arg(i));
             return unit.isEmpty() ? QStringLiteral(" ") : unit;
-        }));
+        });
         const QString amount =
-            valueOf([&] { return ValueForms::amountText(row.value(QStringLiteral("投资额%1").arg(i))); });
+            steps.value([&] { return ValueForms::amountText(row.value(QStringLiteral("投资额%1").arg(i))); });
         total += float(ValueForms::leadingNumber(amount));
-        cells(1);
-        type(ValueForms::amountCell(amount));
+        steps.cells(1);
+        steps.typeText(ValueForms::amountCell(amount));
     }
-    down(1);
-    type(ValueForms::totalCell(total));
+    steps.lines(1);
+    steps.typeText(ValueForms::totalCell(total));
 
-    cells(2);
-    lineEnd();
-    type(valueOf([&] { return ValueForms::compactMonth(row.text(QStringLiteral("起始时间"))); }));
-    cells(1);
-    lineEnd();
-    type(valueOf([&] { return ValueForms::compactMonth(row.text(QStringLiteral("截止时间"))); }));
+    steps.cells(2);
+    steps.lineEnd();
+    steps.type(fieldOf(row, "起始时间", ValueForms::compactMonth));
+    steps.cells(1);
+    steps.lineEnd();
+    steps.type(fieldOf(row, "截止时间", ValueForms::compactMonth));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -462,146 +512,109 @@ void SectionWriters::FillUnitBlock(WordApplication& objWord, const ExportRecord&
 // ---------------------------------------------------------------------------------------------------------------
 // Review sheets and the application certificate
 
-void SectionWriters::reportingStep(const QString& title, const std::function<void()>& step)
+std::function<void(const std::function<void()>&)> SectionWriters::reportingRule(const QString& title)
 {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        m_ctx.dialogs->critical(m_ctx.parent, describeFailure(e).description, title);
-    }
+    return [this, title](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            m_ctx.dialogs->critical(m_ctx.parent, describeFailure(e).description, title);
+        }
+    };
 }
 
 void SectionWriters::FillReviewSheet1(WordApplication& objWord, const ExportRecord& row)
 {
-    const QString title = QStringLiteral("完成人审查表1");
-    const auto op = [&](const std::function<void(Selection)>& f) {
-        reportingStep(title, [&] { f(objWord.selection()); });
-    };
-    const auto cells = [&](int n) { op([n](Selection s) { s.moveRight(Unit::Cell, n); }); };
-    const auto chars = [&](int n) { op([n](Selection s) { s.moveRight(Unit::Character, n); }); };
-    const auto lines = [&](int n) { op([n](Selection s) { s.moveDown(Unit::Line, n); }); };
-    // Each value is read as a step of its own; when the reading fails the cell receives the empty text.
-    const auto type = [&](const std::function<QString()>& read) {
-        QString value;
-        reportingStep(title, [&] { value = read(); });
-        op([&](Selection s) { s.typeText(value); });
-    };
-    const auto plain = [&](const char* field) { return [&row, field] { return row.text(QString::fromUtf8(field)); }; };
-    const auto month = [&](const char* field) {
-        return [&row, field] { return ValueForms::dottedMonth(row.text(QString::fromUtf8(field))); };
-    };
+    const WriterSteps steps(objWord, reportingRule(QStringLiteral("完成人审查表1")));
+    const auto month = [&](const char* field) { return fieldOf(row, field, ValueForms::dottedMonth); };
 
-    lines(3);
-    cells(1);
-    type(plain("姓名"));
-    cells(2);
-    type(plain("职务"));
-    cells(2);
-    type(plain("职称"));
-    cells(2);
-    type(plain("所属司室"));
-    cells(1);
-    op([](Selection s) { s.endKey(Unit::Line); });
-    chars(1);
-    type(month("进入时间1"));
-    chars(1);
-    type(month("进入时间2"));
-    cells(2);
-    type(plain("项目名称"));
-    cells(1);
-    chars(2);
-    type(month("起始时间"));
-    chars(1);
-    type(month("截止时间"));
-    cells(2);
-    type([this] { return m_ctx.exportCategory; });
-    lines(2);
-    type([&row] {
+    steps.lines(3);
+    steps.cells(1);
+    steps.type(fieldOf(row, "姓名"));
+    steps.cells(2);
+    steps.type(fieldOf(row, "职务"));
+    steps.cells(2);
+    steps.type(fieldOf(row, "职称"));
+    steps.cells(2);
+    steps.type(fieldOf(row, "所属司室"));
+    steps.cells(1);
+    steps.lineEnd();
+    steps.chars(1);
+    steps.type(month("进入时间1"));
+    steps.chars(1);
+    steps.type(month("进入时间2"));
+    steps.cells(2);
+    steps.type(fieldOf(row, "项目名称"));
+    steps.cells(1);
+    steps.chars(2);
+    steps.type(month("起始时间"));
+    steps.chars(1);
+    steps.type(month("截止时间"));
+    steps.cells(2);
+    steps.type([this] { return m_ctx.exportCategory; });
+    steps.lines(2);
+    steps.type([&row] {
         const QString contribution = row.text(QStringLiteral("主要贡献"));
         return contribution == QStringLiteral("本人签字：") ? QString() : contribution;
     });
-    lines(5);
-    type(plain("司室意见"));
-    lines(5);
-    type(plain("局长意见"));
+    steps.lines(5);
+    steps.type(fieldOf(row, "司室意见"));
+    steps.lines(5);
+    steps.type(fieldOf(row, "局长意见"));
 }
 
 void SectionWriters::FillReviewSheet2(WordApplication& objWord, const ExportRecord& row)
 {
-    const QString title = QStringLiteral("完成人审查表2");
-    const auto op = [&](const std::function<void(Selection)>& f) {
-        reportingStep(title, [&] { f(objWord.selection()); });
-    };
-    const auto cells = [&](int n) { op([n](Selection s) { s.moveRight(Unit::Cell, n); }); };
-    const auto chars = [&](int n) { op([n](Selection s) { s.moveRight(Unit::Character, n); }); };
-    const auto lines = [&](int n) { op([n](Selection s) { s.moveDown(Unit::Line, n); }); };
-    const auto type = [&](const std::function<QString()>& read) {
-        QString value;
-        reportingStep(title, [&] { value = read(); });
-        op([&](Selection s) { s.typeText(value); });
-    };
-    const auto plain = [&](const char* field) { return [&row, field] { return row.text(QString::fromUtf8(field)); }; };
-    const auto month = [&](const char* field) {
-        return [&row, field] { return ValueForms::compactMonth(row.text(QString::fromUtf8(field))); };
-    };
+    const WriterSteps steps(objWord, reportingRule(QStringLiteral("完成人审查表2")));
+    const auto month = [&](const char* field) { return fieldOf(row, field, ValueForms::compactMonth); };
 
-    lines(3);
-    cells(1);
-    type(plain("姓名"));
-    cells(2);
-    type(plain("职务"));
-    cells(2);
-    type(plain("职称"));
-    cells(2);
-    type(plain("所在单位"));
-    cells(1);
-    chars(2);
-    type(month("起始时间"));
-    chars(1);
-    type(month("截止时间"));
-    cells(2);
-    type(plain("项目名称"));
-    lines(3);
-    type(plain("主要贡献"));
-    lines(5);
-    type(plain("单位意见"));
+    steps.lines(3);
+    steps.cells(1);
+    steps.type(fieldOf(row, "姓名"));
+    steps.cells(2);
+    steps.type(fieldOf(row, "职务"));
+    steps.cells(2);
+    steps.type(fieldOf(row, "职称"));
+    steps.cells(2);
+    steps.type(fieldOf(row, "所在单位"));
+    steps.cells(1);
+    steps.chars(2);
+    steps.type(month("起始时间"));
+    steps.chars(1);
+    steps.type(month("截止时间"));
+    steps.cells(2);
+    steps.type(fieldOf(row, "项目名称"));
+    steps.lines(3);
+    steps.type(fieldOf(row, "主要贡献"));
+    steps.lines(5);
+    steps.type(fieldOf(row, "单位意见"));
 }
 
 void SectionWriters::FillAppCertificate(WordApplication& objWord)
 {
-    const QString title = QStringLiteral("Error");
+    const WriterSteps steps(objWord, reportingRule(QStringLiteral("Error")));
     const ExportRecord& row = m_ctx.exportRow;
-    const auto op = [&](const std::function<void(Selection)>& f) {
-        reportingStep(title, [&] { f(objWord.selection()); });
-    };
-    const auto lines = [&](int n) { op([n](Selection s) { s.moveDown(Unit::Line, n); }); };
-    const auto type = [&](const std::function<QString()>& read) {
-        QString value;
-        reportingStep(title, [&] { value = read(); });
-        op([&](Selection s) { s.typeText(value); });
-    };
-    const auto plain = [&](const char* field) { return [&row, field] { return row.text(QString::fromUtf8(field)); }; };
 
-    lines(2);
-    op([](Selection s) { s.moveRight(Unit::Cell, 1); });
-    type(plain("项目名称"));
-    lines(1);
-    type(plain("推广单位"));
-    lines(1);
-    type(plain("通讯地址"));
-    lines(1);
-    type([&row] {
+    steps.lines(2);
+    steps.cells(1);
+    steps.type(fieldOf(row, "项目名称"));
+    steps.lines(1);
+    steps.type(fieldOf(row, "推广单位"));
+    steps.lines(1);
+    steps.type(fieldOf(row, "通讯地址"));
+    steps.lines(1);
+    steps.type([&row] {
         return ValueForms::certificatePeriod(row.text(QStringLiteral("起始时间")),
                                              row.text(QStringLiteral("截止时间")));
     });
-    lines(2);
-    type(plain("年度"));
-    lines(1);
-    type(plain("新增产值"));
-    lines(1);
-    type(plain("新增利税"));
-    lines(1);
-    type(plain("增收节支总额"));
-    lines(3);
-    type(plain("推广应用情况"));
+    steps.lines(2);
+    steps.type(fieldOf(row, "年度"));
+    steps.lines(1);
+    steps.type(fieldOf(row, "新增产值"));
+    steps.lines(1);
+    steps.type(fieldOf(row, "新增利税"));
+    steps.lines(1);
+    steps.type(fieldOf(row, "增收节支总额"));
+    steps.lines(3);
+    steps.type(fieldOf(row, "推广应用情况"));
 }

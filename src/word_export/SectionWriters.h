@@ -61,8 +61,8 @@ private:
     void findHeading(docengine::WordApplication& word, const QString& text, bool pumpEvents);
     void writeListTable(docengine::WordApplication& word, const QList<ExportRecord>& rows, const QStringList& columns,
                         const QString& dateColumn);
-    // Runs one step of a filler that reports each failure under title and goes on.
-    void reportingStep(const QString& title, const std::function<void()>& step);
+    // The failure rule of a filler that reports each failure of a step under title and goes on.
+    std::function<void(const std::function<void()>&)> reportingRule(const QString& title);
 
     ExportContext& m_ctx;
 };
