@@ -50,6 +50,50 @@ inline void installTemplates(const TestProgramFolder& folder,
         buildFromScriptFile(templateSource(name), folder.filePath(QStringLiteral("doc/") + name));
 }
 
+// A certificate page laid out for the certificate filler and the certificate reader (no template file of the
+// program holds one), built into the folder's doc/; returns its path. The heading is left-aligned: the filler
+// moves down from the start of the page and must land in the first label cell.
+inline QString installCertificateSheet(const TestProgramFolder& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("doc/certificate.doc"));
+    buildFromScript(QStringLiteral(R"(default font=宋体 size=10.5
+p size=16 bold | 推广应用证明
+p | （由应用单位填写）
+table widths=4cm,12cm
+  row
+    cell | 项目名称
+    cell |
+  row
+    cell | 推广单位
+    cell |
+  row
+    cell | 通讯地址
+    cell |
+  row
+    cell | 推广应用起止时间
+    cell |
+  row
+    cell span=2 | 新增经济效益（万元）
+  row
+    cell | 年度
+    cell |
+  row
+    cell | 新增产值
+    cell |
+  row
+    cell | 新增利税
+    cell |
+  row
+    cell | 增收节支总额
+    cell |
+  row
+    cell span=2 | \n\n
+end
+)"),
+                    path);
+    return path;
+}
+
 } // namespace exportkit
 
 namespace exportkit {

@@ -257,43 +257,6 @@ void TestExportWriters::reviewSheetFailuresGoOn()
     QVERIFY(doc.text().contains(QStringLiteral("单位同意1。")));
 }
 
-namespace {
-const char* CertificateScript = R"(default font=宋体 size=10.5
-p size=16 bold | 推广应用证明
-p | （由应用单位填写）
-table widths=4cm,12cm
-  row
-    cell | 项目名称
-    cell |
-  row
-    cell | 推广单位
-    cell |
-  row
-    cell | 通讯地址
-    cell |
-  row
-    cell | 推广应用起止时间
-    cell |
-  row
-    cell span=2 | 新增经济效益（万元）
-  row
-    cell | 年度
-    cell |
-  row
-    cell | 新增产值
-    cell |
-  row
-    cell | 新增利税
-    cell |
-  row
-    cell | 增收节支总额
-    cell |
-  row
-    cell span=2 | \n\n
-end
-)";
-}
-
 void TestExportWriters::certificateValues_data()
 {
     QTest::addColumn<QVariantMap>("fields");
@@ -315,15 +278,14 @@ void TestExportWriters::certificateValues()
     QFETCH(QVariantMap, fields);
     QFETCH(QStringList, cells);
     TestProgramFolder folder;
-    exportkit::buildFromScript(QString::fromUtf8(CertificateScript),
-                               folder.filePath(QStringLiteral("doc/certificate.doc")));
+    const QString sheet = exportkit::installCertificateSheet(folder);
     fields.insert(QStringLiteral("项目编号"), Project);
     exportkit::insertRow(QStringLiteral("推广应用证明"), fields);
     frmConvert w(folder.dialogs);
     db::Database db(MyGlobal::DatabasePath);
     w.setExportRow(ExportStore::certificates(db, Project).first());
     WordApplication word;
-    Document doc = exportkit::openTemplate(word, folder.filePath(QStringLiteral("doc/certificate.doc")));
+    Document doc = exportkit::openTemplate(word, sheet);
     w.FillAppCertificate(word);
     QStringList got;
     for (int row : {1, 2, 3, 4, 6, 7, 8, 9})
