@@ -72,6 +72,7 @@ private Q_SLOTS:
     void titleAndHeaderRow_data();
     void titleAndHeaderRow();
     void basicInfoReadBack();
+    void basicInfoEmptyCells();
     void textSections_data();
     void textSections();
     void listTables_data();
@@ -163,12 +164,39 @@ void TestExportGeometry::basicInfoReadBack()
     QCOMPARE(v.value(QStringLiteral("截止时间")), QStringLiteral("200612"));
     // A limit of the import's moves that no layout removes: the line move from the Chinese name keeps the
     // horizontal place of its end, so the English name is read from that place on (and, were the Chinese name
-    // the wider one, from the end of the English cell, the paragraph read running on into the next cells).
+    // the wider one, from the end of the English cell, where the paragraph read finds nothing and gives the
+    // empty text).
     const QString english = v.value(QStringLiteral("英文名称"));
     QVERIFY(!english.isEmpty());
     QVERIFY(QStringLiteral("Permafrost Subgrade Stability Monitoring").endsWith(english));
     // The reader stops in the end-date cell.
     QVERIFY(r.s.inTable());
+}
+
+void TestExportGeometry::basicInfoEmptyCells()
+{
+    // A project with nothing but its number: every value cell of section 一 stays empty. An empty cell read by
+    // paragraph gives the empty text (nothing to copy) and the selection stays in that cell, so that the next
+    // cell read still finds the next label; a read that ran on into the next cell would take that label as the
+    // value and lose the labels after it.
+    TestProgramFolder folder;
+    exportkit::installTemplates(folder);
+    insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")}});
+    Document doc = exportkit::exportProject(folder, Project);
+    QVERIFY(!doc.isNull());
+
+    Reader r(doc.selection());
+    r.s.homeKey(Unit::Story);
+    while (r.walkLine() != QStringLiteral("一、项目基本情况")) {
+    }
+    const QMap<QString, QString> v = r.basicInfo();
+    QCOMPARE(v.value(QStringLiteral("项目编号")), Project);
+    for (const char* field : {"中文名称", "英文名称", "主要完成人", "主要完成单位", "推荐单位", "主题词", "投资单位1",
+                              "投资单位3", "起始时间", "截止时间"})
+        QVERIFY2(v.contains(QString::fromUtf8(field)) && v.value(QString::fromUtf8(field)).isEmpty(), field);
+    QCOMPARE(v.value(QStringLiteral("项目名称可否公布")), QStringLiteral("否"));
+    QVERIFY(r.s.inTable());
+    QVERIFY(folder.dialogs.messages().isEmpty());
 }
 
 void TestExportGeometry::textSections_data()
@@ -570,45 +598,8 @@ void TestExportGeometry::reviewSheets()
 
 void TestExportGeometry::certificateSheet()
 {
-    // A certificate page laid out for the certificate filler and the certificate reader (no template file of
-    // the program holds one). The heading is left-aligned: the filler moves down from the start of the page
-    // and must land in the first label cell.
     TestProgramFolder folder;
-    exportkit::buildFromScript(QStringLiteral(R"(default font=宋体 size=10.5
-p size=16 bold | 推广应用证明
-p | （由应用单位填写）
-table widths=4cm,12cm
-  row
-    cell | 项目名称
-    cell |
-  row
-    cell | 推广单位
-    cell |
-  row
-    cell | 通讯地址
-    cell |
-  row
-    cell | 推广应用起止时间
-    cell |
-  row
-    cell span=2 | 新增经济效益（万元）
-  row
-    cell | 年度
-    cell |
-  row
-    cell | 新增产值
-    cell |
-  row
-    cell | 新增利税
-    cell |
-  row
-    cell | 增收节支总额
-    cell |
-  row
-    cell span=2 | \n\n
-end
-)"),
-                               folder.filePath(QStringLiteral("doc/certificate.doc")));
+    const QString sheet = exportkit::installCertificateSheet(folder);
     insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")}});
     exportkit::insertRow(QStringLiteral("推广应用证明"),
                          {{QStringLiteral("项目编号"), Project},
@@ -626,7 +617,7 @@ end
     db::Database db(MyGlobal::DatabasePath);
     w.setExportRow(ExportStore::certificates(db, Project).first());
     WordApplication word;
-    Document doc = exportkit::openTemplate(word, folder.filePath(QStringLiteral("doc/certificate.doc")));
+    Document doc = exportkit::openTemplate(word, sheet);
     w.FillAppCertificate(word);
     QVERIFY(folder.dialogs.messages().isEmpty());
     QCOMPARE(doc.cellText(1, 1, 2), QStringLiteral("冻土监测"));

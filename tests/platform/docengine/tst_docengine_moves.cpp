@@ -76,7 +76,8 @@ QString script(const QString& name)
 
 // Runs one step of the little language of the table below and returns the count it gave.
 //   D U R L: down, up (lines), right, left (characters); a number is the count; "+" extends
-//   DP UP: by paragraphs; DS: by screens; RC LC: by cells; H E: HomeKey/EndKey by line; HS ES: by story
+//   DP UP: by paragraphs; DS: by screens; RC LC: by cells; H E: HomeKey/EndKey by line; HS ES: by story;
+//   C: Copy (counts 1)
 int step(Selection& sel, const QString& op)
 {
     QString o = op.trimmed();
@@ -115,6 +116,10 @@ int step(Selection& sel, const QString& op)
         return sel.homeKey(Unit::Story, m);
     if (verb == QLatin1String("ES"))
         return sel.endKey(Unit::Story, m);
+    if (verb == QLatin1String("C")) {
+        sel.copy();
+        return 1;
+    }
     qFatal("unknown step %s", qPrintable(op));
 }
 
@@ -217,6 +222,8 @@ private Q_SLOTS:
         row("paragraph read of a cell", "cells", "RC,LC,DP+", "1,1,1", "[甲\r]");
         row("paragraph extend stays in its cell", "cells", "DP3+", "2", "[甲\r甲二]");
         row("paragraph read of an empty cell", "cells", "RC,DP+", "1,0", "|");
+        row("paragraph read of an empty cell copies nothing", "cells", "RC,DP+,C", "1,0,error 4605", "|");
+        row("paragraph read from the end of a cell copies nothing", "cells", "D,E,DP+,C", "1,1,0,error 4605", "甲二|");
         row("paragraph down leaves a cell", "cells", "DP3", "3", "|");
         row("paragraph up stays in the cell when extending", "cells", "RC,UP+", "1,0", "|");
 
