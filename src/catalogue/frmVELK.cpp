@@ -278,11 +278,15 @@ void frmVELK::buildControls()
     setMinimumSize(tw(10500), units::twipsY(this, 5200));
 
     // Wiring.
-    connect(cboYear, &QComboBox::currentIndexChanged, this, [this](int index) {
+    // Choosing an entry sets the working year, also when it is the entry the box is on: the box's text may show
+    // the year of a listed row meanwhile, and picking the entry again must not leave that year working.
+    const auto yearChosen = [this](int index) {
         if (index < 0)
             return;
         MyGlobal::CurrentItemYear = index == 0 ? QString() : cboYear->itemText(index).trimmed();
-    });
+    };
+    connect(cboYear, &QComboBox::currentIndexChanged, this, yearChosen);
+    connect(cboYear, &QComboBox::activated, this, yearChosen);
     // The validator refuses any edit that is not digits; a number shown from the list may still hold other
     // characters (a project taken over from elsewhere), and the first edit of it keeps its digits only.
     connect(txtQxID, &QLineEdit::textEdited, this, [this](const QString& text) {

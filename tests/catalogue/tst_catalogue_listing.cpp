@@ -31,6 +31,7 @@ private Q_SLOTS:
     void sortsRunningNumbersAsText();
     void queryConditionWithWorkingYear();
     void queryConditionNamingTheYear();
+    void choosingTheShownYearAgainSetsTheWorkingYear();
     void typedConditionKeepsOrInsideTheYear();
     void selectedRowFillsTheInputs();
     void hints();
@@ -331,6 +332,39 @@ void TestCatalogueListing::queryConditionNamingTheYear()
     whenModal<frmQuery>([](frmQuery* q) { click(q, "cmdCancel"); });
     click(&w, "cmdQuery");
     QCOMPARE(column(child<QTreeWidget>(&w, "lvw1"), 1), QStringList{QStringLiteral("200510101")});
+}
+
+void TestCatalogueListing::choosingTheShownYearAgainSetsTheWorkingYear()
+{
+    frmVELK w(m_folder->dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* year = child<QComboBox>(&w, "cboYear");
+    setYear(w, QStringLiteral("(全部)"));
+    click(&w, "cmdLoad");
+    auto* list = child<QTreeWidget>(&w, "lvw1");
+    clickListItem(list, list->topLevelItem(1)); // a project of 2006: the year box shows its year
+    click(&w, "cmdLoad");
+    QCOMPARE(MyGlobal::CurrentItemYear, QStringLiteral("2006"));
+    QCOMPARE(year->currentIndex(), 0);
+
+    // The user picks "(全部)" from the drop-down, the entry the box is still on: all years again.
+    year->showPopup();
+    QAbstractItemView* popup = year->view();
+    QVERIFY(QTest::qWaitForWindowExposed(popup->window()));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(year->model()->index(0, 0)).center());
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(year->currentText(), QStringLiteral("(全部)"));
+    QCOMPARE(MyGlobal::CurrentItemYear, QString());
+
+    whenModal<frmQuery>([](frmQuery* q) {
+        child<QCheckBox>(q, "chkCname")->setChecked(true);
+        child<QLineEdit>(q, "txtValueCname")->setText(QStringLiteral("乙"));
+        click(q, "cmdOK");
+    });
+    click(&w, "cmdQuery");
+    QCOMPARE(column(list, 1), QStringList{QStringLiteral("200510101")});
 }
 
 void TestCatalogueListing::typedConditionKeepsOrInsideTheYear()
