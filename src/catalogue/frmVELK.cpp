@@ -888,6 +888,16 @@ bool frmVELK::eventFilter(QObject* watched, QEvent* event)
             openEditor();
             return true;
         }
+    } else if (watched == txtEname && event->type() == QEvent::KeyPress) {
+        // The English-name box has two lines, but Enter belongs to the default button "确定&O", as in the
+        // one-line boxes; a line break would only end up inside the stored name.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+            if (cmdOK->isEnabled())
+                cmdOK->click();
+            return true;
+        }
     } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         QString hint;
         if (watched == txtQxID)

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void typingIsLimitedButStoredTextsStayWhole();
     void overLongStoredNamesCanBeShortened();
     void addsAProject();
+    void enterInTheEnglishNameConfirms();
     void yearIsTheLeadingNumber_data();
     void yearIsTheLeadingNumber();
     void changingNamesLeavesTheRestAlone();
@@ -379,6 +380,35 @@ void TestCatalogueEdit::addsAProject()
     QCOMPARE(added->text(8), QStringLiteral("2006"));
     QVERIFY(child<QAbstractButton>(w.get(), "cmdAdd")->isEnabled()); // browsing again
     QVERIFY(!child<QAbstractButton>(w.get(), "cmdOK")->isEnabled());
+}
+
+void TestCatalogueEdit::enterInTheEnglishNameConfirms()
+{
+    // "确定" is the default button: Enter in the two-line English-name box runs it instead of breaking the line.
+    auto w = listed();
+    click(w.get(), "cmdAdd");
+    QTest::keyClicks(child<QLineEdit>(w.get(), "txtQxID"), QStringLiteral("200610199"));
+    typeText(child<QLineEdit>(w.get(), "txtCname"), QStringLiteral("名称"));
+    auto* ename = child<QPlainTextEdit>(w.get(), "txtEname");
+    ename->setFocus();
+    QTest::keyClicks(ename, QStringLiteral("Name"));
+    QTest::keyClick(ename, Qt::Key_Return);
+    QVERIFY2(m_folder->dialogs.shown().isEmpty(), qPrintable(m_folder->dialogs.texts().join(QLatin1Char('|'))));
+    QCOMPARE(
+        querySql(QStringLiteral("SELECT \"英文名称\" FROM \"申报书\" WHERE \"项目编号\" = '200610199'")).toString(),
+        QStringLiteral("Name"));
+    QVERIFY(!child<QAbstractButton>(w.get(), "cmdOK")->isEnabled()); // browsing again
+
+    // The keypad's Enter as well, here against a refusal: the box keeps its text and gets the focus back.
+    click(w.get(), "cmdAdd");
+    QTest::keyClicks(child<QLineEdit>(w.get(), "txtQxID"), QStringLiteral("200610198"));
+    typeText(child<QLineEdit>(w.get(), "txtCname"), QStringLiteral("名称"));
+    ename->setFocus();
+    typeText(ename, QString(128, QChar(0x540D)));
+    QTest::keyClick(ename, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(m_folder->dialogs.texts(),
+             QStringList{QStringLiteral("项目英文名称字符太多，最多允许输入 255个英文字符，请检查 ！")});
+    QCOMPARE(ename->toPlainText(), QString(128, QChar(0x540D)));
 }
 
 void TestCatalogueEdit::yearIsTheLeadingNumber_data()
