@@ -10,8 +10,8 @@
 // The full year of a two-digit year: this century unless that would lie after the current year.
 int expandTwoDigitYear(int yy, int currentYear = QDate::currentDate().year());
 
-// Reads a stored child-row date in any of the stored forms; a missing month or day reads as 1.
-// Nothing for an empty or unreadable text.
+// Reads a stored child-row date in any of the stored forms; year and month alone read as the first day of that
+// month. Nothing for an empty or unreadable text, and for a bare year (a year is not a date).
 std::optional<QDate> readChildDate(const QString& text);
 
 // The form the windows store: "YY-MM-DD" (1 June 2005 -> "05-06-01").

@@ -106,7 +106,7 @@ void TestTextRules::childDates_data()
     QTest::newRow("four-digit form") << QStringLiteral("2005-06-01") << QDate(2005, 6, 1);
     QTest::newRow("year and month") << QStringLiteral("1965-03") << QDate(1965, 3, 1);
     QTest::newRow("short parts") << QStringLiteral("2001-5-3") << QDate(2001, 5, 3);
-    QTest::newRow("year only") << QStringLiteral("1998") << QDate(1998, 1, 1);
+    QTest::newRow("bare year is no date") << QStringLiteral("1998") << QDate();
     QTest::newRow("invalid day") << QStringLiteral("2001-02-30") << QDate();
     QTest::newRow("words") << QStringLiteral("不详") << QDate();
     QTest::newRow("empty") << QString() << QDate();
