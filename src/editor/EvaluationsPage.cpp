@@ -82,7 +82,11 @@ EvaluationsPage::EvaluationsPage(QWidget* parent) : ChildListPage(ChildListStore
     connectList(cmdPJAdd);
     connect(MonthView2, &QCalendarWidget::clicked, this, [this](QDate date) {
         txtPJDate->setText(shortDate(date));
+        // The clicked calendar holds the focus; hiding it hands the focus on, often back to the date box, and
+        // that is no new entering of the box.
+        m_pickingDay = true;
         MonthView2->hide();
+        m_pickingDay = false;
     });
 }
 
@@ -113,6 +117,8 @@ void EvaluationsPage::watchInputs(LeaveCheckGuard& guard)
 
 void EvaluationsPage::showCalendar()
 {
+    if (m_pickingDay)
+        return;
     const QString text = txtPJDate->text();
     if (text.isEmpty()) {
         // An empty box opens the calendar three years back, on the month and day it shows.

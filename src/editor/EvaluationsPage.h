@@ -53,4 +53,6 @@ protected:
 
 private:
     void showCalendar();
+
+    bool m_pickingDay = false; // while a picked day hides the calendar
 };

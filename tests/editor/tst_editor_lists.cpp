@@ -5,11 +5,13 @@
 #include "EditorFixture.h"
 
 #include "editor/ChildListPage.h"
+#include "editor/EvaluationsPage.h"
 #include "units/LimitedLineEdit.h"
 
 #include <QCalendarWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -135,6 +137,7 @@ private Q_SLOTS:
     void awardYearUpDown();
     void awardYearTyping();
     void evaluationDateAndCalendar();
+    void evaluationDayPickedWithTheMouse();
     void evaluationRefusalsAndCut();
     void evaluationStoredWithBlanksIsDeleted();
     void patentAddCutAndRefusals();
@@ -574,6 +577,33 @@ void TestEditorLists::evaluationDateAndCalendar()
         enter(w->findChild<QWidget*>(QString::fromLatin1(name)));
         QVERIFY2(calendar->isHidden(), name);
     }
+}
+
+void TestEditorLists::evaluationDayPickedWithTheMouse()
+{
+    TestProgramFolder folder;
+    insertProject(ProjectNo);
+    auto w = openOnTab(folder, EvaluationsTab);
+    auto* date = line(w.get(), QStringLiteral("txtPJDate"));
+    auto* calendar = control<QCalendarWidget>(w.get(), QStringLiteral("MonthView2"));
+    QTest::mouseClick(date, Qt::LeftButton);
+    QVERIFY(calendar->isVisible());
+
+    // The day is clicked in the calendar itself, which takes the focus from the date box; hiding the calendar
+    // hands the focus on, and that must not open the calendar again.
+    auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(days);
+    const QRect cell = days->visualRect(days->model()->index(3, 3));
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(date->text(), EvaluationsPage::shortDate(calendar->selectedDate()));
+    QVERIFY(calendar->isHidden());
+    QTest::qWait(20);
+    QVERIFY(calendar->isHidden());
+
+    // Entering the box again opens it again.
+    enter(line(w.get(), QStringLiteral("txtPJitemName")));
+    enter(date);
+    QVERIFY(calendar->isVisible());
 }
 
 void TestEditorLists::evaluationRefusalsAndCut()
