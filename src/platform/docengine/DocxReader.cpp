@@ -1057,6 +1057,8 @@ private:
     {
         if (isW(x) && (x.name() == QLatin1String("del") || x.name() == QLatin1String("moveFrom")))
             skip(x);
+        else if (x.namespaceUri() == kMc && x.name() == QLatin1String("AlternateContent"))
+            alternate(x, [&] { blockContent(x, items, depth, nullptr); });
         else
             blockContent(x, items, depth, nullptr);
     }

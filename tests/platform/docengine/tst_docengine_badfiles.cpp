@@ -228,6 +228,27 @@ private Q_SLOTS:
         }
     }
 
+    // A word processor writes the same content twice inside mc:AlternateContent (a choice and its fallback);
+    // only one of them is content, wherever the element stands.
+    void alternativeContentIsReadOnce()
+    {
+        const QByteArray mc = "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+                              "<mc:Choice Requires=\"w14\"><w:p><w:r><w:t>选一</w:t></w:r></w:p></mc:Choice>"
+                              "<mc:Fallback><w:p><w:r><w:t>选一</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>";
+        const QByteArray bytes =
+            package(body(mc + "<w:tbl><w:tr><w:tc>" + mc + "</w:tc><w:tc><w:p><w:r><w:t>乙</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+                         "<w:p/>"));
+        saveSeed(bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("alt.docx"));
+        const LoadedFile f = readDocx(bytes);
+        writeDocx(f.tree, f.page, path);
+        WordApplication word;
+        Document doc = word.documents().open(path);
+        QCOMPARE(doc.paragraphs().count(QStringLiteral("选一")), 2);
+        QCOMPARE(doc.cellText(1, 1, 1), QStringLiteral("选一"));
+    }
+
     void writeFailureIsReported()
     {
         const ScriptResult r = parseDocumentScript(QStringLiteral("p | 内容"));
