@@ -15,6 +15,7 @@
 #include "reference/frmHelp.h"
 #include "units/Twips.h"
 #include "units/frmManChoice.h"
+#include "units/frmQXTJ_T11.h"
 #include "units/frmQXTJ_T9.h"
 #include "units/frmUnitChoice.h"
 
@@ -75,6 +76,11 @@ frmQXTJ::frmQXTJ(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs
     setUnitDetails([&dialogs](QWidget* parent) {
         frmQXTJ_T9 details(dialogs, parent);
         details.exec();
+    });
+    // No command runs OpenCertificateEditor; the opener is there for it all the same.
+    setCertificateEditor([&dialogs](QWidget* parent) {
+        frmQXTJ_T11 certificates(dialogs, parent);
+        certificates.exec();
     });
     setHelpViewer([&dialogs](QWidget* parent) {
         frmHelp help(dialogs, parent);

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void resultTooLongForItsField();
     void pickerNotShown();
     void windowsOpenedOverTheEditor();
+    void certificateEditorByDefault();
     void detailContentHidesTheEditor();
     void realContributorPicker();
 };
@@ -229,6 +230,22 @@ void TestEditorPickers::windowsOpenedOverTheEditor()
     QVERIFY(!button(w.get(), "cmdTJ_9")->isEnabled());
     w->setContributorPicker({});
     QVERIFY(!button(w.get(), "cmdAddMan")->isEnabled());
+}
+
+void TestEditorPickers::certificateEditorByDefault()
+{
+    TestProgramFolder folder;
+    insertProject(ProjectNo);
+    auto w = openEditor(folder);
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    w->OpenCertificateEditor();
+    QCOMPARE(opened, QStringLiteral("frmQXTJ_T11"));
 }
 
 void TestEditorPickers::detailContentHidesTheEditor()
