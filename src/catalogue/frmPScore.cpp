@@ -44,6 +44,7 @@ void frmPScore::buildUi()
         cboMan[i]->setObjectName(QStringLiteral("cboMan_%1").arg(i));
         cboMan[i]->setEditable(true);
         cboMan[i]->setInsertPolicy(QComboBox::NoInsert);
+        cboMan[i]->setCompleter(nullptr); // a typed name is kept as typed, never completed to a longer one
         cboLevel[i] = new QComboBox(this);
         cboLevel[i]->setObjectName(QStringLiteral("cboLevel_%1").arg(i));
         txtScore[i] = new QLineEdit(this);

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void saveWritesNumberForms_data();
     void saveWritesNumberForms();
     void saveWritesNamesAndVerdicts();
+    void typedNameSavedAsTyped();
     void verdictWithoutNameRefused();
     void nameTooLongReportedWithSaveTitle();
     void closeWithoutChangeAsksNothing();
@@ -215,6 +216,24 @@ void TestReviewScores::saveWritesNamesAndVerdicts()
     QCOMPARE(field(QStringLiteral("副审评分")).toDouble(), 60.0);
     QCOMPARE(field(QStringLiteral("专家评审意见")).toString(), QString());
     QVERIFY(!field(QStringLiteral("专家评审意见")).isNull());
+}
+
+void TestReviewScores::typedNameSavedAsTyped()
+{
+    // Many names begin with another one: typing 王伟 must not store the registered 王伟东.
+    execSql(QStringLiteral("INSERT INTO \"评委库\" (\"姓名\") VALUES ('王伟东')"));
+    insertProject(ProjectNo);
+    Window p(m_folder->dialogs);
+    p.man[0]->lineEdit()->clear();
+    p.man[0]->setFocus();
+    for (const QChar c : QStringLiteral("王伟")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(p.man[0]->lineEdit(), &key);
+    }
+    QCOMPARE(p.man[0]->currentText(), QStringLiteral("王伟"));
+    p.save();
+    QVERIFY(m_folder->dialogs.shown().isEmpty());
+    QCOMPARE(field(QStringLiteral("主审1")).toString(), QStringLiteral("王伟"));
 }
 
 void TestReviewScores::verdictWithoutNameRefused()
