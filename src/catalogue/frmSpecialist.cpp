@@ -27,6 +27,7 @@ QComboBox* editableCombo(QWidget* parent, const char* name)
     c->setObjectName(QLatin1String(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    c->setCompleter(nullptr); // a typed text is kept as typed, never completed to a longer entry
     return c;
 }
 

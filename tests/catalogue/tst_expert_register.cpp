@@ -138,6 +138,7 @@ private Q_SLOTS:
     void emptyRegister();
     void listsSortedAndShowsSelected();
     void addAppendsNumberedItem();
+    void typedTextsSavedAsTyped();
     void emptyNameRefused_data();
     void emptyNameRefused();
     void addExistingNameRefused_data();
@@ -210,6 +211,34 @@ void TestExpertRegister::addAppendsNumberedItem()
     QCOMPARE(s.listed().last(), QStringLiteral("3 O'Brien"));
     QCOMPARE(s.selected(), 2);
     QCOMPARE(s.enabledButtons(), Browse);
+}
+
+void TestExpertRegister::typedTextsSavedAsTyped()
+{
+    // A typed unit, title or post that begins a longer entry of its list is stored as typed.
+    TestProgramFolder folder;
+    setExperts({});
+    execSql(QStringLiteral("DELETE FROM \"单位代码\""));
+    execSql(QStringLiteral("INSERT INTO \"单位代码\" (\"编号\", \"名称\") VALUES ('01', '农业部科技司')"));
+    execSql(QStringLiteral("DELETE FROM \"职称\""));
+    execSql(QStringLiteral("INSERT INTO \"职称\" (\"编号\", \"职称\") VALUES ('01', '教授级高工')"));
+    execSql(QStringLiteral("DELETE FROM \"职务\""));
+    execSql(QStringLiteral("INSERT INTO \"职务\" (\"编号\", \"职务\") VALUES ('01', '主任委员')"));
+    Window s(folder.dialogs);
+    s.press("cmdAdd");
+    s.name->setText(QStringLiteral("张三"));
+    const std::pair<QComboBox*, QString> typed[] = {
+        {s.unit, QStringLiteral("农业部")}, {s.title, QStringLiteral("教授")}, {s.post, QStringLiteral("主任")}};
+    for (const auto& [combo, text] : typed) {
+        combo->setFocus();
+        QInputMethodEvent ime; // Chinese comes in through the input method
+        ime.setCommitString(text);
+        QApplication::sendEvent(combo->lineEdit(), &ime);
+    }
+    QCOMPARE(s.inputs(), QStringLiteral("张三||农业部|教授|主任"));
+    s.press("cmdSave");
+    QVERIFY(folder.dialogs.shown().isEmpty());
+    QCOMPARE(expertRows(), QStringList{QStringLiteral("张三||农业部|教授|主任")});
 }
 
 void TestExpertRegister::emptyNameRefused_data()
