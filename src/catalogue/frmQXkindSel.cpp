@@ -23,6 +23,7 @@ const QString Caption = QStringLiteral("选择成果类别");
 
 frmQXkindSel::frmQXkindSel(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
+    setObjectName(QStringLiteral("frmQXkindSel"));
     setWindowTitle(Caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 

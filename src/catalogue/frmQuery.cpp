@@ -89,6 +89,7 @@ QComboBox* operatorList(QWidget* parent, const char* name, bool withContains)
 
 frmQuery::frmQuery(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
+    setObjectName(QStringLiteral("frmQuery"));
     setWindowTitle(QStringLiteral("查询"));
     setSizeGripEnabled(true);
 

@@ -125,6 +125,7 @@ frmVELK::frmVELK(Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_dialogs(dialogs),
       m_sortOrder(Qt::DescendingOrder) // flipped before the first sort: the first click sorts ascending
 {
+    setObjectName(QStringLiteral("frmVELK"));
     setWindowTitle(Caption);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     buildControls();
