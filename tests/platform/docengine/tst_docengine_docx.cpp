@@ -327,6 +327,32 @@ private Q_SLOTS:
         QCOMPARE(doc.cellText(1, 1, 2), QStringLiteral("横向"));
     }
 
+    // The same document as we write it, converted once by LibreOffice Writer and committed (set
+    // DOCENGINE_RESAVE_FIXTURE to make it again where soffice is installed): it reads with the same text,
+    // tables and image.
+    void fileResavedByLibreOffice()
+    {
+        const QString fixture = QStringLiteral(VELK_TEST_DATA "/docengine/libreoffice-resaved.docx");
+        const QString ours = m_dir.filePath(QStringLiteral("libreoffice-resaved.docx"));
+        writeDocx(m_source.tree, m_source.page, ours);
+        if (qEnvironmentVariableIsSet("DOCENGINE_RESAVE_FIXTURE")) {
+            QTemporaryDir out;
+            QVERIFY(soffice::convert(ours, QStringLiteral("docx"), out.path()));
+            QFile::remove(fixture);
+            QVERIFY(QFile::copy(out.filePath(QStringLiteral("libreoffice-resaved.docx")), fixture));
+        }
+        WordApplication word;
+        Document expected = word.documents().open(ours);
+        Document resaved = word.documents().open(fixture);
+        // Writer puts the page break before "新页" into an empty paragraph of its own.
+        QStringList paragraphs = expected.paragraphs();
+        paragraphs.insert(paragraphs.indexOf(QStringLiteral("新页")), QString());
+        QCOMPARE(resaved.paragraphs(), paragraphs);
+        QCOMPARE(resaved.tableCount(), expected.tableCount());
+        QCOMPARE(resaved.cellText(1, 1, 2), expected.cellText(1, 1, 2));
+        QVERIFY(resaved.paragraphs().join(QString()).contains(QChar(QChar::ObjectReplacementCharacter)));
+    }
+
 private:
     QTemporaryDir m_dir;
     ScriptResult m_source;
