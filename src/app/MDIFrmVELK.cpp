@@ -11,7 +11,7 @@
 #include "app/frmSetUnit.h"
 #include "app/shared/MyGlobal.h"
 #include "app/shared/ProgramFolder.h"
-#include "catalogue/frmSpecialist.h"
+#include "catalogue/ExpertRegisterWindow.h"
 #include "catalogue/frmVELK.h"
 #include "platform/dialogs/Dialogs.h"
 #include "reference/frmModifyUnit.h"

@@ -2,7 +2,7 @@
 #include "TestProgramFolder.h"
 
 #include "app/shared/MyGlobal.h"
-#include "catalogue/frmSpecialist.h"
+#include "catalogue/ExpertRegisterWindow.h"
 #include "db/Database.h"
 
 #include <QComboBox>

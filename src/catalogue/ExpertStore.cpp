@@ -1,4 +1,4 @@
-#include "catalogue/SpecialistStore.h"
+#include "catalogue/ExpertStore.h"
 
 #include "app/shared/FieldFit.h"
 #include "app/shared/TextRules.h"
@@ -15,24 +15,24 @@ void checkField(db::Database& db, const QString& field, const QString& value)
 
 } // namespace
 
-SpecialistStore::SpecialistStore(db::Database& db) : m_db(db) {}
+ExpertStore::ExpertStore(db::Database& db) : m_db(db) {}
 
-QStringList SpecialistStore::unitNames()
+QStringList ExpertStore::unitNames()
 {
     return m_db.texts(QStringLiteral("SELECT \"名称\" FROM \"单位代码\" ORDER BY \"名称\" COLLATE NOCASE, rowid"));
 }
 
-QStringList SpecialistStore::titleNames()
+QStringList ExpertStore::titleNames()
 {
     return m_db.texts(QStringLiteral("SELECT \"职称\" FROM \"职称\" ORDER BY \"编号\" COLLATE NOCASE, rowid"));
 }
 
-QStringList SpecialistStore::postNames()
+QStringList ExpertStore::postNames()
 {
     return m_db.texts(QStringLiteral("SELECT \"职务\" FROM \"职务\" ORDER BY \"编号\" COLLATE NOCASE, rowid"));
 }
 
-QList<SpecialistStore::Expert> SpecialistStore::experts()
+QList<ExpertStore::Expert> ExpertStore::experts()
 {
     QList<Expert> out;
     db::Statement q(m_db,
@@ -43,12 +43,12 @@ QList<SpecialistStore::Expert> SpecialistStore::experts()
     return out;
 }
 
-bool SpecialistStore::nameExists(const QString& name)
+bool ExpertStore::nameExists(const QString& name)
 {
     return m_db.exists(QStringLiteral("SELECT 1 FROM \"评委库\" WHERE \"姓名\" = ? COLLATE NOCASE"), {name});
 }
 
-void SpecialistStore::checkFits(const Expert& e, bool withUnit)
+void ExpertStore::checkFits(const Expert& e, bool withUnit)
 {
     checkField(m_db, QStringLiteral("姓名"), e.name);
     checkField(m_db, QStringLiteral("出生年月"), e.birthday);
@@ -58,7 +58,7 @@ void SpecialistStore::checkFits(const Expert& e, bool withUnit)
     checkField(m_db, QStringLiteral("职务"), e.post);
 }
 
-qint64 SpecialistStore::add(const Expert& e)
+qint64 ExpertStore::add(const Expert& e)
 {
     checkFits(e, true);
     m_db.execute(QStringLiteral("INSERT INTO \"评委库\" (\"姓名\", \"出生年月\", \"单位\", \"职称\", \"职务\") "
@@ -67,12 +67,12 @@ qint64 SpecialistStore::add(const Expert& e)
     return m_db.lastInsertId();
 }
 
-int SpecialistStore::unitCharLimit()
+int ExpertStore::unitCharLimit()
 {
     return importCharLimit(m_db.declaredSize(Table, QStringLiteral("单位")));
 }
 
-bool SpecialistStore::update(const Expert& e)
+bool ExpertStore::update(const Expert& e)
 {
     checkFits(e, false);
     // Half the declared size in characters always fits the byte budget, so the cut unit needs no check.
@@ -89,7 +89,7 @@ bool SpecialistStore::update(const Expert& e)
                {e.name, e.birthday, unit, e.title, e.post, e.rowId}) > 0;
 }
 
-bool SpecialistStore::remove(qint64 rowId)
+bool ExpertStore::remove(qint64 rowId)
 {
     return m_db.execute(QStringLiteral("DELETE FROM \"评委库\" WHERE rowid = ?"), {rowId}) > 0;
 }

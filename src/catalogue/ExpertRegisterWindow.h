@@ -1,5 +1,7 @@
 #pragma once
 
+// The expert register frmSpecialist over 评委库.
+
 #include "platform/dialogs/Dialogs.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
-#include "catalogue/frmSpecialist.h"
+#include "catalogue/ExpertRegisterWindow.h"
 
 #include "app/shared/MyGlobal.h"
-#include "catalogue/SpecialistStore.h"
+#include "catalogue/ExpertStore.h"
 #include "db/Database.h"
 
 #include <QComboBox>
@@ -40,7 +40,7 @@ void fillCombo(QComboBox* combo, const QStringList& names)
     combo->setEditText(QString());
 }
 
-QTreeWidgetItem* expertItem(int number, const SpecialistStore::Expert& e)
+QTreeWidgetItem* expertItem(int number, const ExpertStore::Expert& e)
 {
     auto* item = new QTreeWidgetItem(QStringList{QString::number(number), e.name, e.birthday, e.unit, e.title, e.post});
     item->setData(0, RowIdRole, e.rowId);
@@ -147,7 +147,7 @@ void frmSpecialist::load()
     cmdDelete->setEnabled(false);
     try {
         m_db = std::make_unique<db::Database>(MyGlobal::DatabasePath);
-        SpecialistStore store(*m_db);
+        ExpertStore store(*m_db);
         fillCombo(cboUnit, store.unitNames());
         fillCombo(cboRank1, store.titleNames());
         fillCombo(cboRank2, store.postNames());
@@ -265,7 +265,7 @@ void frmSpecialist::onSave()
 {
     if (!m_db)
         return;
-    SpecialistStore::Expert e;
+    ExpertStore::Expert e;
     e.name = txtName->text();
     e.birthday = txtBirthday->text();
     e.unit = cboUnit->currentText();
@@ -277,7 +277,7 @@ void frmSpecialist::onSave()
     }
 
     try {
-        SpecialistStore store(*m_db);
+        ExpertStore store(*m_db);
         if (MyGlobal::EditMode == 1) {
             if (store.nameExists(e.name)) {
                 warnAboutName(QStringLiteral("对不起, 专家 '%1' 的信息已经存在, 请重新输入 !").arg(e.name),
@@ -328,7 +328,7 @@ void frmSpecialist::onDelete()
 
     const int position = lvw1->indexOfTopLevelItem(item);
     try {
-        if (!SpecialistStore(*m_db).remove(item->data(0, RowIdRole).toLongLong()))
+        if (!ExpertStore(*m_db).remove(item->data(0, RowIdRole).toLongLong()))
             return;
     } catch (const db::DbError& error) {
         m_dialogs.critical(this, error.message(), windowTitle());

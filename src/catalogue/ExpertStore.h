@@ -10,7 +10,7 @@ class Database;
 
 // The register of review experts 评委库 and the reference lists its window offers. Rows are addressed by
 // rowid. Failures, a text too long for its field among them, reach the caller as db::DbError.
-class SpecialistStore
+class ExpertStore
 {
 public:
     struct Expert
@@ -23,7 +23,7 @@ public:
         QString post;
     };
 
-    explicit SpecialistStore(db::Database& db);
+    explicit ExpertStore(db::Database& db);
 
     // 名称 of 单位代码 sorted by name, 职称 and 职务 sorted by their code; Null names read as "".
     QStringList unitNames();
