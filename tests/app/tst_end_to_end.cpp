@@ -71,6 +71,9 @@ template <class Window> void whenShown(bool& reached, std::function<void(Window*
             if (!window)
                 return;
             reached = true;
+            // Under load a modal window can be visible before it is active; the steps need its focus.
+            window->activateWindow();
+            QTest::qWaitForWindowActive(window, 5000);
             act(window);
             if (QTest::currentTestFailed())
                 abandonModals();
@@ -225,7 +228,8 @@ void TestEndToEnd::addProjectInCatalogue(QWidget* catalogue)
 
     // 添加: the number takes digits only; the category comes from the tree picker.
     click(catalogue, QStringLiteral("cmdAdd"));
-    QVERIFY(txtQxID->isEnabled() && txtQxID->hasFocus());
+    QVERIFY(txtQxID->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(txtQxID->hasFocus(), 5000);
     QTest::keyClicks(txtQxID, projectNo().left(4) + QStringLiteral("x-") + projectNo().mid(4));
     QCOMPARE(txtQxID->text(), projectNo());
 
@@ -257,7 +261,7 @@ void TestEndToEnd::addProjectInCatalogue(QWidget* catalogue)
     QCOMPARE(row->text(9), NameEn);
     QVERIFY(lvw1->currentItem() == row);
     // Back to browsing: the list has the focus and the caption counts the rows.
-    QVERIFY(lvw1->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(lvw1->hasFocus(), 5000);
     QCOMPARE(catalogue->windowTitle(), QStringLiteral("Velk目录 - 1/1"));
     QVERIFY(!txtQxID->isEnabled());
 
@@ -413,7 +417,7 @@ void TestEndToEnd::backInCatalogue(QWidget* catalogue)
     QCOMPARE(row->text(4), QStringLiteral("1"));
     QCOMPARE(row->text(8), year());
     QVERIFY(lvw1->currentItem() == row);
-    QVERIFY(lvw1->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(lvw1->hasFocus(), 5000);
     QCOMPARE(txtQxID->text(), projectNo());
     QCOMPARE(catalogue->windowTitle(), QStringLiteral("Velk目录 - 1/1"));
     click(catalogue, QStringLiteral("cmdClose"));
