@@ -235,16 +235,20 @@ void CatalogueStore::add(const Identity& p)
         {p.year, p.number, p.category, p.categoryCode, p.reviewGroup, p.cname, p.ename});
 }
 
+void CatalogueStore::chkOtherDbf(const QString& cOldItemCode, const QString& cNewItemCode)
+{
+    for (const QString& table : ChildTableOrder)
+        m_db.execute(QStringLiteral("UPDATE %1 SET \"项目编号\" = ? WHERE \"项目编号\" = ?").arg(db::quoteName(table)),
+                     {cNewItemCode, cOldItemCode});
+}
+
 QStringList CatalogueStore::change(const QString& oldNumber, const Identity& p)
 {
     const bool renumber = p.number != oldNumber;
     db::Transaction t(m_db);
     SideFileMove files(m_programFolder, oldNumber, p.number);
     if (renumber) {
-        for (const QString& table : ChildTableOrder)
-            m_db.execute(
-                QStringLiteral("UPDATE %1 SET \"项目编号\" = ? WHERE \"项目编号\" = ?").arg(db::quoteName(table)),
-                {p.number, oldNumber});
+        chkOtherDbf(oldNumber, p.number);
         files.copy();
     }
     const QVariant rowid = m_db.scalar(

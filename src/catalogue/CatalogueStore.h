@@ -100,6 +100,9 @@ public:
 
 private:
     Listing list(const QString& whereAndOrder, const QVariantList& params);
+    // Moves the rows of every child table from the old project number to the new one (inside change()'s
+    // transaction).
+    void chkOtherDbf(const QString& cOldItemCode, const QString& cNewItemCode);
 
     db::Database& m_db;
     QString m_programFolder;
