@@ -122,7 +122,7 @@ void frmSpecialist::buildUi()
     setMinimumSize(7515 / 15, 5490 / 15);
     resize(7515 / 15, 5490 / 15);
 
-    connect(lvw1, &QTreeWidget::itemClicked, this, [this] { showSelectedExpert(); });
+    connect(lvw1, &QTreeWidget::itemClicked, this, [this] { ShowSelectedExpert(); });
     connect(lvw1->header(), &QHeaderView::sectionClicked, this, &frmSpecialist::onColumnClick);
     connect(cmdAdd, &QPushButton::clicked, this, &frmSpecialist::onAdd);
     connect(cmdEdit, &QPushButton::clicked, this, &frmSpecialist::onEdit);
@@ -167,7 +167,7 @@ void frmSpecialist::load()
         cmdEdit->setEnabled(true);
         cmdDelete->setEnabled(true);
     }
-    showSelectedExpert();
+    ShowSelectedExpert();
 }
 
 void frmSpecialist::showEvent(QShowEvent* event)
@@ -180,7 +180,7 @@ void frmSpecialist::showEvent(QShowEvent* event)
 bool frmSpecialist::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lvw1 && event->type() == QEvent::FocusIn)
-        showSelectedExpert();
+        ShowSelectedExpert();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -191,7 +191,7 @@ void frmSpecialist::selectItem(QTreeWidgetItem* item)
         lvw1->scrollToItem(item);
 }
 
-void frmSpecialist::showSelectedExpert()
+void frmSpecialist::ShowSelectedExpert()
 {
     QTreeWidgetItem* item = lvw1->currentItem();
     if (lvw1->topLevelItemCount() == 0 || !item)
@@ -341,7 +341,7 @@ void frmSpecialist::onDelete()
     if (count > 0) {
         selectItem(lvw1->topLevelItem(qMin(position, count - 1)));
         lvw1->setFocus();
-        showSelectedExpert();
+        ShowSelectedExpert();
     }
 }
 

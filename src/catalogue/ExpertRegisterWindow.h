@@ -34,7 +34,7 @@ protected:
 private:
     void buildUi();
     void load();
-    void showSelectedExpert();
+    void ShowSelectedExpert();
     void setBrowseState();
     void setEditingButtons();
     void onAdd();

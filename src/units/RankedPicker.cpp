@@ -259,7 +259,7 @@ void RankedPicker::load()
                                  Dialogs::Button::Ok});
     }
     setEditing(false);
-    m_rankLimit = limitFor(m_kind, levelText());
+    RankLimit = limitFor(m_kind, levelText());
 }
 
 QTreeWidgetItem* RankedPicker::addListRow(qint64 id, const QString& rankText, const QString& name)
@@ -352,7 +352,7 @@ void RankedPicker::confirm()
     const int rank = intValue(txtIndex->text());
     const QString name = nameText();
 
-    if (rank < 1 || rank > m_rankLimit)
+    if (rank < 1 || rank > RankLimit)
         return refuse(t.rankRange, m_kind == Kind::Contributors ? txtIndex : nullptr);
     if (name.isEmpty())
         return refuse(t.emptyName, nameInput());

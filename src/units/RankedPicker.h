@@ -87,7 +87,9 @@ private:
     std::unique_ptr<db::Database> m_db;
     std::unique_ptr<RankedRowStore> m_store;
     LeaveCheckGuard* m_guard = nullptr;
-    int m_rankLimit = 5;
+    // The largest count and rank of the recommended level, taken when the window loads (the program calls it
+    // RankLimit, as it calls the controls by their names).
+    int RankLimit = 5;
     bool m_editing = false;
     QTreeWidgetItem* m_editItem = nullptr; // the row that a change writes into
     bool m_loaded = false;

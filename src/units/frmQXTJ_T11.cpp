@@ -192,10 +192,10 @@ void frmQXTJ_T11::buildControls()
     connect(cmdOK, &QPushButton::clicked, this, &frmQXTJ_T11::save);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQXTJ_T11::cancel);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(lvwApp, &QTreeWidget::itemClicked, this, [this] { showAppCertificate(true); });
+    connect(lvwApp, &QTreeWidget::itemClicked, this, [this] { ShowAppCertificate(true); });
     connect(lvwApp, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item)
-            showAppCertificate(true);
+            ShowAppCertificate(true);
     });
 }
 
@@ -220,7 +220,7 @@ void frmQXTJ_T11::load()
     if (lvwApp->topLevelItemCount() > 0)
         units::selectListRow(lvwApp, lvwApp->topLevelItem(0));
     setEditing(false);
-    setInputEnabled(false);
+    SetInputEnabled(false);
 }
 
 void frmQXTJ_T11::showEvent(QShowEvent* event)
@@ -231,7 +231,7 @@ void frmQXTJ_T11::showEvent(QShowEvent* event)
     m_activated = true;
     if (lvwApp->topLevelItemCount() > 0) {
         lvwApp->setFocus();
-        showAppCertificate(true);
+        ShowAppCertificate(true);
     }
 }
 
@@ -247,7 +247,7 @@ void frmQXTJ_T11::setHint(const QString& hint)
     m_statusPanel->setText(hint);
 }
 
-void frmQXTJ_T11::setInputEnabled(bool enabled)
+void frmQXTJ_T11::SetInputEnabled(bool enabled)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{txtAppUnit, txtAddress, txtYear, txtTax, txtProduction,
                                                       txtTotalFee, txtDate1, txtDate2, rtbSituation})
@@ -266,7 +266,7 @@ void frmQXTJ_T11::setEditing(bool editing)
     lvwApp->setEnabled(!editing);
 }
 
-void frmQXTJ_T11::showAppCertificate(bool show)
+void frmQXTJ_T11::ShowAppCertificate(bool show)
 {
     txtItemName->setText(MyGlobal::CurrentItemName);
     QTreeWidgetItem* selected = lvwApp->currentItem();
@@ -321,8 +321,8 @@ void frmQXTJ_T11::beginAdd()
     MyGlobal::EditMode = 1;
     setEditing(true);
     txtItemName->setText(MyGlobal::CurrentItemName);
-    setInputEnabled(true);
-    showAppCertificate(false);
+    SetInputEnabled(true);
+    ShowAppCertificate(false);
     txtAppUnit->setFocus();
 }
 
@@ -332,7 +332,7 @@ void frmQXTJ_T11::beginEdit()
         return;
     MyGlobal::EditMode = 2;
     setEditing(true);
-    setInputEnabled(true);
+    SetInputEnabled(true);
     txtAppUnit->setFocus();
 }
 
@@ -341,9 +341,9 @@ void frmQXTJ_T11::cancel()
     setEditing(false);
     if (lvwApp->topLevelItemCount() > 0) {
         lvwApp->setFocus();
-        showAppCertificate(true); // changes not saved are dropped
+        ShowAppCertificate(true); // changes not saved are dropped
     }
-    setInputEnabled(false);
+    SetInputEnabled(false);
 }
 
 void frmQXTJ_T11::failed(const QString& description)
@@ -450,7 +450,7 @@ void frmQXTJ_T11::deleteCertificate()
     }
     units::selectListRow(lvwApp, lvwApp->topLevelItem(std::max(position - 1, 0)));
     lvwApp->setFocus();
-    showAppCertificate(true);
+    ShowAppCertificate(true);
 }
 
 bool frmQXTJ_T11::eventFilter(QObject* watched, QEvent* event)
@@ -458,7 +458,7 @@ bool frmQXTJ_T11::eventFilter(QObject* watched, QEvent* event)
     if (watched == lvwApp && event->type() == QEvent::FocusIn && lvwApp->topLevelItemCount() > 0) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            showAppCertificate(true);
+            ShowAppCertificate(true);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -42,8 +42,8 @@ protected:
 private:
     void buildControls();
     void load();
-    void showAppCertificate(bool show);
-    void setInputEnabled(bool enabled);
+    void ShowAppCertificate(bool show);
+    void SetInputEnabled(bool enabled);
     void beginAdd();
     void beginEdit();
     void cancel();

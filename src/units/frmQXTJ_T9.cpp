@@ -234,7 +234,7 @@ void frmQXTJ_T9::load()
         // The unit with the lowest rank; a project whose ranks are all Null shows its first row.
         QTreeWidgetItem* first = cboMC->count() > 0 ? rowOfId(cboMC->itemData(0).toLongLong()) : lvw1->topLevelItem(0);
         makeCurrent(first);
-        showUnitDetails(true);
+        ShowUnitDetails(true);
     }
     m_dataChanged = false;
 }
@@ -284,7 +284,7 @@ void frmQXTJ_T9::setHint(const QString& hint)
     m_statusPanel->setText(hint);
 }
 
-void frmQXTJ_T9::showUnitDetails(bool show)
+void frmQXTJ_T9::ShowUnitDetails(bool show)
 {
     m_filling = true;
     if (show && m_current && m_store) {
@@ -313,7 +313,7 @@ void frmQXTJ_T9::showUnitDetails(bool show)
     m_dataChanged = false;
 }
 
-void frmQXTJ_T9::refreshListState()
+void frmQXTJ_T9::RefreshListState()
 {
     cmdDelete->setEnabled(lvw1->topLevelItemCount() > 0);
     lvw1->setFocus();
@@ -353,9 +353,9 @@ bool frmQXTJ_T9::save()
     } catch (const db::DbError& e) {
         return saveFailed(e.message());
     }
-    showUnitDetails(true);
+    ShowUnitDetails(true);
     m_dataChanged = false;
-    refreshListState();
+    RefreshListState();
     return true;
 }
 
@@ -378,7 +378,7 @@ void frmQXTJ_T9::chooseRank(int entry)
     if (!item)
         return;
     if (item == m_current) {
-        showUnitDetails(true); // the unit shown again as stored
+        ShowUnitDetails(true); // the unit shown again as stored
         return;
     }
     if (!askSaveBeforeMoving()) {
@@ -386,7 +386,7 @@ void frmQXTJ_T9::chooseRank(int entry)
         return;
     }
     makeCurrent(item);
-    showUnitDetails(true);
+    ShowUnitDetails(true);
 }
 
 void frmQXTJ_T9::chooseRow(QTreeWidgetItem* item)
@@ -398,7 +398,7 @@ void frmQXTJ_T9::chooseRow(QTreeWidgetItem* item)
         return;
     }
     makeCurrent(item);
-    showUnitDetails(true);
+    ShowUnitDetails(true);
 }
 
 void frmQXTJ_T9::clickRow(QTreeWidgetItem* item)
@@ -414,7 +414,7 @@ void frmQXTJ_T9::clickRow(QTreeWidgetItem* item)
             return;
         }
     }
-    showUnitDetails(true);
+    ShowUnitDetails(true);
 }
 
 void frmQXTJ_T9::listFocused()
@@ -422,7 +422,7 @@ void frmQXTJ_T9::listFocused()
     // Unsaved edits stay; they are offered for saving when the user moves on or closes.
     if (m_dataChanged)
         return;
-    showUnitDetails(lvw1->topLevelItemCount() > 0);
+    ShowUnitDetails(lvw1->topLevelItemCount() > 0);
 }
 
 void frmQXTJ_T9::sortBy(int column)

@@ -50,8 +50,8 @@ protected:
 private:
     void buildControls();
     void load();
-    void showUnitDetails(bool show);
-    void refreshListState();
+    void ShowUnitDetails(bool show);
+    void RefreshListState();
     bool save();
     bool saveFailed(const QString& description);
     void chooseRank(int entry);
