@@ -2,7 +2,7 @@
 // compiled and run over it.
 #include "TestProgramFolder.h"
 
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/QueryConditionCompiler.h"
 #include "catalogue/frmVELK.h"

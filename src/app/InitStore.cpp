@@ -1,6 +1,6 @@
 #include "app/InitStore.h"
 
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 
 const QStringList& InitStore::tables()
 {

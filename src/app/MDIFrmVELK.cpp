@@ -9,15 +9,15 @@
 #include "app/frmModifyPwd.h"
 #include "app/frmPwdChk.h"
 #include "app/frmSetUnit.h"
-#include "app/shared/MyGlobal.h"
-#include "app/shared/ProgramFolder.h"
+#include "core/MyGlobal.h"
+#include "core/ProgramFolder.h"
 #include "catalogue/ExpertRegisterWindow.h"
 #include "catalogue/frmVELK.h"
 #include "platform/dialogs/Dialogs.h"
 #include "reference/frmModifyUnit.h"
 #include "word_export/frmConvert.h"
 #include "reference/frmReferenceTable.h"
-#include "units/Twips.h"
+#include "core/Twips.h"
 
 #include <QApplication>
 #include <QDateTime>

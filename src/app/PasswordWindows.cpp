@@ -3,8 +3,8 @@
 #include "app/DialogFrame.h"
 #include "app/PasswordKeyFilter.h"
 #include "app/PasswordStore.h"
-#include "app/shared/InstallSettings.h"
-#include "app/shared/MyGlobal.h"
+#include "core/InstallSettings.h"
+#include "core/MyGlobal.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QDialog>

@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/frmSetUnit.h"
-#include "app/shared/MyGlobal.h"
-#include "app/shared/ProgramFolder.h"
-#include "app/shared/UnitSettings.h"
+#include "core/MyGlobal.h"
+#include "core/ProgramFolder.h"
+#include "core/UnitSettings.h"
 #include "db/Database.h"
 #include "db/Upgrade.h"
 #include "platform/dialogs/Dialogs.h"

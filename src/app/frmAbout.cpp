@@ -3,7 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/DialogFrame.h"
 #include "platform/dialogs/Dialogs.h"
-#include "units/Twips.h"
+#include "core/Twips.h"
 
 #include <QFrame>
 #include <QLabel>

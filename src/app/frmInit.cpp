@@ -3,10 +3,10 @@
 #include "app/AdminLock.h"
 #include "app/DialogFrame.h"
 #include "app/InitStore.h"
-#include "app/shared/MyGlobal.h"
-#include "app/shared/TextRules.h"
+#include "core/MyGlobal.h"
+#include "core/TextRules.h"
 #include "platform/dialogs/Dialogs.h"
-#include "units/Twips.h"
+#include "core/Twips.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "app/PasswordHash.h"
 #include "app/PasswordStore.h"
 #include "app/PasswordWindows.h"
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QGridLayout>

@@ -2,9 +2,9 @@
 
 #include "app/DialogFrame.h"
 #include "app/UnitListStore.h"
-#include "app/shared/MyGlobal.h"
-#include "app/shared/UnitSettings.h"
-#include "app/shared/UnitSettings.h"
+#include "core/MyGlobal.h"
+#include "core/UnitSettings.h"
+#include "core/UnitSettings.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "app/MDIFrmVELK.h"
 #include "app/Startup.h"
-#include "app/shared/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 #include "platform/dialogs/QtDialogs.h"
 
 #include <QApplication>

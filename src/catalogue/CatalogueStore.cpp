@@ -1,8 +1,8 @@
 #include "catalogue/CatalogueStore.h"
 
-#include "app/shared/MyGlobal.h"
-#include "app/shared/SideFiles.h"
-#include "app/shared/TextRules.h"
+#include "core/MyGlobal.h"
+#include "core/SideFiles.h"
+#include "core/TextRules.h"
 #include "catalogue/QueryConditionCompiler.h"
 #include "db/Database.h"
 #include "db/Schema.h"

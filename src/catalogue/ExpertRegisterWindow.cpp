@@ -1,6 +1,6 @@
 #include "catalogue/ExpertRegisterWindow.h"
 
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "catalogue/ExpertStore.h"
 #include "db/Database.h"
 

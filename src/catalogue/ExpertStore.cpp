@@ -1,7 +1,7 @@
 #include "catalogue/ExpertStore.h"
 
-#include "app/shared/FieldFit.h"
-#include "app/shared/TextRules.h"
+#include "core/FieldFit.h"
+#include "core/TextRules.h"
 #include "db/Database.h"
 
 namespace {

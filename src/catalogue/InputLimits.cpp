@@ -1,6 +1,6 @@
 #include "catalogue/InputLimits.h"
 
-#include "app/shared/TextRules.h"
+#include "core/TextRules.h"
 
 TypedTextValidator::TypedTextValidator(int maxChars, bool digitsOnly, QLineEdit* edit)
     : QValidator(edit), m_edit(edit), m_maxChars(maxChars), m_digitsOnly(digitsOnly)

@@ -1,6 +1,6 @@
 #include "catalogue/ReviewScoreStore.h"
 
-#include "app/shared/FieldFit.h"
+#include "core/FieldFit.h"
 #include "db/Database.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "catalogue/frmPScore.h"
 
-#include "app/shared/MyGlobal.h"
-#include "app/shared/TextRules.h"
+#include "core/MyGlobal.h"
+#include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 

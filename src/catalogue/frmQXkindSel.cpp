@@ -1,10 +1,10 @@
 #include "catalogue/frmQXkindSel.h"
 
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "catalogue/CategoryStore.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
-#include "units/Twips.h"
+#include "core/Twips.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "catalogue/frmQuery.h"
 
-#include "app/shared/MyGlobal.h"
-#include "app/shared/TextRules.h"
+#include "core/MyGlobal.h"
+#include "core/TextRules.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/CategoryStore.h"
 #include "catalogue/QueryConditionCompiler.h"

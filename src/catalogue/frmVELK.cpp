@@ -1,7 +1,7 @@
 #include "catalogue/frmVELK.h"
 
-#include "app/shared/MyGlobal.h"
-#include "app/shared/TextRules.h"
+#include "core/MyGlobal.h"
+#include "core/TextRules.h"
 #include "catalogue/CategoryStore.h"
 #include "catalogue/InputLimits.h"
 #include "catalogue/QueryConditionCompiler.h"
@@ -10,7 +10,7 @@
 #include "db/Database.h"
 #include "editor/frmQXTJ.h"
 #include "platform/dialogs/Dialogs.h"
-#include "units/Twips.h"
+#include "core/Twips.h"
 
 #include <QAction>
 #include <QApplication>

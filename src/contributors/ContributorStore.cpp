@@ -1,6 +1,6 @@
 #include "contributors/ContributorStore.h"
 
-#include "app/shared/FieldFit.h"
+#include "core/FieldFit.h"
 #include "contributors/ProjectRowSql.h"
 #include "db/Database.h"
 

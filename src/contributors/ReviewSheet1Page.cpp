@@ -1,7 +1,7 @@
 #include "contributors/ReviewSheet1Page.h"
 
-#include "app/shared/ChildDates.h"
-#include "app/shared/MyGlobal.h"
+#include "core/ChildDates.h"
+#include "core/MyGlobal.h"
 #include "contributors/ContributorWindowContext.h"
 #include "contributors/RecordList.h"
 #include "contributors/SheetInputs.h"

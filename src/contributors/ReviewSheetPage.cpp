@@ -1,6 +1,6 @@
 #include "contributors/ReviewSheetPage.h"
 
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "contributors/ContributorWindowContext.h"
 #include "contributors/RecordList.h"
 #include "contributors/SheetInputs.h"

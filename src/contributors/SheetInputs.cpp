@@ -1,6 +1,6 @@
 #include "contributors/SheetInputs.h"
 
-#include "app/shared/ChildDates.h"
+#include "core/ChildDates.h"
 #include "units/YearMonthEdit.h"
 
 #include <QComboBox>

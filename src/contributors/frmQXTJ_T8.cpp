@@ -1,6 +1,6 @@
 #include "contributors/frmQXTJ_T8.h"
 
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "contributors/ContributorPage.h"
 #include "contributors/ContributorStore.h"
 #include "contributors/ReviewSheet1Page.h"

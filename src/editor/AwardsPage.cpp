@@ -1,6 +1,6 @@
 #include "editor/AwardsPage.h"
 
-#include "app/shared/TextRules.h"
+#include "core/TextRules.h"
 #include "db/Database.h"
 #include "editor/PickLists.h"
 #include "editor/UpDownButtons.h"

@@ -1,6 +1,6 @@
 #include "editor/BasicDataPage.h"
 
-#include "app/shared/TextRules.h"
+#include "core/TextRules.h"
 #include "contributors/SheetInputs.h"
 #include "editor/EditorStore.h"
 #include "editor/PickLists.h"

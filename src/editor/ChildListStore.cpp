@@ -1,7 +1,7 @@
 #include "editor/ChildListStore.h"
 
-#include "app/shared/FieldFit.h"
-#include "app/shared/TextRules.h"
+#include "core/FieldFit.h"
+#include "core/TextRules.h"
 #include "db/Database.h"
 
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "editor/EditorStore.h"
 
-#include "app/shared/TextRules.h"
+#include "core/TextRules.h"
 #include "db/Database.h"
 #include "editor/ProjectRowUpdate.h"
 

@@ -1,6 +1,6 @@
 #include "editor/EvaluationsPage.h"
 
-#include "app/shared/ChildDates.h"
+#include "core/ChildDates.h"
 #include "db/Database.h"
 #include "editor/PickLists.h"
 #include "units/LeaveCheckGuard.h"

@@ -1,8 +1,8 @@
 #include "editor/SideFileCommands.h"
 
-#include "app/shared/MyGlobal.h"
-#include "app/shared/ProgramFolder.h"
-#include "app/shared/SideFiles.h"
+#include "core/MyGlobal.h"
+#include "core/ProgramFolder.h"
+#include "core/SideFiles.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
 

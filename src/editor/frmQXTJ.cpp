@@ -1,7 +1,7 @@
 #include "editor/frmQXTJ.h"
 
-#include "app/shared/MyGlobal.h"
-#include "app/shared/TextRules.h"
+#include "core/MyGlobal.h"
+#include "core/TextRules.h"
 #include "contributors/frmQXTJ_T8.h"
 #include "db/Database.h"
 #include "editor/AttachmentListPage.h"
@@ -13,7 +13,7 @@
 #include "editor/PatentsPage.h"
 #include "platform/dialogs/Dialogs.h"
 #include "reference/frmHelp.h"
-#include "units/Twips.h"
+#include "core/Twips.h"
 #include "units/frmManChoice.h"
 #include "units/frmQXTJ_T11.h"
 #include "units/frmQXTJ_T9.h"

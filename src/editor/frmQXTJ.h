@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/EditorLevelAccess.h"
+#include "core/EditorLevelAccess.h"
 
 #include <QDialog>
 #include <functional>

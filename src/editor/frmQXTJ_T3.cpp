@@ -1,12 +1,12 @@
 #include "editor/frmQXTJ_T3.h"
 
-#include "app/shared/MyGlobal.h"
-#include "app/shared/TextRules.h"
+#include "core/MyGlobal.h"
+#include "core/TextRules.h"
 #include "db/Database.h"
 #include "editor/DetailContentStore.h"
 #include "editor/SideFileCommands.h"
 #include "platform/dialogs/Dialogs.h"
-#include "units/Twips.h"
+#include "core/Twips.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

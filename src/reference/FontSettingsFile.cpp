@@ -1,6 +1,6 @@
 #include "reference/FontSettingsFile.h"
 
-#include "app/shared/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

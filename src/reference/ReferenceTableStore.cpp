@@ -1,6 +1,6 @@
 #include "reference/ReferenceTableStore.h"
 
-#include "app/shared/FieldFit.h"
+#include "core/FieldFit.h"
 #include "db/Database.h"
 
 ReferenceTableInfo ReferenceTableInfo::of(ReferenceTable table)

@@ -1,6 +1,6 @@
 #include "reference/frmModifyUnit.h"
 
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "reference/UnitCodeStore.h"
 

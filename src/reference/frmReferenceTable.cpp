@@ -1,6 +1,6 @@
 #include "reference/frmReferenceTable.h"
 
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 

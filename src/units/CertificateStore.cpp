@@ -1,6 +1,6 @@
 #include "units/CertificateStore.h"
 
-#include "app/shared/FieldFit.h"
+#include "core/FieldFit.h"
 #include "db/Database.h"
 
 namespace {

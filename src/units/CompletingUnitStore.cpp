@@ -1,6 +1,6 @@
 #include "units/CompletingUnitStore.h"
 
-#include "app/shared/FieldFit.h"
+#include "core/FieldFit.h"
 #include "db/Database.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "units/LeaveCheckGuard.h"
 
-#include "app/shared/MyGlobal.h"
-#include "app/shared/TextRules.h"
+#include "core/MyGlobal.h"
+#include "core/TextRules.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

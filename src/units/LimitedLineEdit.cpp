@@ -1,6 +1,6 @@
 #include "units/LimitedLineEdit.h"
 
-#include "app/shared/TextRules.h"
+#include "core/TextRules.h"
 
 #include <QKeyEvent>
 #include <QValidator>

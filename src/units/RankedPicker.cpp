@@ -1,14 +1,14 @@
 #include "units/RankedPicker.h"
 
-#include "app/shared/EditorLevelAccess.h"
-#include "app/shared/MyGlobal.h"
-#include "app/shared/TextRules.h"
+#include "core/EditorLevelAccess.h"
+#include "core/MyGlobal.h"
+#include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
 #include "units/RankedRowStore.h"
-#include "units/Twips.h"
+#include "core/Twips.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "units/ReportList.h"
 
-#include "units/Twips.h"
+#include "core/Twips.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>

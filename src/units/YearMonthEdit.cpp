@@ -1,6 +1,6 @@
 #include "units/YearMonthEdit.h"
 
-#include "app/shared/ChildDates.h"
+#include "core/ChildDates.h"
 
 #include <algorithm>
 

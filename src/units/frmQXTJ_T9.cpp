@@ -1,6 +1,6 @@
 #include "units/frmQXTJ_T9.h"
 
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "units/CompletingUnitStore.h"
@@ -8,7 +8,7 @@
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
 #include "units/ReportList.h"
-#include "units/Twips.h"
+#include "core/Twips.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "word_export/ConversionRun.h"
 
-#include "app/shared/MyGlobal.h"
-#include "app/shared/ProgramFolder.h"
+#include "core/MyGlobal.h"
+#include "core/ProgramFolder.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
 #include "word_export/ExportStore.h"

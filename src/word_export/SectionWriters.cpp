@@ -1,7 +1,7 @@
 #include "word_export/SectionWriters.h"
 
-#include "app/shared/MyGlobal.h"
-#include "app/shared/SideFiles.h"
+#include "core/MyGlobal.h"
+#include "core/SideFiles.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
 #include "word_export/ExportStore.h"

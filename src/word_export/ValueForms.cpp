@@ -1,7 +1,7 @@
 #include "word_export/ValueForms.h"
 
-#include "app/shared/ChildDates.h"
-#include "app/shared/TextRules.h"
+#include "core/ChildDates.h"
+#include "core/TextRules.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "UserInput.h"
 
 #include "app/MDIFrmVELK.h"
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "catalogue/frmQXkindSel.h"
 #include "catalogue/frmVELK.h"
 #include "contributors/frmQXTJ_T8.h"

@@ -1,6 +1,6 @@
 #include "TestProgramFolder.h"
 
-#include "app/shared/InstallSettings.h"
+#include "core/InstallSettings.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -4,8 +4,8 @@
 #include "app/AdminLock.h"
 #include "app/MDIFrmVELK.h"
 #include "app/frmHelpViewer.h"
-#include "app/shared/MyGlobal.h"
-#include "app/shared/UnitSettings.h"
+#include "core/MyGlobal.h"
+#include "core/UnitSettings.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "TestProgramFolder.h"
 
 #include "app/PasswordHash.h"
-#include "app/shared/TextRules.h"
+#include "core/TextRules.h"
 #include "db/Database.h"
 
 #include <QtTest>

@@ -3,8 +3,8 @@
 
 #include "app/Startup.h"
 #include "app/frmSetUnit.h"
-#include "app/shared/MyGlobal.h"
-#include "app/shared/UnitSettings.h"
+#include "core/MyGlobal.h"
+#include "core/UnitSettings.h"
 
 #include <QApplication>
 #include <QComboBox>

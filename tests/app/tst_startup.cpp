@@ -1,8 +1,8 @@
 #include "TestProgramFolder.h"
 
 #include "app/Startup.h"
-#include "app/shared/MyGlobal.h"
-#include "app/shared/UnitSettings.h"
+#include "core/MyGlobal.h"
+#include "core/UnitSettings.h"
 #include "db/Database.h"
 
 #include <QDir>

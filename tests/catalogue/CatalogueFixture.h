@@ -6,8 +6,8 @@
 #include "ListClicks.h"
 #include "TestProgramFolder.h"
 
-#include "app/shared/MyGlobal.h"
-#include "app/shared/SideFiles.h"
+#include "core/MyGlobal.h"
+#include "core/SideFiles.h"
 #include "catalogue/CatalogueStore.h"
 
 #include <QAbstractButton>

@@ -6,7 +6,7 @@
 #include "ListClicks.h"
 #include "TestProgramFolder.h"
 #include "UserInput.h"
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "contributors/frmQXTJ_T8.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // it, its controls found by objectName, and focus moves as the user makes them.
 
 #include "TestProgramFolder.h"
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "editor/frmQXTJ.h"
 

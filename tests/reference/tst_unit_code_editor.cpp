@@ -1,7 +1,7 @@
 #include "ListClicks.h"
 #include "TestProgramFolder.h"
 
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "reference/frmModifyUnit.h"
 

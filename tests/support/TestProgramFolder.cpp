@@ -1,6 +1,6 @@
 #include "TestProgramFolder.h"
 
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 

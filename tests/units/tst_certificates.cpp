@@ -1,7 +1,7 @@
 // The application-certificate editor frmQXTJ_T11.
 #include "TestProgramFolder.h"
 #include "UnitsTestKit.h"
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "units/LimitedLineEdit.h"
 #include "units/YearMonthEdit.h"

@@ -1,8 +1,8 @@
 // The ranked pickers of contributors (frmManChoice) and completing units (frmUnitChoice).
 #include "TestProgramFolder.h"
 #include "UnitsTestKit.h"
-#include "app/shared/EditorLevelAccess.h"
-#include "app/shared/MyGlobal.h"
+#include "core/EditorLevelAccess.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "units/frmManChoice.h"
 #include "units/frmUnitChoice.h"

@@ -1,7 +1,7 @@
 // The three input widgets shared by the unit and contributor windows.
 #include "TestProgramFolder.h"
 #include "UnitsTestKit.h"
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
 #include "units/LimitedPlainTextEdit.h"

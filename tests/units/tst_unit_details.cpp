@@ -1,7 +1,7 @@
 // The completing-unit details window frmQXTJ_T9.
 #include "TestProgramFolder.h"
 #include "UnitsTestKit.h"
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "units/LimitedLineEdit.h"
 #include "units/frmQXTJ_T9.h"
 

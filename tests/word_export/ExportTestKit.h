@@ -5,7 +5,7 @@
 
 #include "TestProgramFolder.h"
 
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "platform/docengine/DocumentScript.h"
 #include "platform/docengine/DocxWriter.h"
 #include "platform/docengine/WordApplication.h"

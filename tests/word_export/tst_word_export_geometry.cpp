@@ -5,7 +5,7 @@
 #include "ExportTestKit.h"
 #include "ReaderReplay.h"
 
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "word_export/ExportStore.h"
 

@@ -2,7 +2,7 @@
 // Lays out a program folder: Data/dbMORB.Mdb (created fresh when missing), doc/, work/, config/ (with the
 // installation settings file holding a random initial administrator password, written once), Help/ (the help
 // pages copied from RESOURCES_FOLDER/help). Never overwrites the database or a user's file.
-#include "app/shared/InstallSettings.h"
+#include "core/InstallSettings.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 

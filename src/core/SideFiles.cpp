@@ -1,6 +1,6 @@
-#include "app/shared/SideFiles.h"
+#include "core/SideFiles.h"
 
-#include "app/shared/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 namespace SideFiles {
 

@@ -1,4 +1,4 @@
-#include "app/shared/UnitSettings.h"
+#include "core/UnitSettings.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
-#include "app/shared/FieldFit.h"
+#include "core/FieldFit.h"
 
-#include "app/shared/TextRules.h"
+#include "core/TextRules.h"
 #include "db/Database.h"
 
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
-#include "app/shared/ChildDates.h"
-#include "app/shared/ProgramFolder.h"
-#include "app/shared/SideFiles.h"
-#include "app/shared/TextRules.h"
+#include "core/ChildDates.h"
+#include "core/ProgramFolder.h"
+#include "core/SideFiles.h"
+#include "core/TextRules.h"
 
 #include <QDir>
 #include <QTemporaryDir>

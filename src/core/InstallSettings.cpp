@@ -1,6 +1,6 @@
-#include "app/shared/InstallSettings.h"
+#include "core/InstallSettings.h"
 
-#include "app/shared/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

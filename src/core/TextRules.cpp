@@ -1,4 +1,4 @@
-#include "app/shared/TextRules.h"
+#include "core/TextRules.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "app/shared/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/shared/ChildDates.h"
+#include "core/ChildDates.h"
 
 #include <QRegularExpression>
 

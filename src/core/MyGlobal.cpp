@@ -1,6 +1,6 @@
-#include "app/shared/MyGlobal.h"
+#include "core/MyGlobal.h"
 
-#include "app/shared/TextRules.h"
+#include "core/TextRules.h"
 #include "db/Database.h"
 
 #include <QDate>
