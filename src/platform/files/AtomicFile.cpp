@@ -1,0 +1,231 @@
+#include "platform/files/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files {
+
+namespace {
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+bool syncFolder(const QString& folder)
+{
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+QString systemReason(int err)
+{
+    QString sentence;
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        sentence = QStringLiteral("磁盘空间不足。");
+        break;
+    case EFBIG:
+        sentence = QStringLiteral("文件超过了允许的大小。");
+        break;
+    case EROFS:
+        sentence = QStringLiteral("磁盘是只读的。");
+        break;
+    case EACCES:
+    case EPERM:
+        sentence = QStringLiteral("没有写入权限。");
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        sentence = QStringLiteral("文件夹不存在。");
+        break;
+    case EIO:
+        sentence = QStringLiteral("磁盘读写错误。");
+        break;
+    default:
+        sentence = QStringLiteral("系统无法完成写入。");
+        break;
+    }
+    return sentence + QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral("）");
+}
+
+AtomicFile::AtomicFile(QString targetPath)
+    : m_target(std::move(targetPath))
+{
+}
+
+AtomicFile::~AtomicFile()
+{
+    discard();
+}
+
+bool AtomicFile::fail(const QString& what, int err)
+{
+    m_failed = true;
+    m_error = QStringLiteral("无法保存文件“%1”：%2%3")
+                  .arg(QDir::toNativeSeparators(m_target), what, err ? systemReason(err) : QString());
+    discard();
+    return false;
+}
+
+bool AtomicFile::open()
+{
+    discard();
+    m_failed = false;
+    m_error.clear();
+    if (m_target.isEmpty())
+        return fail(QStringLiteral("没有文件名。"), 0);
+    const QFileInfo info(m_target);
+    if (info.isDir())
+        return fail(QStringLiteral("同名的文件夹已经存在。"), 0);
+    QByteArray pattern = native(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(QString(), errno);
+    m_fd = fd;
+    m_temp = QFile::decodeName(pattern);
+    // A replaced file keeps its permissions; a new one gets the usual ones for the user's umask.
+    struct stat st {};
+    if (::stat(native(m_target).constData(), &st) == 0) {
+        ::fchmod(m_fd, st.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(m_fd, 0666 & ~mask);
+    }
+    return true;
+}
+
+bool AtomicFile::write(const QByteArray& bytes)
+{
+    return write(bytes.constData(), bytes.size());
+}
+
+bool AtomicFile::write(const char* data, qint64 size)
+{
+    if (m_failed)
+        return false;
+    if (m_fd < 0)
+        return fail(QStringLiteral("文件没有打开。"), 0);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(QString(), errno);
+        }
+        if (n == 0)
+            return fail(QString(), ENOSPC);
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool AtomicFile::commit()
+{
+    if (m_failed)
+        return false;
+    if (m_temp.isEmpty())
+        return fail(QStringLiteral("文件没有打开。"), 0);
+    if (m_fd < 0) {
+        // Filled by name through tempPath(): reopen it to sync it.
+        m_fd = ::open(native(m_temp).constData(), O_RDWR | O_CLOEXEC);
+        if (m_fd < 0)
+            return fail(QString(), errno);
+    }
+    if (::fsync(m_fd) != 0)
+        return fail(QString(), errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return fail(QString(), errno);
+    if (::rename(native(m_temp).constData(), native(m_target).constData()) != 0)
+        return fail(QString(), errno);
+    m_temp.clear();
+    syncFolder(QFileInfo(m_target).absolutePath());
+    return true;
+}
+
+void AtomicFile::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.isEmpty()) {
+        ::unlink(native(m_temp).constData());
+        m_temp.clear();
+    }
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    AtomicFile f(path);
+    const bool ok = f.open() && f.write(bytes) && f.commit();
+    if (!ok && error)
+        *error = f.errorString();
+    return ok;
+}
+
+bool copyFileAtomically(const QString& source, const QString& target, QString* error)
+{
+    if (sameFile(source, target))
+        return true;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(source), in.errorString());
+        return false;
+    }
+    AtomicFile out(target);
+    if (!out.open()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    QByteArray buffer;
+    while (!in.atEnd()) {
+        buffer = in.read(1 << 20);
+        if (buffer.isEmpty() && in.error() != QFileDevice::NoError) {
+            if (error)
+                *error = QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(source), in.errorString());
+            return false;
+        }
+        if (!out.write(buffer)) {
+            if (error)
+                *error = out.errorString();
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(native(a).constData(), &sa) != 0 || ::stat(native(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+} // namespace files

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace files {
+
+// Writes a file so that it is either wholly replaced or left exactly as it was.
+//
+// The bytes go to a temporary file in the target's folder; every write, the flush to disk and the close are
+// checked, and only then is the temporary renamed over the target (and the folder synced). Any failure removes
+// the temporary, keeps the old file byte for byte, and leaves a Chinese sentence with the system's reason in
+// errorString(). Destroying an uncommitted AtomicFile discards it.
+//
+// Two ways to fill it:
+//   AtomicFile f(path); f.open(); f.write(bytes); ...; f.commit();
+//   AtomicFile f(path); f.open(); library_write_to(f.tempPath()); f.commit();   // for writers that take a name
+// In the second way commit() reopens the temporary to sync it; the library must have closed it.
+class AtomicFile {
+public:
+    explicit AtomicFile(QString targetPath);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool open();
+    bool write(const QByteArray& bytes);
+    bool write(const char* data, qint64 size);
+    bool commit();
+    void discard();
+
+    QString targetPath() const { return m_target; }
+    QString tempPath() const { return m_temp; }
+    QString errorString() const { return m_error; }
+
+private:
+    bool fail(const QString& what, int err);
+
+    QString m_target;
+    QString m_temp;
+    int m_fd = -1;
+    bool m_failed = false;
+    QString m_error;
+};
+
+// Whole-file helpers over AtomicFile; on failure they return false and set *error (when given).
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+bool copyFileAtomically(const QString& source, const QString& target, QString* error = nullptr);
+
+// True when both names lead to the same file (symbolic links and ".." resolved, device and inode compared).
+// A target that does not exist yet is never the same file as anything.
+bool sameFile(const QString& a, const QString& b);
+
+// A sentence for a system error number, Chinese for the common cases, followed by the system's own text.
+QString systemReason(int err);
+
+} // namespace files
