@@ -6,7 +6,10 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev libzip-dev libxlsxwriter-dev zlib1g-dev
     libbenchmark-dev
-    fonts-wqy-microhei
+    fonts-wqy-microhei qt6-translations-l10n
+    # independent readers, writers and peers that the tests and benchmarks run against
+    libreoffice-writer-nogui poppler-utils gdal-bin
+    python3-docx python3-openpyxl python3-xlsxwriter python3-dbf python3-dbfread
 )
 missing=()
 for p in "${packages[@]}"; do
