@@ -1,5 +1,6 @@
 #include "app/MDIFrmVELK.h"
 #include "app/Startup.h"
+#include "app/UiConventions.h"
 #include "core/ProgramFolder.h"
 #include "platform/dialogs/QtDialogs.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELK"));
     QApplication::setOrganizationName(QStringLiteral("VELK"));
+    UiConventions::install(app);
 
     QtDialogs dialogs;
     Startup startup(dialogs, ProgramFolder::ofExecutable());

@@ -1,0 +1,16 @@
+#pragma once
+
+class QApplication;
+
+// What every window of the program shares without each one asking for it:
+// - Chinese everywhere: the default locale is zh_CN and Qt's own Chinese texts are loaded, so the standard file,
+//   font and colour dialogs, the calendar and the boxes' context menus speak Chinese whatever the system's
+//   language is;
+// - a one-line box takes a pasted or dropped line break as a blank (a line break can never be stored from it);
+// - a read-only one-line box shows the start of its text, not its end.
+// Called once by main() right after the application object exists; window tests call it the same way.
+namespace UiConventions {
+
+void install(QApplication& app);
+
+} // namespace UiConventions
