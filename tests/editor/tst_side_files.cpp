@@ -135,6 +135,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void attachmentCreatedOnceThenOpened();
+    void newAttachmentWindowNamesItsFile();
     void detailContentFromTemplateThenOpened();
     void detailContentWithoutTemplate();
     void detailContentFileWithoutTemplate();
@@ -188,6 +189,22 @@ void TestSideFiles::attachmentCreatedOnceThenOpened()
     QCOMPARE(shown.first().activeDocument().paragraphs(), QStringList{"附件一：鉴定证书"});
     QCOMPARE(packageParagraphs(path), QStringList{"附件一：鉴定证书"});
     QCOMPARE(QDir(folder.filePath(QStringLiteral("work"))).entryList(QDir::Files).size(), 1);
+}
+
+void TestSideFiles::newAttachmentWindowNamesItsFile()
+{
+    TestProgramFolder folder;
+    insertProject(ProjectNo);
+    auto w = openEditor(folder);
+    WordApplication::setHeadless(false);
+    button(w.get(), QStringLiteral("cmdOther"))->click();
+    QStringList titles;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle().endsWith(QStringLiteral(" - 文字处理")))
+            titles << top->windowTitle();
+    WordApplication::quitAll();
+    WordApplication::setHeadless(true);
+    QCOMPARE(titles, QStringList{QFileInfo(attachmentPath(folder)).fileName() + QStringLiteral("[*] - 文字处理")});
 }
 
 void TestSideFiles::detailContentFromTemplateThenOpened()

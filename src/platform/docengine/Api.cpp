@@ -1,6 +1,7 @@
 // The public handles of the engine: each call checks that its object is still there and forwards to the
 // document or application inside.
 #include "platform/docengine/ClipboardStore.h"
+#include "platform/docengine/DocumentWindow.h"
 #include "platform/docengine/DocxWriter.h"
 #include "platform/docengine/Engine.h"
 #include "platform/docengine/WordApplication.h"
@@ -354,6 +355,8 @@ void Document::saveAs(const QString& path, SaveFormat format)
     writeDocx(d->content(), d->page(), path);
     d->path = QFileInfo(path).absoluteFilePath();
     d->doc()->setModified(false);
+    if (DocumentWindow* window = d->window())
+        window->updateTitle();
 }
 
 void Document::save()

@@ -49,6 +49,8 @@ public:
     void showPrintPreview();
     // Closes without asking (the document was closed by the program).
     void closeQuietly();
+    // The title names the document's file, or its "文档N" name while it has none.
+    void updateTitle();
 
     EngineTextEdit* textEdit;
 
@@ -66,7 +68,6 @@ private:
     void cut();
     void paste();
     void syncSelectionToEngine();
-    void updateTitle();
     void updateFormatControls();
     void applyFont(const QString& family);
     void applySize(const QString& size);
