@@ -115,3 +115,15 @@ QString singleText(float value)
 {
     return QString::number(double(value), 'g', 7);
 }
+
+int recommendedLevelOf(const QString& levelText)
+{
+    const QString text = levelText.trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (ok && (value == 0 || value == 1 || value == 2 || value == 3))
+        return int(value);
+    return 1;
+}

@@ -28,6 +28,11 @@ int importCharLimit(int declaredSize);
 // the number; 0 when the text does not begin with a number.
 double textNumber(const QString& text);
 
+// The recommended level (推荐等级) that a level text counts as for the contributor and unit limits: 1 to 3 as
+// written; 0 for empty text or 0; 1 for anything else. A stored value outside the list ("4", a letter) is shown as
+// stored, but counts as "1", the entry the level list would show for it.
+int recommendedLevelOf(const QString& levelText);
+
 // True when text is not empty and holds the digits 0-9 only.
 bool isDigitsOnly(const QString& text);
 

@@ -1,4 +1,5 @@
 #include "editor/BasicDataPage.h"
+#include "units/RankedPicker.h"
 
 #include "core/TextRules.h"
 #include "contributors/SheetInputs.h"
@@ -372,10 +373,8 @@ QVariantMap BasicDataPage::basicData() const
 
 int BasicDataPage::contributorLimit() const
 {
-    // The pickers take the level's numeric value; so does the save, which keeps the two in step for a level
-    // shown as an extra entry.
-    const double level = textNumber(cbo推荐等级->currentText());
-    return level == 1 ? 15 : level == 2 ? 9 : 5;
+    // The same limit as the contributor picker's, so that the save and the picker agree for every level text.
+    return RankedPicker::limitFor(RankedPicker::Kind::Contributors, cbo推荐等级->currentText());
 }
 
 void BasicDataPage::selectRecommendedLevelOne()

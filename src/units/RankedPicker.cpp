@@ -119,7 +119,7 @@ RankedPicker::~RankedPicker() = default;
 
 int RankedPicker::limitFor(Kind kind, const QString& levelText)
 {
-    const int level = intValue(levelText);
+    const int level = recommendedLevelOf(levelText);
     if (kind == Kind::Contributors)
         return level == 1 ? 15 : level == 2 ? 9 : 5;
     return level == 1 ? 10 : level == 2 ? 7 : 5;

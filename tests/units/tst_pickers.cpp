@@ -255,6 +255,12 @@ void TestPickers::exitCases_data()
                                                    QStringLiteral("4"),  QStringLiteral("5"), QStringLiteral("6"),
                                                    QStringLiteral("7"),  QStringLiteral("8"), QStringLiteral("9"),
                                                    QStringLiteral("10"), QStringLiteral("11")};
+    QTest::newRow("ten contributors under a stored level 4 pass as level 1")
+        << men << QStringLiteral("4") << QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << QString()
+        << QStringLiteral(" A B C D E F G H I J") << QStringLiteral("4") << 15
+        << QStringList{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+                       QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("08"),
+                       QStringLiteral("09"), QStringLiteral("10")};
     QTest::newRow("fifteen contributors under an empty level pass")
         << men << QString() << QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15} << QString()
         << QStringLiteral(" A B C D E F G H I J K L M N O") << QStringLiteral("1") << 15
