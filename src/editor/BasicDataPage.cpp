@@ -132,7 +132,8 @@ BasicDataPage::BasicDataPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent
     cbo审定等级 = named(new QComboBox, QStringLiteral("cbo审定等级"));
     cboJCsbdj = named(new QComboBox, QStringLiteral("cboJCsbdj"));
     cboJcdj = named(new QComboBox, QStringLiteral("cboJcdj"));
-    txtKeyword = named(new LimitedLineEdit(80, LimitedLineEdit::Unit::Characters), QStringLiteral("txtKeyword"));
+    // Typing stops where the leaving check would warn (40 Chinese characters), so that what can be typed can be saved.
+    txtKeyword = named(new LimitedLineEdit(KeywordMaxBytes, LimitedLineEdit::Unit::Bytes), QStringLiteral("txtKeyword"));
     for (int i = 0; i < 3; ++i)
         cboTaskSrc[i] = named(new QComboBox, QStringLiteral("cboTaskSrc_%1").arg(i));
     txtPlanName = named(new LimitedPlainTextEdit(120), QStringLiteral("txtPlanName"));

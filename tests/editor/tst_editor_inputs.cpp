@@ -2,6 +2,7 @@
 // the leaving checks, the investment amounts, the level rule and the typing limits.
 
 #include "EditorFixture.h"
+#include "UserInput.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -375,6 +376,12 @@ void TestEditorInputs::typingLimits()
     keyword->clear();
     QTest::keyClicks(keyword, QString(85, QLatin1Char('a')));
     QCOMPARE(keyword->text().size(), 80);
+    // Chinese characters count two bytes each: typing stops at 40 of them, what the leaving check allows.
+    keyword->clear();
+    typeText(keyword, QString(45, QChar(0x5730)));
+    QCOMPARE(keyword->text(), QString(40, QChar(0x5730)));
+    leave(keyword);
+    QVERIFY(!folder.dialogs.texts().contains(QStringLiteral("主题词字符串太长，请修改 ！（允许最多输入40个汉字）")));
 
     QPlainTextEdit* plan = text(w.get(), "txtPlanName");
     plan->setPlainText(QString(130, QLatin1Char('p')));
