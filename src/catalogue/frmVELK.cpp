@@ -131,6 +131,9 @@ frmVELK::frmVELK(Dialogs& dialogs, QWidget* parent)
     buildControls();
     m_editorFactory = [&dialogs](QWidget* parent) { return new frmQXTJ(dialogs, parent); };
     loadWindow();
+    // With its years listed, the year box keeps the width it needs, arrow included, at any window width.
+    cboYear->setMinimumWidth(std::max(units::twipsX(this, 1100), cboYear->minimumSizeHint().width()));
+    cboYear->parentWidget()->setMinimumWidth(cboYear->parentWidget()->minimumSizeHint().width());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -242,8 +245,16 @@ void frmVELK::buildControls()
     mnuQueryFilter = item(mnuQuery, QStringLiteral("查询"), "mnuQueryFilter", cmdQuery);
 
     // Layout: the button strip, the number line, the two names, the list and the status bar.
+    // The strip fits the window's minimum width: the buttons ask for their captions' width rather than the
+    // style's wider default, so that the year box keeps the room it needs (see loadWindow).
     auto* strip = new QHBoxLayout;
+    strip->setSpacing(tw(60));
     strip->addWidget(yearFrame);
+    for (QPushButton* b : {cmdLoad, cmdQuery, cmdAdd, cmdEdit, cmdDelete, cmdOK, cmdCancel, cmdClose, cmdNext}) {
+        QString caption = b->text();
+        caption.remove(QLatin1Char('&'));
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + tw(150));
+    }
     for (QPushButton* b : {cmdLoad, cmdQuery, cmdAdd, cmdEdit, cmdDelete, cmdOK, cmdCancel, cmdClose})
         strip->addWidget(b, 0, Qt::AlignBottom);
     strip->addStretch(1);
