@@ -232,24 +232,15 @@ void MDIFrmVELK::createToolbar()
     Toolbar1->toggleViewAction()->setEnabled(false);
     addToolBar(Qt::TopToolBarArea, Toolbar1);
 
-    struct Button
-    {
-        const char* key;
-        QString hint;
-        QStyle::StandardPixmap icon;
+    const std::pair<const char*, QString> buttons[] = {
+        {"VELKML", QStringLiteral("数据处理目录")}, {"VELKquery", QStringLiteral("数据查询")},
+        {"VELKword", QStringLiteral("转换为Word文档")}, {"OUTPORT", QStringLiteral("数据导出")},
+        {"IMPORT", QStringLiteral("数据导入")}, {"EXIT", QStringLiteral("退出")},
     };
-    const Button buttons[] = {
-        {"VELKML", QStringLiteral("数据处理目录"), QStyle::SP_FileDialogDetailedView},
-        {"VELKquery", QStringLiteral("数据查询"), QStyle::SP_FileDialogContentsView},
-        {"VELKword", QStringLiteral("转换为Word文档"), QStyle::SP_FileIcon},
-        {"OUTPORT", QStringLiteral("数据导出"), QStyle::SP_ArrowUp},
-        {"IMPORT", QStringLiteral("数据导入"), QStyle::SP_ArrowDown},
-        {"EXIT", QStringLiteral("退出"), QStyle::SP_DialogCloseButton},
-    };
-    for (const Button& b : buttons) {
-        QAction* action = Toolbar1->addAction(style()->standardIcon(b.icon), b.hint);
-        action->setObjectName(QString::fromLatin1(b.key));
-        action->setToolTip(b.hint);
+    for (const auto& [key, hint] : buttons) {
+        QAction* action = Toolbar1->addAction(AppIcon::toolbarIcon(QString::fromLatin1(key)), hint);
+        action->setObjectName(QString::fromLatin1(key));
+        action->setToolTip(hint);
     }
 
     // The exit button ends the program at once: the event loop stops, and no window runs a closing step.

@@ -278,6 +278,37 @@ void TestMainWindow::visibleTopMenus()
                           QStringLiteral("&D 导入导出"), QStringLiteral("&O 系统选项"), QStringLiteral("&H 帮助 ")}));
 }
 
+namespace {
+
+// How a toolbar picture looks: the mean colour saturation of its visible pixels, and how much ink it puts on the
+// bar (opacity times darkness, summed).
+struct Look
+{
+    double saturation = 0;
+    double ink = 0;
+};
+
+Look lookOf(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    Look look;
+    int visible = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alphaF() < 0.1)
+                continue;
+            ++visible;
+            look.saturation += c.hsvSaturationF();
+            look.ink += c.alphaF() * (1.0 - c.valueF() * 0.5);
+        }
+    if (visible)
+        look.saturation /= visible;
+    return look;
+}
+
+} // namespace
+
 void TestMainWindow::toolbarButtons()
 {
     auto* toolbar = m_frame->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
@@ -287,6 +318,12 @@ void TestMainWindow::toolbarButtons()
         keys.append(a->objectName());
         hints.append(a->toolTip());
         QVERIFY(!a->icon().isNull());
+        // Enabled keys are drawn in colour; disabled ones in a pale grey, fainter than the enabled picture.
+        const Look normal = lookOf(a->icon().pixmap(QSize(32, 32), 1.0, QIcon::Normal));
+        const Look disabled = lookOf(a->icon().pixmap(QSize(32, 32), 1.0, QIcon::Disabled));
+        QVERIFY2(normal.saturation > 0.35, qPrintable(a->objectName()));
+        QVERIFY2(disabled.saturation < 0.05, qPrintable(a->objectName()));
+        QVERIFY2(disabled.ink < normal.ink * 0.7, qPrintable(a->objectName()));
         // A button works once the window behind it is connected.
         const QStringList working{QStringLiteral("EXIT"), QStringLiteral("VELKML"), QStringLiteral("VELKword")};
         QCOMPARE(a->isEnabled(), working.contains(a->objectName()));
