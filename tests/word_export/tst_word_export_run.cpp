@@ -343,7 +343,51 @@ void TestExportRun::savedFileOpensAgain()
     if (soffice::path().isEmpty())
         QSKIP("soffice is not installed");
     QVERIFY(soffice::convert(path, QStringLiteral("pdf"), out.path()));
-    QVERIFY(QFileInfo(out.filePath(QStringLiteral("推荐书.pdf"))).size() > 0);
+    const QString pdf = out.filePath(QStringLiteral("推荐书.pdf"));
+    QVERIFY(QFileInfo(pdf).size() > 0);
+
+    // On paper each contributor block and each unit block starts a page of its own, a review sheet's title stays
+    // with its table, and the opinion's seal and date lines stay together.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000) && text.exitCode() == 0);
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    const auto firstLine = [](const QString& page) {
+        for (const QString& line : page.split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty())
+                return line.trimmed();
+        return QString();
+    };
+    const auto lastLine = [](const QString& page) {
+        const QStringList lines = page.split(QLatin1Char('\n'));
+        for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+            if (!it->trimmed().isEmpty())
+                return it->trimmed();
+        return QString();
+    };
+    int contributorPages = 0, unitPages = 0, sheetTitles = 0;
+    for (const QString& page : pages) {
+        if (page.contains(QStringLiteral("七、主要完成人情况表"))) {
+            ++contributorPages;
+            QCOMPARE(firstLine(page), QStringLiteral("七、主要完成人情况表"));
+            QCOMPARE(page.count(QStringLiteral("七、主要完成人情况表")), 1);
+        }
+        if (page.contains(QStringLiteral("八、主要完成单位情况表"))) {
+            ++unitPages;
+            QCOMPARE(firstLine(page), QStringLiteral("八、主要完成单位情况表"));
+        }
+        sheetTitles += int(page.count(QStringLiteral("主要完成人审查表")));
+        QVERIFY(!lastLine(page).contains(QStringLiteral("主要完成人审查表")));
+        QVERIFY(!lastLine(page).startsWith(QStringLiteral("(该表适用于")));
+        if (page.contains(QStringLiteral("（推荐单位公章）")))
+            QVERIFY2(page.contains(QRegularExpression(QStringLiteral("年\\s*月\\s*日"))), qPrintable(page.right(300)));
+    }
+    QCOMPARE(contributorPages, 15);
+    QCOMPARE(unitPages, 10);
+    QCOMPARE(sheetTitles, 4);
 }
 
 QTEST_MAIN(TestExportRun)

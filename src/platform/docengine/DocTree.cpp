@@ -169,7 +169,12 @@ void insertTree(QTextCursor& c, const DocTree& tree)
     const QTextBlock origin = c.block();
     QTextBlockFormat tailFormat = origin.blockFormat();
     const QTextFormat::PageBreakFlags originBreak = tailFormat.pageBreakPolicy();
-    tailFormat.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    // A page break belongs to the start of its paragraph. Inserted at that start, the pasted paragraphs come
+    // before it with their own breaks and the paragraph keeps its own; inserted inside it, the break stays with
+    // the text before the insertion point, in the first pasted paragraph, and the text after starts none.
+    const bool atParagraphStart = c.atBlockStart();
+    if (!atParagraphStart)
+        tailFormat.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
     tailFormat.clearProperty(PropPhantom);
     const QTextCharFormat tailMark = plainCharFormat(origin.charFormat());
     bool first = true; // still in the block that held the insertion point
@@ -197,7 +202,7 @@ void insertTree(QTextCursor& c, const DocTree& tree)
             continue;
         QTextBlockFormat f = p.format;
         f.clearProperty(PropPhantom);
-        if (first)
+        if (first && !atParagraphStart)
             f.setPageBreakPolicy(originBreak);
         c.setBlockFormat(f);
         setMarkFormat(c, p.markFormat);

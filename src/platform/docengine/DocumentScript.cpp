@@ -30,6 +30,7 @@ struct Format
     Qt::Alignment align = Qt::AlignLeft;
     double indent = 0, right = 0, first = 0;
     bool pageBreak = false;
+    bool keepWithNext = false;
 
     QTextCharFormat charFormat() const
     {
@@ -50,6 +51,8 @@ struct Format
         f.setAlignment(align);
         if (pageBreak)
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        if (keepWithNext)
+            f.setProperty(PropKeepWithNext, true);
         if (indent != 0)
             f.setProperty(PropLeftIndent, indent), f.setLeftMargin(indent);
         if (right != 0)
@@ -236,6 +239,8 @@ private:
                 f.first = measure(v, f.size);
             } else if (key == QLatin1String("break")) {
                 f.pageBreak = v != QLatin1String("no");
+            } else if (key == QLatin1String("keep")) {
+                f.keepWithNext = v != QLatin1String("no");
             } else if (key != QLatin1String("span") && key != QLatin1String("rowspan") &&
                        key != QLatin1String("vmerge")) {
                 error(QStringLiteral("不认识的属性“%1”。").arg(key));

@@ -24,7 +24,8 @@
 //
 // Formatting attributes (on default, p, + and cell): font= (an East Asian name sets both names),
 // latin=, eastasia=, size= (points), bold, italic, underline, align=left|center|right|justify, indent=, right=,
-// first= (measures with pt, cm, mm, in or em of the current size), break (page break before).
+// first= (measures with pt, cm, mm, in or em of the current size), break (page break before), keep (printed
+// on the same page as the next paragraph).
 // Values with blanks are quoted. In text, "\t" is a tab, "\n" a line break, "\\" a backslash.
 namespace docengine {
 

@@ -130,6 +130,7 @@ struct ParaProps
 {
     std::optional<Qt::Alignment> align;
     std::optional<bool> pageBreak;
+    std::optional<bool> keepWithNext;
     std::optional<double> left, right, first;
 
     void merge(const ParaProps& o)
@@ -138,6 +139,8 @@ struct ParaProps
             align = o.align;
         if (o.pageBreak)
             pageBreak = o.pageBreak;
+        if (o.keepWithNext)
+            keepWithNext = o.keepWithNext;
         if (o.left)
             left = o.left;
         if (o.right)
@@ -151,6 +154,8 @@ struct ParaProps
         f.setAlignment(align.value_or(Qt::AlignLeft));
         if (pageBreak.value_or(false))
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        if (keepWithNext.value_or(false))
+            f.setProperty(PropKeepWithNext, true);
         if (left && *left != 0) {
             f.setProperty(PropLeftIndent, *left / 20.0);
             f.setLeftMargin(*left / 20.0);
@@ -487,6 +492,9 @@ private:
                 skip(x);
             } else if (n == QLatin1String("pageBreakBefore")) {
                 p.pageBreak = onOff(x);
+                skip(x);
+            } else if (n == QLatin1String("keepNext")) {
+                p.keepWithNext = onOff(x);
                 skip(x);
             } else if (n == QLatin1String("ind")) {
                 for (const QString& name : {QStringLiteral("left"), QStringLiteral("start")})

@@ -193,6 +193,8 @@ private:
         x.writeStartElement(kW, QStringLiteral("p"));
         x.writeStartElement(kW, QStringLiteral("pPr"));
         const QTextBlockFormat& f = p.format;
+        if (f.boolProperty(PropKeepWithNext))
+            empty("keepNext");
         if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             empty("pageBreakBefore");
         const double left = doubleProp(f, PropLeftIndent, 0), right = doubleProp(f, PropRightIndent, 0);

@@ -20,6 +20,7 @@ enum Prop : int {
     PropLeftIndent,      // double, block: left indent in points
     PropRightIndent,     // double, block: right indent in points
     PropFirstLineIndent, // double, block: first-line indent in points (negative: hanging)
+    PropKeepWithNext,    // bool, block: printed on the same page as the paragraph after it
 };
 
 inline constexpr double kDefaultFontSize = 10.5;  // points
