@@ -169,11 +169,14 @@ void insertTree(QTextCursor& c, const DocTree& tree)
     const QTextBlock origin = c.block();
     QTextBlockFormat tailFormat = origin.blockFormat();
     const QTextFormat::PageBreakFlags originBreak = tailFormat.pageBreakPolicy();
-    // A page break belongs to the start of its paragraph. Inserted at that start, the pasted paragraphs come
-    // before it with their own breaks and the paragraph keeps its own; inserted inside it, the break stays with
-    // the text before the insertion point, in the first pasted paragraph, and the text after starts none.
+    // A page break belongs to the start of its paragraph. Inserted inside a paragraph, the break stays with the
+    // text before the insertion point, now in the first pasted paragraph, and the text after starts none.
+    // Inserted at the start of a paragraph, the pasted paragraphs come first with their own breaks and the
+    // paragraph keeps its own; only an empty paragraph's break (a page break typed at the insertion point) goes
+    // to the first pasted paragraph.
     const bool atParagraphStart = c.atBlockStart();
-    if (!atParagraphStart)
+    const bool originEmpty = origin.length() <= 1;
+    if (!atParagraphStart || originEmpty)
         tailFormat.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
     tailFormat.clearProperty(PropPhantom);
     const QTextCharFormat tailMark = plainCharFormat(origin.charFormat());
@@ -204,6 +207,8 @@ void insertTree(QTextCursor& c, const DocTree& tree)
         f.clearProperty(PropPhantom);
         if (first && !atParagraphStart)
             f.setPageBreakPolicy(originBreak);
+        else if (first && originEmpty)
+            f.setPageBreakPolicy(f.pageBreakPolicy() | originBreak);
         c.setBlockFormat(f);
         setMarkFormat(c, p.markFormat);
         const bool nextIsTable = i + 1 < tree.items.size() && tree.items[i + 1].isTable();

@@ -72,6 +72,54 @@ private Q_SLOTS:
         Clipboard::clear();
     }
 
+    void pastedBlockKeepsItsPageBreak_data()
+    {
+        QTest::addColumn<int>("copyFrom"); // lines above the heading where the copy starts
+        QTest::addColumn<bool>("intoEmptyLine"); // pasted at an empty line in front of the next section
+        QTest::newRow("copy from the heading") << 0 << false;
+        QTest::newRow("copy from the line above") << 1 << false;
+        QTest::newRow("pasted at an empty line") << 0 << true;
+    }
+
+    // A block whose heading starts a page, copied and pasted in front of the next section, starts a page again,
+    // and the section it was pasted in front of keeps its own break.
+    void pastedBlockKeepsItsPageBreak()
+    {
+        QFETCH(int, copyFrom);
+        QFETCH(bool, intoEmptyLine);
+        const QString path = fixture::write(m_dir, QStringLiteral("breaks.docx"), QStringLiteral(R"(
+p | 前文
+p break | 八、标题
+p | 注
+table widths=4cm
+  row
+    cell | 格
+end
+%1
+p break | 九、下一节
+)").arg(intoEmptyLine ? QStringLiteral("p |") : QString()));
+        WordApplication word;
+        Document doc = word.documents().add(path);
+        Selection sel = word.selection();
+        sel.moveDown(Unit::Line, 1 - copyFrom);
+        sel.homeKey(Unit::Line);
+        sel.moveDown(Unit::Line, 3 + copyFrom, Movement::Extend);
+        sel.copy();
+        sel.endKey(Unit::Story);
+        sel.homeKey(Unit::Line);
+        if (intoEmptyLine)
+            sel.moveUp(Unit::Line, 1);
+        sel.paste();
+        sel.homeKey(Unit::Line);
+        sel.paste();
+        QStringList breaks;
+        for (QTextBlock b = doc.textDocument()->begin(); b.isValid(); b = b.next())
+            if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                breaks << b.text();
+        QCOMPARE(breaks, (QStringList{QStringLiteral("八、标题"), QStringLiteral("八、标题"), QStringLiteral("八、标题"),
+                                      QStringLiteral("九、下一节")}));
+    }
+
     void titleLineReplacedByUnit()
     {
         // The grass-roots title step: the first line's text goes, the unit name stands above an empty line.
