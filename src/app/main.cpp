@@ -4,12 +4,19 @@
 #include "platform/dialogs/QtDialogs.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELK"));
     QApplication::setOrganizationName(QStringLiteral("VELK"));
+    // Qt's own dialogs (print, page setup, print preview) in Chinese.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     QtDialogs dialogs;
     Startup startup(dialogs, ProgramFolder::ofExecutable());
