@@ -186,12 +186,15 @@ void frmRptHzb::cmdLoad_Click()
         items.append(item);
     }
     lvw->addTopLevelItems(items);
-    cmdPrint->setEnabled(true);
     try {
         m_store->fill(projects, unit, year);
     } catch (const db::DbError& e) {
+        // The report prints from the scratch table: with the earlier rows still there it would print the wrong ones.
         m_dialogs.critical(this, e.message(), Caption);
+        cmdPrint->setEnabled(false);
+        return;
     }
+    cmdPrint->setEnabled(true);
 }
 
 report::TableReport frmRptHzb::summaryReport(const QList<SummaryTableStore::Row>& rows)

@@ -92,6 +92,8 @@ private Q_SLOTS:
     void printedTableSavedAsPdf();
     void longReportRunsOverPages();
     void pdfThatCannotBeWrittenIsReported();
+    void failedFillKeepsTheEarlierRowsAndDisablesPrinting();
+    void unreadableScratchTableIsAPrintFailure();
 
 private:
     void load(const QString& year);
@@ -305,6 +307,39 @@ void TestSummaryReport::pdfThatCannotBeWrittenIsReported()
     QCOMPARE(failure.icon, Dialogs::Icon::Critical);
     QVERIFY(!failure.text.isEmpty());
     QVERIFY(m_window->cmdPrint->isEnabled());
+}
+
+void TestSummaryReport::failedFillKeepsTheEarlierRowsAndDisablesPrinting()
+{
+    load(QStringLiteral("2020"));
+    const QList<ScratchRow> before = scratchRows();
+    execSql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"项目汇总表\" WHEN NEW.\"序号\" = 1 "
+                           "BEGIN SELECT RAISE(ABORT, '拒绝写入'); END"));
+    load(QStringLiteral("2019"));
+    QVERIFY(m_folder->dialogs.last().message.text.contains(QStringLiteral("拒绝写入")));
+    QCOMPARE(m_folder->dialogs.last().message.icon, Dialogs::Icon::Critical);
+    QCOMPARE(scratchRows(), before); // nothing of the failed fill, nothing of the earlier rows deleted
+    QVERIFY(!m_window->cmdPrint->isEnabled());
+}
+
+void TestSummaryReport::unreadableScratchTableIsAPrintFailure()
+{
+    load(QStringLiteral("2020"));
+    execSql(QStringLiteral("DROP TABLE \"项目汇总表\""));
+    bool previewShown = false;
+    whenModal([&](QWidget* modal) {
+        previewShown = true;
+        modal->close();
+    });
+    m_window->cmdPrint->click();
+    QVERIFY(!previewShown);
+    QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("打印时错误"));
+    QCOMPARE(m_folder->dialogs.last().message.icon, Dialogs::Icon::Critical);
+    QVERIFY(m_window->cmdPrint->isEnabled());
+    QCOMPARE(m_window->lvw->topLevelItemCount(), 3);
+    // The closing window cannot empty the table that is gone, and says so.
+    m_window->cmdExit->click();
+    QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("OstrelHalvor成果奖励项目汇总表"));
 }
 
 QTEST_MAIN(TestSummaryReport)
