@@ -21,7 +21,7 @@ constexpr int ContributorsEach = 8;
 constexpr int UnitsEach = 3;
 
 const char* const Words[] = {"雷达", "数值预报", "同化", "卫星", "气候", "降水", "台风", "模式", "集合", "观测",
-                             "资料", "服务", "农业", "海洋", "闪电", "大气", "臭氧", "遥感", "短临", "预警"};
+                             "资料", "服务",     "农业", "海洋", "闪电", "大气", "臭氧", "遥感", "短临", "预警"};
 const char* const Surnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴", "徐", "孙"};
 const char* const Given[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "涛", "明"};
 
@@ -31,12 +31,14 @@ void fillProjects()
 {
     db::Database db(MyGlobal::DatabasePath);
     db::Transaction t(db);
-    db::Statement project(db, QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"年度\", \"成果类别\", \"类别编号\", "
-                                             "\"中文名称\", \"推荐等级\", \"审定等级\", \"主题词\", \"资料目录\") "
-                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement project(db,
+                          QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"年度\", \"成果类别\", \"类别编号\", "
+                                         "\"中文名称\", \"推荐等级\", \"审定等级\", \"主题词\", \"资料目录\") "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     db::Statement person(db, QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"名次\", \"姓名\", \"工作单位\") "
                                             "VALUES (?, ?, ?, ?)"));
-    db::Statement unit(db, QStringLiteral("INSERT INTO \"完成单位\" (\"项目编号\", \"名次\", \"完成单位\") VALUES (?, ?, ?)"));
+    db::Statement unit(
+        db, QStringLiteral("INSERT INTO \"完成单位\" (\"项目编号\", \"名次\", \"完成单位\") VALUES (?, ?, ?)"));
     quint32 seed = 12345;
     auto next = [&seed](int n) {
         seed = seed * 1103515245u + 12345u;

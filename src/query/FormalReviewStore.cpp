@@ -10,10 +10,12 @@ namespace {
 QHash<QString, QStringList> childNames(db::Database& db, const QString& table, const QString& field,
                                        const std::optional<QString>& year)
 {
-    QString sql = QStringLiteral("SELECT c.\"项目编号\", c.%1 FROM %2 c").arg(db::quoteName(field), db::quoteName(table));
+    QString sql =
+        QStringLiteral("SELECT c.\"项目编号\", c.%1 FROM %2 c").arg(db::quoteName(field), db::quoteName(table));
     QVariantList params;
     if (year) {
-        sql += QStringLiteral(" WHERE c.\"项目编号\" IN (SELECT \"项目编号\" FROM \"申报书\" WHERE trim(\"年度\") = ?)");
+        sql +=
+            QStringLiteral(" WHERE c.\"项目编号\" IN (SELECT \"项目编号\" FROM \"申报书\" WHERE trim(\"年度\") = ?)");
         params.append(*year);
     }
     sql += QStringLiteral(" ORDER BY c.\"项目编号\", c.\"名次\", c.\"ID\"");

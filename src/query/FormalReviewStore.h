@@ -20,15 +20,15 @@ public:
     struct Project
     {
         qint64 rowid = 0;
-        QString year;         // 年度
-        QString projectNo;    // 项目编号
-        QString name;         // 中文名称
-        QString level;        // 推荐等级
-        QString kind;         // 成果类别
+        QString year;                 // 年度
+        QString projectNo;            // 项目编号
+        QString name;                 // 中文名称
+        QString level;                // 推荐等级
+        QString kind;                 // 成果类别
         bool kindCodeMissing = false; // 类别编号 empty or Null
-        QStringList contributors; // 完成人员.姓名 in 名次 order
-        QStringList units;        // 完成单位.完成单位 in 名次 order
-        QString keywords;     // 主题词
+        QStringList contributors;     // 完成人员.姓名 in 名次 order
+        QStringList units;            // 完成单位.完成单位 in 名次 order
+        QString keywords;             // 主题词
     };
 
     // The 申报书 rows of one year (年度 trimmed equals year), or of every year when year is nothing, ordered by

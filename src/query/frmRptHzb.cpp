@@ -173,7 +173,8 @@ void frmRptHzb::cmdLoad_Click()
         return;
     }
     if (projects.isEmpty()) {
-        m_dialogs.critical(this, QStringLiteral("数据库中没有 ") + unit + u' ' + year + QStringLiteral(" 年度的记录 ！"),
+        m_dialogs.critical(this,
+                           QStringLiteral("数据库中没有 ") + unit + u' ' + year + QStringLiteral(" 年度的记录 ！"),
                            QStringLiteral("提示"));
         cmdPrint->setEnabled(false);
         return;
@@ -231,7 +232,8 @@ void frmRptHzb::cmdPrint_Click()
 void frmRptHzb::savePdf(const report::TableReport& table, QWidget* over)
 {
     const QString path = m_dialogs.saveFile(over, QStringLiteral("另存为 PDF"),
-                                            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("成果奖励项目汇总表.pdf")),
+                                            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                                .filePath(QStringLiteral("成果奖励项目汇总表.pdf")),
                                             QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return;

@@ -19,8 +19,9 @@ namespace {
 
 void contributor(const QString& projectNo, int rank, const QString& name, const QString& employer = {})
 {
-    execSql(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"名次\", \"姓名\", \"工作单位\") VALUES (?, ?, ?, ?)"),
-            {projectNo, rank, name, employer});
+    execSql(
+        QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"名次\", \"姓名\", \"工作单位\") VALUES (?, ?, ?, ?)"),
+        {projectNo, rank, name, employer});
 }
 
 void unit(const QString& projectNo, int rank, const QString& name)
@@ -47,21 +48,22 @@ QVariantMap project(const char* year, const char* name, const char* kind, const 
 void fillFixture()
 {
     const QVariant null;
-    insertProject(QStringLiteral("201901002"),
-                  project("2019", "雷达定标方法", "业务技术开发", QStringLiteral("21"), QStringLiteral("雷达；定标, 方法"),
-                          QStringLiteral("1"), QStringLiteral("鉴定证书\n查新报告")));
+    insertProject(QStringLiteral("201901002"), project("2019", "雷达定标方法", "业务技术开发", QStringLiteral("21"),
+                                                       QStringLiteral("雷达；定标, 方法"), QStringLiteral("1"),
+                                                       QStringLiteral("鉴定证书\n查新报告")));
     insertProject(QStringLiteral("201901001"),
                   project("2019", "数值预报系统", "理论与方法研究", null, QStringLiteral("数值预报;同化;模式;集合"),
                           QString(), QStringLiteral("用户证明")));
-    insertProject(QStringLiteral("201901003"), project("2019", "无人员项目", "不存在的类别", QString(), null, null, null));
+    insertProject(QStringLiteral("201901003"),
+                  project("2019", "无人员项目", "不存在的类别", QString(), null, null, null));
     insertProject(QStringLiteral("201902001"),
                   project("2019 ", "年度带空格", "公益服务", QStringLiteral("31"), QString(), null, null));
     insertProject(QStringLiteral("201801001"),
                   project("2018", "雷达资料同化", "业务系统建设", null, QStringLiteral("雷达 同化 资料"),
                           QStringLiteral("2"), QStringLiteral("查新报告；GPS 观测记录")));
     insertProject(QStringLiteral("201701001"),
-                  project("2017", "模式集合预报", "业务技术开发", QStringLiteral("21"), QStringLiteral("集合;模式;数值"),
-                          QStringLiteral("3"), QString()));
+                  project("2017", "模式集合预报", "业务技术开发", QStringLiteral("21"),
+                          QStringLiteral("集合;模式;数值"), QStringLiteral("3"), QString()));
 
     contributor(QStringLiteral("201901002"), 2, QStringLiteral("张三"), QStringLiteral("省台"));
     contributor(QStringLiteral("201901002"), 1, QStringLiteral("李四"), QStringLiteral("省台"));
@@ -323,9 +325,9 @@ void TestFormalReview::keywordCheck_data()
     QTest::addColumn<QString>("keywords");
     QTest::addColumn<QStringList>("lines");
     // The chosen project is 201901001; every other project of every year is compared, by project number.
-    QTest::newRow("two of four found")
-        << QStringLiteral("数值预报;同化;模式;集合")
-        << QStringList{QStringLiteral("201701001,模式集合预报,  相似度：50.0%, 集合;模式;数值,3")};
+    QTest::newRow("two of four found") << QStringLiteral("数值预报;同化;模式;集合")
+                                       << QStringList{QStringLiteral(
+                                              "201701001,模式集合预报,  相似度：50.0%, 集合;模式;数值,3")};
     QTest::newRow("two of three found")
         << QStringLiteral("雷达,同化,定标")
         << QStringList{QStringLiteral("201801001,雷达资料同化,  相似度：66.67%, 雷达 同化 资料,2"),
@@ -399,7 +401,8 @@ void TestFormalReview::attachmentCheck_data()
                                                  QStringLiteral("201801001,雷达资料同化,2")};
     QTest::newRow("chosen project without award")
         << QStringLiteral("用户证明") << QStringList{QStringLiteral("201901001,数值预报系统,(未授奖)")};
-    QTest::newRow("letters in either case") << QStringLiteral("gps") << QStringList{QStringLiteral("201801001,雷达资料同化,2")};
+    QTest::newRow("letters in either case")
+        << QStringLiteral("gps") << QStringList{QStringLiteral("201801001,雷达资料同化,2")};
     QTest::newRow("nothing") << QStringLiteral("专利证书") << QStringList{};
     // Wildcards of a pattern are plain text here.
     QTest::newRow("percent sign") << QStringLiteral("%") << QStringList{};

@@ -28,8 +28,7 @@ void TestKeywordSimilarity::split_data()
         << QStringLiteral("气象；雷达, 预报") << QStringList{"气象", "雷达", "预报"};
     // Where two separators meet there is no item: the blank before ";" does not make an empty keyword.
     QTest::newRow("blank and semicolon") << QStringLiteral("气象 ;雷达") << QStringList{"气象", "雷达"};
-    QTest::newRow("each separator")
-        << QStringLiteral("a;b,c d；e，f") << QStringList{"a", "b", "c", "d", "e", "f"};
+    QTest::newRow("each separator") << QStringLiteral("a;b,c d；e，f") << QStringList{"a", "b", "c", "d", "e", "f"};
     QTest::newRow("blanks around the text and after separators")
         << QStringLiteral("  气象 ,   雷达  ") << QStringList{"气象", "雷达"};
     QTest::newRow("separators at both ends") << QStringLiteral(";气象,") << QStringList{"气象"};

@@ -2,8 +2,8 @@
 // nothing leaves, the emptied table after closing, and the printed table saved as PDF from the print preview and
 // read back with pdftotext.
 
-#include "TestProgramFolder.h"
 #include "../app/WhenModal.h"
+#include "TestProgramFolder.h"
 
 #include "core/MyGlobal.h"
 #include "db/Database.h"
@@ -65,8 +65,8 @@ QStringList column(QTreeWidget* list, int c)
 QStringList pdfPages(const QString& path)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                          path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return {};
     QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
@@ -108,8 +108,8 @@ void TestSummaryReport::init()
 {
     m_folder = std::make_unique<TestProgramFolder>();
     MyGlobal::UserUnitName = Unit;
-    addProject(QStringLiteral("202001001"), QStringLiteral("2020"), QStringLiteral("省气象局科技处"), QStringLiteral("2"),
-               QStringLiteral("雷达定标方法"));
+    addProject(QStringLiteral("202001001"), QStringLiteral("2020"), QStringLiteral("省气象局科技处"),
+               QStringLiteral("2"), QStringLiteral("雷达定标方法"));
     addProject(QStringLiteral("202001002"), QStringLiteral("2020"), Unit, QStringLiteral("1"),
                QStringLiteral("数值预报系统"), QStringLiteral("理论与方法研究"));
     addProject(QStringLiteral("202001003"), QStringLiteral("2020"), Unit, QString(), QStringLiteral("无等级"));
@@ -118,10 +118,12 @@ void TestSummaryReport::init()
     addProject(QStringLiteral("202001006"), QStringLiteral("2020"), Unit, QStringLiteral("4"), QStringLiteral("四等"));
     addProject(QStringLiteral("202001007"), QStringLiteral("2020"), QStringLiteral("市气象局"), QStringLiteral("1"),
                QStringLiteral("别的单位"));
-    addProject(QStringLiteral("202001008"), QStringLiteral("2020 "), Unit, QStringLiteral("1"), QStringLiteral("年度带空格"));
-    addProject(QStringLiteral("201901001"), QStringLiteral("2019"), Unit, QStringLiteral("1"), QStringLiteral("上一年"));
-    addProject(QStringLiteral("202001009"), QStringLiteral("2020"), Unit, QStringLiteral("3"), QStringLiteral("三等项目"),
-               QStringLiteral("公益服务"));
+    addProject(QStringLiteral("202001008"), QStringLiteral("2020 "), Unit, QStringLiteral("1"),
+               QStringLiteral("年度带空格"));
+    addProject(QStringLiteral("201901001"), QStringLiteral("2019"), Unit, QStringLiteral("1"),
+               QStringLiteral("上一年"));
+    addProject(QStringLiteral("202001009"), QStringLiteral("2020"), Unit, QStringLiteral("3"),
+               QStringLiteral("三等项目"), QStringLiteral("公益服务"));
     m_window = std::make_unique<frmRptHzb>(m_folder->dialogs);
     m_window->show();
 }
@@ -169,13 +171,15 @@ void TestSummaryReport::collectsTheUnitsPrizeProjects()
     QVERIFY(w.cmdPrint->isEnabled());
     QVERIFY(m_folder->dialogs.shown().isEmpty());
     // Every scratch row carries the window's unit and year, whatever the project's own unit text.
-    QCOMPARE(scratchRows(),
-             (QList<ScratchRow>{{1, QStringLiteral("雷达定标方法"), "2", QStringLiteral("业务技术开发"), Unit, "2020"},
-                                {2, QStringLiteral("数值预报系统"), "1", QStringLiteral("理论与方法研究"), Unit, "2020"},
-                                {3, QStringLiteral("三等项目"), "3", QStringLiteral("公益服务"), Unit, "2020"}}));
+    QCOMPARE(
+        scratchRows(),
+        (QList<ScratchRow>{{1, QStringLiteral("雷达定标方法"), "2", QStringLiteral("业务技术开发"), Unit, "2020"},
+                           {2, QStringLiteral("数值预报系统"), "1", QStringLiteral("理论与方法研究"), Unit, "2020"},
+                           {3, QStringLiteral("三等项目"), "3", QStringLiteral("公益服务"), Unit, "2020"}}));
     // A second load replaces the rows instead of adding to them.
     load(QStringLiteral("2019"));
-    QCOMPARE(scratchRows(), (QList<ScratchRow>{{1, QStringLiteral("上一年"), "1", QStringLiteral("业务技术开发"), Unit, "2019"}}));
+    QCOMPARE(scratchRows(),
+             (QList<ScratchRow>{{1, QStringLiteral("上一年"), "1", QStringLiteral("业务技术开发"), Unit, "2019"}}));
 }
 
 void TestSummaryReport::emptyLoadKeepsTheEarlierRows()

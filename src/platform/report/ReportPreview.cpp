@@ -28,7 +28,8 @@ ReportPreview::ReportPreview(TableReport report, QWidget* parent)
         addAction(m_savePdf);
     }
     connect(m_savePdf, &QAction::triggered, this, &ReportPreview::savePdfRequested);
-    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { report::render(m_report, printer); });
+    connect(this, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* printer) { report::render(m_report, printer); });
 }
 
 } // namespace report

@@ -26,9 +26,9 @@ struct Column
 // column; a row never breaks across pages. Plain data: fill it and hand it to the functions below.
 struct TableReport
 {
-    QStringList titleLines;    // the first one large and bold, the others in the body font; all centred
+    QStringList titleLines; // the first one large and bold, the others in the body font; all centred
     QList<Column> columns;
-    QList<QStringList> rows;   // one text per column; missing cells are empty
+    QList<QStringList> rows; // one text per column; missing cells are empty
     // "%1" is the page, "%2" the number of pages.
     QString pageNumberFormat = QStringLiteral("第 %1 页  共 %2 页");
     QString fontFamily = QStringLiteral("宋体");

@@ -17,8 +17,8 @@ namespace {
 QStringList pdfPages(const QString& path)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                          path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return {};
     QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
@@ -86,8 +86,8 @@ void TestTableReport::onePageHoldsTitlesHeadersRowsAndPageNumber()
     QVERIFY(page.contains(QStringLiteral("推荐单位：某某局")));
     QVERIFY(page.contains(QRegularExpression(QStringLiteral("序号\\s+项目名称\\s+推荐等级"))));
     QCOMPARE(namesOn(page), (QStringList{QStringLiteral("项目名称第001号"), QStringLiteral("项目名称第002号"),
-                                          QStringLiteral("项目名称第003号"), QStringLiteral("项目名称第004号"),
-                                          QStringLiteral("项目名称第005号")}));
+                                         QStringLiteral("项目名称第003号"), QStringLiteral("项目名称第004号"),
+                                         QStringLiteral("项目名称第005号")}));
     QVERIFY2(page.contains(QRegularExpression(QStringLiteral("第\\s*1\\s*页\\s*共\\s*1\\s*页"))), qPrintable(page));
     // The title comes before the headers, the headers before the first row.
     QVERIFY(page.indexOf(QStringLiteral("成果奖励项目汇总表")) < page.indexOf(QStringLiteral("序号")));
