@@ -109,6 +109,7 @@ private Q_SLOTS:
     void loadsAYearAndReportsMissingRows();
     void loadsAllYears();
     void yearWithoutProjectsDisablesTheChecks();
+    void emptyDatabaseForAllYears();
     void repairsMissingCategoryCodes();
     void categoryRepairIsAllOrNothing();
     void rowClickShowsTheProject();
@@ -237,6 +238,17 @@ void TestFormalReview::yearWithoutProjectsDisablesTheChecks()
     QCOMPARE(shown.icon, Dialogs::Icon::Warning);
     QVERIFY(!w.cmdChkMan->isEnabled() && !w.cmdChkKeyword->isEnabled() && !w.cmdChkContent->isEnabled());
     QCOMPARE(w.windowTitle(), QStringLiteral("形式审查"));
+}
+
+void TestFormalReview::emptyDatabaseForAllYears()
+{
+    execSql(QStringLiteral("DELETE FROM \"申报书\""));
+    m_window->cboYear->setCurrentIndex(0);
+    m_window->cmdLoad->click();
+    QCOMPARE(m_folder->dialogs.texts(),
+             QStringList{QStringLiteral("现在数据库中没有满足条件的申请记录！\n\n>>> 您设置的条件：年度=<全部>' <<<")});
+    QCOMPARE(MyGlobal::CurrentItemYear, QString());
+    QVERIFY(!m_window->cmdChkMan->isEnabled());
 }
 
 void TestFormalReview::repairsMissingCategoryCodes()
