@@ -76,6 +76,7 @@ CREATE TABLE "申报书" (
     "副审评分"         FLOAT
 );
 CREATE INDEX "申报书_年度" ON "申报书" ("年度");
+CREATE INDEX "申报书_项目编号" ON "申报书" ("项目编号");
 
 -- Child tables of 申报书 -----------------------------------------------------
 
@@ -109,6 +110,8 @@ CREATE TABLE "完成人员" (
     "主要贡献"         LONGTEXT
 );
 CREATE INDEX "完成人员_项目编号" ON "完成人员" ("项目编号");
+-- The formal review looks contributors up by name across all projects.
+CREATE INDEX "完成人员_姓名" ON "完成人员" ("姓名");
 
 CREATE TABLE "完成单位" (
     "ID"               INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -14,6 +14,8 @@
 #include "catalogue/ExpertRegisterWindow.h"
 #include "catalogue/frmVELK.h"
 #include "platform/dialogs/Dialogs.h"
+#include "query/frmCheckOK.h"
+#include "query/frmRptHzb.h"
 #include "reference/frmModifyUnit.h"
 #include "word_export/frmConvert.h"
 #include "reference/frmReferenceTable.h"
@@ -374,6 +376,8 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmVELK"), windowOf<frmVELK>());
     setWindow(QStringLiteral("frmSpecialist"), windowOf<frmSpecialist>());
     setWindow(QStringLiteral("frmConvert"), windowOf<frmConvert>());
+    setWindow(QStringLiteral("frmRptHzb"), windowOf<frmRptHzb>());
+    setWindow(QStringLiteral("frmCheckOK"), windowOf<frmCheckOK>());
     const QList<std::pair<QString, ReferenceTable>> referenceTables = {
         {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},
         {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},

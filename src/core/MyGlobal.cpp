@@ -127,11 +127,10 @@ QString NormalizeDate(const QString& input)
     return result;
 }
 
-QString GetKindCode(const QString& kindText, QString* failure)
+QString GetKindCode(db::Database& db, const QString& kindText, QString* failure)
 {
     QString result;
     try {
-        db::Database db(DatabasePath);
         db::Statement q(db, QStringLiteral("SELECT \"成果类别\", \"类别编号\" FROM \"成果类别\" ORDER BY rowid"));
         while (q.next()) {
             if (q.isNull(0) || q.isNull(1)) {
@@ -152,6 +151,18 @@ QString GetKindCode(const QString& kindText, QString* failure)
             *failure = QStringLiteral("%1: %2").arg(e.code()).arg(e.message());
     }
     return result;
+}
+
+QString GetKindCode(const QString& kindText, QString* failure)
+{
+    try {
+        db::Database db(DatabasePath);
+        return GetKindCode(db, kindText, failure);
+    } catch (const db::DbError& e) {
+        if (failure)
+            *failure = QStringLiteral("%1: %2").arg(e.code()).arg(e.message());
+    }
+    return {};
 }
 
 } // namespace MyGlobal

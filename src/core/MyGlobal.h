@@ -54,5 +54,7 @@ QString NormalizeDate(const QString& text);
 // Sets CurrentCategory to that name. On a failure (database, Null value) returns what was found so far and
 // puts "number: description" into *failure; the caller shows it (title "查询类别编号").
 QString GetKindCode(const QString& kindText, QString* failure = nullptr);
+// The same on the caller's connection, for a caller that repairs many rows inside its own transaction.
+QString GetKindCode(db::Database& db, const QString& kindText, QString* failure = nullptr);
 
 } // namespace MyGlobal

@@ -212,8 +212,8 @@ void TestMainWindow::menuItems_data()
     row("mnuWordToDbs", "Word文档—>数据库记录", true, false);
     row("mnuRpt", "&P 查询统计", true, true);
     row("mnuRptQuery", "数据查询", true, false);
-    row("mnuRptHzb", "成果奖励项目汇总表", true, false);
-    row("mnuCheckAll", "形式审查", true, false);
+    row("mnuRptHzb", "成果奖励项目汇总表", true, true);
+    row("mnuCheckAll", "形式审查", true, true);
     row("mnuQxxp", "&S 选票统计", false, false);
     row("mnuQxxp_Setup", "条件设置", true, true);
     row("mnuQxxp_LR", "录入小组选票", true, true);
@@ -368,6 +368,8 @@ void TestMainWindow::everyCommandHasItsItems()
     for (const char* wired : {"frmPwdChk", "frmModifyPwd", "frmInit", "frmAbout", "frmSetUnit"})
         QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
     for (const char* wired : {"frmVELK", "frmSpecialist", "frmModifyUnit", "frmQxKind", "frmConvert"})
+        QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
+    for (const char* wired : {"frmRptHzb", "frmCheckOK"})
         QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
     QVERIFY(!m_frame->hasWindow(QStringLiteral("frmOutport")));
     // A command without a window does nothing.

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+// The formal review's reads of the database and its one write (the repair of missing 类别编号). Every function
+// works on the window's connection; database failures reach the caller as db::DbError. A Null value reads as
+// empty text throughout.
+class FormalReviewStore
+{
+public:
+    explicit FormalReviewStore(db::Database& db) : m_db(db) {}
+
+    struct Project
+    {
+        qint64 rowid = 0;
+        QString year;                 // 年度
+        QString projectNo;            // 项目编号
+        QString name;                 // 中文名称
+        QString level;                // 推荐等级
+        QString kind;                 // 成果类别
+        bool kindCodeMissing = false; // 类别编号 empty or Null
+        QStringList contributors;     // 完成人员.姓名 in 名次 order
+        QStringList units;            // 完成单位.完成单位 in 名次 order
+        QString keywords;             // 主题词
+    };
+
+    // The 申报书 rows of one year (年度 trimmed equals year), or of every year when year is nothing, ordered by
+    // 项目编号, each with its contributors and completing units.
+    QList<Project> projects(const std::optional<QString>& year);
+
+    struct KindCode
+    {
+        qint64 rowid = 0;
+        QString code;
+    };
+    // Writes the repaired 类别编号 of the given rows, all or none.
+    void writeKindCodes(const QList<KindCode>& codes);
+
+    // The 资料目录 of the first 申报书 row numbered projectNo, or nothing when there is no such row.
+    std::optional<QString> attachmentList(const QString& projectNo);
+
+    // Whether the project has any 完成人员 row.
+    bool hasContributors(const QString& projectNo);
+
+    // The contributor check's lines: for each contributor of the project (名次 order), every 完成人员 row of
+    // another project with the same 姓名: "姓名,项目编号,工作单位,名次" and, when that project has a 申报书
+    // row, ",中文名称,审定等级". One query over the name index.
+    QStringList contributorsElsewhere(const QString& projectNo);
+
+    struct Candidate
+    {
+        QString projectNo;
+        QString name;
+        QString keywords;
+        QString award; // 审定等级
+    };
+    // Every 申报书 row but the project's own, of every year, ordered by 项目编号.
+    QList<Candidate> otherProjects(const QString& projectNo);
+
+    // The attachment-list check's lines, "项目编号,中文名称,审定等级" (or "(未授奖)" without one), for every
+    // 申报书 row whose 资料目录 contains text (ASCII letters in either case), in table order.
+    QStringList attachmentMatches(const QString& text);
+
+private:
+    db::Database& m_db;
+};

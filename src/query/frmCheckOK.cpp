@@ -1,0 +1,390 @@
+#include "query/frmCheckOK.h"
+
+#include "core/MyGlobal.h"
+#include "core/Twips.h"
+#include "db/Database.h"
+#include "platform/dialogs/Dialogs.h"
+#include "query/KeywordSimilarity.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Caption = QStringLiteral("形式审查");
+const QString AppTitle = QStringLiteral("VELK");
+const QString AllYears = QStringLiteral("<全部>");
+
+enum Column { ColNumber, ColYear, ColProjectNo, ColName, ColLevel, ColKind, ColContributors, ColUnits, ColKeywords };
+
+QLabel* blueLabel(const QString& text, const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(palette);
+    return label;
+}
+
+QPlainTextEdit* textBox(const char* name, QWidget* parent)
+{
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return box;
+}
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+frmCheckOK::frmCheckOK(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("frmCheckOK"));
+    setWindowTitle(Caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(10.5);
+    setFont(font);
+    buildControls();
+    loadWindow();
+    setWindowState(Qt::WindowMaximized);
+}
+
+frmCheckOK::~frmCheckOK() = default;
+
+void frmCheckOK::buildControls()
+{
+    lblYear = new QLabel(QStringLiteral("年度："), this);
+    lblYear->setObjectName(QStringLiteral("lblYear"));
+    cboYear = new QComboBox(this);
+    cboYear->setObjectName(QStringLiteral("cboYear"));
+    cboYear->setEditable(true);
+    cboYear->setInsertPolicy(QComboBox::NoInsert);
+    lblYear->setBuddy(cboYear);
+    cmdLoad = button(QStringLiteral("载  入 &L"), "cmdLoad", this);
+
+    lvw = new QTreeWidget(this);
+    lvw->setObjectName(QStringLiteral("lvw"));
+    lvw->setRootIsDecorated(false);
+    lvw->setUniformRowHeights(true);
+    lvw->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvw->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvw->setAllColumnsShowFocus(true);
+
+    lblAddition = new QLabel(QStringLiteral("附件目录："), this);
+    lblAddition->setObjectName(QStringLiteral("lblAddition"));
+    RichTextBox2 = textBox("RichTextBox2", this);
+
+    lblMan = blueLabel(QStringLiteral("完成人员："), "lblMan", this);
+    txtMan = new QLineEdit(this);
+    txtMan->setObjectName(QStringLiteral("txtMan"));
+    lblUnit = blueLabel(QStringLiteral("完成单位："), "lblUnit", this);
+    txtUnit = new QLineEdit(this);
+    txtUnit->setObjectName(QStringLiteral("txtUnit"));
+    lblKeyWord = blueLabel(QStringLiteral("主 题 词："), "lblKeyWord", this);
+    txtKeyword = new QLineEdit(this);
+    txtKeyword->setObjectName(QStringLiteral("txtKeyword"));
+
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Sunken);
+
+    cmdChkMan = button(QStringLiteral("查询完成人"), "cmdChkMan", this);
+    cmdChkKeyword = button(QStringLiteral("查询主题词"), "cmdChkKeyword", this);
+    cmdExit = button(QStringLiteral("退 出 &X"), "cmdExit", this);
+    cmdChkContent = button(QStringLiteral("查询附件目录"), "cmdChkContent", this);
+    txtAddition = new QLineEdit(this);
+    txtAddition->setObjectName(QStringLiteral("txtAddition"));
+    txtAddition->setToolTip(QStringLiteral("在此输入要查询的部分附件目录内容"));
+
+    lblResult = new QLabel(QStringLiteral("查\n询\n结\n果"), this);
+    lblResult->setObjectName(QStringLiteral("lblResult"));
+    lblResult->setAlignment(Qt::AlignCenter);
+    QPalette red = lblResult->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lblResult->setPalette(red);
+    RichTextBox1 = textBox("RichTextBox1", this);
+    lblTips = new QLabel(this);
+    lblTips->setObjectName(QStringLiteral("lblTips"));
+
+    // Year choice over the list; the attachment list to the right of the list; the project's texts under it.
+    auto* yearRow = new QHBoxLayout;
+    yearRow->addWidget(lblYear);
+    yearRow->addWidget(cboYear);
+    yearRow->addWidget(cmdLoad);
+    yearRow->addStretch();
+
+    auto* texts = new QGridLayout;
+    texts->addWidget(lblMan, 0, 0);
+    texts->addWidget(txtMan, 0, 1);
+    texts->addWidget(lblUnit, 1, 0);
+    texts->addWidget(txtUnit, 1, 1);
+    texts->addWidget(lblKeyWord, 2, 0);
+    texts->addWidget(txtKeyword, 2, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(yearRow);
+    left->addWidget(lvw, 1);
+    left->addLayout(texts);
+    auto* right = new QVBoxLayout;
+    right->addWidget(lblAddition);
+    right->addWidget(RichTextBox2, 1);
+    auto* top = new QHBoxLayout;
+    top->addLayout(left, 3);
+    top->addLayout(right, 1);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdChkMan, cmdChkKeyword, cmdExit, cmdChkContent})
+        buttons->addWidget(b);
+    buttons->addWidget(txtAddition, 1);
+
+    auto* result = new QHBoxLayout;
+    result->addWidget(lblResult);
+    result->addWidget(RichTextBox1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 3);
+    layout->addWidget(Line1);
+    layout->addLayout(buttons);
+    layout->addLayout(result, 2);
+    layout->addWidget(lblTips);
+
+    connect(cmdLoad, &QPushButton::clicked, this, &frmCheckOK::cmdLoad_Click);
+    connect(lvw, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { lvw_ItemClick(item); });
+    connect(lvw, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvw_ItemClick(item); });
+    connect(cmdChkMan, &QPushButton::clicked, this, &frmCheckOK::cmdChkMan_Click);
+    connect(cmdChkKeyword, &QPushButton::clicked, this, &frmCheckOK::cmdChkKeyword_Click);
+    connect(cmdChkContent, &QPushButton::clicked, this, &frmCheckOK::cmdChkContent_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmCheckOK::loadWindow()
+{
+    const int year = QDate::currentDate().year();
+    cboYear->addItem(AllYears);
+    for (int y = year; y >= year - 9; --y)
+        cboYear->addItem(QString::number(y));
+    cboYear->setCurrentIndex(1);
+
+    lvw->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("年度"), QStringLiteral("项目编号"),
+                          QStringLiteral("项目名称"), QStringLiteral("推荐等级"), QStringLiteral("项目类别"),
+                          QStringLiteral("完成人员"), QStringLiteral("完成单位"), QStringLiteral("主题词")});
+    const int widths[] = {600, 600, 1200, 5000, 1200, 3000, 3000, 3000, 3000};
+    for (int c = 0; c < 9; ++c)
+        lvw->setColumnWidth(c, units::twipsX(this, widths[c]));
+
+    try {
+        m_db = std::make_unique<db::Database>(MyGlobal::DatabasePath);
+        m_store = std::make_unique<FormalReviewStore>(*m_db);
+    } catch (const db::DbError& e) {
+        showFailure(e.message());
+        cmdLoad->setEnabled(false);
+    }
+    setChecksEnabled(false);
+    lblTips->clear();
+}
+
+void frmCheckOK::done(int result)
+{
+    m_store.reset();
+    m_db.reset();
+    QDialog::done(result);
+}
+
+void frmCheckOK::setChecksEnabled(bool enabled)
+{
+    for (QPushButton* b : {cmdChkMan, cmdChkKeyword, cmdChkContent})
+        b->setEnabled(enabled);
+}
+
+void frmCheckOK::showFailure(const QString& text)
+{
+    m_dialogs.critical(this, text, Caption);
+}
+
+void frmCheckOK::note(const QString& text)
+{
+    m_dialogs.message(this, {text, AppTitle, Dialogs::Icon::None, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+}
+
+QString frmCheckOK::chosenProjectNo() const
+{
+    QTreeWidgetItem* item = lvw->currentItem();
+    return item ? item->text(ColProjectNo) : QString();
+}
+
+void frmCheckOK::cmdLoad_Click()
+{
+    if (!m_store)
+        return;
+    const QString text = cboYear->currentText();
+    const bool all = text.isEmpty() || text == AllYears;
+    MyGlobal::CurrentItemYear = all ? QString() : text;
+    if (FillProjectList(all ? std::nullopt : std::optional<QString>(text)) == 0)
+        setChecksEnabled(false);
+}
+
+int frmCheckOK::FillProjectList(const std::optional<QString>& year)
+{
+    lvw->clear();
+    if (!m_store)
+        return 0;
+    QList<FormalReviewStore::Project> projects;
+    try {
+        projects = m_store->projects(year);
+    } catch (const db::DbError& e) {
+        showFailure(e.message());
+        return 0;
+    }
+    if (projects.isEmpty()) {
+        m_dialogs.message(this, {QStringLiteral("现在数据库中没有满足条件的申请记录！\n\n>>> 您设置的条件：年度=") +
+                                     cboYear->currentText() + QStringLiteral("' <<<"),
+                                 Caption, Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+        return 0;
+    }
+
+    // Missing category codes are looked up on this connection and written together, all or none.
+    QList<FormalReviewStore::KindCode> codes;
+    for (const auto& p : std::as_const(projects)) {
+        if (!p.kindCodeMissing)
+            continue;
+        QString failure;
+        codes.append({p.rowid, MyGlobal::GetKindCode(*m_db, p.kind, &failure)});
+        if (!failure.isEmpty())
+            m_dialogs.inform(this, failure, QStringLiteral("查询类别编号"));
+    }
+    try {
+        m_store->writeKindCodes(codes);
+    } catch (const db::DbError& e) {
+        showFailure(e.message());
+    }
+
+    QList<QTreeWidgetItem*> items;
+    items.reserve(projects.size());
+    int n = 0;
+    for (const auto& p : std::as_const(projects)) {
+        items.append(new QTreeWidgetItem({QString::number(++n), p.year, p.projectNo, p.name, p.level, p.kind,
+                                          p.contributors.join(u','), p.units.join(u','), p.keywords}));
+        if (p.contributors.isEmpty())
+            note(QStringLiteral("该项目'") + p.projectNo + QStringLiteral("'没有录入完成人信息！"));
+        if (p.units.isEmpty())
+            note(QStringLiteral("该项目'") + p.projectNo + QStringLiteral("'没有录入完成单位信息！"));
+    }
+    lvw->addTopLevelItems(items);
+    setChecksEnabled(true);
+    lvw->setCurrentItem(lvw->topLevelItem(0));
+    lvw->setFocus();
+    return int(projects.size());
+}
+
+void frmCheckOK::lvw_ItemClick(QTreeWidgetItem* item)
+{
+    if (!item || !m_store)
+        return;
+    txtMan->setText(item->text(ColContributors));
+    txtUnit->setText(item->text(ColUnits));
+    txtKeyword->setText(item->text(ColKeywords));
+    try {
+        if (const auto list = m_store->attachmentList(item->text(ColProjectNo)))
+            RichTextBox2->setPlainText(*list);
+    } catch (const db::DbError& e) {
+        showFailure(e.message());
+    }
+}
+
+void frmCheckOK::cmdChkMan_Click()
+{
+    if (!m_store || !lvw->currentItem())
+        return;
+    const QString projectNo = chosenProjectNo();
+    lblTips->setText(QStringLiteral("查询结果：姓名,项目编号,工作单位,名次,中文名称,获奖等级"));
+    QStringList lines;
+    try {
+        if (!m_store->hasContributors(projectNo)) {
+            note(QStringLiteral("完成人数据库中未找到相关记录！"));
+            return;
+        }
+        lines = m_store->contributorsElsewhere(projectNo);
+    } catch (const db::DbError& e) {
+        showFailure(e.message());
+        return;
+    }
+    RichTextBox1->setPlainText(lines.join(u'\n'));
+}
+
+void frmCheckOK::cmdChkKeyword_Click()
+{
+    if (!m_store || !lvw->currentItem())
+        return;
+    const QString projectNo = chosenProjectNo();
+    lblTips->setText(QStringLiteral("查询结果：项目编号,中文名称,相似度,主题词,获奖等级"));
+    const QStringList items = KeywordSimilarity::splitKeywords(txtKeyword->text());
+    if (items.isEmpty()) {
+        note(QStringLiteral("该项目没有主题词！"));
+        return;
+    }
+    QList<FormalReviewStore::Candidate> candidates;
+    try {
+        candidates = m_store->otherProjects(projectNo);
+    } catch (const db::DbError& e) {
+        showFailure(e.message());
+        return;
+    }
+    if (candidates.isEmpty()) {
+        note(QStringLiteral("数据库中没有项目记录，请检查！"));
+        RichTextBox1->clear();
+        return;
+    }
+    QStringList lines;
+    for (const auto& c : std::as_const(candidates)) {
+        const int found = KeywordSimilarity::countFound(items, c.keywords);
+        if (!KeywordSimilarity::isSimilar(found, int(items.size())))
+            continue;
+        lines.append(c.projectNo + u',' + c.name + QStringLiteral(",  相似度：") +
+                     KeywordSimilarity::percentText(found, int(items.size())) + QStringLiteral("%, ") + c.keywords +
+                     u',' + c.award);
+    }
+    RichTextBox1->setPlainText(lines.join(u'\n'));
+}
+
+void frmCheckOK::cmdChkContent_Click()
+{
+    if (!m_store)
+        return;
+    const QString text = txtAddition->text().trimmed();
+    if (text.isEmpty()) {
+        m_dialogs.inform(this, QStringLiteral("请在旁边的文本框中输入要查询的部分附件内容！"),
+                         QStringLiteral("查询附件目录"));
+        return;
+    }
+    lblTips->setText(QStringLiteral("查询结果：项目编号,中文名称,获奖等级"));
+    QStringList lines;
+    try {
+        lines = m_store->attachmentMatches(text);
+    } catch (const db::DbError& e) {
+        showFailure(e.message());
+        return;
+    }
+    RichTextBox1->setPlainText(lines.join(u'\n'));
+}

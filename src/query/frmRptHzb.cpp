@@ -1,0 +1,243 @@
+#include "query/frmRptHzb.h"
+
+#include "core/MyGlobal.h"
+#include "core/Twips.h"
+#include "db/Database.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Caption = QStringLiteral("OstrelHalvor成果奖励项目汇总表");
+const QString PrintFailure = QStringLiteral("打印时错误");
+
+// The list's columns and the printed table's: header, width in twips, alignment.
+struct ColumnSpec
+{
+    const char16_t* title;
+    int width;
+    Qt::Alignment alignment;
+};
+const ColumnSpec Columns[] = {{u"序号", 600, Qt::AlignHCenter},
+                              {u"项目名称", 5200, Qt::AlignLeft},
+                              {u"推荐等级", 1000, Qt::AlignHCenter},
+                              {u"成果类别", 2000, Qt::AlignLeft}};
+
+} // namespace
+
+frmRptHzb::frmRptHzb(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("frmRptHzb"));
+    setWindowTitle(Caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    buildControls();
+    loadWindow();
+}
+
+frmRptHzb::~frmRptHzb()
+{
+    unload(false);
+}
+
+void frmRptHzb::buildControls()
+{
+    Label1 = new QLabel(QStringLiteral("年度"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    cboYear = new QComboBox(this);
+    cboYear->setObjectName(QStringLiteral("cboYear"));
+    cboYear->setEditable(false);
+    Label1->setBuddy(cboYear);
+    Label2 = new QLabel(QStringLiteral("推荐单位："), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    txtUnit = new QLineEdit(this);
+    txtUnit->setObjectName(QStringLiteral("txtUnit"));
+    txtUnit->setReadOnly(true);
+    QPalette locked = txtUnit->palette();
+    locked.setColor(QPalette::Base, locked.color(QPalette::Button));
+    txtUnit->setPalette(locked);
+
+    cmdLoad = new QPushButton(QStringLiteral("载入 &L"), this);
+    cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
+    cmdLoad->setDefault(true);
+    cmdPrint = new QPushButton(QStringLiteral("打印 &P"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint->setAutoDefault(false);
+    cmdExit = new QPushButton(QStringLiteral("退出 &X"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdExit->setAutoDefault(false);
+
+    lvw = new QTreeWidget(this);
+    lvw->setObjectName(QStringLiteral("lvw"));
+    lvw->setRootIsDecorated(false);
+    lvw->setUniformRowHeights(true);
+    lvw->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvw->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvw->setAllColumnsShowFocus(true);
+
+    auto* inputs = new QHBoxLayout;
+    inputs->addWidget(Label1);
+    inputs->addWidget(cboYear);
+    inputs->addSpacing(units::twipsX(this, 300));
+    inputs->addWidget(Label2);
+    inputs->addWidget(txtUnit, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdLoad);
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdExit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(inputs);
+    layout->addWidget(lvw, 1);
+    layout->addLayout(buttons);
+    lvw->setMinimumSize(units::twipsX(this, 9400), units::twipsY(this, 4500));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdLoad, &QPushButton::clicked, this, &frmRptHzb::cmdLoad_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmRptHzb::cmdPrint_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmRptHzb::loadWindow()
+{
+    try {
+        m_db = std::make_unique<db::Database>(MyGlobal::DatabasePath);
+        m_store = std::make_unique<SummaryTableStore>(*m_db);
+    } catch (const db::DbError& e) {
+        m_dialogs.critical(this, e.message(), Caption);
+        cmdLoad->setEnabled(false);
+    }
+
+    QStringList headers;
+    for (const ColumnSpec& c : Columns)
+        headers.append(QString::fromUtf16(c.title));
+    lvw->setHeaderLabels(headers);
+    for (int i = 0; i < 4; ++i)
+        lvw->setColumnWidth(i, units::twipsX(this, Columns[i].width));
+    lvw->headerItem()->setTextAlignment(2, Qt::AlignHCenter);
+
+    const int year = QDate::currentDate().year();
+    for (int y = year; y >= year - 30; --y)
+        cboYear->addItem(QString::number(y));
+    cboYear->setCurrentIndex(0);
+    cmdPrint->setEnabled(false);
+    txtUnit->setText(MyGlobal::UserUnitName);
+}
+
+void frmRptHzb::done(int result)
+{
+    unload(true);
+    QDialog::done(result);
+}
+
+void frmRptHzb::unload(bool showFailures)
+{
+    if (!m_store)
+        return;
+    try {
+        m_store->empty();
+    } catch (const db::DbError& e) {
+        if (showFailures)
+            m_dialogs.critical(this, e.message(), Caption);
+    }
+    m_store.reset();
+    m_db.reset();
+}
+
+void frmRptHzb::cmdLoad_Click()
+{
+    if (!m_store)
+        return;
+    lvw->clear();
+    const QString unit = txtUnit->text();
+    const QString year = cboYear->currentText();
+    QList<SummaryTableStore::Project> projects;
+    try {
+        projects = m_store->recommended(year, unit);
+    } catch (const db::DbError& e) {
+        m_dialogs.critical(this, e.message(), Caption);
+        cmdPrint->setEnabled(false);
+        return;
+    }
+    if (projects.isEmpty()) {
+        m_dialogs.critical(this,
+                           QStringLiteral("数据库中没有 ") + unit + u' ' + year + QStringLiteral(" 年度的记录 ！"),
+                           QStringLiteral("提示"));
+        cmdPrint->setEnabled(false);
+        return;
+    }
+    QList<QTreeWidgetItem*> items;
+    int n = 0;
+    for (const auto& p : std::as_const(projects)) {
+        auto* item = new QTreeWidgetItem({QString::number(++n), p.name, p.level, p.kind});
+        item->setTextAlignment(2, Qt::AlignHCenter);
+        items.append(item);
+    }
+    lvw->addTopLevelItems(items);
+    try {
+        m_store->fill(projects, unit, year);
+    } catch (const db::DbError& e) {
+        // The report prints from the scratch table: with the earlier rows still there it would print the wrong ones.
+        m_dialogs.critical(this, e.message(), Caption);
+        cmdPrint->setEnabled(false);
+        return;
+    }
+    cmdPrint->setEnabled(true);
+}
+
+report::TableReport frmRptHzb::summaryReport(const QList<SummaryTableStore::Row>& rows)
+{
+    report::TableReport r;
+    r.titleLines = {Caption};
+    if (!rows.isEmpty())
+        r.titleLines.append(QStringLiteral("推荐单位：") + rows.first().unit + QStringLiteral("        年度：") +
+                            rows.first().year);
+    for (const ColumnSpec& c : Columns)
+        r.columns.append({QString::fromUtf16(c.title), c.width, c.alignment});
+    for (const auto& row : rows)
+        r.rows.append({QString::number(row.number), row.name, row.level, row.kind});
+    return r;
+}
+
+void frmRptHzb::cmdPrint_Click()
+{
+    if (!m_store)
+        return;
+    report::TableReport table;
+    try {
+        table = summaryReport(m_store->rows());
+    } catch (const db::DbError& e) {
+        m_dialogs.critical(this, e.message(), PrintFailure);
+        return;
+    }
+    report::ReportPreview preview(table, this);
+    connect(&preview, &report::ReportPreview::savePdfRequested, this,
+            [this, &preview] { savePdf(preview.report(), &preview); });
+    preview.exec();
+}
+
+void frmRptHzb::savePdf(const report::TableReport& table, QWidget* over)
+{
+    const QString path = m_dialogs.saveFile(over, QStringLiteral("另存为 PDF"),
+                                            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                                .filePath(QStringLiteral("成果奖励项目汇总表.pdf")),
+                                            QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!report::writePdf(table, path, &error))
+        m_dialogs.critical(over, error, PrintFailure);
+}
