@@ -373,4 +373,4 @@ t.close()
 };
 
 QTEST_GUILESS_MAIN(TestDbase)
-#include "tst_dbase.moc"
+#include "tst_dbase_roundtrip.moc"
