@@ -12,6 +12,8 @@ namespace QueryResultFile {
 
 namespace {
 
+void appendLine(QString& line, Format format, const QList<Column>& columns, const QVariantList& row);
+
 const QString SheetName = QStringLiteral("申报书");
 
 // A number as the short form of the text files: at most seven significant digits for Single, no zero before
@@ -64,12 +66,12 @@ bool needsQuotes(const QString& s)
 
 Outcome writeText(Format format, const QString& path, const QList<Column>& columns, const QList<QVariantList>& rows)
 {
-    QByteArray bytes;
-    bytes.reserve(rows.size() * columns.size() * 12);
+    QString text;
+    text.reserve(rows.size() * columns.size() * 12);
     for (const QVariantList& row : rows)
-        bytes += textLine(format, columns, row);
+        appendLine(text, format, columns, row);
     Outcome out;
-    out.ok = files::writeFileAtomically(path, bytes, &out.error);
+    out.ok = files::writeFileAtomically(path, gbk::encode(text), &out.error);
     return out;
 }
 
@@ -132,9 +134,10 @@ Outcome writeDbase(const QString& path, const QList<Column>& columns, const QLis
 
 } // namespace
 
-QByteArray textLine(Format format, const QList<Column>& columns, const QVariantList& row)
+namespace {
+
+void appendLine(QString& line, Format format, const QList<Column>& columns, const QVariantList& row)
 {
-    QString line;
     for (int i = 0; i < columns.size(); ++i) {
         if (i > 0)
             line += QLatin1Char(',');
@@ -150,6 +153,14 @@ QByteArray textLine(Format format, const QList<Column>& columns, const QVariantL
         line += format == Format::Sdf || needsQuotes(s) ? quoted(s) : s;
     }
     line += QLatin1String("\r\n");
+}
+
+} // namespace
+
+QByteArray textLine(Format format, const QList<Column>& columns, const QVariantList& row)
+{
+    QString line;
+    appendLine(line, format, columns, row);
     return gbk::encode(line);
 }
 

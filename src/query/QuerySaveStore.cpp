@@ -41,6 +41,13 @@ QVariant typed(const QVariant& v, QueryField::Type type)
         const QString text = v.toString().trimmed();
         if (text.isEmpty())
             return {};
+        // The usual stored form first, without the general parser: yyyy-MM-dd, maybe with T00:00:00.
+        if ((text.size() == 10 || (text.size() == 19 && text.endsWith(QLatin1String("T00:00:00")))) &&
+            text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+            const QDate d(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+            if (d.isValid())
+                return d;
+        }
         QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
         if (!dt.isValid())
             dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -76,9 +76,11 @@ QByteArray encode(QStringView text)
 {
     if (isAscii(text))
         return text.toLatin1();
-    QStringEncoder encoder("GBK");
+    // Opening a codec costs far more than converting a field: one per thread, reset before each use.
+    thread_local QStringEncoder encoder("GBK");
     QByteArray out;
     if (encoder.isValid()) {
+        encoder.resetState();
         out = encoder.encode(text);
     } else {
         bool ok = false;
@@ -93,9 +95,11 @@ QString decode(QByteArrayView bytes)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    QStringDecoder decoder("GBK");
-    if (decoder.isValid())
+    thread_local QStringDecoder decoder("GBK");
+    if (decoder.isValid()) {
+        decoder.resetState();
         return decoder.decode(bytes);
+    }
     bool ok = false;
     const QByteArray utf8 = iconvConvert("UTF-8", "GBK", bytes, &ok);
     return QString::fromUtf8(utf8);
