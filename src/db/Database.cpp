@@ -26,7 +26,26 @@ QString quoteName(const QString& name)
 Database::Database(const QString& path, bool create)
     : m_path(path)
 {
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    open(SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+}
+
+Database::Database(const QString& path, Access)
+    : m_path(path)
+{
+    open(SQLITE_OPEN_READONLY);
+    // Belt and braces: the connection also refuses writes at the level of the statement.
+    try {
+        executeScript(QStringLiteral("PRAGMA query_only = 1"));
+    } catch (...) {
+        sqlite3_close_v2(m_handle);
+        m_handle = nullptr;
+        throw;
+    }
+}
+
+void Database::open(int flags)
+{
+    const QString& path = m_path;
     const QByteArray p = path.toUtf8();
     const int rc = sqlite3_open_v2(p.constData(), &m_handle, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -71,6 +71,10 @@ class Database
 public:
     // Opens an existing file (create = false) or creates it. Throws DbError when it cannot be opened.
     explicit Database(const QString& path, bool create = false);
+    // Opens an existing file for reading only: any statement that would write fails with SQLITE_READONLY,
+    // whatever text reached it. Throws DbError when it cannot be opened.
+    enum class Access { ReadOnly };
+    Database(const QString& path, Access access);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -107,6 +111,8 @@ public:
     [[noreturn]] void fail(int code) const;
 
 private:
+    void open(int flags);
+
     QString m_path;
     sqlite3* m_handle = nullptr;
     int m_depth = 0;

@@ -1,0 +1,113 @@
+#include "query/QuerySaveStore.h"
+
+#include "catalogue/QueryConditionCompiler.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+
+#include <QDate>
+#include <QDateTime>
+
+QuerySaveStore::QuerySaveStore(const QString& databasePath)
+    : m_db(std::make_unique<db::Database>(databasePath, db::Database::Access::ReadOnly))
+{
+}
+
+QuerySaveStore::~QuerySaveStore() = default;
+
+namespace {
+
+QVariant typed(const QVariant& v, QueryField::Type type)
+{
+    if (v.isNull())
+        return v;
+    switch (type) {
+    case QueryField::Type::Text:
+        return v.toString();
+    case QueryField::Type::Integer: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (ok)
+            return n;
+        const double d = v.toDouble(&ok);
+        return ok ? QVariant(qlonglong(d)) : QVariant();
+    }
+    case QueryField::Type::Single: {
+        bool ok = false;
+        const float f = float(v.toDouble(&ok));
+        // The shortest text of the single-precision value, so that 12.3 stays 12.3.
+        return ok ? QVariant(QString::number(f, 'g', 7).toDouble()) : QVariant();
+    }
+    case QueryField::Type::Date: {
+        const QString text = v.toString().trimmed();
+        if (text.isEmpty())
+            return {};
+        // The usual stored form first, without the general parser: yyyy-MM-dd, maybe with T00:00:00.
+        if ((text.size() == 10 || (text.size() == 19 && text.endsWith(QLatin1String("T00:00:00")))) &&
+            text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+            const QDate d(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+            if (d.isValid())
+                return d;
+        }
+        QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (dt.isValid())
+            return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+        const std::optional<QDateTime> parsed = QueryConditionCompiler::parseDate(text);
+        if (parsed)
+            return parsed->time() == QTime(0, 0) ? QVariant(parsed->date()) : QVariant(*parsed);
+        return text; // not a date: kept as the text it is
+    }
+    }
+    return v;
+}
+
+} // namespace
+
+bool QuerySaveStore::select(const QList<QueryField>& fields, const QString& condition, QList<QVariantList>* rows,
+                            QString* error)
+{
+    rows->clear();
+    if (condition.trimmed().isEmpty()) {
+        *error = QStringLiteral("没有查询条件：请先在数据查询窗口中设置条件并查询。");
+        return false;
+    }
+    try {
+        const QueryConditionCompiler compiler(*m_db);
+        QString reason;
+        const std::optional<CompiledCondition> compiled = compiler.compile(condition, &reason);
+        if (!compiled) {
+            *error = reason;
+            return false;
+        }
+        QStringList columns;
+        for (const QueryField& f : fields)
+            columns.append(db::quoteName(f.field));
+        db::Statement q(*m_db,
+                        QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                            db::quoteName(db::Schema::ProjectTable) + QueryConditionCompiler::whereClause(*compiled) +
+                            QStringLiteral(" ORDER BY rowid"),
+                        compiled->params);
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(fields.size());
+            for (int i = 0; i < fields.size(); ++i)
+                row.append(typed(q.value(i), fields[i].type));
+            rows->append(row);
+        }
+        return true;
+    } catch (const db::DbError& e) {
+        *error = e.message();
+        rows->clear();
+        return false;
+    }
+}
+
+int QuerySaveStore::declaredSize(const QString& field)
+{
+    try {
+        return m_db->declaredSize(db::Schema::ProjectTable, field);
+    } catch (const db::DbError&) {
+        return 0;
+    }
+}

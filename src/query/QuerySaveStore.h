@@ -1,0 +1,36 @@
+#pragma once
+
+#include "query/QueryFieldTable.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+namespace db {
+class Database;
+}
+
+// The data of the query-result save window: the rows of 申报书 that a query condition selects, read on a
+// connection of its own that is opened read-only, so that no text in the condition can change the database.
+// The condition (the text the query windows leave in QueryCondition) goes through the catalogue's condition
+// compiler: only fields of 申报书 can be named and every literal is bound.
+class QuerySaveStore
+{
+public:
+    // Opens the database read-only. Throws db::DbError when it cannot be opened.
+    explicit QuerySaveStore(const QString& databasePath);
+    ~QuerySaveStore();
+
+    // The chosen fields of every row that condition selects, in the table's order. Values by the entry's type:
+    // Text a QString, Integer a qlonglong, Single a double of single precision's digits, Date a QDate (a
+    // QDateTime when it has a time of day); Null stays Null. On failure (an empty or refused condition, a
+    // database error) false, with the reason in *error.
+    bool select(const QList<QueryField>& fields, const QString& condition, QList<QVariantList>* rows, QString* error);
+
+    // The declared size of a text field of 申报书 in bytes of the system code page (0 for other fields).
+    int declaredSize(const QString& field);
+
+private:
+    std::unique_ptr<db::Database> m_db;
+};

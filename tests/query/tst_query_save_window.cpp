@@ -1,0 +1,495 @@
+// The query-result save window: its field lists, the checks before saving, the files it writes (read back by
+// python3-openpyxl and python3-dbfread, the text formats byte for byte), the preview, and that no name and no
+// condition can reach the database file.
+#include "Python.h"
+#include "TestProgramFolder.h"
+
+#include "core/MyGlobal.h"
+#include "db/Database.h"
+#include "platform/dbase/Gbk.h"
+#include "query/QueryFieldTable.h"
+#include "query/frmQuerySave.h"
+
+#include <QAbstractButton>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+template <typename T> T* child(QObject* parent, const QString& name)
+{
+    T* c = parent->findChild<T*>(name);
+    if (!c)
+        qFatal("no control %s", qPrintable(name));
+    return c;
+}
+
+void click(QObject* window, const char* name)
+{
+    child<QAbstractButton>(window, QString::fromLatin1(name))->click();
+}
+
+QStringList texts(QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out.append(list->item(i)->text());
+    return out;
+}
+
+// Moves the named fields into List2 in this order, as a user does: select on the left, then ">".
+void choose(frmQuerySave& w, const QStringList& shownNames)
+{
+    auto* list1 = child<QListWidget>(&w, QStringLiteral("List1"));
+    for (const QString& name : shownNames) {
+        const QList<QListWidgetItem*> found = list1->findItems(name, Qt::MatchExactly);
+        QVERIFY2(found.size() == 1, qPrintable(name));
+        list1->setCurrentItem(found.first());
+        click(&w, "cmdAdd");
+    }
+}
+
+void setFormat(frmQuerySave& w, int mode)
+{
+    child<QRadioButton>(&w, QStringLiteral("OptMode_%1").arg(mode))->click();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray hashOf(const QString& path)
+{
+    return QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256);
+}
+
+// Receives the file URLs that the window hands to the desktop.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+const QString kReadXlsx = QStringLiteral(R"(
+import sys, json, datetime, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets
+out = []
+for s in ws:
+    rows = []
+    for row in s.iter_rows():
+        rows.append([[c.data_type, c.value.isoformat() if isinstance(c.value, datetime.datetime) else c.value,
+                      c.is_date, c.column_letter] for c in row])
+    out.append({'name': s.title, 'rows': rows})
+print(json.dumps(out, ensure_ascii=False))
+)");
+
+} // namespace
+
+class TestQuerySaveWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_folder = std::make_unique<TestProgramFolder>();
+        insertProject(QStringLiteral("200510101"), {{QStringLiteral("年度"), QStringLiteral("2005")},
+                                                    {QStringLiteral("中文名称"), QStringLiteral("大气环流研究")},
+                                                    {QStringLiteral("主要完成人"), QStringLiteral(" 张三, \"李四\"")},
+                                                    {QStringLiteral("投资额1"), 12.3},
+                                                    {QStringLiteral("基层奖励等级"), 2},
+                                                    {QStringLiteral("起始时间"), QStringLiteral("2001-05-03")}});
+        insertProject(QStringLiteral("200410103"), {{QStringLiteral("年度"), QStringLiteral("2004")},
+                                                    {QStringLiteral("中文名称"), QStringLiteral("不该出现")}});
+        insertProject(QStringLiteral("200510102"), {{QStringLiteral("年度"), QStringLiteral("2005")},
+                                                    {QStringLiteral("投资额1"), 0.5},
+                                                    {QStringLiteral("基层奖励等级"), -1}});
+        MyGlobal::QueryCondition = QStringLiteral("年度='2005'");
+    }
+    void cleanup()
+    {
+        m_folder.reset();
+        MyGlobal::reset();
+    }
+
+    void loads()
+    {
+        frmQuerySave w(m_folder->dialogs);
+        QCOMPARE(w.windowTitle(), QStringLiteral("保存查询结果"));
+        auto* list1 = child<QListWidget>(&w, QStringLiteral("List1"));
+        QCOMPARE(list1->count(), 36);
+        QCOMPARE(list1->item(3)->text(), QStringLiteral("项目名称"));
+        QCOMPARE(list1->item(35)->text(), QStringLiteral("副审评分"));
+        QCOMPARE(list1->currentRow(), 0);
+        QCOMPARE(child<QListWidget>(&w, QStringLiteral("List2"))->count(), 0);
+        QVERIFY(child<QAbstractButton>(&w, QStringLiteral("cmdAdd"))->isEnabled());
+        QVERIFY(child<QAbstractButton>(&w, QStringLiteral("cmdAddAll"))->isEnabled());
+        QVERIFY(!child<QAbstractButton>(&w, QStringLiteral("cmdDel"))->isEnabled());
+        QVERIFY(!child<QAbstractButton>(&w, QStringLiteral("cmdDelAll"))->isEnabled());
+        QVERIFY(child<QRadioButton>(&w, QStringLiteral("OptMode_0"))->isChecked());
+        QCOMPARE(child<QLineEdit>(&w, QStringLiteral("txtFilename"))->text(),
+                 QDir(m_folder->path()).filePath(QStringLiteral("work/Untility")));
+    }
+
+    void movingFields()
+    {
+        frmQuerySave w(m_folder->dialogs);
+        auto* list1 = child<QListWidget>(&w, QStringLiteral("List1"));
+        auto* list2 = child<QListWidget>(&w, QStringLiteral("List2"));
+        list1->setCurrentRow(35);
+        click(&w, "cmdAdd"); // the last one: the new last one is selected
+        QCOMPARE(list1->currentRow(), 34);
+        list1->setCurrentRow(3);
+        click(&w, "cmdAdd"); // the entry now at the removed one's place is selected
+        QCOMPARE(list1->currentItem()->text(), QStringLiteral("主要完成人"));
+        QCOMPARE(texts(list2), (QStringList{QStringLiteral("副审评分"), QStringLiteral("项目名称")}));
+        QCOMPARE(list2->currentRow(), 1);
+        QVERIFY(child<QAbstractButton>(&w, QStringLiteral("cmdDel"))->isEnabled());
+
+        list2->setCurrentRow(0);
+        click(&w, "cmdDel"); // back to the end of the left list
+        QCOMPARE(list1->item(list1->count() - 1)->text(), QStringLiteral("副审评分"));
+        QCOMPARE(list1->currentRow(), list1->count() - 1);
+
+        click(&w, "cmdAddAll");
+        QCOMPARE(list1->count(), 0);
+        QCOMPARE(list2->count(), 36);
+        QCOMPARE(list2->item(0)->text(), QStringLiteral("项目名称"));
+        QCOMPARE(list2->currentRow(), 0);
+        QVERIFY(!child<QAbstractButton>(&w, QStringLiteral("cmdAdd"))->isEnabled());
+        QVERIFY(!child<QAbstractButton>(&w, QStringLiteral("cmdAddAll"))->isEnabled());
+
+        click(&w, "cmdDelAll");
+        QCOMPARE(list1->count(), 36);
+        QCOMPARE(list1->item(0)->text(), QStringLiteral("项目名称"));
+        QCOMPARE(list1->currentRow(), 35);
+        QVERIFY(!child<QAbstractButton>(&w, QStringLiteral("cmdDel"))->isEnabled());
+        QVERIFY(!child<QAbstractButton>(&w, QStringLiteral("cmdDelAll"))->isEnabled());
+
+        // Moving the last field out of List1 one by one disables ">" and ">>".
+        for (int i = 0; i < 36; ++i)
+            click(&w, "cmdAdd");
+        QCOMPARE(list1->count(), 0);
+        QVERIFY(!child<QAbstractButton>(&w, QStringLiteral("cmdAdd"))->isEnabled());
+        QVERIFY(!child<QAbstractButton>(&w, QStringLiteral("cmdAddAll"))->isEnabled());
+    }
+
+    void checksBeforeSaving()
+    {
+        frmQuerySave w(m_folder->dialogs);
+        child<QLineEdit>(&w, QStringLiteral("txtFilename"))->clear();
+        click(&w, "cmdOK");
+        QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("请输入保存文件名！"));
+        QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("提示"));
+        QCOMPARE(m_folder->dialogs.last().message.icon, Dialogs::Icon::Critical);
+        child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(m_folder->filePath(QStringLiteral("work/a.txt")));
+        click(&w, "cmdOK");
+        QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("请选择要保存的字段名！"));
+        QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("work/a.txt"))));
+        // The preview with nothing chosen does nothing.
+        const int shown = int(m_folder->dialogs.shown().size());
+        click(&w, "cmdExcel");
+        QCOMPARE(int(m_folder->dialogs.shown().size()), shown);
+    }
+
+    void extensionRule_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("excel") << 0 << "work/r"
+                               << "work/r.xlsx";
+        QTest::newRow("dbase") << 1 << "work/r"
+                               << "work/r.dbf";
+        QTest::newRow("csv") << 2 << "work/r"
+                             << "work/r.txt";
+        QTest::newRow("sdf") << 3 << "work/r"
+                             << "work/r.txt";
+        QTest::newRow("folder with a full stop") << 3 << "work/v1.0/r"
+                                                 << "work/v1.0/r";
+        QTest::newRow("own extension") << 2 << "work/r.csv"
+                                       << "work/r.csv";
+    }
+    void extensionRule()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QDir(m_folder->path()).mkpath(QStringLiteral("work/v1.0"));
+        frmQuerySave w(m_folder->dialogs);
+        choose(w, {QStringLiteral("项目编号")});
+        setFormat(w, mode);
+        child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(m_folder->filePath(typed));
+        click(&w, "cmdOK");
+        QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK,查询结果数据保存完成 ！"));
+        QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("保存查询结果"));
+        QVERIFY(QFileInfo(m_folder->filePath(written)).isFile());
+    }
+
+    void textFormats_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("expected");
+        const QStringList numberAndName{QStringLiteral("项目编号"), QStringLiteral("项目名称")};
+        QTest::newRow("csv number and name")
+            << 2 << numberAndName << QStringLiteral("200510101,大气环流研究\r\n200510102,\r\n");
+        QTest::newRow("sdf number and name")
+            << 3 << numberAndName << QStringLiteral("\"200510101\",\"大气环流研究\"\r\n\"200510102\",\r\n");
+        const QStringList mixed{QStringLiteral("项目编号"), QStringLiteral("投资额1"), QStringLiteral("起始时间"),
+                                QStringLiteral("基层奖励等级")};
+        QTest::newRow("sdf quotes text and dates, not numbers")
+            << 3 << mixed << QStringLiteral("\"200510101\", 12.3 ,\"2001/5/3\", 2 \r\n\"200510102\", .5 ,,-1 \r\n");
+        QTest::newRow("csv numbers") << 2 << mixed
+                                     << QStringLiteral("200510101, 12.3 ,2001/5/3, 2 \r\n200510102, .5 ,,-1 \r\n");
+        QTest::newRow("csv quotes a comma and quotes")
+            << 2 << QStringList{QStringLiteral("主要完成人")} << QStringLiteral("\" 张三, \"\"李四\"\"\"\r\n\r\n");
+        QTest::newRow("sdf doubles quotes")
+            << 3 << QStringList{QStringLiteral("主要完成人")} << QStringLiteral("\" 张三, \"\"李四\"\"\"\r\n\r\n");
+    }
+    void textFormats()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, expected);
+        frmQuerySave w(m_folder->dialogs);
+        choose(w, fields);
+        setFormat(w, mode);
+        const QString path = m_folder->filePath(QStringLiteral("work/out.txt"));
+        child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(path);
+        click(&w, "cmdOK");
+        QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK,查询结果数据保存完成 ！"));
+        const QByteArray bytes = fileBytes(path);
+        QCOMPARE(bytes, gbk::encode(expected)); // GBK, no header line, CR LF
+        QCOMPARE(gbk::decode(bytes), expected);
+    }
+
+    void textWithNoRowWritesNothing()
+    {
+        MyGlobal::QueryCondition = QStringLiteral("年度='1990'");
+        frmQuerySave w(m_folder->dialogs);
+        choose(w, {QStringLiteral("项目编号")});
+        setFormat(w, 2);
+        const QString path = m_folder->filePath(QStringLiteral("work/none.txt"));
+        child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(path);
+        click(&w, "cmdOK");
+        QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("错误 - 保存查询结果"));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void excelReadsBackInOpenpyxl()
+    {
+        frmQuerySave w(m_folder->dialogs);
+        choose(w, {QStringLiteral("项目编号"), QStringLiteral("项目名称"), QStringLiteral("投资额1"),
+                   QStringLiteral("起始时间"), QStringLiteral("基层奖励等级")});
+        const QString path = m_folder->filePath(QStringLiteral("work/结果.xlsx"));
+        child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(path);
+        for (int round = 0; round < 2; ++round) { // saving twice in a row replaces the first file
+            click(&w, "cmdOK");
+            QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK,查询结果数据保存完成 ！"));
+        }
+        QByteArray err;
+        const QJsonArray sheets = python::json(kReadXlsx, {path}, &err).array();
+        QVERIFY2(sheets.size() == 1, err.constData());
+        QCOMPARE(sheets[0][QStringLiteral("name")].toString(), QStringLiteral("申报书"));
+        const QJsonArray rows = sheets[0][QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), 3);
+        QStringList header;
+        for (const QJsonValue c : rows[0].toArray())
+            header.append(c[1].toString());
+        QCOMPARE(header, (QStringList{QStringLiteral("项目编号"), QStringLiteral("中文名称"), QStringLiteral("投资额1"),
+                                      QStringLiteral("起始时间"), QStringLiteral("基层奖励等级")}));
+        const QJsonArray first = rows[1].toArray();
+        QCOMPARE(first[0][1].toString(), QStringLiteral("200510101"));
+        QCOMPARE(first[1][1].toString(), QStringLiteral("大气环流研究"));
+        QCOMPARE(first[2][0].toString(), QStringLiteral("n"));
+        QCOMPARE(first[2][1].toDouble(), 12.3);
+        QVERIFY(first[3][2].toBool());
+        QCOMPARE(first[3][1].toString(), QStringLiteral("2001-05-03T00:00:00"));
+        QCOMPARE(first[4][1].toInt(), 2);
+        const QJsonArray second = rows[2].toArray();
+        QCOMPARE(second[0][1].toString(), QStringLiteral("200510102"));
+        QVERIFY(second[1][1].isNull());
+        QCOMPARE(second[2][1].toDouble(), 0.5);
+    }
+
+    void dbaseReadsBackInDbfread()
+    {
+        frmQuerySave w(m_folder->dialogs);
+        choose(w, {QStringLiteral("项目编号"), QStringLiteral("项目名称"), QStringLiteral("基层奖励等级"),
+                   QStringLiteral("投资额1"), QStringLiteral("起始时间")});
+        setFormat(w, 1);
+        const QString path = m_folder->filePath(QStringLiteral("work/result"));
+        child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(path);
+        click(&w, "cmdOK");
+        QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK,查询结果数据保存完成 ！"));
+        const QString script = QStringLiteral(R"(
+import sys, json
+from dbfread import DBF
+t = DBF(sys.argv[1], encoding='gbk')
+print(json.dumps({'fields': [f.name for f in t.fields],
+                  'rows': [[v.isoformat() if hasattr(v, 'isoformat') else v for v in r.values()] for r in t]},
+                 ensure_ascii=False))
+)");
+        QByteArray err;
+        const QJsonObject doc = python::json(script, {path + QStringLiteral(".dbf")}, &err).object();
+        QVERIFY2(!doc.isEmpty(), err.constData());
+        QCOMPARE(doc[QStringLiteral("fields")].toArray().toVariantList(),
+                 (QVariantList{QStringLiteral("项目编号"), QStringLiteral("中文名称"), QStringLiteral("基层奖励等"),
+                               QStringLiteral("投资额1"), QStringLiteral("起始时间")}));
+        const QJsonArray rows = doc[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), 2); // exactly the projects of the condition
+        QCOMPARE(rows[0][0].toString(), QStringLiteral("200510101"));
+        QCOMPARE(rows[0][1].toString(), QStringLiteral("大气环流研究"));
+        QCOMPARE(rows[0][2].toInt(), 2);
+        QCOMPARE(rows[0][3].toDouble(), 12.3);
+        QCOMPARE(rows[0][4].toString(), QStringLiteral("2001-05-03"));
+        QCOMPARE(rows[1][0].toString(), QStringLiteral("200510102"));
+        QVERIFY(rows[1][1].toString().isEmpty()); // dbfread reads a blank text field as empty text
+        QCOMPARE(rows[1][2].toInt(), -1);
+    }
+
+    void neverWritesOverTheDatabase_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("same path, excel") << 0 << "Data/dbMORB.Mdb";
+        QTest::newRow("through ..") << 2 << "work/../Data/./dbMORB.Mdb";
+        QTest::newRow("through a link") << 1 << "work/link.dbf";
+        QTest::newRow("through a linked folder") << 3 << "linked/dbMORB.Mdb";
+    }
+    void neverWritesOverTheDatabase()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, name);
+        QVERIFY(QFile::link(m_folder->databasePath(), m_folder->filePath(QStringLiteral("work/link.dbf"))));
+        QVERIFY(QFile::link(m_folder->filePath(QStringLiteral("Data")), m_folder->filePath(QStringLiteral("linked"))));
+        const QByteArray before = hashOf(m_folder->databasePath());
+        frmQuerySave w(m_folder->dialogs);
+        choose(w, {QStringLiteral("项目编号")});
+        setFormat(w, mode);
+        child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(m_folder->filePath(name));
+        click(&w, "cmdOK");
+        QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("错误 - 保存查询结果"));
+        QVERIFY(m_folder->dialogs.last().message.text.contains(QStringLiteral("系统数据库")));
+        QCOMPARE(hashOf(m_folder->databasePath()), before);
+        QVERIFY(QFileInfo(m_folder->filePath(QStringLiteral("work/link.dbf"))).isSymLink());
+    }
+
+    void conditionsCannotWrite_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("second statement") << QStringLiteral("年度='2005'; DELETE FROM 申报书");
+        QTest::newRow("subquery") << QStringLiteral("项目编号 IN (SELECT 项目编号 FROM 完成人员)");
+        QTest::newRow("another table") << QStringLiteral("完成人员.姓名='张三'");
+        QTest::newRow("comment") << QStringLiteral("年度='2005' -- x");
+        QTest::newRow("broken quote") << QStringLiteral("年度='2005");
+    }
+    void conditionsCannotWrite()
+    {
+        QFETCH(QString, condition);
+        MyGlobal::QueryCondition = condition;
+        const QByteArray before = hashOf(m_folder->databasePath());
+        frmQuerySave w(m_folder->dialogs);
+        choose(w, {QStringLiteral("项目编号")});
+        setFormat(w, 2);
+        const QString path = m_folder->filePath(QStringLiteral("work/c.txt"));
+        child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(path);
+        click(&w, "cmdOK");
+        QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("错误 - 保存查询结果"));
+        QCOMPARE(m_folder->dialogs.last().message.icon, Dialogs::Icon::Critical);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(hashOf(m_folder->databasePath()), before);
+        QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\"")).toInt(), 3);
+    }
+
+    void readOnlyConnectionRefusesWrites()
+    {
+        db::Database ro(m_folder->databasePath(), db::Database::Access::ReadOnly);
+        QCOMPARE(ro.scalar(QStringLiteral("SELECT count(*) FROM \"申报书\"")).toInt(), 3);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ro.execute(QStringLiteral("DELETE FROM \"申报书\"")));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ro.executeScript(QStringLiteral("PRAGMA query_only = 0; "
+                                                                              "DELETE FROM \"申报书\"")));
+        QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\"")).toInt(), 3);
+    }
+
+    void fileDialogSetsTheName()
+    {
+        frmQuerySave w(m_folder->dialogs);
+        setFormat(w, 1);
+        m_folder->dialogs.answerFile(m_folder->filePath(QStringLiteral("work/picked.dbf")));
+        click(&w, "cmdFileName");
+        QCOMPARE(m_folder->dialogs.last().kind, ScriptedDialogs::Kind::SaveFile);
+        QVERIFY(m_folder->dialogs.last().filter.contains(QStringLiteral("*.dbf")));
+        QCOMPARE(child<QLineEdit>(&w, QStringLiteral("txtFilename"))->text(),
+                 QDir::toNativeSeparators(m_folder->filePath(QStringLiteral("work/picked.dbf"))));
+        // Cancelled: the name stays and nothing is shown.
+        const int shown = int(m_folder->dialogs.shown().size());
+        click(&w, "cmdFileName");
+        QCOMPARE(int(m_folder->dialogs.shown().size()), shown + 1);
+        QCOMPARE(child<QLineEdit>(&w, QStringLiteral("txtFilename"))->text(),
+                 QDir::toNativeSeparators(m_folder->filePath(QStringLiteral("work/picked.dbf"))));
+    }
+
+    void previewOpensAWorkbookWithTheShownNames()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        frmQuerySave w(m_folder->dialogs);
+        click(&w, "cmdAddAll");
+        const int shown = int(m_folder->dialogs.shown().size());
+        click(&w, "cmdExcel");
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(int(m_folder->dialogs.shown().size()), shown); // no box
+        QCOMPARE(catcher.urls.size(), 1);
+        const QString path = catcher.urls.first().toLocalFile();
+        QVERIFY(path.endsWith(QStringLiteral(".xlsx")));
+        QByteArray err;
+        const QJsonArray sheets = python::json(kReadXlsx, {path}, &err).array();
+        QFile::remove(path);
+        QVERIFY2(sheets.size() == 1, err.constData());
+        const QJsonArray rows = sheets[0][QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), 3);
+        const QJsonArray header = rows[0].toArray();
+        QCOMPARE(header.size(), 36); // columns A to Z, then AA to AJ
+        QCOMPARE(header[3][1].toString(), QStringLiteral("项目名称"));
+        QCOMPARE(header[25][3].toString(), QStringLiteral("Z"));
+        QCOMPARE(header[35][3].toString(), QStringLiteral("AJ"));
+        QCOMPARE(rows[1][3][1].toString(), QStringLiteral("大气环流研究"));
+    }
+
+    void previewWithoutAHandlerSaysSo()
+    {
+        // The offscreen platform has no program for .xlsx files.
+        frmQuerySave w(m_folder->dialogs);
+        choose(w, {QStringLiteral("项目编号")});
+        click(&w, "cmdExcel");
+        QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("VELK"));
+        QCOMPARE(m_folder->dialogs.last().message.icon, Dialogs::Icon::Critical);
+        const QString text = m_folder->dialogs.last().message.text;
+        QVERIFY(text.contains(QStringLiteral(".xlsx")));
+        const qsizetype at = text.lastIndexOf(QStringLiteral("\n"));
+        QFile::remove(QDir::fromNativeSeparators(text.mid(at + 1)));
+    }
+
+private:
+    std::unique_ptr<TestProgramFolder> m_folder;
+};
+
+QTEST_MAIN(TestQuerySaveWindow)
+#include "tst_query_save_window.moc"
