@@ -1,3 +1,4 @@
+#include "SizeLimit.h"
 #include "platform/files/AtomicFile.h"
 
 #include <QDir>
@@ -5,11 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 // Writing a file so that it is either wholly replaced or left as it was: a full disk, a size limit, a missing
@@ -61,49 +59,6 @@ QByteArray oldContent()
     for (int i = 0; i < 300; ++i)
         b += "old line " + QByteArray::number(i) + '\n';
     return b;
-}
-
-// Runs fn in a child process whose files may not grow past limit bytes. SIGXFSZ is ignored there, so that a
-// write past the limit fails with EFBIG instead of ending the process. Returns what fn returned: its success
-// and its error text.
-struct ChildResult
-{
-    bool ok = false;
-    QString error;
-    bool ran = false;
-};
-
-ChildResult underSizeLimit(rlim_t limit, const std::function<bool(QString*)>& fn)
-{
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit rl{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &rl);
-        QString error;
-        const bool ok = fn(&error);
-        const QByteArray out = QByteArray(ok ? "1" : "0") + error.toUtf8();
-        const ssize_t n = ::write(pipeFds[1], out.constData(), size_t(out.size()));
-        ::_exit(n == out.size() ? 0 : 1);
-    }
-    ::close(pipeFds[1]);
-    QByteArray out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, n);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ChildResult r;
-    r.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !out.isEmpty();
-    r.ok = out.startsWith('1');
-    r.error = QString::fromUtf8(out.mid(1));
-    return r;
 }
 
 } // namespace
@@ -240,7 +195,7 @@ void TestAtomicFile::sizeLimitKeepsTheOldFile()
     writePlain(source, big);
 
     // The limit lets the old file and a part of the new one through: the write fails midway.
-    const ChildResult r = underSizeLimit(64 * 1024, [&](QString* error) {
+    const SizeLimitResult r = runUnderSizeLimit(64 * 1024, [&](QString* error) {
         if (how == QLatin1String("write")) {
             files::AtomicFile f(target);
             bool ok = f.open();
