@@ -8,6 +8,7 @@
 #include "catalogue/frmQXkindSel.h"
 #include "catalogue/frmQuery.h"
 #include "db/Database.h"
+#include "catalogue/frmPScore.h"
 #include "editor/frmQXTJ.h"
 #include "platform/dialogs/Dialogs.h"
 #include "core/Twips.h"
@@ -130,6 +131,7 @@ frmVELK::frmVELK(Dialogs& dialogs, QWidget* parent)
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     buildControls();
     m_editorFactory = [&dialogs](QWidget* parent) { return new frmQXTJ(dialogs, parent); };
+    m_reviewScoreFactory = [&dialogs](QWidget* parent) { return new frmPScore(dialogs, parent); };
     loadWindow();
     setWindowState(windowState() | Qt::WindowMaximized);
 }
