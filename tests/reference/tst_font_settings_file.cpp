@@ -1,4 +1,4 @@
-#include "SizeLimit.h"
+#include "ChildProcess.h"
 #include "TestProgramFolder.h"
 
 #include "reference/FontSettingsFile.h"
@@ -165,7 +165,7 @@ void TestFontSettingsFile::fullDiskKeepsTheOldFile()
     r.name = QStringLiteral("黑体");
     r.size = 9.0f;
     // The disk fills up while the tail after the record is copied into the new file.
-    const SizeLimitResult result =
+    const ChildResult result =
         runUnderSizeLimit(8 * 1024, [&](QString* error) { return FontSettingsFile::write(path, r, error); });
     QVERIFY(result.ran);
     QVERIFY(!result.ok);

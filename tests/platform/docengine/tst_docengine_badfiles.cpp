@@ -2,7 +2,7 @@
 // hang or write anything. With DOCENGINE_FUZZ_CORPUS set to a folder, the test also leaves its inputs
 // there as the seed corpus of the reader's fuzzer.
 #include "DocFixture.h"
-#include "SizeLimit.h"
+#include "ChildProcess.h"
 
 #include "platform/docengine/DocxReader.h"
 #include "platform/docengine/ZipArchive.h"
@@ -307,7 +307,7 @@ private Q_SLOTS:
         const QByteArray old = f.readAll();
         f.close();
 
-        const SizeLimitResult r = runUnderSizeLimit(rlim_t(old.size()) + 1024, [&](QString* error) {
+        const ChildResult r = runUnderSizeLimit(rlim_t(old.size()) + 1024, [&](QString* error) {
             try {
                 if (pdf)
                     writePdf(&bigText, big.page, target);

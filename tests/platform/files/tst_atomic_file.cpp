@@ -1,4 +1,4 @@
-#include "SizeLimit.h"
+#include "ChildProcess.h"
 #include "platform/files/AtomicFile.h"
 
 #include <QDir>
@@ -195,7 +195,7 @@ void TestAtomicFile::sizeLimitKeepsTheOldFile()
     writePlain(source, big);
 
     // The limit lets the old file and a part of the new one through: the write fails midway.
-    const SizeLimitResult r = runUnderSizeLimit(64 * 1024, [&](QString* error) {
+    const ChildResult r = runUnderSizeLimit(64 * 1024, [&](QString* error) {
         if (how == QLatin1String("write")) {
             files::AtomicFile f(target);
             bool ok = f.open();
