@@ -229,6 +229,21 @@ private Q_SLOTS:
         }
     }
 
+    // A document part that unpacks past the reader's limit is refused for its size, not as a missing part.
+    void documentPartTooLargeIsNamedSo()
+    {
+        const QByteArray huge = package(body("<w:p/>") + QByteArray(kMaxPartBytes + 1024, ' '));
+        QVERIFY(huge.size() < 2 * 1024 * 1024); // small on disk, huge unpacked
+        try {
+            readDocx(huge);
+            QFAIL("an oversized document part was read");
+        } catch (const WordError& e) {
+            QCOMPARE(e.number(), int(WordError::BadFile));
+            QVERIFY2(e.description().contains(QStringLiteral("超出了允许的大小")), qPrintable(e.description()));
+            QVERIFY2(!e.description().contains(QStringLiteral("缺少")), qPrintable(e.description()));
+        }
+    }
+
     // A word processor writes the same content twice inside mc:AlternateContent (a choice and its fallback);
     // only one of them is content, wherever the element stands.
     void alternativeContentIsReadOnce()
