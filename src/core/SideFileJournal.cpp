@@ -90,9 +90,11 @@ QStringList carryOut(db::Database& db, const QString& programFolder, qint64 id)
     QString operation, oldNumber, newNumber;
     int files = 0;
     {
-        db::Statement q(db, QStringLiteral("SELECT \"操作\", \"原编号\", \"新编号\", \"原有文件\" FROM %1 WHERE \"序号\" = ?")
-                                .arg(table),
-                        {id});
+        db::Statement q(
+            db,
+            QStringLiteral("SELECT \"操作\", \"原编号\", \"新编号\", \"原有文件\" FROM %1 WHERE \"序号\" = ?")
+                .arg(table),
+            {id});
         if (!q.next())
             return {};
         operation = q.text(0);
@@ -113,9 +115,9 @@ QStringList carryOut(db::Database& db, const QString& programFolder, qint64 id)
                 if (files & bit(kind)) {
                     // The project's own file: renamed over whatever stood under the new number. Gone from the old
                     // name means renamed already.
-                    if (oldPath && present(*oldPath)
-                        && std::rename(QFile::encodeName(*oldPath).constData(), QFile::encodeName(*newPath).constData())
-                               != 0)
+                    if (oldPath && present(*oldPath) &&
+                        std::rename(QFile::encodeName(*oldPath).constData(), QFile::encodeName(*newPath).constData()) !=
+                            0)
                         left.append(native(*oldPath));
                 } else if (present(*newPath) && !QFile::remove(*newPath)) {
                     // The project had no such file: one under the new number belongs to nobody.

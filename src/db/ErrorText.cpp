@@ -32,22 +32,23 @@ QString reasonForCode(int code, const QString& file, const QString& engineText)
     case SQLITE_CORRUPT:
         return QStringLiteral("数据库文件“%1”已损坏，不能使用。\n").arg(file) + restoreAdvice(file) + engine;
     case SQLITE_FULL:
-        return QStringLiteral("磁盘空间不足，无法使用数据库文件“%1”。\n请清理该磁盘，然后再启动本程序。").arg(file)
-               + engine;
+        return QStringLiteral("磁盘空间不足，无法使用数据库文件“%1”。\n请清理该磁盘，然后再启动本程序。").arg(file) +
+               engine;
     case SQLITE_READONLY:
     case SQLITE_PERM:
         return QStringLiteral("数据库文件“%1”是只读的，本程序无法在其中保存数据。\n"
                               "请去掉该文件的只读属性（或让当前用户可以写入它），然后再启动本程序。")
-                   .arg(file)
-               + engine;
+                   .arg(file) +
+               engine;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("数据库文件“%1”正被其他程序使用。\n请关闭使用它的程序，然后再启动本程序。").arg(file)
-               + engine;
+        return QStringLiteral("数据库文件“%1”正被其他程序使用。\n请关闭使用它的程序，然后再启动本程序。").arg(file) +
+               engine;
     default:
-        return QStringLiteral("无法打开数据库文件“%1”。\n请检查当前用户能否读写该文件及其所在的文件夹，然后再启动本程序。")
-                   .arg(file)
-               + engine;
+        return QStringLiteral(
+                   "无法打开数据库文件“%1”。\n请检查当前用户能否读写该文件及其所在的文件夹，然后再启动本程序。")
+                   .arg(file) +
+               engine;
     }
 }
 
@@ -101,15 +102,18 @@ QString unusableReason(const QString& path)
 
     // The database writes its journal beside itself, so the folder must take new files as well.
     if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
-        return QStringLiteral("数据库文件“%1”所在的文件夹“%2”不允许写入，本程序无法在其中保存数据。\n"
-                              "请让当前用户可以写入该文件夹（或把整个程序文件夹复制到可以写入的位置），然后再启动本程序。")
+        return QStringLiteral(
+                   "数据库文件“%1”所在的文件夹“%2”不允许写入，本程序无法在其中保存数据。\n"
+                   "请让当前用户可以写入该文件夹（或把整个程序文件夹复制到可以写入的位置），然后再启动本程序。")
             .arg(file, folder);
     if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
         return reasonForCode(SQLITE_READONLY, file, QString());
 
-    struct statvfs fs {};
-    if (::statvfs(QFile::encodeName(info.absolutePath()).constData(), &fs) == 0
-        && qulonglong(fs.f_bavail) * fs.f_frsize < MinimumFreeBytes)
+    struct statvfs fs
+    {
+    };
+    if (::statvfs(QFile::encodeName(info.absolutePath()).constData(), &fs) == 0 &&
+        qulonglong(fs.f_bavail) * fs.f_frsize < MinimumFreeBytes)
         return reasonForCode(SQLITE_FULL, file, QString());
 
     sqlite3* handle = nullptr;

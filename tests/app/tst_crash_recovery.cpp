@@ -127,7 +127,8 @@ void TestCrashRecovery::killedAndRestarted()
     QFETCH(bool, committed);
     TestProgramFolder folder;
     UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
-    insertProject(OldNo, {{QStringLiteral("年度"), QStringLiteral("2006")}, {QStringLiteral("中文名称"), QStringLiteral("甲")}});
+    insertProject(
+        OldNo, {{QStringLiteral("年度"), QStringLiteral("2006")}, {QStringLiteral("中文名称"), QStringLiteral("甲")}});
     for (const QString& table : CatalogueStore::ChildTableOrder)
         execSql(QStringLiteral("INSERT INTO %1 (\"项目编号\") VALUES (?)").arg(db::quoteName(table)), {OldNo});
     writeFile(sideFile(OldNo, SideFiles::Kind::DetailContent), "detail of the project");
@@ -155,7 +156,8 @@ void TestCrashRecovery::killedAndRestarted()
     const QString survivor = !committed ? OldNo : renumber ? NewNo : QString();
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\"")), survivor.isEmpty() ? 0 : 1);
     for (const QString& table : CatalogueStore::ChildTableOrder) {
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteName(table))), survivor.isEmpty() ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteName(table))),
+                 survivor.isEmpty() ? 0 : 1);
         if (!survivor.isEmpty())
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1 WHERE \"项目编号\" = ?").arg(db::quoteName(table)),
                            {survivor}),

@@ -49,7 +49,8 @@ void TestDatabaseErrors::failedWriteCarriesTheSentence()
     const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
     db.executeScript(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
     try {
-        db.execute(QStringLiteral("INSERT INTO \"填报说明\" VALUES ('x', 'y', ?)"), {QString(200000, QLatin1Char('z'))});
+        db.execute(QStringLiteral("INSERT INTO \"填报说明\" VALUES ('x', 'y', ?)"),
+                   {QString(200000, QLatin1Char('z'))});
         QFAIL("a write went past the size limit");
     } catch (const db::DbError& e) {
         QCOMPARE(e.code() & 0xff, SQLITE_FULL);

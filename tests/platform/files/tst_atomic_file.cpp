@@ -33,7 +33,10 @@ private Q_SLOTS:
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
     // The names in the folder, so that a test can see that no temporary file was left behind.
-    QStringList entries() const { return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    QStringList entries() const
+    {
+        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -86,7 +89,9 @@ void TestAtomicFile::replacesTheFileAndKeepsItsPermissions()
     QVERIFY2(f.commit(), qPrintable(f.errorString()));
 
     QCOMPARE(readAll(target), QByteArray("new content"));
-    struct stat st {};
+    struct stat st
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), 0640);
     QCOMPARE(entries(), QStringList{QStringLiteral("报告.docx")});
@@ -99,7 +104,9 @@ void TestAtomicFile::newFileGetsTheUsualPermissions()
     const bool ok = files::writeFileAtomically(target, "x");
     ::umask(old);
     QVERIFY(ok);
-    struct stat st {};
+    struct stat st
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     // Not the private 0600 of a temporary file: other programs of the user's group may read it as before.
     QCOMPARE(int(st.st_mode & 07777), 0644);
@@ -222,8 +229,7 @@ void TestAtomicFile::fullDiskKeepsTheOldFile()
     // A real full disk: a small memory file system, where this user may mount one.
     const QString mountPoint = path(QStringLiteral("disk"));
     QVERIFY(QDir().mkpath(mountPoint));
-    if (::geteuid() != 0
-        || ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=256k") != 0)
+    if (::geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=256k") != 0)
         QSKIP("no small file system can be mounted here; the size-limit test covers the same path");
     const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
 
