@@ -61,6 +61,18 @@ bool chownTo(const QString& path, uid_t id)
     return ::chown(QFile::encodeName(path).constData(), id, id) == 0;
 }
 
+// Whether every folder on the way to path lets other users pass.
+bool reachableByOthers(const QString& path)
+{
+    for (QDir d(path);; ) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(d.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return false;
+        if (d.isRoot() || !d.cdUp())
+            return true;
+    }
+}
+
 bool chmodTo(const QString& path, mode_t mode)
 {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
@@ -190,6 +202,8 @@ void TestStartup::unusableDatabaseIsRefused()
     } else {
         asOtherUser = true;
         const bool root = ::geteuid() == 0;
+        if (root && !reachableByOthers(QFileInfo(folder.path()).absolutePath()))
+            QSKIP("the temporary folder cannot be reached by an ordinary user");
         // As root the child runs as an ordinary user for whom permissions count: it can reach the folder, and owns
         // whichever of file and folder is meant to be writable.
         QVERIFY(chmodTo(folder.path(), 0755));
