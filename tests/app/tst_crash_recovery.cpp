@@ -28,6 +28,7 @@ private Q_SLOTS:
     void killedAndRestarted();
     void staleFileUnderTheNewNumberIsNotTakenOver();
     void deletionOfAReusedNumberLeavesTheNewProjectsFiles();
+    void fileThatStillCannotGoIsReportedAtStart();
     void upgradeAddsTheJournalToAnOlderDatabase();
 };
 
@@ -228,6 +229,28 @@ void TestCrashRecovery::deletionOfAReusedNumberLeavesTheNewProjectsFiles()
     QVERIFY(startup.run());
     QCOMPARE(readFile(stuck), QByteArray("new attachment"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
+}
+
+void TestCrashRecovery::fileThatStillCannotGoIsReportedAtStart()
+{
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    insertProject(OldNo);
+    const QString stuck = sideFile(OldNo, SideFiles::Kind::Attachment);
+    QVERIFY(QDir().mkpath(stuck + QStringLiteral("/inside")));
+    {
+        db::Database db(MyGlobal::DatabasePath);
+        CatalogueStore store(db, MyGlobal::ProgramFolder);
+        QVERIFY(!store.remove(OldNo).filesLeft.isEmpty());
+    }
+    // The program starts all the same, says which file is in the way, and keeps the entry for the next start.
+    Startup startup(folder.dialogs, folder.path());
+    QVERIFY(startup.run());
+    QCOMPARE(folder.dialogs.shown().size(), 1);
+    const auto box = folder.dialogs.last().message;
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(stuck)), qPrintable(box.text));
+    QCOMPARE(box.icon, Dialogs::Icon::Warning);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 1);
 }
 
 void TestCrashRecovery::upgradeAddsTheJournalToAnOlderDatabase()
