@@ -27,6 +27,7 @@ private Q_SLOTS:
     void sizeLimitKeepsTheOldFile_data();
     void sizeLimitKeepsTheOldFile();
     void fullDiskKeepsTheOldFile();
+    void commitNewNeverReplaces();
     void copyOntoItselfChangesNothing();
     void sameFileSeesThroughLinksAndDots();
 
@@ -250,6 +251,29 @@ void TestAtomicFile::fullDiskKeepsTheOldFile()
     QCOMPARE(readAll(target), oldContent());
     QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("filler"), QStringLiteral("myfont.fnt")}));
+}
+
+void TestAtomicFile::commitNewNeverReplaces()
+{
+    // A file written once: private from its creation, and a file that appeared under the name meanwhile wins.
+    const QString target = path(QStringLiteral("install.ini"));
+    files::AtomicFile first(target);
+    first.setMode(0400);
+    QVERIFY(first.open());
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(first.tempPath()).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0400);
+    QVERIFY(first.write(QByteArray("secret")));
+
+    files::AtomicFile second(target);
+    QVERIFY(second.open());
+    QVERIFY(second.write(QByteArray("other")));
+    QVERIFY2(second.commitNew(), qPrintable(second.errorString()));
+
+    QVERIFY(!first.commitNew());
+    QVERIFY2(first.errorString().contains(QStringLiteral("同名的文件已经存在")), qPrintable(first.errorString()));
+    QCOMPARE(readAll(target), QByteArray("other"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("install.ini")});
 }
 
 void TestAtomicFile::copyOntoItselfChangesNothing()
