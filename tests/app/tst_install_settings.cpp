@@ -85,7 +85,8 @@ void TestInstallSettings::fullDiskLeavesNoFile()
     // No half-written file that a later run would take for the real one.
     TestProgramFolder folder;
     const ChildResult r = runUnderSizeLimit(64, [&](QString* error) {
-        return InstallSettings::writeInitialAdminPassword(folder.path(), error) == InstallSettings::WriteResult::Written;
+        return InstallSettings::writeInitialAdminPassword(folder.path(), error) ==
+               InstallSettings::WriteResult::Written;
     });
     QVERIFY(r.ran);
     QVERIFY(!r.ok);

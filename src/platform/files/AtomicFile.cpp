@@ -63,10 +63,7 @@ QString systemReason(int err)
     return sentence + QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral("）");
 }
 
-AtomicFile::AtomicFile(QString targetPath)
-    : m_target(std::move(targetPath))
-{
-}
+AtomicFile::AtomicFile(QString targetPath) : m_target(std::move(targetPath)) {}
 
 AtomicFile::~AtomicFile()
 {
@@ -99,7 +96,9 @@ bool AtomicFile::open()
     m_fd = fd;
     m_temp = QFile::decodeName(pattern);
     // A replaced file keeps its permissions; a new one gets the usual ones for the user's umask.
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (m_mode >= 0) {
         ::fchmod(m_fd, mode_t(m_mode) & 07777);
     } else if (::stat(native(m_target).constData(), &st) == 0) {
@@ -246,7 +245,9 @@ bool copyFileAtomically(const QString& source, const QString& target, QString* e
 
 bool sameFile(const QString& a, const QString& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa
+    {
+    }, sb{};
     if (::stat(native(a).constData(), &sa) != 0 || ::stat(native(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;

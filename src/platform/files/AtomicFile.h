@@ -16,7 +16,8 @@ namespace files {
 //   AtomicFile f(path); f.open(); f.write(bytes); ...; f.commit();
 //   AtomicFile f(path); f.open(); library_write_to(f.tempPath()); f.commit();   // for writers that take a name
 // In the second way commit() reopens the temporary to sync it; the library must have closed it.
-class AtomicFile {
+class AtomicFile
+{
 public:
     explicit AtomicFile(QString targetPath);
     ~AtomicFile();

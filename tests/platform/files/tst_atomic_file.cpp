@@ -260,7 +260,9 @@ void TestAtomicFile::commitNewNeverReplaces()
     files::AtomicFile first(target);
     first.setMode(0400);
     QVERIFY(first.open());
-    struct stat st {};
+    struct stat st
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(first.tempPath()).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), 0400);
     QVERIFY(first.write(QByteArray("secret")));
