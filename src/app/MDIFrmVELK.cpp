@@ -386,7 +386,7 @@ void MDIFrmVELK::wireWindows()
         {QStringLiteral("frmManNation"), ReferenceTable::ManNation},
         {QStringLiteral("frmManParty"), ReferenceTable::ManParty}};
     for (const auto& [command, table] : referenceTables)
-        setWindow(command, [table](Dialogs& dialogs, QWidget* parent) -> std::unique_ptr<QDialog> {
+        setWindow(command, [table = table](Dialogs& dialogs, QWidget* parent) -> std::unique_ptr<QDialog> {
             return std::make_unique<frmReferenceTable>(dialogs, table, parent);
         });
     setWindow(QStringLiteral("frmSetUnit"), [this](Dialogs& dialogs, QWidget* parent) {
