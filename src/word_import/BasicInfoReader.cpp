@@ -75,7 +75,8 @@ public:
         });
 
         if (const qsizetype p = header.indexOf(QStringLiteral("项目编号")); p >= 0) {
-            number = header.mid(p + 5);
+            // The number ends the line: blanks after it are layout, not part of the number.
+            number = ImportContext::trimBlanks(header.mid(p + 5));
             header = ImportContext::trimBlanks(header.left(p));
             if (const qsizetype g = header.indexOf(QStringLiteral("评审组")); g >= 0) {
                 MyGlobal::CurrentReviewGroup = header.mid(g + 4);
