@@ -117,6 +117,7 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
 
     QString why;
     if (!ctx.commit(&why)) {
+        MyGlobal::CurrentItemId.clear(); // no project of that number was made
         m_dialogs.critical(m_parent,
                            QStringLiteral("转换没有完成，数据库中的记录未作任何改动。\n\n") + why, WalkTitle);
         return Outcome::NotImported;

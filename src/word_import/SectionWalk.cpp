@@ -75,6 +75,7 @@ bool ReadDocument(ImportContext& ctx)
     } hide{bar};
 
     int counter = 0;
+    int failedReads = 0;
     bool contributorsEmptied = false;
     bool unitsEmptied = false;
     try {
@@ -83,7 +84,12 @@ bool ReadDocument(ImportContext& ctx)
             ++counter;
             ctx.setPage(0); // the walk's own failures carry the walk's title
             QString text;
+            const int before = ctx.failureCount();
             ctx.step([&] { text = ReadingRules::dropOneTab(ctx.ReadLineText()); });
+            // A read that fails again and again would report every line: three in a row end the walk.
+            failedReads = ctx.failureCount() > before ? failedReads + 1 : 0;
+            if (failedReads == 3)
+                break;
             for (const Heading& h : Headings) {
                 if (text != QString::fromUtf16(h.text))
                     continue;
