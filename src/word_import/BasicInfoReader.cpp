@@ -1,6 +1,6 @@
 #include "word_import/ImportContext.h"
-#include "word_import/ReadingRules.h"
 #include "word_import/Readers.h"
+#include "word_import/ReadingRules.h"
 
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
@@ -132,7 +132,10 @@ public:
     }
 
 private:
-    void setHalf(const QString& field, const QString& text) { ctx.setText(row, field, ctx.halfSize(Table, field, text)); }
+    void setHalf(const QString& field, const QString& text)
+    {
+        ctx.setText(row, field, ctx.halfSize(Table, field, text));
+    }
 
     // The number from the document, or from the user when it is missing, unusable or already taken.
     void settleNumber(QString number)
@@ -150,9 +153,9 @@ private:
                 throw ImportAbandoned();
             }
             if (const QString why = ImportContext::numberRefusal(number); !why.isEmpty()) {
-                ctx.dialogs().inform(ctx.parent(),
-                                     QStringLiteral("项目编号“%1”不能使用：%2。请另外输入一个项目编号！").arg(number, why),
-                                     QStringLiteral("文件转换：Word文档—>数据库"));
+                ctx.dialogs().inform(
+                    ctx.parent(), QStringLiteral("项目编号“%1”不能使用：%2。请另外输入一个项目编号！").arg(number, why),
+                    QStringLiteral("文件转换：Word文档—>数据库"));
                 number = ask(QStringLiteral("请输入项目编号！\n") + prompt2, number);
                 continue;
             }
@@ -163,7 +166,8 @@ private:
             if (!taken)
                 break;
             ctx.dialogs().inform(ctx.parent(),
-                                 QStringLiteral("项目编号为‘") + number + QStringLiteral("’的记录已经存在，请另外输入一个项目编号！"),
+                                 QStringLiteral("项目编号为‘") + number +
+                                     QStringLiteral("’的记录已经存在，请另外输入一个项目编号！"),
                                  QStringLiteral("文件转换：Word文档—>数据库"));
             number = ask(QStringLiteral("请输入项目编号！\n") + prompt2, number);
         }
@@ -239,9 +243,7 @@ private:
 
     void investmentBlock()
     {
-        const auto amount = [&](const QString& field, const QString& text) {
-            row.set(field, float(textNumber(text)));
-        };
+        const auto amount = [&](const QString& field, const QString& text) { row.set(field, float(textNumber(text))); };
         ctx.step([&] {
             auto s = ctx.selection();
             s.moveRight(Unit::Cell, 1);

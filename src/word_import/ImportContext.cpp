@@ -264,8 +264,7 @@ void ImportContext::reportBound(const QString& what)
     if (m_boundReported.contains(m_page))
         return;
     m_boundReported.insert(m_page);
-    m_dialogs.warn(m_parent,
-                   QStringLiteral("“%1”没有读到应有的结束处，已停止读取该部分；已读出的内容保留。").arg(what),
+    m_dialogs.warn(m_parent, QStringLiteral("“%1”没有读到应有的结束处，已停止读取该部分；已读出的内容保留。").arg(what),
                    failureTitle());
 }
 

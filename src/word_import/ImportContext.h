@@ -89,9 +89,9 @@ public:
     Dialogs& dialogs() { return m_dialogs; }
     QWidget* parent() const { return m_parent; }
 
-    QString programFolder;  // the program folder; the work folder lies under it
-    QString sourcePath;     // the imported document's path as txtFile holds it, trimmed
-    QString year;           // CurrentItemYear as the run set it
+    QString programFolder; // the program folder; the work folder lies under it
+    QString sourcePath;    // the imported document's path as txtFile holds it, trimmed
+    QString year;          // CurrentItemYear as the run set it
     bool idCheckPending = true;
     QProgressBar* progressBar = nullptr; // ProgressBar1 of the window; the walk shows and moves it
     // A folder of the run's own for files made while reading; they reach the work folder only after commit().

@@ -118,12 +118,11 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
     QString why;
     if (!ctx.commit(&why)) {
         MyGlobal::CurrentItemId.clear(); // no project of that number was made
-        m_dialogs.critical(m_parent,
-                           QStringLiteral("转换没有完成，数据库中的记录未作任何改动。\n\n") + why, WalkTitle);
+        m_dialogs.critical(m_parent, QStringLiteral("转换没有完成，数据库中的记录未作任何改动。\n\n") + why, WalkTitle);
         return Outcome::NotImported;
     }
-    m_dialogs.inform(m_parent,
-                     QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + ctx.projectNo(), WalkTitle);
+    m_dialogs.inform(m_parent, QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + ctx.projectNo(),
+                     WalkTitle);
 
     // Side files: the detailed content taken out of the document, or the files that lie beside it.
     if (!ctx.extractedDetailFile.isEmpty() && !installSideFile(ctx.extractedDetailFile, 0))

@@ -17,10 +17,10 @@ class ImportRun
 {
 public:
     enum class Outcome {
-        NotStarted,   // a check before the document was opened refused it, or the application did not start
-        NotDocument,  // the file could not be opened, or failed the title check
-        NotImported,  // the walk ran but nothing was written (a failure, a cancelled prompt, no number)
-        Imported,     // the project was written
+        NotStarted,  // a check before the document was opened refused it, or the application did not start
+        NotDocument, // the file could not be opened, or failed the title check
+        NotImported, // the walk ran but nothing was written (a failure, a cancelled prompt, no number)
+        Imported,    // the project was written
     };
 
     ImportRun(db::Database& db, Dialogs& dialogs, QWidget* parent) : m_db(db), m_dialogs(dialogs), m_parent(parent) {}

@@ -16,16 +16,15 @@ void readList(ImportContext& ctx, List kind)
     const QString table = kind == List::Awards        ? QStringLiteral("曾获奖励情况")
                           : kind == List::Evaluations ? QStringLiteral("项目评价情况")
                                                       : QStringLiteral("申请获得专利情况");
-    const QStringList fields = kind == List::Awards
-                                   ? QStringList{QStringLiteral("获奖时间"), QStringLiteral("获奖项目名称"),
-                                                 QStringLiteral("奖励名称"), QStringLiteral("奖励等级"),
-                                                 QStringLiteral("授奖部门")}
-                               : kind == List::Evaluations
-                                   ? QStringList{QStringLiteral("评价时间"), QStringLiteral("项目名称"),
-                                                 QStringLiteral("评价形式"), QStringLiteral("评价水平"),
-                                                 QStringLiteral("组织评价单位")}
-                                   : QStringList{QStringLiteral("国别"), QStringLiteral("申请号"),
-                                                 QStringLiteral("专利号"), QStringLiteral("项目名称")};
+    const QStringList fields =
+        kind == List::Awards
+            ? QStringList{QStringLiteral("获奖时间"), QStringLiteral("获奖项目名称"), QStringLiteral("奖励名称"),
+                          QStringLiteral("奖励等级"), QStringLiteral("授奖部门")}
+        : kind == List::Evaluations
+            ? QStringList{QStringLiteral("评价时间"), QStringLiteral("项目名称"), QStringLiteral("评价形式"),
+                          QStringLiteral("评价水平"), QStringLiteral("组织评价单位")}
+            : QStringList{QStringLiteral("国别"), QStringLiteral("申请号"), QStringLiteral("专利号"),
+                          QStringLiteral("项目名称")};
 
     ctx.step([&] {
         auto s = ctx.selection();

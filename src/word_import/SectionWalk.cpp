@@ -1,6 +1,6 @@
 #include "word_import/ImportContext.h"
-#include "word_import/ReadingRules.h"
 #include "word_import/Readers.h"
+#include "word_import/ReadingRules.h"
 
 #include <QApplication>
 #include <QProgressBar>

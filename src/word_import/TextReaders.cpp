@@ -49,17 +49,27 @@ struct Subsection
 const QList<Subsection>& subsections()
 {
     static const QList<Subsection> list{
-        {QStringLiteral("立项背景（相关领域状况及其存在问题）"), QStringLiteral("（不超过600个汉字）"),
-         {QStringLiteral("2．详细科学技术内容")}, QStringLiteral("立项背景")},
+        {QStringLiteral("立项背景（相关领域状况及其存在问题）"),
+         QStringLiteral("（不超过600个汉字）"),
+         {QStringLiteral("2．详细科学技术内容")},
+         QStringLiteral("立项背景")},
         {QStringLiteral("详细科学技术内容（总体思路、技术方案、实施效果）"), {}, {}, {}},
-        {QStringLiteral("发现、发明及创新点"), QStringLiteral("（不超过400个汉字）"), {QStringLiteral("4.保密要点")},
+        {QStringLiteral("发现、发明及创新点"),
+         QStringLiteral("（不超过400个汉字）"),
+         {QStringLiteral("4.保密要点")},
          QStringLiteral("发现发明")},
-        {QStringLiteral("保密要点"), QStringLiteral("（不超过100个汉字）"),
-         {QStringLiteral("5．与当前国内外同类研究、同类技术的综合比较")}, QStringLiteral("保密要点")},
-        {QStringLiteral("与当前国内外同类研究、同类技术的综合比较"), QStringLiteral("（不超过600个汉字）"),
-         {QStringLiteral("6．推广应用及社会效益或经济效益情况")}, QStringLiteral("综合比较")},
-        {QStringLiteral("推广应用及社会效益或经济效益情况"), QStringLiteral("（不超过600个汉字）"),
-         {QStringLiteral("本项目曾获奖励情况"), QStringLiteral("本项目评价情况")}, QStringLiteral("应用效益")},
+        {QStringLiteral("保密要点"),
+         QStringLiteral("（不超过100个汉字）"),
+         {QStringLiteral("5．与当前国内外同类研究、同类技术的综合比较")},
+         QStringLiteral("保密要点")},
+        {QStringLiteral("与当前国内外同类研究、同类技术的综合比较"),
+         QStringLiteral("（不超过600个汉字）"),
+         {QStringLiteral("6．推广应用及社会效益或经济效益情况")},
+         QStringLiteral("综合比较")},
+        {QStringLiteral("推广应用及社会效益或经济效益情况"),
+         QStringLiteral("（不超过600个汉字）"),
+         {QStringLiteral("本项目曾获奖励情况"), QStringLiteral("本项目评价情况")},
+         QStringLiteral("应用效益")},
     };
     return list;
 }
@@ -191,7 +201,8 @@ private:
             gathered += line;
         }
         if (k == 2) {
-            const qsizetype p = (gathered.indexOf(sub.hint) + 1) + (sub.next.isEmpty() ? 0 : gathered.indexOf(sub.next[0]) + 1);
+            const qsizetype p =
+                (gathered.indexOf(sub.hint) + 1) + (sub.next.isEmpty() ? 0 : gathered.indexOf(sub.next[0]) + 1);
             if (p > 0)
                 gathered = p - 2 > 0 ? gathered.left(p - 2) : QString();
         }
@@ -216,8 +227,9 @@ private:
     {
         if (ctx.projectNo().isEmpty() || !ImportContext::numberRefusal(ctx.projectNo()).isEmpty())
             return;
-        const QString beside = QFileInfo(ctx.sourcePath).absoluteDir().filePath(
-            SideFiles::fileName(ctx.projectNo(), SideFiles::Kind::DetailContent));
+        const QString beside = QFileInfo(ctx.sourcePath)
+                                   .absoluteDir()
+                                   .filePath(SideFiles::fileName(ctx.projectNo(), SideFiles::Kind::DetailContent));
         if (QFileInfo::exists(beside) || ctx.scratchFolder.isEmpty())
             return;
         const QString target = QDir(ctx.scratchFolder).filePath(QStringLiteral("detail.wrd"));

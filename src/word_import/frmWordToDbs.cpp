@@ -60,8 +60,10 @@ void frmWordToDbs::buildControls()
     lblTip2->setStyleSheet(QStringLiteral("color: #000080;"));
     Label1 = label(this, "Label1", QStringLiteral("提示：1、先输入“成果推荐书”Word文档文件名，再转换。"));
     Label2 = label(this, "Label2", QStringLiteral("请先关闭其他程序。"));
-    Label3 = label(this, "Label3",
-                   QStringLiteral("2、如果有详细科学技术内容和附件内容文档，请将这两个文件放在与成果推荐书word文档同一个目录下。"));
+    Label3 =
+        label(this, "Label3",
+              QStringLiteral(
+                  "2、如果有详细科学技术内容和附件内容文档，请将这两个文件放在与成果推荐书word文档同一个目录下。"));
     Label3->setStyleSheet(QStringLiteral("color: red;"));
 
     lblYear = label(this, "lblYear", QStringLiteral("申报项目所属年度："));
@@ -128,11 +130,10 @@ void frmWordToDbs::buildControls()
 
 void frmWordToDbs::cmdBrowse_Click()
 {
-    const QString start = txtFile->text().trimmed().isEmpty() ? QString()
-                                                                : QFileInfo(txtFile->text().trimmed()).absolutePath();
-    const QString path = m_dialogs.openFile(
-        this, QStringLiteral("请选择Word文档文件名："), start,
-        QStringLiteral("Word文件(*.doc *.docx);;所有类型(*.*);;Word文件(*.doc)"));
+    const QString start =
+        txtFile->text().trimmed().isEmpty() ? QString() : QFileInfo(txtFile->text().trimmed()).absolutePath();
+    const QString path = m_dialogs.openFile(this, QStringLiteral("请选择Word文档文件名："), start,
+                                            QStringLiteral("Word文件(*.doc *.docx);;所有类型(*.*);;Word文件(*.doc)"));
     if (!path.isEmpty())
         txtFile->setText(QDir::toNativeSeparators(path));
 }

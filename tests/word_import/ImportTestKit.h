@@ -19,11 +19,10 @@
 namespace importkit {
 
 // The tables an import writes or deletes from.
-inline const QStringList Tables{QStringLiteral("申报书"),       QStringLiteral("完成人员"),
-                                QStringLiteral("完成单位"),     QStringLiteral("曾获奖励情况"),
-                                QStringLiteral("项目评价情况"), QStringLiteral("申请获得专利情况"),
-                                QStringLiteral("推广应用证明"), QStringLiteral("审查表1"),
-                                QStringLiteral("审查表2")};
+inline const QStringList Tables{
+    QStringLiteral("申报书"),       QStringLiteral("完成人员"),     QStringLiteral("完成单位"),
+    QStringLiteral("曾获奖励情况"), QStringLiteral("项目评价情况"), QStringLiteral("申请获得专利情况"),
+    QStringLiteral("推广应用证明"), QStringLiteral("审查表1"),      QStringLiteral("审查表2")};
 
 // Every row of every table above, as text, in a fixed order.
 inline QStringList snapshot()

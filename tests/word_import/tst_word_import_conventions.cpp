@@ -6,8 +6,8 @@
 
 #include "core/MyGlobal.h"
 #include "word_import/ImportContext.h"
-#include "word_import/ReadingRules.h"
 #include "word_import/Readers.h"
+#include "word_import/ReadingRules.h"
 
 #include <QProgressBar>
 #include <QtTest>
@@ -78,12 +78,18 @@ void TestImportConventions::oneTabRule_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("tab before") << "\t二、项目简介" << "二、项目简介";
-    QTest::newRow("tab after") << "二、项目简介\t" << "二、项目简介";
-    QTest::newRow("tab both sides, blanks") << "\t 二、项目简介 \t" << "二、项目简介";
-    QTest::newRow("two tabs before") << "\t\t二、项目简介" << "\t二、项目简介";
-    QTest::newRow("only a tab") << "\t" << "";
-    QTest::newRow("tab and blanks") << "\t   " << "";
+    QTest::newRow("tab before") << "\t二、项目简介"
+                                << "二、项目简介";
+    QTest::newRow("tab after") << "二、项目简介\t"
+                               << "二、项目简介";
+    QTest::newRow("tab both sides, blanks") << "\t 二、项目简介 \t"
+                                            << "二、项目简介";
+    QTest::newRow("two tabs before") << "\t\t二、项目简介"
+                                     << "\t二、项目简介";
+    QTest::newRow("only a tab") << "\t"
+                                << "";
+    QTest::newRow("tab and blanks") << "\t   "
+                                    << "";
 }
 
 void TestImportConventions::oneTabRule()
@@ -120,13 +126,20 @@ void TestImportConventions::importDate_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty stays empty") << "" << "";
-    QTest::newRow("blanks stay empty") << "   " << "";
-    QTest::newRow("YYYYMM") << "200403" << "2004-03-01";
-    QTest::newRow("YYYY.MM") << "2003.05" << "2003-05-01";
-    QTest::newRow("年月") << "2003年5月" << "2003-05-01";
-    QTest::newRow("自 prefix") << "自2001年3月" << "2001-03-01";
-    QTest::newRow("six digits, no month") << "200413" << "2004-01-01";
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
+    QTest::newRow("blanks stay empty") << "   "
+                                       << "";
+    QTest::newRow("YYYYMM") << "200403"
+                            << "2004-03-01";
+    QTest::newRow("YYYY.MM") << "2003.05"
+                             << "2003-05-01";
+    QTest::newRow("年月") << "2003年5月"
+                          << "2003-05-01";
+    QTest::newRow("自 prefix") << "自2001年3月"
+                               << "2001-03-01";
+    QTest::newRow("six digits, no month") << "200413"
+                                          << "2004-01-01";
 }
 
 void TestImportConventions::importDate()
@@ -166,10 +179,10 @@ void TestImportConventions::emptyReadsNeverCarryAnEarlierCopy()
     Opened o(QStringLiteral("p | 第一行\np |\np | \t \np |   \n") + awardTable({{QStringLiteral("2003"), QString()}}),
              folder.dialogs, dir);
     QCOMPARE(o.ctx->lineText(), QStringLiteral("第一行"));
-    QCOMPARE(o.ctx->ReadLineText(), QString());             // an empty line
+    QCOMPARE(o.ctx->ReadLineText(), QString());            // an empty line
     QCOMPARE(o.ctx->ReadLineText(), QStringLiteral("\t")); // a tab stays (trimming removes blanks only)
-    QCOMPARE(o.ctx->ReadLineText(), QString());             // blanks only
-    o.ctx->selection().moveDown(Unit::Line, 2); // into the first data row
+    QCOMPARE(o.ctx->ReadLineText(), QString());            // blanks only
+    o.ctx->selection().moveDown(Unit::Line, 2);            // into the first data row
     o.ctx->selection().homeKey(Unit::Line);
     QCOMPARE(o.ctx->paragraphRead(), QStringLiteral("2003"));
     QCOMPARE(o.ctx->cellRead(), QString()); // an empty cell

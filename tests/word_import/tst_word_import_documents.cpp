@@ -31,7 +31,8 @@ enum class Edit {
 // The document of the case, made from the exported fixture document at source.
 QString makeCase(Edit edit, const QString& source, const QTemporaryDir& dir)
 {
-    const QString out = dir.filePath(edit == Edit::BinaryDoc ? QStringLiteral("case.doc") : QStringLiteral("case.docx"));
+    const QString out =
+        dir.filePath(edit == Edit::BinaryDoc ? QStringLiteral("case.doc") : QStringLiteral("case.docx"));
     if (edit == Edit::NoHeadings) {
         importkit::writeDocument(QStringLiteral("default font=宋体 size=10.5\n"
                                                 "p | 某某单位\n"
@@ -77,7 +78,7 @@ QString makeCase(Edit edit, const QString& source, const QTemporaryDir& dir)
     case Edit::LongNumber:
         s.moveDown(Unit::Line, 5);
         s.moveRight(Unit::Cell, 2);
-        s.typeText(edit == Edit::NoNumber         ? QStringLiteral("项目编号：")
+        s.typeText(edit == Edit::NoNumber     ? QStringLiteral("项目编号：")
                    : edit == Edit::LongNumber ? QStringLiteral("项目编号：1234567890")
                                               : QStringLiteral("项目编号：../x"));
         break;
@@ -121,11 +122,11 @@ void TestImportDocuments::documents_data()
                                      << QStringLiteral("所选文件正确吗？请检查！");
     QTest::newRow("one tab before and after the heading")
         << int(Edit::HeadingWithTabs) << false << QStringList() << Project << done;
-    QTest::newRow("two tabs before the heading") << int(Edit::HeadingWithTwoTabs) << false << QStringList()
-                                                 << QString() << notDone;
-    QTest::newRow("missing number, typed") << int(Edit::NoNumber) << false << QStringList{QStringLiteral("M1")}
-                                           << QStringLiteral("M1")
-                                           << QStringLiteral("你未填写项目编号，请按‘确定’按钮后输入项目编号！");
+    QTest::newRow("two tabs before the heading")
+        << int(Edit::HeadingWithTwoTabs) << false << QStringList() << QString() << notDone;
+    QTest::newRow("missing number, typed")
+        << int(Edit::NoNumber) << false << QStringList{QStringLiteral("M1")} << QStringLiteral("M1")
+        << QStringLiteral("你未填写项目编号，请按‘确定’按钮后输入项目编号！");
     QTest::newRow("missing number, too long then typed")
         << int(Edit::NoNumber) << false << QStringList{QStringLiteral("1234567890"), QStringLiteral("M2")}
         << QStringLiteral("M2") << done;
@@ -133,7 +134,8 @@ void TestImportDocuments::documents_data()
                                                << QStringLiteral("没有输入项目编号，转换已取消。");
     QTest::newRow("duplicate number") << int(Edit::None) << true << QStringList{QStringLiteral("D1")}
                                       << QStringLiteral("D1")
-                                      << QStringLiteral("项目编号为‘202311001’的记录已经存在，请另外输入一个项目编号！");
+                                      << QStringLiteral(
+                                             "项目编号为‘202311001’的记录已经存在，请另外输入一个项目编号！");
     QTest::newRow("duplicate number, cancelled") << int(Edit::None) << true << QStringList{Cancel} << QString()
                                                  << QStringLiteral("没有输入项目编号，转换已取消。");
     QTest::newRow("number unusable as a file name")

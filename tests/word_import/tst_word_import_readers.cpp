@@ -4,8 +4,8 @@
 #include "ImportTestKit.h"
 
 #include "word_import/ImportContext.h"
-#include "word_import/ReadingRules.h"
 #include "word_import/Readers.h"
+#include "word_import/ReadingRules.h"
 
 #include <QtTest>
 
@@ -105,7 +105,8 @@ void TestImportReaders::readersLeaveTheNextHeading()
     const QList<Step> steps{
         {QStringLiteral("一、项目基本情况"), ReadBasicInfo, QStringLiteral("二、项目简介"), 12},
         {QStringLiteral("二、项目简介"), ReadSummary, QStringLiteral("三、项目详细技术内容及推荐理由"), 1},
-        {QStringLiteral("三、项目详细技术内容及推荐理由"), ReadDetailedContent, QStringLiteral("四、本项目曾获奖励情况"), 1},
+        {QStringLiteral("三、项目详细技术内容及推荐理由"), ReadDetailedContent,
+         QStringLiteral("四、本项目曾获奖励情况"), 1},
         {QStringLiteral("四、本项目曾获奖励情况"), ReadAwards, QStringLiteral("五、本项目评价情况"), 2},
         {QStringLiteral("五、本项目评价情况"), ReadEvaluations, QStringLiteral("六、申请、获得专利情况"), 2},
         {QStringLiteral("六、申请、获得专利情况"), ReadPatents, QStringLiteral("七、主要完成人情况表"), 2},
@@ -139,15 +140,18 @@ void TestImportReaders::listTables()
     exportkit::installTemplates(folder);
     insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")}});
     for (int i = 1; i <= rows; ++i) {
-        exportkit::insertRow(QStringLiteral("曾获奖励情况"), {{QStringLiteral("项目编号"), Project},
-                                                              {QStringLiteral("获奖时间"), QStringLiteral("200%1-05-01").arg(i)},
-                                                              {QStringLiteral("获奖项目名称"), QStringLiteral("奖%1").arg(i)}});
-        exportkit::insertRow(QStringLiteral("项目评价情况"), {{QStringLiteral("项目编号"), Project},
-                                                              {QStringLiteral("评价时间"), QStringLiteral("0%1-06-01").arg(i)},
-                                                              {QStringLiteral("项目名称"), QStringLiteral("评%1").arg(i)}});
-        exportkit::insertRow(QStringLiteral("申请获得专利情况"), {{QStringLiteral("项目编号"), Project},
-                                                                  {QStringLiteral("国别"), QStringLiteral("中国")},
-                                                                  {QStringLiteral("申请号"), QStringLiteral("A%1").arg(i)}});
+        exportkit::insertRow(QStringLiteral("曾获奖励情况"),
+                             {{QStringLiteral("项目编号"), Project},
+                              {QStringLiteral("获奖时间"), QStringLiteral("200%1-05-01").arg(i)},
+                              {QStringLiteral("获奖项目名称"), QStringLiteral("奖%1").arg(i)}});
+        exportkit::insertRow(QStringLiteral("项目评价情况"),
+                             {{QStringLiteral("项目编号"), Project},
+                              {QStringLiteral("评价时间"), QStringLiteral("0%1-06-01").arg(i)},
+                              {QStringLiteral("项目名称"), QStringLiteral("评%1").arg(i)}});
+        exportkit::insertRow(QStringLiteral("申请获得专利情况"),
+                             {{QStringLiteral("项目编号"), Project},
+                              {QStringLiteral("国别"), QStringLiteral("中国")},
+                              {QStringLiteral("申请号"), QStringLiteral("A%1").arg(i)}});
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lists.docx"));
@@ -196,8 +200,8 @@ void TestImportReaders::listEdgeCases()
     TestProgramFolder folder;
     QTemporaryDir dir;
     const auto table = [](const QList<QStringList>& rows, int columns) {
-        QString s = QStringLiteral("table widths=") + QStringList(columns, QStringLiteral("3cm")).join(QLatin1Char(',')) +
-                    QStringLiteral("\n  row\n");
+        QString s = QStringLiteral("table widths=") +
+                    QStringList(columns, QStringLiteral("3cm")).join(QLatin1Char(',')) + QStringLiteral("\n  row\n");
         for (int c = 0; c < columns; ++c)
             s += QStringLiteral("    cell | 标题\n");
         for (int r = 0; r < 4; ++r) {
@@ -223,7 +227,8 @@ void TestImportReaders::listEdgeCases()
                {QStringLiteral("   "), QStringLiteral("不读")}},
               5) +
         QStringLiteral("p | 六、申请、获得专利情况\np |\n") +
-        table({{QStringLiteral("中国"), QStringLiteral(" 2004 1 "), QStringLiteral(" ZL1 "), QStringLiteral("名")}}, 4) +
+        table({{QStringLiteral("中国"), QStringLiteral(" 2004 1 "), QStringLiteral(" ZL1 "), QStringLiteral("名")}},
+              4) +
         QStringLiteral("p | 结尾\n");
     const QString path = dir.filePath(QStringLiteral("lists.docx"));
     importkit::writeDocument(script, path);
@@ -255,11 +260,21 @@ void TestImportReaders::basicInfoHeaderForms_data()
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("group");
-    QTest::newRow("one text") << "成果类别：11应用研究  评审组：2  项目编号：123456789" << "123456789" << "应用研究"
-                              << "11" << "2";
-    QTest::newRow("one text, known category") << "成果类别：理论与方法研究  评审组：3  项目编号：A1" << "A1"
-                                              << "理论与方法研究" << "11" << "3";
-    QTest::newRow("one text without category") << "评审组：3  项目编号：A2" << "A2" << "" << "" << "3";
+    QTest::newRow("one text") << "成果类别：11应用研究  评审组：2  项目编号：123456789"
+                              << "123456789"
+                              << "应用研究"
+                              << "11"
+                              << "2";
+    QTest::newRow("one text, known category") << "成果类别：理论与方法研究  评审组：3  项目编号：A1"
+                                              << "A1"
+                                              << "理论与方法研究"
+                                              << "11"
+                                              << "3";
+    QTest::newRow("one text without category") << "评审组：3  项目编号：A2"
+                                               << "A2"
+                                               << ""
+                                               << ""
+                                               << "3";
 }
 
 void TestImportReaders::basicInfoHeaderForms()
@@ -273,9 +288,10 @@ void TestImportReaders::basicInfoHeaderForms()
     QTemporaryDir dir;
     MyGlobal::CurrentCategory = QStringLiteral("上一个项目的类别"); // never inherited
     const QString path = dir.filePath(QStringLiteral("header.docx"));
-    importkit::writeDocument(QStringLiteral("default font=宋体 size=10.5\np | 成果奖励\np | 一、项目基本情况\np |\np | ") +
-                                 header + QStringLiteral("\np |\n"),
-                             path);
+    importkit::writeDocument(
+        QStringLiteral("default font=宋体 size=10.5\np | 成果奖励\np | 一、项目基本情况\np |\np | ") + header +
+            QStringLiteral("\np |\n"),
+        path);
     Reading r(path, folder.dialogs);
     QVERIFY(r.toHeading(QStringLiteral("一、项目基本情况")));
     ReadBasicInfo(*r.ctx);

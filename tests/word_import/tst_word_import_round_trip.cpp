@@ -130,7 +130,8 @@ void TestImportRoundTrip::fullProject()
     QCOMPARE(awards.size(), 4);
     for (int i = 1; i <= 4; ++i) {
         const QVariantMap& a = awards[i - 1];
-        QCOMPARE(a.value(QStringLiteral("获奖时间")).toString(), i == 1 ? QStringLiteral("2003") : QStringLiteral("200%1").arg(i));
+        QCOMPARE(a.value(QStringLiteral("获奖时间")).toString(),
+                 i == 1 ? QStringLiteral("2003") : QStringLiteral("200%1").arg(i));
         QCOMPARE(a.value(QStringLiteral("获奖项目名称")).toString(), QStringLiteral("获奖项目%1").arg(i));
         QCOMPARE(a.value(QStringLiteral("奖励名称")).toString(), i == 2 ? QString() : QStringLiteral("科技进步奖"));
         QCOMPARE(a.value(QStringLiteral("奖励等级")).toString(), QString::number(i));
@@ -188,7 +189,8 @@ void TestImportRoundTrip::projectWithoutChildRows()
     for (const QString& t : importkit::Tables.mid(1))
         QVERIFY2(importkit::rows(t, Project).isEmpty(), qPrintable(t));
     // The placeholder table of the detailed content became the project's side file.
-    QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("work/") + Project + QStringLiteral("_详细科学技术内容.wrd"))));
+    QVERIFY(QFileInfo::exists(
+        folder.filePath(QStringLiteral("work/") + Project + QStringLiteral("_详细科学技术内容.wrd"))));
 }
 
 void TestImportRoundTrip::detailTableBecomesSideFile()
@@ -202,7 +204,8 @@ void TestImportRoundTrip::detailTableBecomesSideFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
     QVERIFY(importkit::exportToFile(folder, Project, false, path));
-    const QString target = folder.filePath(QStringLiteral("work/") + NewNumber + QStringLiteral("_详细科学技术内容.wrd"));
+    const QString target =
+        folder.filePath(QStringLiteral("work/") + NewNumber + QStringLiteral("_详细科学技术内容.wrd"));
     QFile old(target);
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("old");
@@ -217,7 +220,8 @@ void TestImportRoundTrip::detailTableBecomesSideFile()
         folder.dialogs.answer(answer);
         importkit::runImport(folder, path);
         const QStringList texts = folder.dialogs.texts();
-        QVERIFY2(texts.contains(QStringLiteral("项目 ") + NewNumber + QStringLiteral(" 的详细科学技术内容文件已经存在，是否覆盖?")),
+        QVERIFY2(texts.contains(QStringLiteral("项目 ") + NewNumber +
+                                QStringLiteral(" 的详细科学技术内容文件已经存在，是否覆盖?")),
                  qPrintable(texts.join(QLatin1Char('\n'))));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -132,8 +132,8 @@ void TestImportWindow::sideFiles_data()
 {
     QTest::addColumn<bool>("detailBeside");
     QTest::addColumn<bool>("attachmentBeside");
-    QTest::addColumn<bool>("attachmentInWork");    // an attachment file already in work/
-    QTest::addColumn<int>("answer");               // to its overwrite question (Yes / No)
+    QTest::addColumn<bool>("attachmentInWork"); // an attachment file already in work/
+    QTest::addColumn<int>("answer");            // to its overwrite question (Yes / No)
     QTest::newRow("both beside") << true << true << false << int(ScriptedDialogs::Button::None);
     QTest::newRow("only the attachment beside") << false << true << false << int(ScriptedDialogs::Button::None);
     QTest::newRow("attachment in work, Yes") << true << true << true << int(ScriptedDialogs::Button::Yes);
