@@ -75,6 +75,8 @@ private Q_SLOTS:
     void basicInfoHeaderForms_data();
     void basicInfoHeaderForms();
     void textSectionsByTheirTitles();
+    void basicInfoValueCells_data();
+    void basicInfoValueCells();
 };
 
 void TestImportReaders::readersLeaveTheNextHeading_data()
@@ -347,6 +349,102 @@ void TestImportReaders::textSectionsByTheirTitles()
     QVERIFY(!row.has(QStringLiteral("综合比较")));
     QVERIFY(r.ctx->extractedDetailFile.isEmpty());
     QVERIFY(folder.dialogs.messages().isEmpty());
+}
+
+void TestImportReaders::basicInfoValueCells_data()
+{
+    QTest::addColumn<QString>("level");   // typed into the 推荐等级 and 审定等级 cells
+    QTest::addColumn<QString>("publish"); // typed into the 项目名称可否公布 cell
+    QTest::addColumn<QString>("amount");  // typed into the first amount cell
+    QTest::addColumn<QString>("period");  // typed into the start cell
+    QTest::addColumn<QString>("recommend");
+    QTest::addColumn<QString>("approved");
+    QTest::addColumn<bool>("published");
+    QTest::addColumn<double>("amount1");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("2") << "2"
+                       << "可以"
+                       << "12.5"
+                       << "起始：2001年3月"
+                       << "2"
+                       << "2" << true << 12.5 << "2001-03-01";
+    QTest::newRow("2等") << "2等"
+                         << "不可以"
+                         << "12.5万元"
+                         << "起始：2001.03"
+                         << "2"
+                         << "2" << false << 12.5 << "2001-03-01";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "起始："
+                           << "1"
+                           << "" << false << 0.0 << "";
+    QTest::newRow("二等") << "二等"
+                          << "是"
+                          << "万元"
+                          << "200103"
+                          << "1"
+                          << "" << false << 0.0 << "2001-03-01";
+}
+
+void TestImportReaders::basicInfoValueCells()
+{
+    QFETCH(QString, level);
+    QFETCH(QString, publish);
+    QFETCH(QString, amount);
+    QFETCH(QString, period);
+    QFETCH(QString, recommend);
+    QFETCH(QString, approved);
+    QFETCH(bool, published);
+    QFETCH(double, amount1);
+    QFETCH(QString, start);
+    TestProgramFolder folder;
+    exportkit::installTemplates(folder);
+    insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cells.docx"));
+    QVERIFY(importkit::exportToFile(folder, Project, false, path));
+    {
+        // Types into the value cell that follows a label cell (steps cells on from the label).
+        WordApplication word;
+        Document doc = word.documents().open(path);
+        Selection s = word.selection();
+        const auto type = [&](const QString& label, int steps, const QString& value) {
+            s.homeKey(Unit::Story);
+            s.moveDown(Unit::Line, 5);
+            for (int i = 0; i < 80; ++i) {
+                s.moveRight(Unit::Cell, 1);
+                if (ReadingRules::dropOneTab(s.text()).startsWith(label)) {
+                    s.moveRight(Unit::Cell, steps);
+                    if (value.isEmpty())
+                        s.typeBackspace();
+                    else
+                        s.typeText(value);
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(type(QStringLiteral("推荐等级"), 1, level));
+        QVERIFY(type(QStringLiteral("审定等级"), 1, level));
+        QVERIFY(type(QStringLiteral("项目名称可否公布"), 1, publish));
+        QVERIFY(type(QStringLiteral("项目投资"), 5, amount));
+        QVERIFY(type(QStringLiteral("项目起止时间"), 1, period));
+        doc.saveAs(path);
+        word.quit();
+    }
+    execSql(QStringLiteral("DELETE FROM \"申报书\""));
+    Reading r(path, folder.dialogs);
+    QVERIFY(r.toHeading(QStringLiteral("一、项目基本情况")));
+    ReadBasicInfo(*r.ctx);
+    const ImportRow& row = r.ctx->projectRow();
+    QCOMPARE(row.text(QStringLiteral("推荐等级")), recommend);
+    QCOMPARE(row.text(QStringLiteral("审定等级")), approved);
+    QCOMPARE(row.value(QStringLiteral("项目名称可否公布")).toBool(), published);
+    QCOMPARE(row.value(QStringLiteral("投资额1")).toDouble(), amount1);
+    QCOMPARE(row.value(QStringLiteral("起始时间")).toDate().toString(Qt::ISODate), start);
+    QCOMPARE(r.ctx->failureCount(), 0);
 }
 
 QTEST_MAIN(TestImportReaders)
