@@ -3,6 +3,7 @@
 
 #include "ImportTestKit.h"
 
+#include <QProcess>
 #include <QtTest>
 
 using namespace docengine;
@@ -234,6 +235,21 @@ void TestImportRoundTrip::detailTableBecomesSideFile()
             QVERIFY(d.text().contains(QStringLiteral("详细科学技术内容（总体思路、技术方案、实施效果）")));
             QVERIFY(d.text().contains(QStringLiteral("技术方案：布设传感器网络。")));
             word.quit();
+            // An independent reader finds the table in the side file.
+            const QString copy = dir.filePath(QStringLiteral("side.docx"));
+            QFile::remove(copy);
+            QVERIFY(QFile::copy(target, copy));
+            QProcess py;
+            py.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import docx,sys\nd=docx.Document(sys.argv[1])\n"
+                                     "print(len(d.tables));print(d.tables[0].cell(1,0).text)"),
+                      copy});
+            QVERIFY(py.waitForFinished(60000));
+            const QString out = QString::fromUtf8(py.readAllStandardOutput());
+            QVERIFY2(out.startsWith(QStringLiteral("1\n")) &&
+                         out.contains(QStringLiteral("技术方案：布设传感器网络。")),
+                     qPrintable(out + QString::fromUtf8(py.readAllStandardError())));
         }
     }
 }
