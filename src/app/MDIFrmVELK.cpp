@@ -18,6 +18,7 @@
 #include "query/frmRptHzb.h"
 #include "reference/frmModifyUnit.h"
 #include "word_export/frmConvert.h"
+#include "word_import/frmWordToDbs.h"
 #include "reference/frmReferenceTable.h"
 #include "core/Twips.h"
 
@@ -378,6 +379,7 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmConvert"), windowOf<frmConvert>());
     setWindow(QStringLiteral("frmRptHzb"), windowOf<frmRptHzb>());
     setWindow(QStringLiteral("frmCheckOK"), windowOf<frmCheckOK>());
+    setWindow(QStringLiteral("frmWordToDbs"), windowOf<frmWordToDbs>());
     const QList<std::pair<QString, ReferenceTable>> referenceTables = {
         {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},
         {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},

@@ -106,6 +106,7 @@ public:
         s.moveRight(Unit::Cell, 3);
         v[QStringLiteral("中文名称")] = lineRead();
         s.moveDown(Unit::Line, 1);
+        s.homeKey(Unit::Line); // the line move keeps the Chinese name's horizontal place
         v[QStringLiteral("英文名称")] = clean(paragraphRead());
         const QStringList byParagraph{QStringLiteral("主要完成人"), QStringLiteral("主要完成单位"),
                                       QStringLiteral("推荐单位")};

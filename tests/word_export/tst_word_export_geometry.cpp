@@ -162,13 +162,9 @@ void TestExportGeometry::basicInfoReadBack()
     QCOMPARE(v.value(QStringLiteral("投资额3")), QStringLiteral("2.5"));
     QCOMPARE(v.value(QStringLiteral("起始时间")), QStringLiteral("200403"));
     QCOMPARE(v.value(QStringLiteral("截止时间")), QStringLiteral("200612"));
-    // A limit of the import's moves that no layout removes: the line move from the Chinese name keeps the
-    // horizontal place of its end, so the English name is read from that place on (and, were the Chinese name
-    // the wider one, from the end of the English cell, where the paragraph read finds nothing and gives the
-    // empty text).
-    const QString english = v.value(QStringLiteral("英文名称"));
-    QVERIFY(!english.isEmpty());
-    QVERIFY(QStringLiteral("Permafrost Subgrade Stability Monitoring").endsWith(english));
+    // The English name is read from the start of its line: the line move from the Chinese name keeps that
+    // name's horizontal place, and a read from there would lose the beginning (or all) of the English name.
+    QCOMPARE(v.value(QStringLiteral("英文名称")), QStringLiteral("Permafrost Subgrade Stability Monitoring"));
     // The reader stops in the end-date cell.
     QVERIFY(r.s.inTable());
 }
