@@ -38,6 +38,8 @@ struct Reading
     // selected, as the walk leaves it for a reader. False when the document ends first.
     bool toHeading(const QString& heading, int maxLines = 5000)
     {
+        if (ctx.selection().start() == 0 && ctx.lineText() == heading)
+            return true; // the document's first line
         for (int i = 0; i < maxLines; ++i) {
             const int before = ctx.selection().end();
             QString line = ctx.ReadLineText();
