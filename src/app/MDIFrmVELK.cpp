@@ -16,6 +16,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "reference/frmModifyUnit.h"
 #include "word_export/frmConvert.h"
+#include "word_import/frmWordToDbs.h"
 #include "reference/frmReferenceTable.h"
 #include "core/Twips.h"
 
@@ -383,6 +384,7 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmVELK"), windowOf<frmVELK>());
     setWindow(QStringLiteral("frmSpecialist"), windowOf<frmSpecialist>());
     setWindow(QStringLiteral("frmConvert"), windowOf<frmConvert>());
+    setWindow(QStringLiteral("frmWordToDbs"), windowOf<frmWordToDbs>());
     const QList<std::pair<QString, ReferenceTable>> referenceTables = {
         {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},
         {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},

@@ -210,6 +210,8 @@ QString ImportContext::importDate(const QString& text)
 
 QString ImportContext::failureTitle() const
 {
+    if (m_page == 0)
+        return QStringLiteral("文件转换：Word-->数据库");
     return QStringLiteral("Word—>数据库：Page") + QString::number(m_page);
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 class Dialogs;
+class QProgressBar;
 class QWidget;
 namespace db {
 class Database;
@@ -92,6 +93,11 @@ public:
     QString sourcePath;     // the imported document's path as txtFile holds it, trimmed
     QString year;           // CurrentItemYear as the run set it
     bool idCheckPending = true;
+    QProgressBar* progressBar = nullptr; // ProgressBar1 of the window; the walk shows and moves it
+    // A folder of the run's own for files made while reading; they reach the work folder only after commit().
+    QString scratchFolder;
+    // The detailed-content table taken out of the document (a file in scratchFolder), or "" when none was.
+    QString extractedDetailFile;
 
     // --- The run's project number --------------------------------------------------------------------------
     // Empty until section 一 (or the prompt) gives it. setProjectNo() also sets MyGlobal::CurrentItemId.
@@ -144,7 +150,8 @@ public:
     static QString dropParagraphMark(const QString& text);
 
     // --- Failure rule ---------------------------------------------------------------------------------------
-    // The reader now running: its number in the walk's heading table (1 ... 13); titles its failures.
+    // The reader now running: its number in the walk's heading table (1 ... 13); titles its failures. Page 0
+    // is the walk itself (title "文件转换：Word-->数据库").
     int page() const { return m_page; }
     void setPage(int page) { m_page = page; }
     QString failureTitle() const;
