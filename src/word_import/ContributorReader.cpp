@@ -33,7 +33,12 @@ void ReadContributor(ImportContext& ctx)
     if (!isRankCell())
         return; // no block to read here: nothing is added, the walk goes on from where the search stopped
 
-    ctx.step([&] { row.set(QStringLiteral("名次"), BlockTexts::contributorRank(rank)); });
+    int rankNumber = -1;
+    ctx.step([&] {
+        rankNumber = BlockTexts::contributorRank(rank);
+        row.set(QStringLiteral("名次"), rankNumber);
+    });
+    bool blank = rankNumber == 0; // the form's blank block, as the export leaves it for a project without contributors
 
     const auto half = [&](const QString& field, const QString& text) {
         row.set(field, ctx.halfSize(Table, field, text));
@@ -86,6 +91,7 @@ void ReadContributor(ImportContext& ctx)
     for (const auto& put : values) {
         QString text;
         ctx.step([&] { text = ctx.cellRead(2); });
+        blank = blank && text.isEmpty();
         ctx.step([&] { put(text); });
     }
 
@@ -94,7 +100,9 @@ void ReadContributor(ImportContext& ctx)
         s.moveRight(Unit::Cell, 2);
         row.set(QStringLiteral("主要贡献"), BlockTexts::storedCellText(s.text()));
     });
+    blank = blank && BlockTexts::trimLines(row.text(QStringLiteral("主要贡献"))).isEmpty();
 
     ctx.step([&] { s.moveDown(Unit::Line, 4); });
-    ctx.addChildRow(row);
+    if (!blank) // a block with neither rank nor values is the empty form, no contributor
+        ctx.addChildRow(row);
 }

@@ -2,6 +2,8 @@
 #include "word_import/ImportContext.h"
 #include "word_import/Readers.h"
 
+#include <QStringList>
+
 using namespace docengine;
 
 // One completing-unit block: the heading, a note line ending in the table's first cell ("单位名称"), then the
@@ -24,6 +26,7 @@ void ReadUnit(ImportContext& ctx)
         name = ctx.copyTrim();
     });
     ctx.step([&] { put("完成单位", name); });
+    QStringList texts{name}; // every value read, to tell the form's blank block
 
     // Rank: the whole cell, read as it stands.
     QString rank;
@@ -31,16 +34,22 @@ void ReadUnit(ImportContext& ctx)
         s.moveRight(Unit::Cell, 1);
         rank = ctx.copyRaw();
     });
-    ctx.step([&] { row.set(QStringLiteral("名次"), BlockTexts::unitRank(rank)); });
+    int rankNumber = -1;
+    ctx.step([&] {
+        rankNumber = BlockTexts::unitRank(rank);
+        row.set(QStringLiteral("名次"), rankNumber);
+    });
 
     // Kind of unit: up to its first blank.
     QString kind;
     ctx.step([&] { kind = ctx.cellRead(2); });
     ctx.step([&] { put("单位性质", BlockTexts::before(kind, QStringLiteral(" "))); });
+    texts << kind;
 
     for (const char* field : {"联系人", "联系电话", "传真", "电子信箱"}) {
         QString text;
         ctx.step([&] { text = ctx.cellRead(2); });
+        texts << text;
         ctx.step([&] { put(field, text); });
     }
 
@@ -50,6 +59,7 @@ void ReadUnit(ImportContext& ctx)
     ctx.step([&] { s.homeKey(Unit::Line); });
     ctx.step([&] { address = ctx.paragraphRead(); });
     ctx.step([&] { put("通讯地址", address); });
+    texts << address;
     ctx.step([&] {
         if (const auto code = BlockTexts::postCodeOf(address))
             put("邮政编码", *code);
@@ -62,8 +72,12 @@ void ReadUnit(ImportContext& ctx)
         contribution = ctx.copyTrim();
     });
     ctx.step([&] { row.set(QStringLiteral("主要贡献"), contribution); });
+    texts << contribution;
 
     // The block's table is its last line: the walk's next line is the one after the block, the next block's
-    // heading or the line before section 九.
-    ctx.addChildRow(row);
+    // heading or the line before section 九. A block with neither rank nor values is the empty form (the export
+    // leaves it for a project without units): no unit.
+    const bool blank = rankNumber == 0 && BlockTexts::trimLines(texts.join(QString())).isEmpty();
+    if (!blank)
+        ctx.addChildRow(row);
 }

@@ -85,6 +85,7 @@ private Q_SLOTS:
     void contributorRankCell_data();
     void contributorRankCell();
     void contributorWithoutTable();
+    void blankFormBlocks();
     void unitCells_data();
     void unitCells();
     void unitContactTooLong();
@@ -343,6 +344,22 @@ void TestImportBlocks::contributorWithoutTable()
     QCOMPARE(folder.dialogs.messages().size(), 1);
     QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("Word—>数据库：Page7"));
     QCOMPARE(r.ctx.failureCount(), 0);
+}
+
+void TestImportBlocks::blankFormBlocks()
+{
+    // A project without contributors and units is exported with the form's blank blocks: they add no rows, and
+    // the walk goes on to the next sections.
+    TestProgramFolder folder;
+    Document doc = exportWith(folder, {}, {});
+    Reading r(folder, doc);
+    QVERIFY(r.toHeading(ContributorHeading));
+    r.read(ReadContributor, 7);
+    QVERIFY(r.toHeading(UnitHeading, 30));
+    r.read(ReadUnit, 8);
+    QVERIFY(r.toHeading(QStringLiteral("九、推荐单位意见"), 30));
+    QVERIFY(r.ctx.allChildRows().isEmpty());
+    QVERIFY(folder.dialogs.messages().isEmpty());
 }
 
 // --- Unit blocks ----------------------------------------------------------------------------------------------
