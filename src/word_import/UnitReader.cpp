@@ -20,6 +20,11 @@ void ReadUnit(ImportContext& ctx)
     ctx.step([&] { s.moveDown(Unit::Line, 1); });
     ctx.step([&] { s.endKey(Unit::Line); });
     ctx.step([&] { s.moveRight(Unit::Character, 1); });
+    if (!s.inTable()) {
+        // No block's table where it should begin (a document that ends, or another text): nothing to read.
+        ctx.reportBound(QStringLiteral("八、主要完成单位情况表"));
+        return;
+    }
     QString name;
     ctx.step([&] {
         s.moveRight(Unit::Cell, 1);

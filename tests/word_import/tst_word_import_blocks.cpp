@@ -84,6 +84,7 @@ private Q_SLOTS:
     void contributorCells();
     void contributorRankCell_data();
     void contributorRankCell();
+    void contributorWithoutTable_data();
     void contributorWithoutTable();
     void blankFormBlocks();
     void unitCells_data();
@@ -330,19 +331,29 @@ void TestImportBlocks::contributorRankCell()
     QCOMPARE(r.nextLine(), QStringLiteral("年　　月　　日"));
 }
 
+void TestImportBlocks::contributorWithoutTable_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<int>("page");
+    QTest::newRow("contributor") << ContributorHeading << 7;
+    QTest::newRow("unit") << UnitHeading << 8;
+}
+
 void TestImportBlocks::contributorWithoutTable()
 {
-    // A heading with no block after it, at the end of the document: the search for the rank cell stops, says so
-    // once, and adds no row; the walk goes on.
+    // A heading with no block after it, at the end of the document: the reader finds no table (the contributor's
+    // search for the rank cell stops), says so once, and adds no row; the walk goes on.
+    QFETCH(QString, heading);
+    QFETCH(int, page);
     TestProgramFolder folder;
     Document doc =
-        readerkit::documentFrom(folder, QStringLiteral("p | 标题\np | 七、主要完成人情况表\np | 第1完成人的说明\n"));
+        readerkit::documentFrom(folder, QStringLiteral("p | 标题\np | %1\np | 第1完成人的说明\n").arg(heading));
     Reading r(folder, doc);
-    QVERIFY(r.toHeading(ContributorHeading));
-    r.read(ReadContributor, 7);
-    QVERIFY(r.ctx.childRows(QStringLiteral("完成人员")).isEmpty());
+    QVERIFY(r.toHeading(heading));
+    r.read(page == 7 ? ReadContributor : ReadUnit, page);
+    QVERIFY(r.ctx.allChildRows().isEmpty());
     QCOMPARE(folder.dialogs.messages().size(), 1);
-    QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("Word—>数据库：Page7"));
+    QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("Word—>数据库：Page%1").arg(page));
     QCOMPARE(r.ctx.failureCount(), 0);
 }
 
