@@ -1,4 +1,5 @@
 #include "word_import/ImportContext.h"
+#include "word_import/ReadingRules.h"
 #include "word_import/Readers.h"
 
 #include "core/MyGlobal.h"
@@ -7,21 +8,16 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 using docengine::Movement;
 using docengine::Unit;
 
 namespace {
 
-const QString Table = QStringLiteral("申报书");
+using ReadingRules::afterColon;
+using ReadingRules::taskSources;
 
-// The text after the colon: the first ":" and the first "：" positions added (each 0 when absent).
-QString afterColon(const QString& text)
-{
-    const qsizetype p = (text.indexOf(QLatin1Char(':')) + 1) + (text.indexOf(QStringLiteral("：")) + 1);
-    return text.mid(p);
-}
+const QString Table = QStringLiteral("申报书");
 
 bool isDigit(QChar c)
 {
@@ -55,23 +51,6 @@ QVariant dateValue(const QString& text)
     return {};
 }
 
-// The task sources of one cell: codes "A." to "L." in the order written, separated by ",", "，", "、" or
-// blanks. A text that does not begin with such a code gives none.
-QStringList taskSources(const QString& cell)
-{
-    static const QRegularExpression separators(QStringLiteral("[,，、 \\t]+"));
-    QStringList sources;
-    for (const QString& part : cell.split(separators, Qt::SkipEmptyParts)) {
-        const QChar first = part.front().toUpper();
-        if (first < QLatin1Char('A') || first > QLatin1Char('L'))
-            break;
-        sources.append(part);
-        if (sources.size() == 3)
-            break;
-    }
-    return sources;
-}
-
 class BasicInfoReader
 {
 public:
@@ -96,7 +75,8 @@ public:
         });
 
         if (const qsizetype p = header.indexOf(QStringLiteral("项目编号")); p >= 0) {
-            number = header.mid(p + 5);
+            // The number ends the line: blanks after it are layout, not part of the number.
+            number = ImportContext::trimBlanks(header.mid(p + 5));
             header = ImportContext::trimBlanks(header.left(p));
             if (const qsizetype g = header.indexOf(QStringLiteral("评审组")); g >= 0) {
                 MyGlobal::CurrentReviewGroup = header.mid(g + 4);

@@ -1,4 +1,5 @@
 #include "word_import/ImportContext.h"
+#include "word_import/ReadingRules.h"
 #include "word_import/Readers.h"
 
 #include <QApplication>
@@ -36,16 +37,6 @@ const Heading Headings[] = {
 // A walk ends after this many line reads in a row that meet no heading (counting the repeated reads of the
 // last line at the end of the document).
 constexpr int QuietLines = 200;
-
-// At most one leading and one trailing tab are dropped, each followed by trimming blanks again.
-QString lineRules(QString text)
-{
-    if (text.startsWith(QLatin1Char('\t')))
-        text = ImportContext::trimBlanks(text.mid(1));
-    if (text.endsWith(QLatin1Char('\t')))
-        text = ImportContext::trimBlanks(text.chopped(1));
-    return text;
-}
 
 class WaitCursor
 {
@@ -92,7 +83,7 @@ bool ReadDocument(ImportContext& ctx)
             ++counter;
             ctx.setPage(0); // the walk's own failures carry the walk's title
             QString text;
-            ctx.step([&] { text = lineRules(ctx.ReadLineText()); });
+            ctx.step([&] { text = ReadingRules::dropOneTab(ctx.ReadLineText()); });
             for (const Heading& h : Headings) {
                 if (text != QString::fromUtf16(h.text))
                     continue;

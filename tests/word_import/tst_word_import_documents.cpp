@@ -22,6 +22,7 @@ enum class Edit {
     HeadingWithTwoTabs,
     NoNumber,
     UnusableNumber,
+    LongNumber,
     NoHeadings,
     Truncated,
     BinaryDoc,
@@ -73,9 +74,12 @@ QString makeCase(Edit edit, const QString& source, const QTemporaryDir& dir)
         break;
     case Edit::NoNumber:
     case Edit::UnusableNumber:
+    case Edit::LongNumber:
         s.moveDown(Unit::Line, 5);
         s.moveRight(Unit::Cell, 2);
-        s.typeText(edit == Edit::NoNumber ? QStringLiteral("项目编号：") : QStringLiteral("项目编号：../x"));
+        s.typeText(edit == Edit::NoNumber         ? QStringLiteral("项目编号：")
+                   : edit == Edit::LongNumber ? QStringLiteral("项目编号：1234567890")
+                                              : QStringLiteral("项目编号：../x"));
         break;
     default:
         break;
@@ -135,6 +139,9 @@ void TestImportDocuments::documents_data()
     QTest::newRow("number unusable as a file name")
         << int(Edit::UnusableNumber) << false << QStringList{QStringLiteral("U1")} << QStringLiteral("U1")
         << QStringLiteral("项目编号“../x”不能使用：项目编号含有路径分隔符。请另外输入一个项目编号！");
+    QTest::newRow("number of ten characters")
+        << int(Edit::LongNumber) << false << QStringList{QStringLiteral("L1")} << QStringLiteral("L1")
+        << QStringLiteral("项目编号“1234567890”不能使用：项目编号超过9个字符。请另外输入一个项目编号！");
     QTest::newRow("no headings") << int(Edit::NoHeadings) << false << QStringList() << QString()
                                  << QStringLiteral("文档中没有读到项目编号（未找到“一、项目基本情况”）。");
     QTest::newRow("truncated .docx") << int(Edit::Truncated) << false << QStringList() << QString()
