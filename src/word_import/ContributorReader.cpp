@@ -22,7 +22,7 @@ void ReadContributor(ImportContext& ctx)
     const auto isRankCell = [&] {
         return rank.contains(QStringLiteral("第")) && rank.contains(QStringLiteral("完成人"));
     };
-    LoopGuard search(ctx, QStringLiteral("主要完成人情况表（名次）"), 40);
+    LoopGuard search(ctx, QStringLiteral("七、主要完成人情况表"), 40);
     while (!isRankCell() && search.next()) {
         rank.clear();
         ctx.step([&] {
