@@ -13,6 +13,7 @@
 #include "core/ProgramFolder.h"
 #include "catalogue/ExpertRegisterWindow.h"
 #include "catalogue/frmVELK.h"
+#include "exchange/frmOldDbf.h"
 #include "platform/dialogs/Dialogs.h"
 #include "reference/frmModifyUnit.h"
 #include "word_export/frmConvert.h"
@@ -383,6 +384,7 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmVELK"), windowOf<frmVELK>());
     setWindow(QStringLiteral("frmSpecialist"), windowOf<frmSpecialist>());
     setWindow(QStringLiteral("frmConvert"), windowOf<frmConvert>());
+    setWindow(QStringLiteral("frmOldDbf"), windowOf<frmOldDbf>());
     const QList<std::pair<QString, ReferenceTable>> referenceTables = {
         {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},
         {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},

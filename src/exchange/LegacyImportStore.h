@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+namespace db {
+class Database;
+class Statement;
+}
+
+// The SQL of the legacy import: the look-ups of old task-source and investor codes, and the rows that one
+// converted project replaces (申报书, 完成人员, 完成单位). Statements are prepared once per run and reused.
+class LegacyImportStore
+{
+public:
+    explicit LegacyImportStore(db::Database& db);
+    ~LegacyImportStore();
+
+    // "编号.任务来源" of the first 任务来源 row whose 原编号 is oldCode, or nothing.
+    std::optional<QString> taskSource(const QString& oldCode);
+    // "编号.投资单位" of the first 投资单位 row whose 原编号 is oldCode ("编号." when its name is empty), or nothing.
+    std::optional<QString> investor(const QString& oldCode);
+
+    // Declared size (GBK bytes) of a text field; 0 for fields without one.
+    int declaredSize(const QString& table, const QString& field);
+
+    void deleteProjectRows(const QString& id);
+    void deleteContributors(const QString& id);
+    void deleteUnits(const QString& id);
+    // Adds a row; fields absent from values stay Null. Field names come from this program, never from a file.
+    void insertProject(const QVariantMap& values);
+    void insertContributor(const QVariantMap& values);
+    void insertUnit(const QString& id, int rank, const QString& name);
+
+private:
+    std::optional<QString> lookUp(QHash<QString, std::optional<QString>>& cache, const QString& table,
+                                  const QString& nameField, const QString& oldCode);
+    void insert(std::unique_ptr<db::Statement>& statement, const QString& table, const QStringList& fields,
+                const QVariantMap& values);
+
+    db::Database& m_db;
+    QHash<QString, std::optional<QString>> m_taskSources;
+    QHash<QString, std::optional<QString>> m_investors;
+    QHash<QString, int> m_sizes;
+    // Numbers that may have a 申报书 row: those there when the run began and those written since. The table has no
+    // index on 项目编号, so the delete is spared for the numbers that cannot have a row.
+    std::optional<QSet<QString>> m_projectNumbers;
+    QStringList m_projectFields;
+    QStringList m_contributorFields;
+    std::unique_ptr<db::Statement> m_insertProject;
+    std::unique_ptr<db::Statement> m_insertContributor;
+    std::unique_ptr<db::Statement> m_insertUnit;
+};
