@@ -262,7 +262,7 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index)
     QString error;
     const auto table = LegacyDbfSet::read(QDir(m_oldDbFolder).filePath(fileName), &error);
     if (!table) {
-        m_dialogs.warn(this, QStringLiteral(" 读取文件 %1 出错：%2").arg(fileName, error), Caption);
+        m_dialogs.warn(this, QStringLiteral("读取文件 %1 出错：%2").arg(fileName, error), Caption);
         return;
     }
     if (table->records.isEmpty())
@@ -297,6 +297,8 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index)
         auto* item = new QTreeWidgetItem(cells);
         if (index == 0)
             item->setCheckState(0, Qt::Unchecked);
+        else
+            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
         items.append(item);
     }
     list->addTopLevelItems(items);
@@ -318,7 +320,7 @@ void frmOldDbf::lvw1_ColumnClick(int column)
 {
     if (lvw1[0]->topLevelItemCount() == 0)
         return;
-    m_sortDescending = m_sortColumn >= 0 ? !m_sortDescending : false;
+    m_sortDescending = !m_sortDescending;
     m_sortColumn = column;
     sortProjects(true);
 }

@@ -87,7 +87,8 @@ private:
     std::unique_ptr<db::Database> m_db;
     QString m_oldDbFolder;
     QLabel* m_panel1 = nullptr;
-    // The sort of the 申报书 list: it outlives a new load.
+    // The sort of the 申报书 list: it outlives a new load. Every header click reverses the direction, so the
+    // first click sorts descending.
     int m_sortColumn = -1;
-    bool m_sortDescending = true;
+    bool m_sortDescending = false;
 };
