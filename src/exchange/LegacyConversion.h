@@ -62,7 +62,7 @@ public:
     static std::pair<QString, QString> splitPeriod(const QString& period);
 
 private:
-    struct Project;
+    struct Plan;
     QString column(int list, int row, int k) const;
     void convertContributors(const QString& id, QString& names);
     void convertUnits(const QString& id);
@@ -75,11 +75,12 @@ private:
     // Rows of lists 1..4 by the project number in their column 1, in list order.
     QHash<QString, QList<int>> m_byNumber[LegacyLists::Count];
     std::unique_ptr<LegacyImportStore> m_store;
+    std::unique_ptr<Plan> m_plan;
 };
 
-// One import run over the ticked rows of the 申报书 list. Projects are committed in batches (one savepoint per
-// project inside), so a run of thousands of projects does not wait for the disk once per project, and a failed
-// project is rolled back alone.
+// One import run over the ticked rows of the 申报书 list. Projects are committed in batches of up to a second's
+// work (one savepoint per project inside), so a run of thousands of projects does not wait for the disk once per
+// project, and a failed project is rolled back alone.
 class LegacyImportRun
 {
 public:

@@ -3,20 +3,46 @@
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 
-#include <algorithm>
 
 namespace {
 const QString ProjectTable = QStringLiteral("申报书");
 const QString ContributorTable = QStringLiteral("完成人员");
-const QString UnitTable = QStringLiteral("完成单位");
 const QString Number = QStringLiteral("\"项目编号\"=?");
 } // namespace
 
-LegacyImportStore::LegacyImportStore(db::Database& db) : m_db(db)
+int LegacyImportStore::Shape::at(const QString& field) const
 {
-    m_projectFields = m_db.fieldNames(ProjectTable);
-    m_contributorFields = m_db.fieldNames(ContributorTable);
-    m_contributorFields.removeAll(QStringLiteral("ID"));
+    const int i = index.value(field, -1);
+    Q_ASSERT_X(i >= 0, "LegacyImportStore::Shape::at", qPrintable(table + QLatin1Char('.') + field));
+    return i;
+}
+
+LegacyImportStore::LegacyImportStore(db::Database& db)
+    : m_db(db), m_project(shapeOf(ProjectTable)), m_contributor(shapeOf(ContributorTable))
+{
+}
+
+LegacyImportStore::Shape LegacyImportStore::shapeOf(const QString& table)
+{
+    Shape shape;
+    shape.table = table;
+    // The automatic key is the database's to give.
+    for (const QString& f : m_db.fieldNames(table)) {
+        if (f == QLatin1String("ID"))
+            continue;
+        shape.index.insert(f, int(shape.fields.size()));
+        shape.fields.append(f);
+        shape.sizes.append(m_db.declaredSize(table, f));
+    }
+    return shape;
+}
+
+db::Statement& LegacyImportStore::prepared(std::unique_ptr<db::Statement>& statement, const QString& sql)
+{
+    if (!statement)
+        statement = std::make_unique<db::Statement>(m_db, sql);
+    statement->reset();
+    return *statement;
 }
 
 LegacyImportStore::~LegacyImportStore() = default;
@@ -67,56 +93,58 @@ void LegacyImportStore::deleteProjectRows(const QString& id)
         MyGlobal::DeleteAllRecords(m_db, ProjectTable, Number, {id});
 }
 
+// The child rows go once per project: their statements are kept for the run.
 void LegacyImportStore::deleteContributors(const QString& id)
 {
-    MyGlobal::DeleteAllRecords(m_db, ContributorTable, Number, {id});
+    db::Statement& q = prepared(m_deleteContributors, QStringLiteral("DELETE FROM \"完成人员\" WHERE ") + Number);
+    q.bind(1, id);
+    q.exec();
 }
 
 void LegacyImportStore::deleteUnits(const QString& id)
 {
-    MyGlobal::DeleteAllRecords(m_db, UnitTable, Number, {id});
+    db::Statement& q = prepared(m_deleteUnits, QStringLiteral("DELETE FROM \"完成单位\" WHERE ") + Number);
+    q.bind(1, id);
+    q.exec();
 }
 
-void LegacyImportStore::insert(std::unique_ptr<db::Statement>& statement, const QString& table,
-                               const QStringList& fields, const QVariantMap& values)
+void LegacyImportStore::insert(std::unique_ptr<db::Statement>& statement, const Shape& shape,
+                               const QVariantList& values)
 {
+    Q_ASSERT(values.size() == shape.fields.size());
     if (!statement) {
         QStringList names;
         QStringList marks;
-        for (const QString& f : fields) {
+        for (const QString& f : shape.fields) {
             names.append(db::quoteName(f));
             marks.append(QStringLiteral("?"));
         }
-        statement = std::make_unique<db::Statement>(
-            m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(db::quoteName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        prepared(statement, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(db::quoteName(shape.table), names.join(QLatin1Char(',')),
+                                     marks.join(QLatin1Char(','))));
     }
-    Q_ASSERT_X(std::all_of(values.keyBegin(), values.keyEnd(), [&](const QString& k) { return fields.contains(k); }),
-               "LegacyImportStore::insert", "a field the table does not have");
     statement->reset();
-    for (int i = 0; i < fields.size(); ++i)
-        statement->bind(i + 1, values.value(fields[i]));
+    for (int i = 0; i < values.size(); ++i)
+        statement->bind(i + 1, values[i]);
     statement->exec();
 }
 
-void LegacyImportStore::insertProject(const QVariantMap& values)
+void LegacyImportStore::insertProject(const QVariantList& values)
 {
-    insert(m_insertProject, ProjectTable, m_projectFields, values);
+    insert(m_insertProject, m_project, values);
     if (m_projectNumbers)
-        m_projectNumbers->insert(values.value(QStringLiteral("项目编号")).toString());
+        m_projectNumbers->insert(values.value(m_project.at(QStringLiteral("项目编号"))).toString());
 }
 
-void LegacyImportStore::insertContributor(const QVariantMap& values)
+void LegacyImportStore::insertContributor(const QVariantList& values)
 {
-    insert(m_insertContributor, ContributorTable, m_contributorFields, values);
+    insert(m_insertContributor, m_contributor, values);
 }
 
-void LegacyImportStore::insertUnit(const QString& id, int rank, const QString& name)
+void LegacyImportStore::insertUnit(const QString& id, int rank, const QVariant& name)
 {
-    if (!m_insertUnit)
-        m_insertUnit = std::make_unique<db::Statement>(
-            m_db, QStringLiteral("INSERT INTO \"完成单位\" (\"项目编号\", \"名次\", \"完成单位\") VALUES (?, ?, ?)"));
-    m_insertUnit->reset();
-    m_insertUnit->bindAll({id, rank, name});
-    m_insertUnit->exec();
+    db::Statement& q = prepared(
+        m_insertUnit, QStringLiteral("INSERT INTO \"完成单位\" (\"项目编号\", \"名次\", \"完成单位\") VALUES (?, ?, ?)"));
+    q.bindAll({id, rank, name});
+    q.exec();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
-#include <QVariantMap>
+#include <QStringList>
+#include <QVariantList>
 #include <memory>
 #include <optional>
 
@@ -17,6 +19,20 @@ class Statement;
 class LegacyImportStore
 {
 public:
+    // The fields of a table in the schema's order with their declared sizes. A row to insert is a QVariantList in
+    // this order, Null where the conversion sets nothing, so one prepared statement serves every row.
+    struct Shape
+    {
+        QString table;
+        QStringList fields;
+        QHash<QString, int> index;
+        QList<int> sizes; // GBK bytes; 0 for fields without a size
+
+        // The position of a field of this program's own naming; a name the schema lacks is a programming error.
+        int at(const QString& field) const;
+        QVariantList emptyRow() const { return QVariantList(fields.size()); }
+    };
+
     explicit LegacyImportStore(db::Database& db);
     ~LegacyImportStore();
 
@@ -31,16 +47,19 @@ public:
     void deleteProjectRows(const QString& id);
     void deleteContributors(const QString& id);
     void deleteUnits(const QString& id);
-    // Adds a row; fields absent from values stay Null. Field names come from this program, never from a file.
-    void insertProject(const QVariantMap& values);
-    void insertContributor(const QVariantMap& values);
-    void insertUnit(const QString& id, int rank, const QString& name);
+    const Shape& projectShape() const { return m_project; }
+    const Shape& contributorShape() const { return m_contributor; }
+    // Adds a row given in the order of its shape.
+    void insertProject(const QVariantList& values);
+    void insertContributor(const QVariantList& values);
+    void insertUnit(const QString& id, int rank, const QVariant& name);
 
 private:
     std::optional<QString> lookUp(QHash<QString, std::optional<QString>>& cache, const QString& table,
                                   const QString& nameField, const QString& oldCode);
-    void insert(std::unique_ptr<db::Statement>& statement, const QString& table, const QStringList& fields,
-                const QVariantMap& values);
+    Shape shapeOf(const QString& table);
+    void insert(std::unique_ptr<db::Statement>& statement, const Shape& shape, const QVariantList& values);
+    db::Statement& prepared(std::unique_ptr<db::Statement>& statement, const QString& sql);
 
     db::Database& m_db;
     QHash<QString, std::optional<QString>> m_taskSources;
@@ -49,9 +68,11 @@ private:
     // Numbers that may have a 申报书 row: those there when the run began and those written since. The table has no
     // index on 项目编号, so the delete is spared for the numbers that cannot have a row.
     std::optional<QSet<QString>> m_projectNumbers;
-    QStringList m_projectFields;
-    QStringList m_contributorFields;
+    Shape m_project;
+    Shape m_contributor;
     std::unique_ptr<db::Statement> m_insertProject;
     std::unique_ptr<db::Statement> m_insertContributor;
     std::unique_ptr<db::Statement> m_insertUnit;
+    std::unique_ptr<db::Statement> m_deleteContributors;
+    std::unique_ptr<db::Statement> m_deleteUnits;
 };

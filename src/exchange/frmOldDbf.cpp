@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -41,6 +42,16 @@ const char* const TabNames[5] = {"申报书", "完成人员", "完成单位", "�
 int tw(const QWidget* widget, int value)
 {
     return qRound(value * widget->logicalDpiX() / 1440.0);
+}
+
+// What tells whether a file changed since it was read: its path, size and time of change.
+QString fileStamp(const QString& path)
+{
+    const QFileInfo info(path);
+    return QStringLiteral("%1|%2|%3")
+        .arg(info.absoluteFilePath())
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch());
 }
 
 bool ticked(const QTreeWidgetItem* item)
@@ -260,7 +271,8 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index)
 {
     QTreeWidget* list = lvw1[index];
     QString error;
-    const auto table = LegacyDbfSet::read(QDir(m_oldDbFolder).filePath(fileName), &error);
+    const QString path = QDir(m_oldDbFolder).filePath(fileName);
+    auto table = LegacyDbfSet::read(path, &error);
     if (!table) {
         m_dialogs.warn(this, QStringLiteral("读取文件 %1 出错：%2").arg(fileName, error), Caption);
         return;
@@ -307,6 +319,13 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index)
     list->setUpdatesEnabled(true);
     ProgressBar1->hide();
     QApplication::restoreOverrideCursor();
+
+    // The import reads the contributors' values from the file itself; what was just read serves it while the
+    // file stays as it is.
+    if (index == LegacyLists::Contributors) {
+        m_contributorTable = std::move(*table);
+        m_contributorStamp = fileStamp(path);
+    }
 }
 
 void frmOldDbf::setAllTicks(bool tick)
@@ -426,7 +445,8 @@ LegacyLists frmOldDbf::snapshot() const
     LegacyLists lists;
     for (int l = 0; l < LegacyLists::Count; ++l) {
         QTreeWidget* list = lvw1[l];
-        const int columns = list->columnCount();
+        // Of the contributors the conversion needs only the number each row carries.
+        const int columns = l == LegacyLists::Contributors ? std::min(2, list->columnCount()) : list->columnCount();
         lists.rows[l].reserve(list->topLevelItemCount());
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* item = list->topLevelItem(i);
@@ -486,10 +506,15 @@ void frmOldDbf::cmdImport_Click()
 
     // The contributors are read from sbry.dbf itself, once for the run; only when their list holds rows are the
     // projects' contributors replaced at all.
-    std::optional<LegacyDbfSet::Table> contributors;
+    const LegacyDbfSet::Table* contributors = nullptr;
     if (lvw1[LegacyLists::Contributors]->topLevelItemCount() > 0 && !Text1[1]->text().isEmpty()) {
+        const QString path = QDir(m_oldDbFolder).filePath(Text1[1]->text());
         QString error;
-        contributors = LegacyDbfSet::read(QDir(m_oldDbFolder).filePath(Text1[1]->text()), &error);
+        if (!m_contributorTable || m_contributorStamp != fileStamp(path)) {
+            m_contributorTable = LegacyDbfSet::read(path, &error);
+            m_contributorStamp = fileStamp(path);
+        }
+        contributors = m_contributorTable ? &*m_contributorTable : nullptr;
         if (!contributors) {
             m_dialogs.critical(this,
                                QStringLiteral("不能读取完成人员文件 %1：%2\r\n没有导入任何记录。").arg(Text1[1]->text(), error),
@@ -503,7 +528,7 @@ void frmOldDbf::cmdImport_Click()
     ProgressBar1->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const LegacyLists lists = snapshot();
-    const auto result = LegacyImportRun::run(*m_db, lists, contributors ? &*contributors : nullptr, convertYuan, items,
+    const auto result = LegacyImportRun::run(*m_db, lists, contributors, convertYuan, items,
                                              [this](int position) { ProgressBar1->setValue(position + 1); });
     ProgressBar1->hide();
     QApplication::restoreOverrideCursor();

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class Dialogs;
 class QAction;
@@ -87,6 +88,9 @@ private:
     std::unique_ptr<db::Database> m_db;
     QString m_oldDbFolder;
     QLabel* m_panel1 = nullptr;
+    // sbry.dbf as last read, and the stamp of the file it was read from.
+    std::optional<LegacyDbfSet::Table> m_contributorTable;
+    QString m_contributorStamp;
     // The sort of the 申报书 list: it outlives a new load. Every header click reverses the direction, so the
     // first click sorts descending.
     int m_sortColumn = -1;

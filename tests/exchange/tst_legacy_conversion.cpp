@@ -102,6 +102,7 @@ private Q_SLOTS:
     void yearOfNumber();
     void renumberedProjectKeepsItsRows();
     void contributorListRules();
+    void contributorsAsTheFileHoldsThemAtImport();
     void namesCutToHalfTheField();
     void replacesAndRepeats();
     void failedProjectIsLeftAsItWas();
@@ -424,6 +425,22 @@ void TestLegacyConversion::contributorListRules()
     QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("981234")), 0);
     QCOMPARE(count(QStringLiteral("完成单位"), QStringLiteral("981234")), 0);
     QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("990001")), 0);
+}
+
+void TestLegacyConversion::contributorsAsTheFileHoldsThemAtImport()
+{
+    // The contributors' values come from sbry.dbf as it is when the import runs, not as it was loaded.
+    TestProgramFolder folder;
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234")}},
+                                  {"sbry", "sbry.dbf", {contributor("981234", "张三", 1)}}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    QVERIFY(writeSet(set.path(), {{"sbry", "sbry.dbf", {contributor("981234", "李四改名后", 1)}}}));
+    tick(w);
+    import(w, folder.dialogs);
+    QCOMPARE(row(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\"")).value("姓名").toString(), QStringLiteral("李四改名后"));
+    QCOMPARE(projectRow(QStringLiteral("981234")).value("主要完成人").toString(), QStringLiteral(" 李四改名后"));
 }
 
 void TestLegacyConversion::namesCutToHalfTheField()
