@@ -3,6 +3,8 @@
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 
+#include <sqlite3.h>
+
 
 namespace {
 const QString ProjectTable = QStringLiteral("申报书");
@@ -13,7 +15,8 @@ const QString Number = QStringLiteral("\"项目编号\"=?");
 int LegacyImportStore::Shape::at(const QString& field) const
 {
     const int i = index.value(field, -1);
-    Q_ASSERT_X(i >= 0, "LegacyImportStore::Shape::at", qPrintable(table + QLatin1Char('.') + field));
+    if (i < 0)
+        throw db::DbError(SQLITE_ERROR, QStringLiteral("数据库中没有字段 %1.%2").arg(table, field));
     return i;
 }
 

@@ -28,7 +28,7 @@ public:
         QHash<QString, int> index;
         QList<int> sizes; // GBK bytes; 0 for fields without a size
 
-        // The position of a field of this program's own naming; a name the schema lacks is a programming error.
+        // The position of a field of this program's own naming; db::DbError when the database lacks it.
         int at(const QString& field) const;
         QVariantList emptyRow() const { return QVariantList(fields.size()); }
     };

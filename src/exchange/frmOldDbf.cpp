@@ -528,10 +528,20 @@ void frmOldDbf::cmdImport_Click()
     ProgressBar1->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const LegacyLists lists = snapshot();
-    const auto result = LegacyImportRun::run(*m_db, lists, contributors, convertYuan, items,
-                                             [this](int position) { ProgressBar1->setValue(position + 1); });
+    LegacyImportRun::Result result;
+    QString failure;
+    try {
+        result = LegacyImportRun::run(*m_db, lists, contributors, convertYuan, items,
+                                      [this](int position) { ProgressBar1->setValue(position + 1); });
+    } catch (const db::DbError& e) {
+        failure = e.message(); // the run could not start: nothing was written
+    }
     ProgressBar1->hide();
     QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) {
+        m_dialogs.critical(this, QStringLiteral("不能导入：%1\r\n没有导入任何记录。").arg(failure), DoneTitle);
+        return;
+    }
 
     if (result.failures.isEmpty()) {
         m_dialogs.inform(this, QStringLiteral("OK，数据记录转换顺利完成 ！"), DoneTitle);

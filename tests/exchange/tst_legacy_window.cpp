@@ -80,6 +80,7 @@ private Q_SLOTS:
     void hostileSets_data();
     void hostileSets();
     void wholeRunReportsSuccess();
+    void databaseWithoutAFieldImportsNothing();
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -482,6 +483,21 @@ void TestLegacyWindow::wholeRunReportsSuccess()
     QCOMPARE(projectRow(QStringLiteral("981234")).value("投资额1").toDouble(), 0.01);
     QVERIFY(w.lvw1[0]->topLevelItem(0)->checkState(0) == Qt::Checked);
     QVERIFY(w.ProgressBar1->isHidden());
+}
+
+void TestLegacyWindow::databaseWithoutAFieldImportsNothing()
+{
+    execSql(QStringLiteral("ALTER TABLE \"申报书\" DROP COLUMN \"项目水平\""));
+    frmOldDbf w(dialogs());
+    m_set = std::make_unique<QTemporaryDir>();
+    QVERIFY(writeSet(m_set->path(), smallSet()));
+    load(w, m_set->path());
+    QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
+    import(w, dialogs());
+    QCOMPARE(dialogs().last().message.text,
+             QStringLiteral("不能导入：数据库中没有字段 申报书.项目水平\r\n没有导入任何记录。"));
+    QCOMPARE(rowCount(QStringLiteral("申报书")), 0);
+    QCOMPARE(rowCount(QStringLiteral("完成人员")), 0);
 }
 
 QTEST_MAIN(TestLegacyWindow)
