@@ -73,8 +73,8 @@ void BM_LegacyImport(benchmark::State& state)
         const double seconds = t.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
         total += seconds;
-        if (folder.dialogs.last().message.text != QStringLiteral("OK，数据记录转换顺利完成 ！")
-            || legacy::count(QStringLiteral("完成人员"), QStringLiteral("980000000")) != 3)
+        if (folder.dialogs.last().message.text != QStringLiteral("OK，数据记录转换顺利完成 ！") ||
+            legacy::count(QStringLiteral("完成人员"), QStringLiteral("980000000")) != 3)
             state.SkipWithError("the import did not run through");
     }
     const double ours = total / double(state.iterations());

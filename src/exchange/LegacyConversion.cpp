@@ -36,25 +36,61 @@ struct ColumnRule
     Rule rule;
 };
 const ColumnRule ProjectColumns[] = {
-    {5, "密级", Rule::Text},           {6, "中文名称", Rule::Text},         {7, "英文名称", Rule::Text},
-    {11, "计划编号", Rule::Text},      {13, "起始时间", Rule::DateValue},   {14, "截止时间", Rule::DateValue},
-    {15, "用于生产时间", Rule::TextDate}, {16, "成果类别", Rule::Text},       {17, "成果进度", Rule::Text},
-    {18, "论著公布时间", Rule::TextDate}, {19, "公布方式", Rule::Text},       {20, "鉴定单位", Rule::Text},
-    {21, "鉴定时间", Rule::TextDate},  {22, "推荐单位", Rule::Text},         {23, "推荐日期", Rule::TextDate},
-    {24, "基层申报等级", Rule::Number}, {25, "基层奖励等级", Rule::Whole},    {26, "主题词", Rule::Text},
-    {27, "项目水平", Rule::Text},      {40, "项目简介", Rule::Text},         {41, "立项背景", Rule::Text},
-    {42, "详细内容", Rule::Text},      {43, "综合比较", Rule::Text},         {44, "应用效益", Rule::Text},
-    {45, "评审意见", Rule::Text},      {46, "评审时间", Rule::TextDate},     {47, "资料目录", Rule::Text},
+    {5, "密级", Rule::Text},
+    {6, "中文名称", Rule::Text},
+    {7, "英文名称", Rule::Text},
+    {11, "计划编号", Rule::Text},
+    {13, "起始时间", Rule::DateValue},
+    {14, "截止时间", Rule::DateValue},
+    {15, "用于生产时间", Rule::TextDate},
+    {16, "成果类别", Rule::Text},
+    {17, "成果进度", Rule::Text},
+    {18, "论著公布时间", Rule::TextDate},
+    {19, "公布方式", Rule::Text},
+    {20, "鉴定单位", Rule::Text},
+    {21, "鉴定时间", Rule::TextDate},
+    {22, "推荐单位", Rule::Text},
+    {23, "推荐日期", Rule::TextDate},
+    {24, "基层申报等级", Rule::Number},
+    {25, "基层奖励等级", Rule::Whole},
+    {26, "主题词", Rule::Text},
+    {27, "项目水平", Rule::Text},
+    {40, "项目简介", Rule::Text},
+    {41, "立项背景", Rule::Text},
+    {42, "详细内容", Rule::Text},
+    {43, "综合比较", Rule::Text},
+    {44, "应用效益", Rule::Text},
+    {45, "评审意见", Rule::Text},
+    {46, "评审时间", Rule::TextDate},
+    {47, "资料目录", Rule::Text},
 };
 
 // The 申报书 fields that writeProject() composes, in the order of ProjectField.
 enum ProjectField {
-    PNumber, PYear, PTask1, PTask2, PPlanName, PKindCode, PPublishable, PLevel, PApprovedLevel, POpinion,
-    PPeople, PUnits, PInvestor1, PInvestor2, PInvestor3, PAmount1, PAmount2, PAmount3, PFieldCount
+    PNumber,
+    PYear,
+    PTask1,
+    PTask2,
+    PPlanName,
+    PKindCode,
+    PPublishable,
+    PLevel,
+    PApprovedLevel,
+    POpinion,
+    PPeople,
+    PUnits,
+    PInvestor1,
+    PInvestor2,
+    PInvestor3,
+    PAmount1,
+    PAmount2,
+    PAmount3,
+    PFieldCount
 };
 const char* const ProjectFieldNames[PFieldCount] = {
-    "项目编号", "年度", "任务来源1", "任务来源2", "计划名称", "类别编号", "项目名称可否公布", "推荐等级", "审定等级",
-    "推荐意见", "主要完成人", "主要完成单位", "投资单位1", "投资单位2", "投资单位3", "投资额1", "投资额2", "投资额3"};
+    "项目编号",         "年度",      "任务来源1", "任务来源2", "计划名称",   "类别编号",
+    "项目名称可否公布", "推荐等级",  "审定等级",  "推荐意见",  "主要完成人", "主要完成单位",
+    "投资单位1",        "投资单位2", "投资单位3", "投资额1",   "投资额2",    "投资额3"};
 
 // The columns of sbry.dbf that go into one 完成人员 field each.
 struct NamedRule
@@ -64,12 +100,12 @@ struct NamedRule
     Rule rule;
 };
 const NamedRule ContributorColumns[] = {
-    {"SRMZ", "民族", Rule::AfterCode},    {"SRJG", "籍贯", Rule::Text},         {"SRCNY", "出生年月", Rule::TextDate},
-    {"SRMM", "政治面貌", Rule::AfterCode}, {"SRDW", "工作单位", Rule::Text},     {"SRDH", "联系电话", Rule::Text},
-    {"SRDH", "住宅电话", Rule::Text},     {"SRDZ", "通讯地址", Rule::Text},     {"SRYM", "邮政编码", Rule::Text},
-    {"SRXDW", "家庭住址", Rule::Text},    {"SRXX", "毕业学校", Rule::Text},     {"SRWH", "文化程度", Rule::AfterCode},
-    {"SRXW", "学位", Rule::AfterCode},    {"SRZW", "职务", Rule::AfterCode},    {"SRZC", "职称", Rule::AfterCode},
-    {"SRYW", "专业专长", Rule::Text},     {"SRBSJ", "毕业时间", Rule::TextDate},
+    {"SRMZ", "民族", Rule::AfterCode},     {"SRJG", "籍贯", Rule::Text},          {"SRCNY", "出生年月", Rule::TextDate},
+    {"SRMM", "政治面貌", Rule::AfterCode}, {"SRDW", "工作单位", Rule::Text},      {"SRDH", "联系电话", Rule::Text},
+    {"SRDH", "住宅电话", Rule::Text},      {"SRDZ", "通讯地址", Rule::Text},      {"SRYM", "邮政编码", Rule::Text},
+    {"SRXDW", "家庭住址", Rule::Text},     {"SRXX", "毕业学校", Rule::Text},      {"SRWH", "文化程度", Rule::AfterCode},
+    {"SRXW", "学位", Rule::AfterCode},     {"SRZW", "职务", Rule::AfterCode},     {"SRZC", "职称", Rule::AfterCode},
+    {"SRYW", "专业专长", Rule::Text},      {"SRBSJ", "毕业时间", Rule::TextDate},
 };
 
 // The 完成人员 fields composed in convertContributors(), in the order of ContributorField.
@@ -146,8 +182,8 @@ struct LegacyConversion::Plan
     QList<int> sbryContribution; // SRGX1..14
 };
 
-LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists,
-                                   const LegacyDbfSet::Table* contributors, bool convertYuan)
+LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, const LegacyDbfSet::Table* contributors,
+                                   bool convertYuan)
     : m_db(db), m_lists(lists), m_contributors(contributors), m_convertYuan(convertYuan),
       m_store(std::make_unique<LegacyImportStore>(db)), m_plan(std::make_unique<Plan>())
 {

@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-
 namespace {
 const QString ProjectTable = QStringLiteral("申报书");
 const QString ContributorTable = QStringLiteral("完成人员");
@@ -122,9 +121,9 @@ void LegacyImportStore::insert(std::unique_ptr<db::Statement>& statement, const 
             names.append(db::quoteName(f));
             marks.append(QStringLiteral("?"));
         }
-        prepared(statement, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(db::quoteName(shape.table), names.join(QLatin1Char(',')),
-                                     marks.join(QLatin1Char(','))));
+        prepared(statement,
+                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(db::quoteName(shape.table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     }
     statement->reset();
     for (int i = 0; i < values.size(); ++i)
@@ -146,8 +145,9 @@ void LegacyImportStore::insertContributor(const QVariantList& values)
 
 void LegacyImportStore::insertUnit(const QString& id, int rank, const QVariant& name)
 {
-    db::Statement& q = prepared(
-        m_insertUnit, QStringLiteral("INSERT INTO \"完成单位\" (\"项目编号\", \"名次\", \"完成单位\") VALUES (?, ?, ?)"));
+    db::Statement& q =
+        prepared(m_insertUnit,
+                 QStringLiteral("INSERT INTO \"完成单位\" (\"项目编号\", \"名次\", \"完成单位\") VALUES (?, ?, ?)"));
     q.bindAll({id, rank, name});
     q.exec();
 }

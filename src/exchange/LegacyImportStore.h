@@ -12,7 +12,7 @@
 namespace db {
 class Database;
 class Statement;
-}
+} // namespace db
 
 // The SQL of the legacy import: the look-ups of old task-source and investor codes, and the rows that one
 // converted project replaces (申报书, 完成人员, 完成单位). Statements are prepared once per run and reused.

@@ -372,9 +372,8 @@ void frmOldDbf::sortProjects(bool renumber)
 void frmOldDbf::lvw1_ItemClick(int index, QTreeWidgetItem* item)
 {
     QTreeWidget* list = lvw1[index];
-    m_panel1->setText(QStringLiteral("记录： %1/ %2")
-                          .arg(list->indexOfTopLevelItem(item) + 1)
-                          .arg(list->topLevelItemCount()));
+    m_panel1->setText(
+        QStringLiteral("记录： %1/ %2").arg(list->indexOfTopLevelItem(item) + 1).arg(list->topLevelItemCount()));
 }
 
 void frmOldDbf::lvw1_MouseUp(const QPoint& position)
@@ -393,7 +392,8 @@ void frmOldDbf::mnuModifyID_Click()
     QTreeWidgetItem* item = selected.first();
     const QString old = item->text(1);
     const QString answer =
-        m_dialogs.input(this, QStringLiteral("请输入新的记录编号："), QStringLiteral("修改记录编号"), old).value_or(QString());
+        m_dialogs.input(this, QStringLiteral("请输入新的记录编号："), QStringLiteral("修改记录编号"), old)
+            .value_or(QString());
     if (answer.isEmpty()) {
         if (old.isEmpty())
             m_dialogs.critical(this, QStringLiteral("请注意，记录编号不能为空！"), TipTitle);
@@ -402,9 +402,8 @@ void frmOldDbf::mnuModifyID_Click()
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* other = list->topLevelItem(i);
         if (other != item && other->text(1) == answer) {
-            m_dialogs.critical(this,
-                               QStringLiteral("新输入的记录编号与第  %1 条记录的编号重复，请重新输入！").arg(i + 1),
-                               TipTitle);
+            m_dialogs.critical(
+                this, QStringLiteral("新输入的记录编号与第  %1 条记录的编号重复，请重新输入！").arg(i + 1), TipTitle);
             return;
         }
     }
@@ -475,9 +474,10 @@ void frmOldDbf::cmdImport_Click()
         if (!ticked(item))
             continue;
         if (item->text(1).isEmpty()) {
-            m_dialogs.critical(this,
-                               QStringLiteral("你所选中的记录中某一条记录的编号为空，请检查后再继续(鼠标双击某条记录可修改编号)！"),
-                               QStringLiteral("导入旧库：提示"));
+            m_dialogs.critical(
+                this,
+                QStringLiteral("你所选中的记录中某一条记录的编号为空，请检查后再继续(鼠标双击某条记录可修改编号)！"),
+                QStringLiteral("导入旧库：提示"));
             return;
         }
         items.append({i, item->text(1)});
@@ -501,8 +501,7 @@ void frmOldDbf::cmdImport_Click()
     }
 
     const bool convertYuan = m_dialogs.ask(this, QStringLiteral("需要将投资额的单位（元）转换为以万元为单位吗？"),
-                                           QStringLiteral("旧数据库转换"))
-                             == Dialogs::Button::Yes;
+                                           QStringLiteral("旧数据库转换")) == Dialogs::Button::Yes;
 
     // The contributors are read from sbry.dbf itself, once for the run; only when their list holds rows are the
     // projects' contributors replaced at all.
@@ -516,9 +515,9 @@ void frmOldDbf::cmdImport_Click()
         }
         contributors = m_contributorTable ? &*m_contributorTable : nullptr;
         if (!contributors) {
-            m_dialogs.critical(this,
-                               QStringLiteral("不能读取完成人员文件 %1：%2\r\n没有导入任何记录。").arg(Text1[1]->text(), error),
-                               DoneTitle);
+            m_dialogs.critical(
+                this, QStringLiteral("不能读取完成人员文件 %1：%2\r\n没有导入任何记录。").arg(Text1[1]->text(), error),
+                DoneTitle);
             return;
         }
     }

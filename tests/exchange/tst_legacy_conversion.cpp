@@ -14,35 +14,34 @@ namespace {
 QJsonObject fullProject()
 {
     const QString memo = QString(QStringLiteral("简介")).repeated(300);
-    return project(QStringLiteral("981234"),
-                   {{"MJ", "秘密"},
-                    {"XMMC", "第一行?第二行"},
-                    {"YWMC", "Rice breeding"},
-                    {"RWLY1", "01国家计划项目"},
-                    {"RWLY2", "77已撤销的来源"},
-                    {"JHMC", "攻关计划"},
-                    {"JHBH", "96-01"},
-                    {"QSSJ", "1996年3月"},
-                    {"JZSJ", "1998-12-31"},
-                    {"SCSJ", "1998年6月"},
-                    {"CGLB", "11农业技术"},
-                    {"CGJD", "完成"},
-                    {"GBFS", "期刊"},
-                    {"JDDW", "鉴定委员会"},
-                    {"JDSJ", "不详"},
-                    {"TJDW", "推荐甲"},
-                    {"TJRQ", "1999年1月5日"},
-                    {"JCSBDJ", "2"},
-                    {"JCJLDJ", 1},
-                    {"ZTC", "水稻;育种"},
-                    {"XMSP", "国内领先"},
-                    {"XMJJ", memo},
-                    {"LXBJ", "背景"},
-                    {"XXNR", "内容?续"},
-                    {"ZHBJ", "比较"},
-                    {"YYXY", "效益"},
-                    {"PSYJ", "评审"},
-                    {"ZLML", "目录"}});
+    return project(QStringLiteral("981234"), {{"MJ", "秘密"},
+                                              {"XMMC", "第一行?第二行"},
+                                              {"YWMC", "Rice breeding"},
+                                              {"RWLY1", "01国家计划项目"},
+                                              {"RWLY2", "77已撤销的来源"},
+                                              {"JHMC", "攻关计划"},
+                                              {"JHBH", "96-01"},
+                                              {"QSSJ", "1996年3月"},
+                                              {"JZSJ", "1998-12-31"},
+                                              {"SCSJ", "1998年6月"},
+                                              {"CGLB", "11农业技术"},
+                                              {"CGJD", "完成"},
+                                              {"GBFS", "期刊"},
+                                              {"JDDW", "鉴定委员会"},
+                                              {"JDSJ", "不详"},
+                                              {"TJDW", "推荐甲"},
+                                              {"TJRQ", "1999年1月5日"},
+                                              {"JCSBDJ", "2"},
+                                              {"JCJLDJ", 1},
+                                              {"ZTC", "水稻;育种"},
+                                              {"XMSP", "国内领先"},
+                                              {"XMJJ", memo},
+                                              {"LXBJ", "背景"},
+                                              {"XXNR", "内容?续"},
+                                              {"ZHBJ", "比较"},
+                                              {"YYXY", "效益"},
+                                              {"PSYJ", "评审"},
+                                              {"ZLML", "目录"}});
 }
 
 QJsonObject contributor(const QString& number, const QString& name, int rank, QJsonObject fields = {})
@@ -60,17 +59,19 @@ QList<Table> mainSet()
         {"sb", "SB.DBF", {fullProject(), project("990001", {{"RWLY1", "01"}, {"XMMC", "第二个项目"}})}},
         {"sbry",
          "SBRY.DBF",
-         {contributor("981234", "张三", 1,
-                      {{"SRXB", "2女"},    {"SRMZ", "01汉族"},   {"SRJG", "北京"},     {"SRCNY", "1960年5月"},
-                       {"SRMM", "01中共党员"}, {"SRDW", "研究所?一室"}, {"SRDH", "010-1234"}, {"SRDZ", "海淀路1号"},
-                       {"SRYM", "100081"}, {"SRXDW", "家"},      {"SRXX", "农大"},     {"SRWH", "01大学"},
-                       {"SRXW", "02硕士"}, {"SRZW", "01处长"},   {"SRZC", "02研究员"}, {"SRYW", "育种"},
-                       {"SRBSJ", "1982-07-01"}, {"SRJL1", "一等奖"}, {"SRJL3", "劳模"},
-                       {"SRSJ", "1990年1月—1995年12月"}, {"SRGX1", "甲"}, {"SRGX3", "丙"}, {"SRGX14", "末"}}),
-          contributor("990001", "李四", 1),
-          contributor("981234", "王五", 2, {{"SRXB", "1男"}}),
+         {contributor(
+              "981234", "张三", 1,
+              {{"SRXB", "2女"},         {"SRMZ", "01汉族"},      {"SRJG", "北京"},     {"SRCNY", "1960年5月"},
+               {"SRMM", "01中共党员"},  {"SRDW", "研究所?一室"}, {"SRDH", "010-1234"}, {"SRDZ", "海淀路1号"},
+               {"SRYM", "100081"},      {"SRXDW", "家"},         {"SRXX", "农大"},     {"SRWH", "01大学"},
+               {"SRXW", "02硕士"},      {"SRZW", "01处长"},      {"SRZC", "02研究员"}, {"SRYW", "育种"},
+               {"SRBSJ", "1982-07-01"}, {"SRJL1", "一等奖"},     {"SRJL3", "劳模"},    {"SRSJ", "1990年1月—1995年12月"},
+               {"SRGX1", "甲"},         {"SRGX3", "丙"},         {"SRGX14", "末"}}),
+          contributor("990001", "李四", 1), contributor("981234", "王五", 2, {{"SRXB", "1男"}}),
           contributor("981234", "赵六", 3)}},
-        {"sbwdw", "SBWDW.DBF", {QJsonArray{"981234", "甲单位"}, QJsonArray{"990001", "别家"}, QJsonArray{"981234", "乙单位"}}},
+        {"sbwdw",
+         "SBWDW.DBF",
+         {QJsonArray{"981234", "甲单位"}, QJsonArray{"990001", "别家"}, QJsonArray{"981234", "乙单位"}}},
         {"sbtdw",
          "SBTDW.DBF",
          {QJsonArray{"981234", "01投资甲", "25000"}, QJsonArray{"981234", "03无此代码", "1000元"},
@@ -213,12 +214,30 @@ void TestLegacyConversion::contributorFieldByField()
     QCOMPARE(people.size(), 3);
     const QVariantMap a = people[0];
     const QList<std::pair<const char*, QVariant>> expected = {
-        {"姓名", "张三"},       {"性别", "女"},         {"名次", 1},           {"民族", "汉族"},
-        {"籍贯", "北京"},       {"出生年月", "1960-05-01"}, {"政治面貌", "中共党员"}, {"工作单位", "研究所?一室"},
-        {"联系电话", "010-1234"}, {"住宅电话", "010-1234"}, {"通讯地址", "海淀路1号"}, {"邮政编码", "100081"},
-        {"家庭住址", "家"},     {"电子信箱", ""},       {"毕业学校", "农大"},   {"文化程度", "大学"},
-        {"学位", "硕士"},       {"职务", "处长"},       {"职称", "研究员"},     {"专业专长", "育种"},
-        {"毕业时间", "1982-07-1"}, {"奖励荣誉", "一等奖劳模"}, {"起始时间", "1990-01-01"}, {"截止时间", "1995-12-01"},
+        {"姓名", "张三"},
+        {"性别", "女"},
+        {"名次", 1},
+        {"民族", "汉族"},
+        {"籍贯", "北京"},
+        {"出生年月", "1960-05-01"},
+        {"政治面貌", "中共党员"},
+        {"工作单位", "研究所?一室"},
+        {"联系电话", "010-1234"},
+        {"住宅电话", "010-1234"},
+        {"通讯地址", "海淀路1号"},
+        {"邮政编码", "100081"},
+        {"家庭住址", "家"},
+        {"电子信箱", ""},
+        {"毕业学校", "农大"},
+        {"文化程度", "大学"},
+        {"学位", "硕士"},
+        {"职务", "处长"},
+        {"职称", "研究员"},
+        {"专业专长", "育种"},
+        {"毕业时间", "1982-07-1"},
+        {"奖励荣誉", "一等奖劳模"},
+        {"起始时间", "1990-01-01"},
+        {"截止时间", "1995-12-01"},
         {"主要贡献", "甲丙末"},
     };
     for (const auto& [field, value] : expected)
@@ -329,9 +348,8 @@ void TestLegacyConversion::emptyDatesStayEmpty()
     // left Null in a date field.
     TestProgramFolder folder;
     QTemporaryDir set;
-    QVERIFY(writeSet(set.path(),
-                     {{"sb", "sb.dbf", {project("981234", {{"QSSJ", "不详"}, {"SCSJ", "待定"}})}},
-                      {"sbry", "sbry.dbf", {contributor("981234", "张三", 1, {{"SRCNY", "不详"}})}}}));
+    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234", {{"QSSJ", "不详"}, {"SCSJ", "待定"}})}},
+                                  {"sbry", "sbry.dbf", {contributor("981234", "张三", 1, {{"SRCNY", "不详"}})}}}));
     frmOldDbf w(folder.dialogs);
     load(w, set.path());
     tick(w);
@@ -353,12 +371,18 @@ void TestLegacyConversion::yearOfNumber_data()
 {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("year");
-    QTest::newRow("81") << "811" << "1981";
-    QTest::newRow("99") << "99001" << "1999";
-    QTest::newRow("80") << "8000" << "2080";
-    QTest::newRow("05") << "05123" << "2005";
-    QTest::newRow("letter") << "A1234" << "2000";
-    QTest::newRow("one digit") << "7" << "2007";
+    QTest::newRow("81") << "811"
+                        << "1981";
+    QTest::newRow("99") << "99001"
+                        << "1999";
+    QTest::newRow("80") << "8000"
+                        << "2080";
+    QTest::newRow("05") << "05123"
+                        << "2005";
+    QTest::newRow("letter") << "A1234"
+                            << "2000";
+    QTest::newRow("one digit") << "7"
+                               << "2007";
 }
 
 void TestLegacyConversion::yearOfNumber()
@@ -432,14 +456,15 @@ void TestLegacyConversion::contributorsAsTheFileHoldsThemAtImport()
     // The contributors' values come from sbry.dbf as it is when the import runs, not as it was loaded.
     TestProgramFolder folder;
     QTemporaryDir set;
-    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234")}},
-                                  {"sbry", "sbry.dbf", {contributor("981234", "张三", 1)}}}));
+    QVERIFY(writeSet(
+        set.path(), {{"sb", "sb.dbf", {project("981234")}}, {"sbry", "sbry.dbf", {contributor("981234", "张三", 1)}}}));
     frmOldDbf w(folder.dialogs);
     load(w, set.path());
     QVERIFY(writeSet(set.path(), {{"sbry", "sbry.dbf", {contributor("981234", "李四改名后", 1)}}}));
     tick(w);
     import(w, folder.dialogs);
-    QCOMPARE(row(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\"")).value("姓名").toString(), QStringLiteral("李四改名后"));
+    QCOMPARE(row(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\"")).value("姓名").toString(),
+             QStringLiteral("李四改名后"));
     QCOMPARE(projectRow(QStringLiteral("981234")).value("主要完成人").toString(), QStringLiteral(" 李四改名后"));
 }
 
@@ -453,9 +478,9 @@ void TestLegacyConversion::namesCutToHalfTheField()
         people.append(contributor("981234", QStringLiteral("名字%1").arg(i, 2, 10, QLatin1Char('0')), i));
         units.append(QJsonArray{"981234", QStringLiteral("完成单位名称%1").arg(i, 2, 10, QLatin1Char('0'))});
     }
-    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234")}},
-                                  {"sbry", "sbry.dbf", people},
-                                  {"sbwdw", "sbwdw.dbf", units}}));
+    QVERIFY(
+        writeSet(set.path(),
+                 {{"sb", "sb.dbf", {project("981234")}}, {"sbry", "sbry.dbf", people}, {"sbwdw", "sbwdw.dbf", units}}));
     frmOldDbf w(folder.dialogs);
     load(w, set.path());
     tick(w);
@@ -500,8 +525,9 @@ void TestLegacyConversion::failedProjectIsLeftAsItWas()
     insertProject(QStringLiteral("981234"), {{QStringLiteral("中文名称"), QStringLiteral("旧名称")}});
     execSql(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"姓名\") VALUES ('981234', '旧人')"));
     QTemporaryDir set;
-    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234", {{"JCSBDJ", "一等"}}), project("990001")}},
-                                  {"sbry", "sbry.dbf", {contributor("981234", "新人", 1), contributor("990001", "李四", 1)}}}));
+    QVERIFY(writeSet(set.path(),
+                     {{"sb", "sb.dbf", {project("981234", {{"JCSBDJ", "一等"}}), project("990001")}},
+                      {"sbry", "sbry.dbf", {contributor("981234", "新人", 1), contributor("990001", "李四", 1)}}}));
     frmOldDbf w(folder.dialogs);
     load(w, set.path());
     tick(w);
@@ -514,8 +540,9 @@ void TestLegacyConversion::failedProjectIsLeftAsItWas()
     QVERIFY(closing.contains(QStringLiteral("基层申报等级")));
     QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Warning);
     QCOMPARE(projectRow(QStringLiteral("981234")).value("中文名称").toString(), QStringLiteral("旧名称"));
-    QCOMPARE(row(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\" WHERE \"项目编号\"='981234'")).value("姓名").toString(),
-             QStringLiteral("旧人"));
+    QCOMPARE(
+        row(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\" WHERE \"项目编号\"='981234'")).value("姓名").toString(),
+        QStringLiteral("旧人"));
     QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("990001")), 1);
     QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("990001")), 1);
 }
@@ -529,8 +556,8 @@ void TestLegacyConversion::moreRowsThanSixteenBits()
     for (int i = 0; i < 33000; ++i)
         units.append(QJsonArray{"970001", QStringLiteral("单位%1").arg(i)});
     units.append(QJsonArray{"981234", "最后一家"});
-    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("970001"), project("981234")}},
-                                  {"sbwdw", "sbwdw.dbf", units}}));
+    QVERIFY(writeSet(set.path(),
+                     {{"sb", "sb.dbf", {project("970001"), project("981234")}}, {"sbwdw", "sbwdw.dbf", units}}));
     frmOldDbf w(folder.dialogs);
     load(w, set.path());
     QCOMPARE(list(w, 2)->topLevelItemCount(), 33001);

@@ -186,8 +186,9 @@ void TestLegacyWindow::loadNeedsTheProjectFile()
     QCOMPARE(w.Text1[2]->text(), QStringLiteral("sbwdw.dbf"));
     QCOMPARE(dialogs().messages().size(), 1);
     QCOMPARE(dialogs().last().message.text,
-             QStringLiteral("项目申报数据库文件不存在，系统不能继续！\r\n\r\n请首先选定旧数据库文件所在目录，再单击 [载入文件名] "
-                            "按钮，\r\n然后才能执行[载入数据]功能！"));
+             QStringLiteral(
+                 "项目申报数据库文件不存在，系统不能继续！\r\n\r\n请首先选定旧数据库文件所在目录，再单击 [载入文件名] "
+                 "按钮，\r\n然后才能执行[载入数据]功能！"));
     QCOMPARE(dialogs().last().message.title, QStringLiteral("警告"));
     QCOMPARE(w.lvw1[2]->topLevelItemCount(), 0);
 }
@@ -256,8 +257,7 @@ void TestLegacyWindow::sortByRunningNumberAsText()
     QVERIFY(showActive(&w));
     clickListHeader(list, 0);
     // The first click sorts descending, in text order (2 before 12); the running numbers are written afresh.
-    QCOMPARE(column(list, 1).mid(6),
-             (QStringList{"990003", "990002", "990012", "990011", "990010", "990001"}));
+    QCOMPARE(column(list, 1).mid(6), (QStringList{"990003", "990002", "990012", "990011", "990010", "990001"}));
     QCOMPARE(column(list, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
     QCOMPARE(list->topLevelItem(7)->checkState(0), Qt::Checked);
 
@@ -385,19 +385,24 @@ void TestLegacyWindow::importRefusals_data()
     QTest::addColumn<QStringList>("numbers"); // the 申报书 rows: number, "+" in front when ticked
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
-    QTest::newRow("no rows") << QStringList{} << "没有可导入的数据 ！" << "警告";
+    QTest::newRow("no rows") << QStringList{} << "没有可导入的数据 ！"
+                             << "警告";
     QTest::newRow("none ticked") << QStringList{"981234"} << "您还没有选中要导入的记录, 请选中需要导入的记录!"
                                  << "警告";
-    QTest::newRow("empty number") << QStringList{"+981234", "+"}
-                                  << "你所选中的记录中某一条记录的编号为空，请检查后再继续(鼠标双击某条记录可修改编号)！"
-                                  << "导入旧库：提示";
+    QTest::newRow("empty number")
+        << QStringList{"+981234", "+"}
+        << "你所选中的记录中某一条记录的编号为空，请检查后再继续(鼠标双击某条记录可修改编号)！"
+        << "导入旧库：提示";
     QTest::newRow("ten characters") << QStringList{"+981234", "+9812345678"}
-                                    << "申报书的记录编号长度超过 9 位字符了，鼠标双击该记录修改编号！" << "警告";
-    QTest::newRow("path separator") << QStringList{"+981234", "+98/12"}
-                                    << "第 2 条记录的编号“98/12”不能使用：项目编号含有路径分隔符。请鼠标双击该记录修改编号！"
+                                    << "申报书的记录编号长度超过 9 位字符了，鼠标双击该记录修改编号！"
                                     << "警告";
+    QTest::newRow("path separator")
+        << QStringList{"+981234", "+98/12"}
+        << "第 2 条记录的编号“98/12”不能使用：项目编号含有路径分隔符。请鼠标双击该记录修改编号！"
+        << "警告";
     QTest::newRow("dot dot") << QStringList{"+..1"}
-                             << "第 1 条记录的编号“..1”不能使用：项目编号含有“..”。请鼠标双击该记录修改编号！" << "警告";
+                             << "第 1 条记录的编号“..1”不能使用：项目编号含有“..”。请鼠标双击该记录修改编号！"
+                             << "警告";
 }
 
 void TestLegacyWindow::importRefusals()
@@ -432,9 +437,12 @@ void TestLegacyWindow::hostileSets_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("expected"); // a piece of the message
-    QTest::newRow("truncated table") << "truncate sb.dbf" << "sb.dbf";
-    QTest::newRow("memo pointer past the end") << "header sb.dbt" << "sb.dbf";
-    QTest::newRow("table missing") << "remove sb.dbf" << "项目申报数据库文件不存在";
+    QTest::newRow("truncated table") << "truncate sb.dbf"
+                                     << "sb.dbf";
+    QTest::newRow("memo pointer past the end") << "header sb.dbt"
+                                               << "sb.dbf";
+    QTest::newRow("table missing") << "remove sb.dbf"
+                                   << "项目申报数据库文件不存在";
 }
 
 void TestLegacyWindow::hostileSets()
