@@ -42,18 +42,18 @@ inline bool writeSet(const QString& folder, const QList<Table>& tables)
     QJsonArray list;
     for (const Table& t : tables)
         list.append(QJsonObject{{"table", t.layout}, {"file", t.file}, {"records", t.records}});
-    const QString specPath = QDir(folder).filePath(QStringLiteral("spec.json"));
-    QFile spec(specPath);
-    if (!spec.open(QIODevice::WriteOnly))
+    const QString listPath = QDir(folder).filePath(QStringLiteral("tables.json"));
+    QFile tableList(listPath);
+    if (!tableList.open(QIODevice::WriteOnly))
         return false;
-    spec.write(QJsonDocument(QJsonObject{{"folder", folder}, {"tables", list}}).toJson());
-    spec.close();
+    tableList.write(QJsonDocument(QJsonObject{{"folder", folder}, {"tables", list}}).toJson());
+    tableList.close();
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {script(), QStringLiteral("spec"), specPath});
+    p.start(QStringLiteral("/usr/bin/python3"), {script(), QStringLiteral("tables"), listPath});
     const bool ok = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!ok)
         qWarning().noquote() << QString::fromUtf8(p.readAllStandardError());
-    QFile::remove(specPath);
+    QFile::remove(listPath);
     return ok;
 }
 

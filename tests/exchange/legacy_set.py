@@ -2,7 +2,7 @@
 # Writes a set of old dBASE files (the five tables, memo files beside sb and tjxm) with python3-dbf, an
 # independent writer, for the legacy import tests and benchmark.
 #
-#   legacy_set.py spec <file.json>
+#   legacy_set.py tables <file.json>
 #       {"folder": ..., "tables": [{"table": "sb", "file": "SB.DBF", "records": [{"SBH": "981234", ...}, ...]}]}
 #       Each record names its fields; absent fields are blank. Date fields take "YYYY-MM-DD".
 #   legacy_set.py bench <folder> <projects> <contributors>
@@ -46,8 +46,8 @@ def write(folder, layout, file_name, records):
     path = os.path.join(folder, file_name)
     table = dbf.Table(path, '; '.join(LAYOUTS[layout]), dbf_type='db3', codepage='cp936')
     table.open(dbf.READ_WRITE)
-    names = [spec.split()[0] for spec in LAYOUTS[layout]]
-    kinds = [spec.split()[1][0] for spec in LAYOUTS[layout]]
+    names = [field.split()[0] for field in LAYOUTS[layout]]
+    kinds = [field.split()[1][0] for field in LAYOUTS[layout]]
     for record in records:
         if isinstance(record, dict):
             table.append(tuple(value(k, record.get(n)) for n, k in zip(names, kinds)))
@@ -56,11 +56,11 @@ def write(folder, layout, file_name, records):
     table.close()
 
 
-def spec(path):
+def tables(path):
     with open(path, encoding='utf-8') as f:
-        s = json.load(f)
-    for t in s['tables']:
-        write(s['folder'], t['table'], t['file'], t['records'])
+        described = json.load(f)
+    for t in described['tables']:
+        write(described['folder'], t['table'], t['file'], t['records'])
 
 
 def bench(folder, projects, contributors):
@@ -96,7 +96,7 @@ def bench(folder, projects, contributors):
 
 
 if __name__ == '__main__':
-    if sys.argv[1] == 'spec':
-        spec(sys.argv[2])
+    if sys.argv[1] == 'tables':
+        tables(sys.argv[2])
     else:
         bench(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
