@@ -13,6 +13,7 @@
 #include "core/ProgramFolder.h"
 #include "catalogue/ExpertRegisterWindow.h"
 #include "catalogue/frmVELK.h"
+#include "exchange/frmOldDbf.h"
 #include "platform/dialogs/Dialogs.h"
 #include "query/frmCheckOK.h"
 #include "query/frmRptHzb.h"
@@ -380,6 +381,7 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmRptHzb"), windowOf<frmRptHzb>());
     setWindow(QStringLiteral("frmCheckOK"), windowOf<frmCheckOK>());
     setWindow(QStringLiteral("frmWordToDbs"), windowOf<frmWordToDbs>());
+    setWindow(QStringLiteral("frmOldDbf"), windowOf<frmOldDbf>());
     const QList<std::pair<QString, ReferenceTable>> referenceTables = {
         {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},
         {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},

@@ -223,7 +223,7 @@ void TestMainWindow::menuItems_data()
     row("mnuInOut", "&D 导入导出", true, true);
     row("mnuVelk_BakData", "数据导出", true, false);
     row("mnuVelk_GetData", "数据导入", true, false);
-    row("mnuConvertOldDbf", "导入旧数据库数据", true, false);
+    row("mnuConvertOldDbf", "导入旧数据库数据", true, true);
     row("mnuSysMaintenance", "&T 系统维护", false, false);
     row("mnuSysMaintQxKind", "成果类别库", true, true);
     row("mnuSysMaintSrc", "任务来源库", true, true);
