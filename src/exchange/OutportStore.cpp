@@ -1,0 +1,128 @@
+#include "exchange/OutportStore.h"
+
+#include "db/Database.h"
+#include "exchange/ExchangeFile.h"
+#include "platform/files/AtomicFile.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <sqlite3.h>
+
+namespace OutportStore {
+
+namespace {
+
+const QString Schema = QStringLiteral("exch");
+
+// Copies an existing exchange file into the (empty) temporary file, through SQLite's backup so that a file
+// with a pending journal is copied as SQLite sees it.
+void copyExisting(const QString& source, const QString& temp)
+{
+    auto from = ExchangeFile::openForReading(source);
+    db::Database to(temp);
+    sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from->handle(), "main");
+    if (!b)
+        to.fail(sqlite3_errcode(to.handle()));
+    const int rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        throw db::DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+// Attaches the file under construction to the system connection for the length of one export.
+class Attached
+{
+public:
+    Attached(db::Database& system, const QString& path) : m_db(system)
+    {
+        m_db.execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(Schema), {path});
+    }
+    ~Attached()
+    {
+        try {
+            m_db.execute(QStringLiteral("DETACH DATABASE %1").arg(Schema));
+        } catch (const db::DbError&) {
+            // Closing the connection detaches it as well.
+        }
+    }
+
+private:
+    db::Database& m_db;
+};
+
+void dropOld(db::Database& system, const QString& table)
+{
+    const QString type = system
+                             .scalar(QStringLiteral("SELECT type FROM %1.sqlite_master WHERE name=? "
+                                                    "AND type IN ('table','view')")
+                                         .arg(Schema),
+                                     {table})
+                             .toString();
+    if (type == QLatin1String("table"))
+        system.execute(QStringLiteral("DROP TABLE %1.%2").arg(Schema, db::quoteName(table)));
+    else if (type == QLatin1String("view"))
+        system.execute(QStringLiteral("DROP VIEW %1.%2").arg(Schema, db::quoteName(table)));
+}
+
+} // namespace
+
+QList<ListRow> projects(db::Database& system, const QString& year)
+{
+    QList<ListRow> rows;
+    const QString sql = QStringLiteral("SELECT \"项目编号\", \"中文名称\" FROM \"申报书\"")
+                        + (year.isEmpty() ? QString() : QStringLiteral(" WHERE \"年度\" = ?"));
+    db::Statement q(system, sql, year.isEmpty() ? QVariantList{} : QVariantList{year});
+    while (q.next())
+        rows.append({q.text(0), q.text(1)});
+    return rows;
+}
+
+std::optional<Failure> writeExchangeFile(db::Database& system, const QString& target,
+                                         const QStringList& projectNumbers, const std::function<void(int)>& tableDone)
+{
+    const auto format = ExchangeFile::sniff(target);
+    if (format == ExchangeFile::Format::Jet || format == ExchangeFile::Format::Other)
+        return Failure{QString(), ExchangeFile::formatRefusal(target)};
+
+    files::AtomicFile out(target);
+    if (!out.open())
+        return Failure{QString(), out.errorString()};
+
+    QString table;
+    try {
+        if (format == ExchangeFile::Format::SQLite)
+            copyExisting(target, out.tempPath());
+        Attached attached(system, out.tempPath());
+        QJsonArray numbers;
+        for (const QString& n : projectNumbers)
+            numbers.append(n);
+        const QString list = QString::fromUtf8(QJsonDocument(numbers).toJson(QJsonDocument::Compact));
+
+        db::Transaction tx(system);
+        int done = 0;
+        for (const QString& t : ExchangeFile::tables()) {
+            table = t;
+            if (beforeTableForTests)
+                beforeTableForTests(t);
+            dropOld(system, t);
+            system.execute(ExchangeFile::createTableLike(system, QStringLiteral("main"), Schema, t));
+            // Every row of each project, projects in list order, a project's rows in table order.
+            system.execute(QStringLiteral("INSERT INTO %1.%2 SELECT s.* FROM json_each(?) AS j "
+                                          "JOIN main.%2 AS s ON s.\"项目编号\" = j.value ORDER BY j.key, s.rowid")
+                               .arg(Schema, db::quoteName(t)),
+                           {list});
+            if (tableDone)
+                tableDone(++done);
+        }
+        table.clear();
+        tx.commit();
+    } catch (const db::DbError& e) {
+        return Failure{table, e.message()};
+    }
+    if (!out.commit())
+        return Failure{QString(), out.errorString()};
+    return std::nullopt;
+}
+
+} // namespace OutportStore
