@@ -13,6 +13,8 @@
 #include "core/ProgramFolder.h"
 #include "catalogue/ExpertRegisterWindow.h"
 #include "catalogue/frmVELK.h"
+#include "exchange/frmImport.h"
+#include "exchange/frmOutport.h"
 #include "platform/dialogs/Dialogs.h"
 #include "reference/frmModifyUnit.h"
 #include "word_export/frmConvert.h"
@@ -383,6 +385,8 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmVELK"), windowOf<frmVELK>());
     setWindow(QStringLiteral("frmSpecialist"), windowOf<frmSpecialist>());
     setWindow(QStringLiteral("frmConvert"), windowOf<frmConvert>());
+    setWindow(QStringLiteral("frmOutport"), windowOf<frmOutport>());
+    setWindow(QStringLiteral("frmImport"), windowOf<frmImport>());
     const QList<std::pair<QString, ReferenceTable>> referenceTables = {
         {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},
         {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},
