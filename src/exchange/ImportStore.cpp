@@ -97,6 +97,10 @@ struct ProjectWriter::Table
 
 ProjectWriter::ProjectWriter(db::Database& system, db::Database& file) : m_system(system), m_file(file)
 {
+    db::Statement numbers(system, QStringLiteral("SELECT rowid, \"项目编号\" FROM \"申报书\" ORDER BY rowid"));
+    while (numbers.next())
+        if (!numbers.isNull(1) && !m_existing.contains(numbers.text(1)))
+            m_existing.insert(numbers.text(1), numbers.integer(0));
     for (const QString& name : ExchangeFile::tables()) {
         if (!ExchangeFile::hasPlainTable(file, QStringLiteral("main"), name))
             continue;
@@ -134,6 +138,7 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
 {
     QString current;
     std::vector<std::unique_ptr<files::AtomicFile>> staged;
+    m_addedRowid = 0;
     try {
         db::Transaction tx(m_system);
         for (auto& t : m_tables) {
@@ -150,6 +155,8 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
             if (QFileInfo(copy.source).isFile() && !files::sameFile(copy.source, copy.target))
                 staged.push_back(stage(copy));
         tx.commit();
+        if (m_addedRowid != 0)
+            m_existing.insert(targetNo, m_addedRowid);
     } catch (const db::DbError& e) {
         if (failure)
             *failure = {current, e.message()};
@@ -204,17 +211,14 @@ void ProjectWriter::writeProjectRow(Table& t, const QString& sourceNo, const QSt
         throw db::DbError(0, QStringLiteral("数据文件中没有找到项目编号为'%1'的记录").arg(sourceNo));
 
     db::Statement* out = t.insert.get();
-    if (overwrite) {
-        const QVariant rowid = m_system.scalar(
-            QStringLiteral("SELECT rowid FROM \"申报书\" WHERE \"项目编号\" = ? ORDER BY rowid LIMIT 1"), {targetNo});
-        if (!rowid.isNull()) {
-            out = t.update.get();
-            out->reset();
-            out->bind(int(t.systemFields.size()) + 1, rowid);
-        }
-    }
-    if (out == t.insert.get())
+    const auto existing = m_existing.constFind(targetNo);
+    if (overwrite && existing != m_existing.cend()) {
+        out = t.update.get();
         out->reset();
+        out->bind(int(t.systemFields.size()) + 1, *existing);
+    } else {
+        out->reset();
+    }
     for (int i = 0; i < t.systemFields.size(); ++i) {
         if (i == t.numberPosition)
             out->bind(i + 1, targetNo);
@@ -222,6 +226,8 @@ void ProjectWriter::writeProjectRow(Table& t, const QString& sourceNo, const QSt
             out->bindColumn(i + 1, *t.read, i);
     }
     out->exec();
+    if (out == t.insert.get())
+        m_addedRowid = m_system.lastInsertId();
     t.read->reset();
 }
 

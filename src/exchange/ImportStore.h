@@ -58,6 +58,10 @@ public:
     ProjectWriter(const ProjectWriter&) = delete;
     ProjectWriter& operator=(const ProjectWriter&) = delete;
 
+    // Whether the system holds a 申报书 row of this number (read once when the writer is made, kept up to
+    // date by write()).
+    bool exists(const QString& projectNo) const { return m_existing.contains(projectNo); }
+
     // Stores the file's project `sourceNo` under the number `targetNo`: a new 申报书 row, or the first existing
     // row of targetNo when overwrite is set; the project's rows of each child table that the file holds rows
     // for replace the system's; then the side files that exist are copied (each source to its target). Returns
@@ -78,6 +82,8 @@ private:
     db::Database& m_system;
     db::Database& m_file;
     QList<std::shared_ptr<Table>> m_tables; // 申报书 first, then the child tables the file holds
+    QHash<QString, qint64> m_existing;      // project number -> rowid of its first 申报书 row
+    qint64 m_addedRowid = 0;                // the 申报书 row added by the write in hand
 };
 
 } // namespace ImportStore

@@ -107,11 +107,25 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
                 beforeTableForTests(t);
             dropOld(system, t);
             system.execute(ExchangeFile::createTableLike(system, QStringLiteral("main"), Schema, t));
-            // Every row of each project, projects in list order, a project's rows in table order.
-            system.execute(QStringLiteral("INSERT INTO %1.%2 SELECT s.* FROM json_each(?) AS j "
-                                          "JOIN main.%2 AS s ON s.\"项目编号\" = j.value ORDER BY j.key, s.rowid")
+            // Every row of each project, projects in list order, a project's rows in table order. The order is
+            // settled on the row numbers alone (sorting whole rows would cost far more), by one pass over the table
+            // with the list looked up by number; CROSS JOIN keeps that plan, as 申报书 has no index on 项目编号 and
+            // nested scans of it would cost the square of the project count. The rows are then copied in that
+            // order, the row-number list driving the loop.
+            QJsonArray rowids;
+            {
+                db::Statement q(system, QStringLiteral("SELECT s.rowid FROM main.%1 AS s CROSS JOIN "
+                                                       "(SELECT value AS no, min(key) AS pos FROM json_each(?) GROUP BY value) AS j "
+                                                       "ON s.\"项目编号\" = j.no ORDER BY j.pos, s.rowid")
+                                            .arg(db::quoteName(t)),
+                                {list});
+                while (q.next())
+                    rowids.append(q.integer(0));
+            }
+            system.execute(QStringLiteral("INSERT INTO %1.%2 SELECT s.* FROM json_each(?) AS r "
+                                          "CROSS JOIN main.%2 AS s ON s.rowid = r.value")
                                .arg(Schema, db::quoteName(t)),
-                           {list});
+                           {QString::fromUtf8(QJsonDocument(rowids).toJson(QJsonDocument::Compact))});
             if (tableDone)
                 tableDone(++done);
         }

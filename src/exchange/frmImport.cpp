@@ -324,14 +324,7 @@ void frmImport::cmdImport_Click()
                 ++failed;
                 continue;
             }
-            bool overwrite = false;
-            try {
-                overwrite = ImportStore::projectExists(*m_db, targetNo);
-            } catch (const db::DbError& e) {
-                m_dialogs.critical(this, e.message(), ErrorTitle);
-                ++failed;
-                continue;
-            }
+            const bool overwrite = writer->exists(targetNo);
             if (overwrite) {
                 const auto answer = m_dialogs.message(
                     this, {QStringLiteral("项目编号='") + targetNo + QStringLiteral("'已经存在，是否覆盖？"), Caption,

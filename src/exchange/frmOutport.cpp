@@ -301,8 +301,10 @@ void frmOutport::cmdOK_Click()
                            QStringLiteral("不能覆盖系统数据库文件"));
         return;
     }
-    // Nor may the exchange file replace one of the side files it is to carry.
-    for (const QString& no : numbers) {
+    // Nor may the exchange file replace one of the side files it is to carry (only possible in the work folder).
+    const bool inWorkFolder =
+        files::sameFile(QFileInfo(fileName).absolutePath(), ProgramFolder::workFolder(MyGlobal::ProgramFolder));
+    for (const QString& no : inWorkFolder ? numbers : QStringList()) {
         for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
             const auto side = SideFiles::path(MyGlobal::ProgramFolder, no, kind);
             if (side && files::sameFile(fileName, *side)) {
