@@ -1,0 +1,300 @@
+#include "platform/dbase/DbfWriter.h"
+
+#include "platform/dbase/Gbk.h"
+#include "platform/files/AtomicFile.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace dbase {
+
+namespace {
+
+void putU16(char* p, quint32 v)
+{
+    p[0] = char(v & 0xFF);
+    p[1] = char((v >> 8) & 0xFF);
+}
+
+void putU32(char* p, quint32 v)
+{
+    putU16(p, v & 0xFFFF);
+    putU16(p + 2, v >> 16);
+}
+
+constexpr int MemoBlock = 512;
+
+bool sameName(const QByteArray& a, const QByteArray& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QDate toDate(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate();
+    case QMetaType::QDateTime:
+        return v.toDateTime().date();
+    default:
+        break;
+    }
+    const QString text = v.toString().trimmed();
+    for (const char* format : {"yyyy-MM-dd", "yyyy-M-d", "yyyyMMdd", "yyyy/M/d", "yyyy.M.d"}) {
+        const QDate d = QDate::fromString(text.left(10), QLatin1String(format));
+        if (d.isValid())
+            return d;
+    }
+    const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+    return dt.isValid() ? dt.date() : QDate();
+}
+
+} // namespace
+
+DbfWriter::DbfWriter(const QList<DbfField>& fields)
+{
+    if (fields.isEmpty()) {
+        fail(QStringLiteral("dBASE表至少要有一个字段。"));
+        m_valid = false;
+        return;
+    }
+    if (fields.size() > 255) {
+        fail(QStringLiteral("dBASE表最多只能有255个字段，这里有%1个。").arg(fields.size()));
+        m_valid = false;
+        return;
+    }
+    QList<QByteArray> written;
+    for (DbfField f : fields) {
+        switch (f.type) {
+        case FieldType::Character:
+            if (f.length < 1 || f.length > 254) {
+                fail(QStringLiteral("字段“%1”的宽度%2不在1到254之间。").arg(f.name).arg(f.length));
+                m_valid = false;
+                return;
+            }
+            f.decimals = 0;
+            break;
+        case FieldType::Numeric:
+        case FieldType::Float:
+            if (f.length < 1 || f.length > 20 || f.decimals < 0 || f.decimals > 15 ||
+                (f.decimals > 0 && f.decimals > f.length - 2)) {
+                fail(
+                    QStringLiteral("数值字段“%1”的宽度%2或小数位数%3不对。").arg(f.name).arg(f.length).arg(f.decimals));
+                m_valid = false;
+                return;
+            }
+            break;
+        case FieldType::Date:
+            f.length = 8;
+            f.decimals = 0;
+            break;
+        case FieldType::Logical:
+            f.length = 1;
+            f.decimals = 0;
+            break;
+        case FieldType::Memo:
+            f.length = 10;
+            f.decimals = 0;
+            m_hasMemo = true;
+            break;
+        }
+        // The name: 10 bytes at most, cut between characters; a name already taken is cut further to make room
+        // for a number.
+        const QByteArray full = gbk::encode(f.name.trimmed());
+        QByteArray name = gbk::cutAtCharacter(full, 10);
+        const auto taken = [&](const QByteArray& n) {
+            for (const QByteArray& w : std::as_const(written))
+                if (sameName(w, n))
+                    return true;
+            return false;
+        };
+        for (int n = 1; taken(name) || name.isEmpty(); ++n) {
+            const QByteArray suffix = QByteArray::number(n);
+            name = gbk::cutAtCharacter(full, 10 - int(suffix.size())) + suffix;
+        }
+        written.append(name);
+        f.name = gbk::decode(name);
+        m_fields.append(f);
+        m_recordLength += f.length;
+    }
+    if (m_recordLength > 65535) {
+        fail(QStringLiteral("dBASE记录的长度%1超过了65535字节。").arg(m_recordLength));
+        m_valid = false;
+        return;
+    }
+    if (m_hasMemo) {
+        // Block 0 is the memo file's header: the next free block and, at offset 20, the block size.
+        m_memo = QByteArray(MemoBlock, '\0');
+        putU32(m_memo.data(), 1);
+        putU16(m_memo.data() + 20, MemoBlock);
+    }
+}
+
+bool DbfWriter::fail(const QString& reason)
+{
+    m_error = reason;
+    return false;
+}
+
+bool DbfWriter::appendMemo(const QString& text, QByteArray* pointer)
+{
+    const QByteArray bytes = gbk::encode(text);
+    const qint64 block = m_memo.size() / MemoBlock;
+    if (block > 9999999999LL)
+        return fail(QStringLiteral("备注文件太大。"));
+    // dBASE IV entry: FF FF 08 00, the length with these 8 bytes, the text; 1F 1F after it for readers that look
+    // for an end mark; padded to whole blocks.
+    char head[8] = {'\xff', '\xff', '\x08', '\x00', 0, 0, 0, 0};
+    putU32(head + 4, quint32(bytes.size() + 8));
+    m_memo.append(head, 8);
+    m_memo.append(bytes);
+    m_memo.append("\x1f\x1f", 2);
+    const qsizetype rest = m_memo.size() % MemoBlock;
+    if (rest)
+        m_memo.append(MemoBlock - rest, '\0');
+    putU32(m_memo.data(), quint32(m_memo.size() / MemoBlock));
+    *pointer = QByteArray::number(block).rightJustified(10, ' ');
+    return true;
+}
+
+bool DbfWriter::addRecord(const QVariantList& values)
+{
+    if (!m_valid)
+        return false;
+    QByteArray rec(m_recordLength, ' ');
+    int at = 1;
+    const qsizetype memoSize = m_memo.size();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const DbfField& f = m_fields[i];
+        const QVariant v = i < values.size() ? values[i] : QVariant();
+        QByteArray out;
+        if (!v.isNull()) {
+            switch (f.type) {
+            case FieldType::Character: {
+                const QByteArray bytes = gbk::encode(v.toString());
+                out = gbk::cutAtCharacter(bytes, f.length);
+                if (out.size() < bytes.size())
+                    ++m_truncated;
+                break;
+            }
+            case FieldType::Numeric:
+            case FieldType::Float: {
+                if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+                    break;
+                bool ok = false;
+                const double d = v.toDouble(&ok);
+                if (!ok || !std::isfinite(d))
+                    break;
+                out = QByteArray::number(d, 'f', f.decimals);
+                if (out.startsWith('-') && out.count('0') + out.count('.') == out.size() - 1)
+                    out.remove(0, 1); // -0.00 after rounding is 0.00
+                if (out.size() > f.length) {
+                    m_memo.truncate(memoSize);
+                    return fail(QStringLiteral("数值%1超出了字段“%2”的宽度（%3位）。")
+                                    .arg(QString::fromLatin1(out), f.name)
+                                    .arg(f.length));
+                }
+                out = out.rightJustified(f.length, ' ');
+                break;
+            }
+            case FieldType::Date: {
+                const QDate d = toDate(v);
+                if (d.isValid() && d.year() >= 0 && d.year() <= 9999)
+                    out = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+                break;
+            }
+            case FieldType::Logical:
+                out = v.toBool() ? "T" : "F";
+                break;
+            case FieldType::Memo: {
+                const QString text = v.toString();
+                if (!text.isEmpty() && !appendMemo(text, &out)) {
+                    m_memo.truncate(memoSize);
+                    return false;
+                }
+                break;
+            }
+            }
+        }
+        if (f.type == FieldType::Logical && out.isEmpty())
+            out = "?";
+        memcpy(rec.data() + at, out.constData(), size_t(out.size()));
+        at += f.length;
+    }
+    m_records.append(rec);
+    ++m_count;
+    return true;
+}
+
+QByteArray DbfWriter::header() const
+{
+    const int headerLength = 32 + 32 * int(m_fields.size()) + 1;
+    QByteArray h(headerLength, '\0');
+    char* d = h.data();
+    d[0] = char(m_hasMemo ? 0x8B : 0x03);
+    const QDate today = QDate::currentDate();
+    d[1] = char(today.year() - 1900);
+    d[2] = char(today.month());
+    d[3] = char(today.day());
+    putU32(d + 4, quint32(m_count));
+    putU16(d + 8, quint32(headerLength));
+    putU16(d + 10, quint32(m_recordLength));
+    d[29] = char(0x4D); // language driver: Chinese GBK
+    int at = 32;
+    for (const DbfField& f : m_fields) {
+        const QByteArray name = gbk::encode(f.name);
+        memcpy(d + at, name.constData(), size_t(qMin<qsizetype>(name.size(), 10)));
+        d[at + 11] = char(f.type);
+        d[at + 16] = char(f.length);
+        d[at + 17] = char(f.decimals);
+        at += 32;
+    }
+    d[at] = '\x0d';
+    return h;
+}
+
+QByteArray DbfWriter::tableBytes() const
+{
+    QByteArray out = header();
+    out.reserve(out.size() + m_records.size() + 1);
+    out.append(m_records);
+    out.append('\x1a');
+    return out;
+}
+
+QByteArray DbfWriter::memoBytes() const
+{
+    return m_memo;
+}
+
+QString DbfWriter::memoPathFor(const QString& tablePath)
+{
+    const QFileInfo info(tablePath);
+    const QString suffix = info.suffix();
+    const bool upper = !suffix.isEmpty() && suffix == suffix.toUpper() && suffix != suffix.toLower();
+    const QString ext = upper ? QStringLiteral("DBT") : QStringLiteral("dbt");
+    const QString base = suffix.isEmpty() ? tablePath : tablePath.left(tablePath.size() - suffix.size() - 1);
+    return base + QLatin1Char('.') + ext;
+}
+
+bool DbfWriter::save(const QString& path)
+{
+    if (!m_valid)
+        return false;
+    if (m_count > 0xFFFFFFFFLL)
+        return fail(QStringLiteral("记录太多，dBASE文件无法容纳。"));
+    if (m_hasMemo) {
+        QString error;
+        if (!files::writeFileAtomically(memoPathFor(path), m_memo, &error))
+            return fail(error);
+    }
+    QString error;
+    if (!files::writeFileAtomically(path, tableBytes(), &error))
+        return fail(error);
+    return true;
+}
+
+} // namespace dbase

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/dbase/DbfField.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace dbase {
+
+// Writes a dBASE IV table with GBK text, and its memo file (.dbt, dBASE IV entries) when it has memo fields.
+//
+// Field names are cut to 10 bytes of GBK at a character boundary; when two names become equal (compared without
+// regard to ASCII case) the later one is cut further and ends in a number, 1, 2, ... (主要完成单位1 and
+// 主要完成单位2 become 主要完成单 and 主要完成1). fields() gives the names as written.
+//
+// Values are converted by field type; Null, and a value that does not convert, is written as a blank field
+// (which a reader takes as no value):
+//   C  the text, cut at a character boundary to the field's width (truncatedValues() counts the cuts)
+//   N, F  a number with the field's decimals; a number too wide for the field is an error
+//   D  a QDate, QDateTime or a text such as 2003-05-01 or 20030501     L  T or F
+//   M  the text, into the memo file (an empty text is written as no value)
+//
+//   DbfWriter w({DbfField::character("XMBH", 9), DbfField::memo("XMJJ")});
+//   w.addRecord({"200301001", longText});
+//   if (!w.save(path)) show(w.errorString());
+//
+// save() writes the table and the memo file each to a temporary file beside its target and renames it into
+// place, the memo file first; a failure leaves the old files as they were.
+class DbfWriter
+{
+public:
+    explicit DbfWriter(const QList<DbfField>& fields);
+
+    // False when the field definitions cannot be written (no field, more than 255, a width out of range);
+    // errorString() says why. Nothing can be added or saved then.
+    bool isValid() const { return m_valid; }
+    QString errorString() const { return m_error; }
+
+    // The fields as they are written: names cut and made unique, fixed widths applied.
+    const QList<DbfField>& fields() const { return m_fields; }
+
+    // Appends one record; values by field position, missing ones Null. False on an error (the record is not
+    // added; errorString() says which value of which field).
+    bool addRecord(const QVariantList& values);
+    qint64 recordCount() const { return m_count; }
+    int truncatedValues() const { return m_truncated; }
+
+    // The file images as they stand (the memo image is empty when the table has no memo field).
+    QByteArray tableBytes() const;
+    QByteArray memoBytes() const;
+
+    // Writes path (a .dbf) and, when the table has memo fields, the memo file beside it (the same name with the
+    // extension .dbt, or .DBT when the table's extension is upper case).
+    bool save(const QString& path);
+
+    static QString memoPathFor(const QString& tablePath);
+
+private:
+    bool fail(const QString& reason);
+    QByteArray header() const;
+    bool appendMemo(const QString& text, QByteArray* pointer);
+
+    QList<DbfField> m_fields;
+    bool m_valid = true;
+    bool m_hasMemo = false;
+    QString m_error;
+    int m_recordLength = 1;
+    qint64 m_count = 0;
+    int m_truncated = 0;
+    QByteArray m_records;
+    QByteArray m_memo;
+};
+
+} // namespace dbase
