@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 namespace ExchangeFile {
 
@@ -92,6 +93,33 @@ QString createTableLike(db::Database& db, const QString& sourceSchema, const QSt
         throw db::DbError(1, QStringLiteral("没有找到数据表：%1").arg(table));
     return QStringLiteral("CREATE TABLE %1.%2 (%3)")
         .arg(db::quoteName(targetSchema), db::quoteName(table), fields.join(QStringLiteral(", ")));
+}
+
+void copyDatabase(const QString& source, const QString& target)
+{
+    auto from = openForReading(source);
+    db::Database to(target);
+    sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from->handle(), "main");
+    if (!b)
+        to.fail(sqlite3_errcode(to.handle()));
+    const int rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        throw db::DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+AttachedFile::AttachedFile(db::Database& db, const QString& path, const QString& schema) : m_db(db), m_schema(schema)
+{
+    m_db.execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(db::quoteName(schema)), {path});
+}
+
+AttachedFile::~AttachedFile()
+{
+    try {
+        m_db.execute(QStringLiteral("DETACH DATABASE %1").arg(db::quoteName(m_schema)));
+    } catch (const db::DbError&) {
+        // Closing the connection detaches it as well.
+    }
 }
 
 } // namespace ExchangeFile

@@ -42,4 +42,23 @@ bool hasPlainTable(db::Database& db, const QString& schema, const QString& table
 QString createTableLike(db::Database& db, const QString& sourceSchema, const QString& targetSchema,
                         const QString& table);
 
+// Copies the SQLite database `source` (read as an outside file) into `target` through SQLite's backup, so that
+// a file with a pending journal is copied as SQLite sees it. Throws db::DbError.
+void copyDatabase(const QString& source, const QString& target);
+
+// Attaches a database file to a connection under a schema name, bound as a parameter, for the length of one
+// operation; detached again when destroyed.
+class AttachedFile
+{
+public:
+    AttachedFile(db::Database& db, const QString& path, const QString& schema);
+    ~AttachedFile();
+    AttachedFile(const AttachedFile&) = delete;
+    AttachedFile& operator=(const AttachedFile&) = delete;
+
+private:
+    db::Database& m_db;
+    QString m_schema;
+};
+
 } // namespace ExchangeFile

@@ -7,49 +7,12 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <sqlite3.h>
 
 namespace OutportStore {
 
 namespace {
 
 const QString Schema = QStringLiteral("exch");
-
-// Copies an existing exchange file into the (empty) temporary file, through SQLite's backup so that a file
-// with a pending journal is copied as SQLite sees it.
-void copyExisting(const QString& source, const QString& temp)
-{
-    auto from = ExchangeFile::openForReading(source);
-    db::Database to(temp);
-    sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from->handle(), "main");
-    if (!b)
-        to.fail(sqlite3_errcode(to.handle()));
-    const int rc = sqlite3_backup_step(b, -1);
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE)
-        throw db::DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
-}
-
-// Attaches the file under construction to the system connection for the length of one export.
-class Attached
-{
-public:
-    Attached(db::Database& system, const QString& path) : m_db(system)
-    {
-        m_db.execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(Schema), {path});
-    }
-    ~Attached()
-    {
-        try {
-            m_db.execute(QStringLiteral("DETACH DATABASE %1").arg(Schema));
-        } catch (const db::DbError&) {
-            // Closing the connection detaches it as well.
-        }
-    }
-
-private:
-    db::Database& m_db;
-};
 
 void dropOld(db::Database& system, const QString& table)
 {
@@ -92,8 +55,8 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
     QString table;
     try {
         if (format == ExchangeFile::Format::SQLite)
-            copyExisting(target, out.tempPath());
-        Attached attached(system, out.tempPath());
+            ExchangeFile::copyDatabase(target, out.tempPath());
+        ExchangeFile::AttachedFile attached(system, out.tempPath(), Schema);
         QJsonArray numbers;
         for (const QString& n : projectNumbers)
             numbers.append(n);

@@ -4,6 +4,7 @@
 // values, side files; snapshots of a project's rows for comparing two installations; an independent look at
 // an exchange file through Python's own SQLite module.
 
+#include "Python.h"
 #include "TestProgramFolder.h"
 
 #include "core/MyGlobal.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTest>
 
 namespace exchangekit {
@@ -23,8 +23,13 @@ namespace exchangekit {
 inline QVariant sampleValue(const QString& type, const QString& field, int seed)
 {
     const QString t = type.toUpper();
-    if (t.startsWith(QLatin1String("TEXT")))
+    if (t.startsWith(QLatin1String("TEXT"))) {
+        // Within the declared size, counted in GBK bytes (a Chinese character two).
+        const int size = t.mid(5).chopped(1).toInt();
+        if (size < 8)
+            return QString::number(seed % 97).left(qMax(size, 1));
         return QStringLiteral("%1%2").arg(field.left(2)).arg(seed % 97);
+    }
     if (t == QLatin1String("LONGTEXT"))
         return QStringLiteral("%1的长文本，第%2段。\n第二行").arg(field).arg(seed);
     if (t == QLatin1String("FLOAT"))
@@ -137,21 +142,19 @@ inline QList<QVariantList> snapshot(const QString& databasePath, const QStringLi
 
 // Runs a Python script with the standard library's sqlite3 module (an SQLite reader independent of ours) and
 // returns what it printed as JSON.
-inline QVariant python(const QString& script, const QStringList& args)
+inline QVariant pythonJson(const QString& script, const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning() << p.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).toVariant();
+    QByteArray err;
+    const QJsonDocument out = python::json(script, args, &err);
+    if (out.isNull())
+        qWarning() << err;
+    return out.toVariant();
 }
 
 // The file's tables, each with its fields as [name, declared type, pk], its index count and its row count.
 inline QVariantMap describeExchangeFile(const QString& path)
 {
-    return python(QString::fromUtf8(
+    return pythonJson(QString::fromUtf8(
                       "import json, sqlite3, sys\n"
                       "con = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
                       "out = {}\n"

@@ -255,7 +255,7 @@ void TestExchangeExport::writesTheNineTablesAndSideFiles()
     }
 
     // Null stays Null, empty text stays empty text, and the child rows keep their ID.
-    const QVariant checked = python(QString::fromUtf8(R"(
+    const QVariant checked = pythonJson(QString::fromUtf8(R"(
 import json, sqlite3, sys
 con = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
 p = con.execute('select "英文名称", "密级", "推荐意见", "项目编号" from "申报书" order by rowid').fetchall()
