@@ -117,8 +117,7 @@ Outcome toDatabase(db::Database& system, const QStringList& tables, const QStrin
         ExchangeFile::AttachedFile attached(system, out.tempPath(), schema);
         db::Transaction tx(system);
         for (const QString& table : tables) {
-            if (ExchangeFile::hasPlainTable(system, schema, table)
-                || system.exists(QStringLiteral("SELECT 1 FROM backup.sqlite_master WHERE name = ? COLLATE NOCASE"), {table}))
+            if (system.exists(QStringLiteral("SELECT 1 FROM backup.sqlite_master WHERE name = ? COLLATE NOCASE"), {table}))
                 throw db::DbError(1, QStringLiteral("数据表“%1”已经存在于备份文件中。").arg(table));
             system.execute(ExchangeFile::createTableLike(system, QStringLiteral("main"), schema, table));
             system.execute(QStringLiteral("INSERT INTO backup.%1 %2").arg(db::quoteName(table), selectAll(table)));

@@ -5,12 +5,12 @@
 #include "core/SideFiles.h"
 #include "core/Twips.h"
 #include "db/Database.h"
+#include "exchange/BusyPointer.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportStore.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/files/AtomicFile.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -30,12 +30,6 @@ const QString ErrorTitle = QStringLiteral("错误信息");
 const QString OpenFilter = QStringLiteral("Access 数据库(*.MDB) (*.mdb *.MDB *.Mdb)");
 // The file's own number of a listed row; the number cell may have been changed since.
 constexpr int FileNumberRole = Qt::UserRole + 1;
-
-struct BusyPointer
-{
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

@@ -5,12 +5,12 @@
 #include "core/SideFiles.h"
 #include "core/Twips.h"
 #include "db/Database.h"
+#include "exchange/BusyPointer.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/OutportStore.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/files/AtomicFile.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -32,13 +32,6 @@ namespace {
 const QString Caption = QStringLiteral("数据导出");
 const QString AllYears = QStringLiteral("(全部)");
 const QString SaveFilter = QStringLiteral("Access 数据库（*.Mdb) (*.mdb *.MDB *.Mdb)");
-
-// Restores the mouse pointer when a run ends, however it ends.
-struct BusyPointer
-{
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
