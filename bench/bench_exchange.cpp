@@ -3,6 +3,7 @@
 // with ATTACH and INSERT ... SELECT in one transaction. Side files are left out on both sides.
 #include "../tests/exchange/ExchangeTestKit.h"
 
+#include "exchange/ImportStore.h"
 #include "exchange/frmImport.h"
 #include "exchange/frmOutport.h"
 
@@ -91,11 +92,14 @@ void rawCopy(const QString& from, const QString& to, bool intoSystem)
             QStringList quoted;
             for (const QString& f : fields)
                 quoted.append(db::quoteName(f));
-            exec(h, QStringLiteral("INSERT INTO x.%1 (%2) SELECT %2 FROM main.%1").arg(db::quoteName(t), quoted.join(',')));
+            exec(
+                h,
+                QStringLiteral("INSERT INTO x.%1 (%2) SELECT %2 FROM main.%1").arg(db::quoteName(t), quoted.join(',')));
         } else {
             QStringList defs;
             for (const QString& f : fields)
-                defs.append(db::quoteName(f) + QLatin1Char(' ') + schema.declaredType(t, f).replace(QStringLiteral(" PRIMARY KEY AUTOINCREMENT"), QString()));
+                defs.append(db::quoteName(f) + QLatin1Char(' ') +
+                            schema.declaredType(t, f).replace(QStringLiteral(" PRIMARY KEY AUTOINCREMENT"), QString()));
             exec(h, QStringLiteral("CREATE TABLE x.%1 (%2)").arg(db::quoteName(t), defs.join(',')));
             exec(h, QStringLiteral("INSERT INTO x.%1 SELECT * FROM main.%1").arg(db::quoteName(t)));
         }
@@ -164,6 +168,30 @@ void BM_ImportWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportWindow)->Unit(benchmark::kMillisecond)->MinTime(5);
+
+// The import's own writing of the same projects, held in one outer transaction (each project then a savepoint):
+// what the import would cost without a durable commit per project.
+void BM_ImportWriterOneCommit(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const QString target = f.out.filePath(QStringLiteral("target.db"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(target);
+        QFile::copy(f.pristine, target);
+        state.ResumeTiming();
+        db::Database system(target);
+        auto file = ExchangeFile::openForReading(f.exchangeFile);
+        ImportStore::ProjectWriter writer(system, *file);
+        db::Transaction run(system);
+        const auto projects = ImportStore::fileProjects(*file);
+        for (const auto& p : projects)
+            if (!writer.write(p.projectNo, p.projectNo, false, {}, nullptr))
+                state.SkipWithError("a project failed");
+        run.commit();
+    }
+}
+BENCHMARK(BM_ImportWriterOneCommit)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 void BM_ImportRawAttach(benchmark::State& state)
 {

@@ -40,10 +40,12 @@ QList<TableRow> tables(db::Database& system)
     const QStringList names =
         system.texts(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid"));
     for (const QString& name : names) {
-        if (name.startsWith(QLatin1String("MS")) || name.startsWith(QLatin1Char('~'))
-            || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        if (name.startsWith(QLatin1String("MS")) || name.startsWith(QLatin1Char('~')) ||
+            name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             continue;
-        rows.append({name, system.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(db::quoteName(name))).toLongLong()});
+        rows.append(
+            {name,
+             system.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(db::quoteName(name))).toLongLong()});
     }
     return rows;
 }
@@ -117,7 +119,8 @@ Outcome toDatabase(db::Database& system, const QStringList& tables, const QStrin
         ExchangeFile::AttachedFile attached(system, out.tempPath(), schema);
         db::Transaction tx(system);
         for (const QString& table : tables) {
-            if (system.exists(QStringLiteral("SELECT 1 FROM backup.sqlite_master WHERE name = ? COLLATE NOCASE"), {table}))
+            if (system.exists(QStringLiteral("SELECT 1 FROM backup.sqlite_master WHERE name = ? COLLATE NOCASE"),
+                              {table}))
                 throw db::DbError(1, QStringLiteral("数据表“%1”已经存在于备份文件中。").arg(table));
             system.execute(ExchangeFile::createTableLike(system, QStringLiteral("main"), schema, table));
             system.execute(QStringLiteral("INSERT INTO backup.%1 %2").arg(db::quoteName(table), selectAll(table)));

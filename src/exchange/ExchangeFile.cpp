@@ -66,7 +66,8 @@ std::unique_ptr<db::Database> openForReading(const QString& path)
 bool hasPlainTable(db::Database& db, const QString& schema, const QString& table)
 {
     // The name is compared exactly (SQLite's own look-up ignores the case of ASCII letters).
-    db::Statement q(db, QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type='table'").arg(db::quoteName(schema)));
+    db::Statement q(
+        db, QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type='table'").arg(db::quoteName(schema)));
     while (q.next()) {
         if (q.text(0) == table)
             return !q.text(1).trimmed().startsWith(QStringLiteral("CREATE VIRTUAL"), Qt::CaseInsensitive);
@@ -83,7 +84,8 @@ QString createTableLike(db::Database& db, const QString& sourceSchema, const QSt
     while (q.next()) {
         // Declared types are the system's own ("TEXT(150)", "LONGTEXT", "INTEGER"); anything else is left out
         // rather than pasted into the statement.
-        static const QRegularExpression plainType(QStringLiteral("^[A-Za-z][A-Za-z ]*(\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\))?$"));
+        static const QRegularExpression plainType(
+            QStringLiteral("^[A-Za-z][A-Za-z ]*(\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\))?$"));
         QString type = q.text(1).trimmed();
         if (!plainType.match(type).hasMatch())
             type.clear();

@@ -34,16 +34,16 @@ std::unique_ptr<files::AtomicFile> stage(const SideCopy& copy)
 {
     QFile in(copy.source);
     if (!in.open(QIODevice::ReadOnly))
-        throw db::DbError(0, QStringLiteral("无法读取文件“%1”：%2")
-                                 .arg(QDir::toNativeSeparators(copy.source), in.errorString()));
+        throw db::DbError(
+            0, QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(copy.source), in.errorString()));
     auto out = std::make_unique<files::AtomicFile>(copy.target);
     if (!out->open())
         throw db::DbError(0, out->errorString());
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            throw db::DbError(0, QStringLiteral("无法读取文件“%1”：%2")
-                                     .arg(QDir::toNativeSeparators(copy.source), in.errorString()));
+            throw db::DbError(
+                0, QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(copy.source), in.errorString()));
         if (!out->write(chunk))
             throw db::DbError(0, out->errorString());
     }
@@ -57,8 +57,8 @@ Structure checkStructure(db::Database& system, db::Database& file)
     if (!ExchangeFile::hasPlainTable(file, QStringLiteral("main"), db::Schema::ProjectTable))
         return Structure::NoProjectTable;
     const QStringList fields = fileFields(file, db::Schema::ProjectTable);
-    if (fields.size() > system.fieldNames(db::Schema::ProjectTable).size() || !fields.contains(NumberField)
-        || !fields.contains(QStringLiteral("中文名称")))
+    if (fields.size() > system.fieldNames(db::Schema::ProjectTable).size() || !fields.contains(NumberField) ||
+        !fields.contains(QStringLiteral("中文名称")))
         return Structure::Mismatch;
     return Structure::Fits;
 }
@@ -83,10 +83,10 @@ struct ProjectWriter::Table
 {
     QString name;
     bool isProjectTable = false;
-    QString keyField;            // the file's first field whose name contains 项目编号
-    QStringList systemFields;    // the system fields that are written, in the system's order
-    QStringList matchedFields;   // the file field each of them reads
-    int numberPosition = -1;     // position of 项目编号 in systemFields
+    QString keyField;          // the file's first field whose name contains 项目编号
+    QStringList systemFields;  // the system fields that are written, in the system's order
+    QStringList matchedFields; // the file field each of them reads
+    int numberPosition = -1;   // position of 项目编号 in systemFields
     bool indexed = false;
     QHash<QString, QList<qint64>> rowsByKey;
     std::unique_ptr<db::Statement> read;
@@ -165,7 +165,8 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
     for (auto& file : staged)
         if (!file->commit()) {
             if (failure)
-                *failure = {QString(), QStringLiteral("项目的数据已经导入，但文档没有复制成功：") + file->errorString()};
+                *failure = {QString(),
+                            QStringLiteral("项目的数据已经导入，但文档没有复制成功：") + file->errorString()};
             return false;
         }
     return true;
@@ -192,8 +193,9 @@ void ProjectWriter::prepare(Table& t)
         m_system, QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
                       .arg(db::quoteName(t.name), joinedNames(t.systemFields), marks.join(QLatin1Char(','))));
     if (t.isProjectTable)
-        t.update = std::make_unique<db::Statement>(m_system, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?")
-                                                                 .arg(db::quoteName(t.name), sets.join(QStringLiteral(", "))));
+        t.update =
+            std::make_unique<db::Statement>(m_system, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?")
+                                                          .arg(db::quoteName(t.name), sets.join(QStringLiteral(", "))));
     else
         t.remove = std::make_unique<db::Statement>(
             m_system, QStringLiteral("DELETE FROM main.%1 WHERE \"项目编号\" = ?").arg(db::quoteName(t.name)));

@@ -10,7 +10,7 @@
 namespace db {
 class Database;
 class Statement;
-}
+} // namespace db
 
 // The data rules of the import window: what it accepts as an exchange file, the projects it lists, and the
 // writing of one project into the system database.

@@ -33,16 +33,16 @@ void dropOld(db::Database& system, const QString& table)
 QList<ListRow> projects(db::Database& system, const QString& year)
 {
     QList<ListRow> rows;
-    const QString sql = QStringLiteral("SELECT \"项目编号\", \"中文名称\" FROM \"申报书\"")
-                        + (year.isEmpty() ? QString() : QStringLiteral(" WHERE \"年度\" = ?"));
+    const QString sql = QStringLiteral("SELECT \"项目编号\", \"中文名称\" FROM \"申报书\"") +
+                        (year.isEmpty() ? QString() : QStringLiteral(" WHERE \"年度\" = ?"));
     db::Statement q(system, sql, year.isEmpty() ? QVariantList{} : QVariantList{year});
     while (q.next())
         rows.append({q.text(0), q.text(1)});
     return rows;
 }
 
-std::optional<Failure> writeExchangeFile(db::Database& system, const QString& target,
-                                         const QStringList& projectNumbers, const std::function<void(int)>& tableDone)
+std::optional<Failure> writeExchangeFile(db::Database& system, const QString& target, const QStringList& projectNumbers,
+                                         const std::function<void(int)>& tableDone)
 {
     const auto format = ExchangeFile::sniff(target);
     if (format == ExchangeFile::Format::Jet || format == ExchangeFile::Format::Other)
@@ -77,11 +77,13 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
             // order, the row-number list driving the loop.
             QJsonArray rowids;
             {
-                db::Statement q(system, QStringLiteral("SELECT s.rowid FROM main.%1 AS s CROSS JOIN "
-                                                       "(SELECT value AS no, min(key) AS pos FROM json_each(?) GROUP BY value) AS j "
-                                                       "ON s.\"项目编号\" = j.no ORDER BY j.pos, s.rowid")
-                                            .arg(db::quoteName(t)),
-                                {list});
+                db::Statement q(
+                    system,
+                    QStringLiteral("SELECT s.rowid FROM main.%1 AS s CROSS JOIN "
+                                   "(SELECT value AS no, min(key) AS pos FROM json_each(?) GROUP BY value) AS j "
+                                   "ON s.\"项目编号\" = j.no ORDER BY j.pos, s.rowid")
+                        .arg(db::quoteName(t)),
+                    {list});
                 while (q.next())
                     rowids.append(q.integer(0));
             }

@@ -33,8 +33,7 @@ struct Failure
 // transaction, and renamed into place only when every table is complete: a failure leaves the target exactly
 // as it was. An existing exchange file keeps its other tables; its nine tables are defined anew. An existing
 // file that is not an SQLite database is refused. tableDone(n) is called after the n-th table.
-std::optional<Failure> writeExchangeFile(db::Database& system, const QString& target,
-                                         const QStringList& projectNumbers,
+std::optional<Failure> writeExchangeFile(db::Database& system, const QString& target, const QStringList& projectNumbers,
                                          const std::function<void(int)>& tableDone = {});
 
 // Fault injection for tests: when set, called before each table is written; throwing db::DbError there

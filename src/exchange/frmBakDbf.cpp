@@ -69,7 +69,8 @@ void frmBakDbf::buildControls()
     Frame1 = new QGroupBox(QStringLiteral("备份数据类型"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* kinds = new QVBoxLayout(Frame1);
-    const QStringList captions{QStringLiteral("dBase"), QStringLiteral("Excel"), QStringLiteral("Microsoft Jet 数据库")};
+    const QStringList captions{QStringLiteral("dBase"), QStringLiteral("Excel"),
+                               QStringLiteral("Microsoft Jet 数据库")};
     for (int i = 0; i < 3; ++i) {
         OptMode[i] = new QRadioButton(captions[i], Frame1);
         OptMode[i]->setObjectName(QStringLiteral("OptMode_%1").arg(i));
@@ -160,7 +161,8 @@ void frmBakDbf::cmdFileName_Click()
     }
     QStringList filters = Filters;
     filters.move(k, 0);
-    const QString name = m_dialogs.saveFile(this, QStringLiteral("备份文件名"), start, filters.join(QStringLiteral(";;")));
+    const QString name =
+        m_dialogs.saveFile(this, QStringLiteral("备份文件名"), start, filters.join(QStringLiteral(";;")));
     if (name.isEmpty())
         return;
     m_dialogName = name;
@@ -178,7 +180,8 @@ void frmBakDbf::cmdOk_Click()
     const int k = kind();
     const QStringList tables = tickedTables();
     if (k == 0 && tables.size() > 1) {
-        m_dialogs.critical(this, QStringLiteral("将选定的表备份为dBASE文件时，只能选择一个表!"), QStringLiteral("操作提示"));
+        m_dialogs.critical(this, QStringLiteral("将选定的表备份为dBASE文件时，只能选择一个表!"),
+                           QStringLiteral("操作提示"));
         return;
     }
     // A relative name lies in the data folder, the working folder of the program.
@@ -188,8 +191,8 @@ void frmBakDbf::cmdOk_Click()
     if (k == 0)
         targets.append(dbase::DbfWriter::memoPathFor(path));
     for (const QString& target : targets) {
-        if (target.compare(MyGlobal::DatabasePath, Qt::CaseInsensitive) == 0
-            || files::sameFile(target, MyGlobal::DatabasePath)) {
+        if (target.compare(MyGlobal::DatabasePath, Qt::CaseInsensitive) == 0 ||
+            files::sameFile(target, MyGlobal::DatabasePath)) {
             m_dialogs.critical(this, QStringLiteral("备份文件名与系统数据库文件名重复了，请重新命名！"), ErrorTitle);
             return;
         }

@@ -70,7 +70,8 @@ void frmImport::buildControls()
         return b;
     };
     Label1 = label("Label1", QStringLiteral("数据导入：将以前导出的数据加入到当前成果奖励数据库中。"));
-    Label3 = label("Label3", QStringLiteral("如果需要导入的数据记录没有输入项目编号，请先补录上项目编号，再进行导入工作。"));
+    Label3 =
+        label("Label3", QStringLiteral("如果需要导入的数据记录没有输入项目编号，请先补录上项目编号，再进行导入工作。"));
     Label4 = label("Label4", QStringLiteral("要修改记录的项目编号，请选中该条记录，然后双击鼠标左键。"));
     Label2 = label("Label2", QStringLiteral("输入数据库名（按右侧“浏览...”按钮选取）："));
     txtFileName = new QLineEdit(this);
@@ -79,7 +80,8 @@ void frmImport::buildControls()
     txtFileName->setToolTip(QStringLiteral("请按右侧的“浏览...”命令按钮选取文件名"));
     cmdBrowse = button("cmdBrowse", QStringLiteral("浏览..."), QStringLiteral("选择要导入的数据库文件名"));
     cmdLoad = button("cmdLoad", QStringLiteral("载入 &L"), QStringLiteral("将数据记录显示在左边的列表框中"));
-    cmdImport = button("cmdImport", QStringLiteral("导入 &I"), QStringLiteral("把列表框中选中的数据记录存入当前系统数据库中"));
+    cmdImport =
+        button("cmdImport", QStringLiteral("导入 &I"), QStringLiteral("把列表框中选中的数据记录存入当前系统数据库中"));
     cmdSelAll = button("cmdSelAll", QStringLiteral("全选 &A"), QStringLiteral("选取列表框中所有记录"));
     cmdUnSel = button("cmdUnSel", QStringLiteral("全请 &U"), QStringLiteral("反向选取所有记录"));
     cmdClose = button("cmdClose", QStringLiteral("关闭 &X"), QString());
@@ -102,7 +104,8 @@ void frmImport::buildControls()
     ChkAddition->setObjectName(QStringLiteral("ChkAddition"));
     ChkAddition->setStyleSheet(QStringLiteral("color: red;"));
     ChkAddition->setChecked(true);
-    lblTipAdd = label("lblTipAdd", QStringLiteral("提示：请将详细科学技术内容和附件内容wrd文档与数据库文件放在同一目录下!!!"));
+    lblTipAdd =
+        label("lblTipAdd", QStringLiteral("提示：请将详细科学技术内容和附件内容wrd文档与数据库文件放在同一目录下!!!"));
     lblTipAdd->setStyleSheet(QStringLiteral("color: #800000;"));
 
     auto* fileRow = new QHBoxLayout;
@@ -158,8 +161,8 @@ void frmImport::setAllTicks(bool ticked)
 
 bool frmImport::isSystemDatabase(const QString& path) const
 {
-    return path.compare(MyGlobal::DatabasePath, Qt::CaseInsensitive) == 0
-           || files::sameFile(path, MyGlobal::DatabasePath);
+    return path.compare(MyGlobal::DatabasePath, Qt::CaseInsensitive) == 0 ||
+           files::sameFile(path, MyGlobal::DatabasePath);
 }
 
 std::unique_ptr<db::Database> frmImport::openChosenFile(const QString& failureTitle)
@@ -191,9 +194,8 @@ std::unique_ptr<db::Database> frmImport::openChosenFile(const QString& failureTi
                                ErrorTitle);
             return nullptr;
         case ImportStore::Structure::Mismatch:
-            m_dialogs.critical(this,
-                               QStringLiteral("所选数据表的表结构与当前数据库的表结构不匹配，请检查文件是否正确！"),
-                               ErrorTitle);
+            m_dialogs.critical(
+                this, QStringLiteral("所选数据表的表结构与当前数据库的表结构不匹配，请检查文件是否正确！"), ErrorTitle);
             return nullptr;
         }
     } catch (const db::DbError& e) {
@@ -227,9 +229,9 @@ void frmImport::cmdLoad_Click()
         cmdImport->setEnabled(true);
         setWindowTitle(Caption + QStringLiteral(" - 记录数：") + QLatin1Char(' ') + QString::number(rows.size()));
     } catch (const db::DbError& e) {
-        m_dialogs.message(this, {QString::number(e.code()) + QStringLiteral("：") + e.message(),
-                                 QStringLiteral("导入->载入"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok,
-                                 Dialogs::Button::Ok});
+        m_dialogs.message(this,
+                          {QString::number(e.code()) + QStringLiteral("：") + e.message(), QStringLiteral("导入->载入"),
+                           Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
     }
 }
 
@@ -243,8 +245,8 @@ void frmImport::lvw_DblClick()
     QTreeWidgetItem* item = lvw->currentItem();
     if (!item || !m_db)
         return;
-    const auto answer = m_dialogs.input(this, QStringLiteral("输入或修改记录编号："), QStringLiteral("修改编号"),
-                                        item->text(0));
+    const auto answer =
+        m_dialogs.input(this, QStringLiteral("输入或修改记录编号："), QStringLiteral("修改编号"), item->text(0));
     if (!answer || answer->isEmpty() || *answer == item->text(0))
         return;
     const QString number = *answer;
@@ -313,8 +315,9 @@ void frmImport::cmdImport_Click()
             const QString targetNo = item->text(0);
             const QString refused = SideFiles::refusal(targetNo);
             if (!refused.isEmpty()) {
-                m_dialogs.critical(this, QStringLiteral("项目编号'%1'不能使用：%2。这个项目没有导入。").arg(targetNo, refused),
-                                   Caption);
+                m_dialogs.critical(
+                    this, QStringLiteral("项目编号'%1'不能使用：%2。这个项目没有导入。").arg(targetNo, refused),
+                    Caption);
                 ++failed;
                 continue;
             }
@@ -352,9 +355,9 @@ void frmImport::cmdImport_Click()
             if (!writer->write(sourceNo, targetNo, overwrite, sideFiles, &failure)) {
                 ++failed;
                 m_dialogs.critical(this,
-                                   QStringLiteral("项目'%1'导入失败，数据库中的数据保持原样。\n").arg(targetNo)
-                                       + (failure.table.isEmpty() ? QString() : failure.table + QStringLiteral("："))
-                                       + failure.message,
+                                   QStringLiteral("项目'%1'导入失败，数据库中的数据保持原样。\n").arg(targetNo) +
+                                       (failure.table.isEmpty() ? QString() : failure.table + QStringLiteral("：")) +
+                                       failure.message,
                                    ErrorTitle);
                 continue;
             }
@@ -368,8 +371,9 @@ void frmImport::cmdImport_Click()
     const QString end = QStringLiteral("\n\n");
     const QString indent(10, QLatin1Char(' '));
     const int count = int(ticked.size());
-    QString text = (failed == 0 ? QStringLiteral("数据导入工作完成，共选中记录") : QStringLiteral("数据导入工作结束，有记录导入失败。共选中记录"))
-                   + QString::number(count) + QStringLiteral("。结果统计如下：") + end;
+    QString text = (failed == 0 ? QStringLiteral("数据导入工作完成，共选中记录")
+                                : QStringLiteral("数据导入工作结束，有记录导入失败。共选中记录")) +
+                   QString::number(count) + QStringLiteral("。结果统计如下：") + end;
     text += indent + QStringLiteral("新加入记录： ") + QString::number(added) + end;
     text += indent + QStringLiteral("覆盖旧记录： ") + QString::number(overwritten) + end;
     text += indent + QStringLiteral("未处理记录： ") + QString::number(count - added - overwritten - failed) + end;

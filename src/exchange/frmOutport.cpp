@@ -65,8 +65,10 @@ frmOutport::~frmOutport() = default;
 void frmOutport::buildControls()
 {
     const QStringList tips{
-        QStringLiteral("    数据导出是将你录入的优秀成果奖励项目数据记录保存到另外一个给定的文件中，以便上报或作为数据备份。"),
-        QStringLiteral("    请先选择导出数据的年度参数，然后“载入”数据。只有下面的数据列表中前面打勾的数据记录才会被导出。"),
+        QStringLiteral(
+            "    数据导出是将你录入的优秀成果奖励项目数据记录保存到另外一个给定的文件中，以便上报或作为数据备份。"),
+        QStringLiteral(
+            "    请先选择导出数据的年度参数，然后“载入”数据。只有下面的数据列表中前面打勾的数据记录才会被导出。"),
         QStringLiteral("提示：上报材料中必须将每个项目的详细科学技术内容和附件内容文档同时拷贝上报。")};
     for (int i = 0; i < 3; ++i) {
         lblTips[i] = new QLabel(tips[i], this);
@@ -249,16 +251,16 @@ bool frmOutport::sideFilesPresent(const QStringList& numbers)
         const auto detail = SideFiles::path(MyGlobal::ProgramFolder, no, SideFiles::Kind::DetailContent);
         if (!QFileInfo(*detail).isFile()) {
             m_dialogs.inform(this,
-                             QStringLiteral("未发现 '项目：") + no
-                                 + QStringLiteral("' 的详细科学技术内容文档，请检查是否填写了这部分内容！"),
+                             QStringLiteral("未发现 '项目：") + no +
+                                 QStringLiteral("' 的详细科学技术内容文档，请检查是否填写了这部分内容！"),
                              Caption);
             return false;
         }
         const auto attachment = SideFiles::path(MyGlobal::ProgramFolder, no, SideFiles::Kind::Attachment);
         if (!QFileInfo(*attachment).isFile()) {
             m_dialogs.inform(this,
-                             QStringLiteral("未发现 '项目：") + no
-                                 + QStringLiteral("' 的附件内容文档，请检查是否填写了这部分内容！"),
+                             QStringLiteral("未发现 '项目：") + no +
+                                 QStringLiteral("' 的附件内容文档，请检查是否填写了这部分内容！"),
                              Caption);
             return false;
         }
@@ -288,8 +290,8 @@ void frmOutport::cmdOK_Click()
     // Relative names are taken from the data folder, as the working folder of the run.
     fileName = QDir(ProgramFolder::dataFolder(MyGlobal::ProgramFolder)).absoluteFilePath(fileName);
 
-    if (fileName.compare(MyGlobal::DatabasePath, Qt::CaseInsensitive) == 0
-        || files::sameFile(fileName, MyGlobal::DatabasePath)) {
+    if (fileName.compare(MyGlobal::DatabasePath, Qt::CaseInsensitive) == 0 ||
+        files::sameFile(fileName, MyGlobal::DatabasePath)) {
         m_dialogs.critical(this, QStringLiteral("导出数据文件名与系统数据库文件名重复了，请重新命名！"),
                            QStringLiteral("不能覆盖系统数据库文件"));
         return;

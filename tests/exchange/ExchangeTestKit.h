@@ -70,8 +70,7 @@ inline qint64 insertFullRow(db::Database& db, const QString& table, const QStrin
 
 // A full project: its 申报书 row (年度 as given) and `childRows` rows in every child table, with a Null and an
 // empty text in the project row and in the first row of each child table.
-inline void insertFullProject(const QString& projectNo, const QString& year = QStringLiteral("2023"),
-                              int childRows = 2)
+inline void insertFullProject(const QString& projectNo, const QString& year = QStringLiteral("2023"), int childRows = 2)
 {
     db::Database db(MyGlobal::DatabasePath);
     db::Transaction tx(db);
@@ -84,8 +83,7 @@ inline void insertFullProject(const QString& projectNo, const QString& year = QS
     for (int t = 1; t < tables.size(); ++t) {
         const QStringList fields = db.fieldNames(tables[t]);
         for (int r = 0; r < childRows; ++r)
-            insertFullRow(db, tables[t], projectNo, r + t,
-                          r == 0 ? QStringList{fields.last()} : QStringList{},
+            insertFullRow(db, tables[t], projectNo, r + t, r == 0 ? QStringList{fields.last()} : QStringList{},
                           r == 0 ? QStringList{fields.at(fields.size() - 2)} : QStringList{});
     }
     tx.commit();
@@ -122,8 +120,9 @@ inline QList<QVariantList> snapshot(const QString& databasePath, const QStringLi
     QList<QVariantList> rows;
     for (const QString& table : ExchangeFile::tables()) {
         for (const QString& no : projectNumbers) {
-            db::Statement q(db, QStringLiteral("SELECT * FROM %1 WHERE \"项目编号\"=? ORDER BY rowid").arg(db::quoteName(table)),
-                            {no});
+            db::Statement q(
+                db, QStringLiteral("SELECT * FROM %1 WHERE \"项目编号\"=? ORDER BY rowid").arg(db::quoteName(table)),
+                {no});
             while (q.next()) {
                 QVariantList row{table};
                 for (int i = 0; i < q.columnCount(); ++i) {
@@ -154,18 +153,19 @@ inline QVariant pythonJson(const QString& script, const QStringList& args)
 // The file's tables, each with its fields as [name, declared type, pk], its index count and its row count.
 inline QVariantMap describeExchangeFile(const QString& path)
 {
-    return pythonJson(QString::fromUtf8(
-                      "import json, sqlite3, sys\n"
-                      "con = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
-                      "out = {}\n"
-                      "for (name,) in con.execute(\"select name from sqlite_master where type='table' order by rowid\"):\n"
-                      "    q = name.replace('\"', '\"\"')\n"
-                      "    fields = [[r[1], r[2], r[5]] for r in con.execute('pragma table_info(\"%s\")' % q)]\n"
-                      "    indexes = len(con.execute('pragma index_list(\"%s\")' % q).fetchall())\n"
-                      "    rows = con.execute('select count(*) from \"%s\"' % q).fetchone()[0]\n"
-                      "    out[name] = {'fields': fields, 'indexes': indexes, 'rows': rows}\n"
-                      "print(json.dumps(out))\n"),
-                  {path})
+    return pythonJson(
+               QString::fromUtf8(
+                   "import json, sqlite3, sys\n"
+                   "con = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
+                   "out = {}\n"
+                   "for (name,) in con.execute(\"select name from sqlite_master where type='table' order by rowid\"):\n"
+                   "    q = name.replace('\"', '\"\"')\n"
+                   "    fields = [[r[1], r[2], r[5]] for r in con.execute('pragma table_info(\"%s\")' % q)]\n"
+                   "    indexes = len(con.execute('pragma index_list(\"%s\")' % q).fetchall())\n"
+                   "    rows = con.execute('select count(*) from \"%s\"' % q).fetchone()[0]\n"
+                   "    out[name] = {'fields': fields, 'indexes': indexes, 'rows': rows}\n"
+                   "print(json.dumps(out))\n"),
+               {path})
         .toMap();
 }
 

@@ -160,16 +160,25 @@ void TestExchangeExport::checksStopBeforeAnythingIsWritten_data()
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("title");
-    QTest::newRow("nothing ticked") << "untick" << "请选择需要导出的数据记录，在记录前面打勾！" << "提示";
-    QTest::newRow("no file name") << "noname" << "请输入导出数据文件名 ！" << "提示";
-    QTest::newRow("system database, other case")
-        << "system" << "导出数据文件名与系统数据库文件名重复了，请重新命名！" << "不能覆盖系统数据库文件";
-    QTest::newRow("system database through a link")
-        << "link" << "导出数据文件名与系统数据库文件名重复了，请重新命名！" << "不能覆盖系统数据库文件";
-    QTest::newRow("missing attachment file")
-        << "attachment" << "未发现 '项目：2023002' 的附件内容文档，请检查是否填写了这部分内容！" << "数据导出";
+    QTest::newRow("nothing ticked") << "untick"
+                                    << "请选择需要导出的数据记录，在记录前面打勾！"
+                                    << "提示";
+    QTest::newRow("no file name") << "noname"
+                                  << "请输入导出数据文件名 ！"
+                                  << "提示";
+    QTest::newRow("system database, other case") << "system"
+                                                 << "导出数据文件名与系统数据库文件名重复了，请重新命名！"
+                                                 << "不能覆盖系统数据库文件";
+    QTest::newRow("system database through a link") << "link"
+                                                    << "导出数据文件名与系统数据库文件名重复了，请重新命名！"
+                                                    << "不能覆盖系统数据库文件";
+    QTest::newRow("missing attachment file") << "attachment"
+                                             << "未发现 '项目：2023002' 的附件内容文档，请检查是否填写了这部分内容！"
+                                             << "数据导出";
     QTest::newRow("missing detail file")
-        << "detail" << "未发现 '项目：2023002' 的详细科学技术内容文档，请检查是否填写了这部分内容！" << "数据导出";
+        << "detail"
+        << "未发现 '项目：2023002' 的详细科学技术内容文档，请检查是否填写了这部分内容！"
+        << "数据导出";
 }
 
 void TestExchangeExport::checksStopBeforeAnythingIsWritten()
@@ -247,7 +256,8 @@ void TestExchangeExport::writesTheNineTablesAndSideFiles()
             QCOMPARE(f.at(0).toString(), systemFields.at(i));
             // Same declared type and size; the automatic key arrives as a plain integer field.
             const QString declared = system.declaredType(name, systemFields.at(i));
-            QCOMPARE(f.at(1).toString(), declared.startsWith(QLatin1String("INTEGER")) ? QStringLiteral("INTEGER") : declared);
+            QCOMPARE(f.at(1).toString(),
+                     declared.startsWith(QLatin1String("INTEGER")) ? QStringLiteral("INTEGER") : declared);
             QCOMPARE(f.at(2).toInt(), 0);
         }
         const int expected = name == db::Schema::ProjectTable ? 2 : name == QStringLiteral("项目评价情况") ? 2 : 4;
@@ -263,7 +273,7 @@ ids = [r[0] for r in con.execute('select "ID" from "完成人员" order by rowid
 last = con.execute('select "主要贡献", "截止时间" from "完成人员" order by rowid').fetchone()
 print(json.dumps({'project': list(p[0]), 'order': [r[3] for r in p], 'ids': ids, 'child': list(last)}))
 )"),
-                                    {file});
+                                        {file});
     const QVariantMap m = checked.toMap();
     QCOMPARE(m.value("project").toList().at(0), QVariant::fromValue(nullptr));
     QCOMPARE(m.value("project").toList().at(1).toString(), QString(""));

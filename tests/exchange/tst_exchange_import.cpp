@@ -78,10 +78,10 @@ void doubleClickRow(QTreeWidget* list, QTreeWidgetItem* item)
 QString closingMessage(int ticked, int added, int overwritten, int untouched)
 {
     const QString indent(10, QLatin1Char(' '));
-    return QStringLiteral("数据导入工作完成，共选中记录%1。结果统计如下：\n\n").arg(ticked) + indent
-           + QStringLiteral("新加入记录： %1\n\n").arg(added) + indent
-           + QStringLiteral("覆盖旧记录： %1\n\n").arg(overwritten) + indent
-           + QStringLiteral("未处理记录： %1\n\n").arg(untouched);
+    return QStringLiteral("数据导入工作完成，共选中记录%1。结果统计如下：\n\n").arg(ticked) + indent +
+           QStringLiteral("新加入记录： %1\n\n").arg(added) + indent +
+           QStringLiteral("覆盖旧记录： %1\n\n").arg(overwritten) + indent +
+           QStringLiteral("未处理记录： %1\n\n").arg(untouched);
 }
 
 // An exchange file written by hand, as another installation (or somebody else) might have made it.
@@ -185,20 +185,36 @@ void TestExchangeImport::refusedFiles_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("title");
-    QTest::newRow("older Jet file") << "jet" << "Access（Jet）格式" << "错误信息";
-    QTest::newRow("not a database") << "text" << "不是数据库文件" << "错误信息";
-    QTest::newRow("empty file") << "empty" << "不是数据库文件" << "错误信息";
-    QTest::newRow("no 申报书")
-        << "noTable" << "对不起，所选择的数据库文件中未包含数据表：申报书，请检查文件是否正确！" << "错误信息";
-    QTest::newRow("申报书 is a view")
-        << "view" << "对不起，所选择的数据库文件中未包含数据表：申报书，请检查文件是否正确！" << "错误信息";
-    QTest::newRow("one field more")
-        << "moreFields" << "所选数据表的表结构与当前数据库的表结构不匹配，请检查文件是否正确！" << "错误信息";
-    QTest::newRow("no 中文名称")
-        << "noName" << "所选数据表的表结构与当前数据库的表结构不匹配，请检查文件是否正确！" << "错误信息";
-    QTest::newRow("empty 申报书") << "emptyTable" << "所选数据表中记录为空 ！" << "错误信息";
-    QTest::newRow("damaged database") << "damaged" << "：" << "导入->载入";
-    QTest::newRow("the system database") << "system" << " 是系统数据库文件，不能选择系统当前数据库文件 ！" << "数据导入";
+    QTest::newRow("older Jet file") << "jet"
+                                    << "Access（Jet）格式"
+                                    << "错误信息";
+    QTest::newRow("not a database") << "text"
+                                    << "不是数据库文件"
+                                    << "错误信息";
+    QTest::newRow("empty file") << "empty"
+                                << "不是数据库文件"
+                                << "错误信息";
+    QTest::newRow("no 申报书") << "noTable"
+                               << "对不起，所选择的数据库文件中未包含数据表：申报书，请检查文件是否正确！"
+                               << "错误信息";
+    QTest::newRow("申报书 is a view") << "view"
+                                      << "对不起，所选择的数据库文件中未包含数据表：申报书，请检查文件是否正确！"
+                                      << "错误信息";
+    QTest::newRow("one field more") << "moreFields"
+                                    << "所选数据表的表结构与当前数据库的表结构不匹配，请检查文件是否正确！"
+                                    << "错误信息";
+    QTest::newRow("no 中文名称") << "noName"
+                                 << "所选数据表的表结构与当前数据库的表结构不匹配，请检查文件是否正确！"
+                                 << "错误信息";
+    QTest::newRow("empty 申报书") << "emptyTable"
+                                  << "所选数据表中记录为空 ！"
+                                  << "错误信息";
+    QTest::newRow("damaged database") << "damaged"
+                                      << "："
+                                      << "导入->载入";
+    QTest::newRow("the system database") << "system"
+                                         << " 是系统数据库文件，不能选择系统当前数据库文件 ！"
+                                         << "数据导入";
 }
 
 void TestExchangeImport::refusedFiles()
@@ -220,9 +236,9 @@ void TestExchangeImport::refusedFiles()
         file = handMadeFile(dir.path(), QStringLiteral("CREATE TABLE \"完成人员\" (\"项目编号\" TEXT);"));
     } else if (kind == QLatin1String("view")) {
         file = handMadeFile(dir.path(), QStringLiteral("CREATE TABLE t (\"项目编号\" TEXT, \"中文名称\" TEXT);"
-                                                      "CREATE VIEW \"申报书\" AS SELECT * FROM t;"));
-    } else if (kind == QLatin1String("moreFields") || kind == QLatin1String("noName")
-               || kind == QLatin1String("emptyTable") || kind == QLatin1String("damaged")) {
+                                                       "CREATE VIEW \"申报书\" AS SELECT * FROM t;"));
+    } else if (kind == QLatin1String("moreFields") || kind == QLatin1String("noName") ||
+               kind == QLatin1String("emptyTable") || kind == QLatin1String("damaged")) {
         db::Database system(folder.databasePath());
         QStringList fields = system.fieldNames(QStringLiteral("申报书"));
         if (kind == QLatin1String("moreFields"))
@@ -285,10 +301,12 @@ void TestExchangeImport::overwriteQuestionAndCounts()
     // The No project: its row, its child rows and its side files are untouched.
     QCOMPARE(querySql(QStringLiteral("SELECT \"中文名称\" FROM \"申报书\" WHERE \"项目编号\"='2023003'")).toString(),
              QStringLiteral("旧三"));
-    QCOMPARE(querySql(QStringLiteral("SELECT group_concat(\"完成单位\") FROM \"完成单位\" WHERE \"项目编号\"='2023003'"))
-                 .toString(),
-             QStringLiteral("原单位"));
-    QCOMPARE(readFile(*SideFiles::path(target.path(), "2023003", SideFiles::Kind::Attachment)), QByteArray("原来的附件"));
+    QCOMPARE(
+        querySql(QStringLiteral("SELECT group_concat(\"完成单位\") FROM \"完成单位\" WHERE \"项目编号\"='2023003'"))
+            .toString(),
+        QStringLiteral("原单位"));
+    QCOMPARE(readFile(*SideFiles::path(target.path(), "2023003", SideFiles::Kind::Attachment)),
+             QByteArray("原来的附件"));
     QVERIFY(!QFileInfo::exists(*SideFiles::path(target.path(), "2023003", SideFiles::Kind::DetailContent)));
     QVERIFY(w.ProgressBar1->isHidden());
 }
@@ -334,8 +352,9 @@ void TestExchangeImport::fieldsMatchByContainedNameAndNullNeverClears()
     w.cmdImport->click();
     QCOMPARE(target.dialogs.last().message.text, closingMessage(2, 1, 1, 0));
     db::Database db(target.databasePath());
-    db::Statement q(db, QStringLiteral("SELECT \"中文名称\", \"推荐意见\", \"主要完成人\", \"评审意见\", \"专家评审意见\" "
-                                       "FROM \"申报书\" WHERE \"项目编号\"='2023001'"));
+    db::Statement q(db,
+                    QStringLiteral("SELECT \"中文名称\", \"推荐意见\", \"主要完成人\", \"评审意见\", \"专家评审意见\" "
+                                   "FROM \"申报书\" WHERE \"项目编号\"='2023001'"));
     QVERIFY(q.next());
     QCOMPARE(q.text(0), QStringLiteral("新名"));
     QCOMPARE(q.text(1), QStringLiteral("旧意见"));
@@ -409,7 +428,8 @@ void TestExchangeImport::failedProjectIsRolledBackAndCounted()
     QVERIFY(closing.contains(QStringLiteral("导入失败记录： 1")));
     QCOMPARE(messages.at(2).message.icon, Dialogs::Icon::Warning);
     QCOMPARE(snapshot(target.databasePath(), {"2023002"}), before);
-    QCOMPARE(readFile(*SideFiles::path(target.path(), "2023002", SideFiles::Kind::DetailContent)), QByteArray("原来的内容"));
+    QCOMPARE(readFile(*SideFiles::path(target.path(), "2023002", SideFiles::Kind::DetailContent)),
+             QByteArray("原来的内容"));
     QVERIFY(!QFileInfo::exists(*SideFiles::path(target.path(), "2023002", SideFiles::Kind::Attachment)));
     QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"推广应用证明\"")).toInt(), 2 + 2 + 1);
 }
@@ -454,8 +474,13 @@ void TestExchangeImport::editedNumberStoresTheProjectUnderIt()
     w.cmdImport->click();
     QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 1, 0, 0));
     for (const QString& table : ExchangeFile::tables()) {
-        QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM %1 WHERE \"项目编号\"='2023001'").arg(db::quoteName(table))).toInt(), 0);
-        QVERIFY(querySql(QStringLiteral("SELECT count(*) FROM %1 WHERE \"项目编号\"='2099001'").arg(db::quoteName(table))).toInt() > 0);
+        QCOMPARE(
+            querySql(QStringLiteral("SELECT count(*) FROM %1 WHERE \"项目编号\"='2023001'").arg(db::quoteName(table)))
+                .toInt(),
+            0);
+        QVERIFY(
+            querySql(QStringLiteral("SELECT count(*) FROM %1 WHERE \"项目编号\"='2099001'").arg(db::quoteName(table)))
+                .toInt() > 0);
     }
     for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
         QCOMPARE(readFile(*SideFiles::path(target.path(), "2099001", kind)),

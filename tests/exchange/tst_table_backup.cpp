@@ -113,17 +113,18 @@ void TestTableBackup::dbaseTableWithItsMemoFile()
     QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("数据备份"));
     QCOMPARE(entries(out.path()), (QStringList{"人员.dbf", "人员.dbt"}));
 
-    const QVariantMap read = pythonJson(QString::fromUtf8(
-                                        "import json, sys, dbfread\n"
-                                        "t = dbfread.DBF(sys.argv[1], encoding='gbk', char_decode_errors='strict')\n"
-                                        "rows = [dict(r) for r in t]\n"
-                                        "print(json.dumps({'fields': t.field_names, 'n': len(rows),\n"
-                                        "    'memo': [r[t.field_names[-1]] for r in rows],\n"
-                                        "    'name': [r[t.field_names[3]] for r in rows]}))\n"),
-                                    {file})
-                                 .toMap();
+    const QVariantMap read =
+        pythonJson(QString::fromUtf8("import json, sys, dbfread\n"
+                                     "t = dbfread.DBF(sys.argv[1], encoding='gbk', char_decode_errors='strict')\n"
+                                     "rows = [dict(r) for r in t]\n"
+                                     "print(json.dumps({'fields': t.field_names, 'n': len(rows),\n"
+                                     "    'memo': [r[t.field_names[-1]] for r in rows],\n"
+                                     "    'name': [r[t.field_names[3]] for r in rows]}))\n"),
+                   {file})
+            .toMap();
     QCOMPARE(read.value("n").toInt(), 2);
-    QCOMPARE(read.value("fields").toList().size(), db::Database(folder.databasePath()).fieldNames(QStringLiteral("完成人员")).size());
+    QCOMPARE(read.value("fields").toList().size(),
+             db::Database(folder.databasePath()).fieldNames(QStringLiteral("完成人员")).size());
     QCOMPARE(read.value("fields").toList().at(1).toString(), QStringLiteral("项目编号"));
     QCOMPARE(read.value("memo").toList().at(1).toString(), QString(600, QChar(0x4E2D)));
     QVERIFY(read.value("memo").toList().at(0).isNull() || read.value("memo").toList().at(0).toString().isEmpty());
@@ -148,19 +149,20 @@ void TestTableBackup::workbookOneSheetPerTableAndCutCellsReported()
     QVERIFY(folder.dialogs.last().message.text.contains(QStringLiteral("有 1 个数据项")));
     QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Warning);
 
-    const QVariantMap read = pythonJson(QString::fromUtf8(
-                                        "import json, sys, openpyxl\n"
-                                        "wb = openpyxl.load_workbook(sys.argv[1])\n"
-                                        "p = wb['申报书']\n"
-                                        "head = [c.value for c in p[1]]\n"
-                                        "row = [c.value for c in p[2]]\n"
-                                        "print(json.dumps({'sheets': wb.sheetnames, 'head': head,\n"
-                                        "    'no': row[0], 'detail': len(row[head.index('详细内容')]),\n"
-                                        "    'units': wb['完成单位'].max_row}))\n"),
-                                    {file})
-                                 .toMap();
+    const QVariantMap read =
+        pythonJson(QString::fromUtf8("import json, sys, openpyxl\n"
+                                     "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                     "p = wb['申报书']\n"
+                                     "head = [c.value for c in p[1]]\n"
+                                     "row = [c.value for c in p[2]]\n"
+                                     "print(json.dumps({'sheets': wb.sheetnames, 'head': head,\n"
+                                     "    'no': row[0], 'detail': len(row[head.index('详细内容')]),\n"
+                                     "    'units': wb['完成单位'].max_row}))\n"),
+                   {file})
+            .toMap();
     QCOMPARE(read.value("sheets").toStringList(), (QStringList{"申报书", "完成单位"}));
-    QCOMPARE(read.value("head").toList().size(), db::Database(folder.databasePath()).fieldNames(QStringLiteral("申报书")).size());
+    QCOMPARE(read.value("head").toList().size(),
+             db::Database(folder.databasePath()).fieldNames(QStringLiteral("申报书")).size());
     QCOMPARE(read.value("no").toString(), QStringLiteral("2023001"));
     QCOMPARE(read.value("detail").toInt(), 32767);
     QCOMPARE(read.value("units").toInt(), 3);
@@ -207,7 +209,8 @@ void TestTableBackup::systemDatabaseIsNeverATarget()
         w.OptMode[k]->setChecked(true);
         w.txtFileName->setText(folder.databasePath().toUpper().replace(folder.path().toUpper(), folder.path()));
         w.cmdOk->click();
-        QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("备份文件名与系统数据库文件名重复了，请重新命名！"));
+        QCOMPARE(folder.dialogs.last().message.text,
+                 QStringLiteral("备份文件名与系统数据库文件名重复了，请重新命名！"));
     }
     // dBASE writes its memo file beside the table: that must not be the database either.
     const QString dbf = folder.filePath(QStringLiteral("Data/x.dbf"));
