@@ -297,6 +297,7 @@ void frmImport::cmdImport_Click()
     const QString filePath = QDir::fromNativeSeparators(txtFileName->text());
     const QString sourceFolder = QFileInfo(filePath).absolutePath();
     int added = 0, overwritten = 0, failed = 0;
+    bool sideFilesSkipped = false; // a project stored without the side files it was to bring
     {
         BusyPointer busy;
         ProgressBar1->setRange(0, int(ticked.size()));
@@ -340,6 +341,7 @@ void frmImport::cmdImport_Click()
                                                     "这个项目的wrd文档不复制。")
                                          .arg(sourceNo, sourceRefused),
                                      Caption);
+                    sideFilesSkipped = true;
                 } else {
                     for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
                         const QString source = QDir(sourceFolder).filePath(SideFiles::fileName(sourceNo, kind));
@@ -371,13 +373,16 @@ void frmImport::cmdImport_Click()
     const QString end = QStringLiteral("\n\n");
     const QString indent(10, QLatin1Char(' '));
     const int count = int(ticked.size());
-    QString text = (failed == 0 ? QStringLiteral("数据导入工作完成，共选中记录")
-                                : QStringLiteral("数据导入工作结束，有记录导入失败。共选中记录")) +
+    // Only a run in which everything was done says it is complete.
+    const bool complete = failed == 0 && !sideFilesSkipped;
+    QString text = (failed > 0 ? QStringLiteral("数据导入工作结束，有记录导入失败。共选中记录")
+                    : sideFilesSkipped ? QStringLiteral("数据导入工作结束，有项目的wrd文档没有复制。共选中记录")
+                                       : QStringLiteral("数据导入工作完成，共选中记录")) +
                    QString::number(count) + QStringLiteral("。结果统计如下：") + end;
     text += indent + QStringLiteral("新加入记录： ") + QString::number(added) + end;
     text += indent + QStringLiteral("覆盖旧记录： ") + QString::number(overwritten) + end;
     text += indent + QStringLiteral("未处理记录： ") + QString::number(count - added - overwritten - failed) + end;
     if (failed > 0)
         text += indent + QStringLiteral("导入失败记录： ") + QString::number(failed) + end;
-    m_dialogs.inform(this, text, Caption, failed == 0 ? Dialogs::Icon::Information : Dialogs::Icon::Warning);
+    m_dialogs.inform(this, text, Caption, complete ? Dialogs::Icon::Information : Dialogs::Icon::Warning);
 }

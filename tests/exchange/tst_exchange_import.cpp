@@ -525,7 +525,12 @@ void TestExchangeImport::numbersThatCannotNameFilesAreRefused()
     doubleClickRow(w.lvw, unnumbered);
     w.cmdImport->click();
     QVERIFY(target.dialogs.messages().at(0).message.text.contains(QStringLiteral("不能用作文档的文件名")));
-    QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 1, 0, 0));
+    // Stored, but not all it was to bring: the closing message does not call the run complete.
+    QCOMPARE(target.dialogs.last().message.text,
+             QString(closingMessage(1, 1, 0, 0))
+                 .replace(QStringLiteral("数据导入工作完成，"),
+                          QStringLiteral("数据导入工作结束，有项目的wrd文档没有复制。")));
+    QCOMPARE(target.dialogs.last().message.icon, Dialogs::Icon::Warning);
     QCOMPARE(querySql(QStringLiteral("SELECT \"中文名称\" FROM \"申报书\" WHERE \"项目编号\"='2023100'")).toString(),
              QStringLiteral("没有编号"));
     QCOMPARE(querySql(QStringLiteral("SELECT \"完成单位\" FROM \"完成单位\" WHERE \"项目编号\"='2023100'")).toString(),
