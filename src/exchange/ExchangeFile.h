@@ -17,9 +17,6 @@ namespace ExchangeFile {
 // 申报书 followed by the child tables, in the order they are written and read.
 QStringList tables();
 
-// File names offered by the save and open dialogs.
-inline const QString DialogFilter = QStringLiteral("Access 数据库（*.Mdb) (*.mdb *.MDB *.Mdb)");
-
 enum class Format { Missing, Empty, SQLite, Jet, Other };
 
 // What the first bytes of the file say it is. A Jet (Access) file written by the older Windows program is
