@@ -14,6 +14,8 @@
 #include "catalogue/ExpertRegisterWindow.h"
 #include "catalogue/frmVELK.h"
 #include "exchange/frmOldDbf.h"
+#include "exchange/frmImport.h"
+#include "exchange/frmOutport.h"
 #include "platform/dialogs/Dialogs.h"
 #include "query/frmCheckOK.h"
 #include "query/frmRptHzb.h"
@@ -382,6 +384,8 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmCheckOK"), windowOf<frmCheckOK>());
     setWindow(QStringLiteral("frmWordToDbs"), windowOf<frmWordToDbs>());
     setWindow(QStringLiteral("frmOldDbf"), windowOf<frmOldDbf>());
+    setWindow(QStringLiteral("frmOutport"), windowOf<frmOutport>());
+    setWindow(QStringLiteral("frmImport"), windowOf<frmImport>());
     const QList<std::pair<QString, ReferenceTable>> referenceTables = {
         {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},
         {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},

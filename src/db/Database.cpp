@@ -60,6 +60,30 @@ void Database::open(int flags)
     sqlite3_busy_timeout(m_handle, 5000);
 }
 
+std::unique_ptr<Database> Database::openUntrusted(const QString& path, int maxValueBytes)
+{
+    std::unique_ptr<Database> db(new Database);
+    db->m_path = path;
+    const QByteArray p = path.toUtf8();
+    const int rc = sqlite3_open_v2(p.constData(), &db->m_handle, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db->m_handle ? QString::fromUtf8(sqlite3_errmsg(db->m_handle)) : QStringLiteral("out of memory");
+        throw DbError(rc, QStringLiteral("无法打开数据库文件 %1: %2").arg(path, msg));
+    }
+    sqlite3* h = db->m_handle;
+    sqlite3_extended_result_codes(h, 1);
+    int ignored = 0;
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &ignored);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &ignored);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &ignored);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &ignored);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &ignored);
+    sqlite3_limit(h, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(h, SQLITE_LIMIT_LENGTH, maxValueBytes);
+    db->execute(QStringLiteral("PRAGMA query_only=1"));
+    return db;
+}
+
 Database::~Database()
 {
     if (m_handle)
@@ -277,6 +301,13 @@ void Statement::bind(int position, const QVariant& value)
         }
         }
     }
+    if (rc != SQLITE_OK)
+        m_db->fail(rc);
+}
+
+void Statement::bindColumn(int position, const Statement& source, int column)
+{
+    const int rc = sqlite3_bind_value(m_stmt, position, sqlite3_column_value(source.m_stmt, column));
     if (rc != SQLITE_OK)
         m_db->fail(rc);
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 #include <stdexcept>
 
 struct sqlite3;
@@ -41,6 +42,9 @@ public:
     // QDate/QDateTime (stored as ISO text).
     void bind(int position, const QVariant& value);
     void bindAll(const QVariantList& params);
+    // Binds the current value of a column of another statement as it stands (type, Null, text and blob bytes),
+    // without going through QVariant: the fast path of table-to-table copies.
+    void bindColumn(int position, const Statement& source, int column);
 
     // Steps to the next row; false at the end. Throws DbError on failure.
     bool next();
@@ -75,6 +79,12 @@ public:
     // whatever text reached it. Throws DbError when it cannot be opened.
     enum class Access { ReadOnly };
     Database(const QString& path, Access access);
+
+    // A file that came from outside (an exchange file someone sent): opened read-only, with nothing in its
+    // schema allowed to run: no triggers, no views, only innocuous functions in what the schema holds
+    // (trusted_schema off), defensive mode on, no ATTACH, and values limited to maxValueBytes so that a
+    // huge row fails with an error instead of exhausting memory.
+    static std::unique_ptr<Database> openUntrusted(const QString& path, int maxValueBytes = 64 * 1024 * 1024);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -113,6 +123,7 @@ public:
 private:
     void open(int flags);
 
+    Database() = default;
     QString m_path;
     sqlite3* m_handle = nullptr;
     int m_depth = 0;

@@ -221,8 +221,8 @@ void TestMainWindow::menuItems_data()
     row("mnuQxxp12", "一二等奖项目选票", true, true);
     row("mnuQxxp122", "统计一二等奖项目", true, true);
     row("mnuInOut", "&D 导入导出", true, true);
-    row("mnuVelk_BakData", "数据导出", true, false);
-    row("mnuVelk_GetData", "数据导入", true, false);
+    row("mnuVelk_BakData", "数据导出", true, true);
+    row("mnuVelk_GetData", "数据导入", true, true);
     row("mnuConvertOldDbf", "导入旧数据库数据", true, true);
     row("mnuSysMaintenance", "&T 系统维护", false, false);
     row("mnuSysMaintQxKind", "成果类别库", true, true);
@@ -325,7 +325,8 @@ void TestMainWindow::toolbarButtons()
         QVERIFY2(disabled.saturation < 0.05, qPrintable(a->objectName()));
         QVERIFY2(disabled.ink < normal.ink * 0.7, qPrintable(a->objectName()));
         // A button works once the window behind it is connected.
-        const QStringList working{QStringLiteral("EXIT"), QStringLiteral("VELKML"), QStringLiteral("VELKword")};
+        const QStringList working{QStringLiteral("EXIT"), QStringLiteral("VELKML"), QStringLiteral("VELKword"),
+                                  QStringLiteral("OUTPORT"), QStringLiteral("IMPORT")};
         QCOMPARE(a->isEnabled(), working.contains(a->objectName()));
     }
     QCOMPARE(keys, (QStringList{"VELKML", "VELKquery", "VELKword", "OUTPORT", "IMPORT", "EXIT"}));
@@ -369,21 +370,22 @@ void TestMainWindow::everyCommandHasItsItems()
         QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
     for (const char* wired : {"frmVELK", "frmSpecialist", "frmModifyUnit", "frmQxKind", "frmConvert"})
         QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
-    for (const char* wired : {"frmRptHzb", "frmCheckOK"})
+    for (const char* wired : {"frmRptHzb", "frmCheckOK", "frmOutport", "frmImport", "frmOldDbf"})
         QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
-    QVERIFY(!m_frame->hasWindow(QStringLiteral("frmOutport")));
+    QVERIFY(!m_frame->hasWindow(QStringLiteral("frmPrtTable")));
     // A command without a window does nothing.
-    m_frame->openTool(QStringLiteral("frmOutport"));
+    m_frame->openTool(QStringLiteral("frmPrtTable"));
 }
 
 void TestMainWindow::connectedWindowOpensModallyOverTheFrame()
 {
     m_frame->show();
-    QAction* menu = action(QStringLiteral("mnuVelk_BakData"));
+    QAction* menu = action(QStringLiteral("mnuPrintDoc"));
+    QVERIFY(!menu->isEnabled());
+    m_frame->setWindow(QStringLiteral("frmPrtTable"), MDIFrmVELK::windowOf<ProbeWindow>());
+    QVERIFY(menu->isEnabled());
     QAction* button = action(QStringLiteral("OUTPORT"));
-    QVERIFY(!menu->isEnabled() && !button->isEnabled());
     m_frame->setWindow(QStringLiteral("frmOutport"), MDIFrmVELK::windowOf<ProbeWindow>());
-    QVERIFY(menu->isEnabled() && button->isEnabled());
 
     for (QAction* trigger : {menu, button}) {
         QString opened;

@@ -1,0 +1,263 @@
+#include "exchange/ImportStore.h"
+
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "exchange/ExchangeFile.h"
+#include "platform/files/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ImportStore {
+
+namespace {
+
+const QString NumberField = QStringLiteral("项目编号");
+
+QStringList fileFields(db::Database& file, const QString& table)
+{
+    return file.fieldNames(table);
+}
+
+QString joinedNames(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& n : names)
+        quoted.append(db::quoteName(n));
+    return quoted.join(QStringLiteral(", "));
+}
+
+// A side file read into its temporary beside the target; renamed into place only after the project's rows are
+// committed.
+std::unique_ptr<files::AtomicFile> stage(const SideCopy& copy)
+{
+    QFile in(copy.source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw db::DbError(
+            0, QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(copy.source), in.errorString()));
+    auto out = std::make_unique<files::AtomicFile>(copy.target);
+    if (!out->open())
+        throw db::DbError(0, out->errorString());
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            throw db::DbError(
+                0, QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(copy.source), in.errorString()));
+        if (!out->write(chunk))
+            throw db::DbError(0, out->errorString());
+    }
+    return out;
+}
+
+} // namespace
+
+Structure checkStructure(db::Database& system, db::Database& file)
+{
+    if (!ExchangeFile::hasPlainTable(file, QStringLiteral("main"), db::Schema::ProjectTable))
+        return Structure::NoProjectTable;
+    const QStringList fields = fileFields(file, db::Schema::ProjectTable);
+    if (fields.size() > system.fieldNames(db::Schema::ProjectTable).size() || !fields.contains(NumberField) ||
+        !fields.contains(QStringLiteral("中文名称")))
+        return Structure::Mismatch;
+    return Structure::Fits;
+}
+
+QList<ListRow> fileProjects(db::Database& file)
+{
+    QList<ListRow> rows;
+    db::Statement q(file, QStringLiteral("SELECT \"项目编号\", \"中文名称\" FROM main.\"申报书\" ORDER BY rowid"));
+    while (q.next())
+        rows.append({q.text(0), q.text(1)});
+    return rows;
+}
+
+bool projectExists(db::Database& system, const QString& projectNo)
+{
+    return system.exists(QStringLiteral("SELECT 1 FROM \"申报书\" WHERE \"项目编号\" = ?"), {projectNo});
+}
+
+// One table as the import reads and writes it: the matched fields, the file's rows of each project number
+// (found once, by one pass over the key field, since the file has no index), and the prepared statements.
+struct ProjectWriter::Table
+{
+    QString name;
+    bool isProjectTable = false;
+    QString keyField;          // the file's first field whose name contains 项目编号
+    QStringList systemFields;  // the system fields that are written, in the system's order
+    QStringList matchedFields; // the file field each of them reads
+    int numberPosition = -1;   // position of 项目编号 in systemFields
+    bool indexed = false;
+    QHash<QString, QList<qint64>> rowsByKey;
+    std::unique_ptr<db::Statement> read;
+    std::unique_ptr<db::Statement> insert;
+    std::unique_ptr<db::Statement> update;
+    std::unique_ptr<db::Statement> remove;
+};
+
+ProjectWriter::ProjectWriter(db::Database& system, db::Database& file) : m_system(system), m_file(file)
+{
+    db::Statement numbers(system, QStringLiteral("SELECT rowid, \"项目编号\" FROM \"申报书\" ORDER BY rowid"));
+    while (numbers.next())
+        if (!numbers.isNull(1) && !m_existing.contains(numbers.text(1)))
+            m_existing.insert(numbers.text(1), numbers.integer(0));
+    for (const QString& name : ExchangeFile::tables()) {
+        if (!ExchangeFile::hasPlainTable(file, QStringLiteral("main"), name))
+            continue;
+        const QStringList inFile = fileFields(file, name);
+        auto t = std::make_shared<Table>();
+        t->name = name;
+        t->isProjectTable = name == db::Schema::ProjectTable;
+        for (const QString& f : inFile)
+            if (f.contains(NumberField)) {
+                t->keyField = f;
+                break;
+            }
+        if (t->keyField.isEmpty())
+            continue;
+        for (const QString& s : system.fieldNames(name)) {
+            if (!t->isProjectTable && s == QLatin1String("ID"))
+                continue;
+            for (const QString& f : inFile)
+                if (f.contains(s)) {
+                    if (s == NumberField)
+                        t->numberPosition = int(t->systemFields.size());
+                    t->systemFields.append(s);
+                    t->matchedFields.append(f);
+                    break;
+                }
+        }
+        m_tables.append(t);
+    }
+}
+
+ProjectWriter::~ProjectWriter() = default;
+
+bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool overwrite,
+                          const QList<SideCopy>& sideFiles, Failure* failure)
+{
+    QString current;
+    std::vector<std::unique_ptr<files::AtomicFile>> staged;
+    m_addedRowid = 0;
+    try {
+        db::Transaction tx(m_system);
+        for (auto& t : m_tables) {
+            current = t->name;
+            if (beforeTableForTests)
+                beforeTableForTests(current);
+            if (t->isProjectTable)
+                writeProjectRow(*t, sourceNo, targetNo, overwrite);
+            else
+                writeChildRows(*t, sourceNo, targetNo);
+        }
+        current.clear();
+        for (const SideCopy& copy : sideFiles)
+            if (QFileInfo(copy.source).isFile() && !files::sameFile(copy.source, copy.target))
+                staged.push_back(stage(copy));
+        tx.commit();
+        if (m_addedRowid != 0)
+            m_existing.insert(targetNo, m_addedRowid);
+    } catch (const db::DbError& e) {
+        if (failure)
+            *failure = {current, e.message()};
+        return false;
+    }
+    for (auto& file : staged)
+        if (!file->commit()) {
+            if (failure)
+                *failure = {QString(),
+                            QStringLiteral("项目的数据已经导入，但文档没有复制成功：") + file->errorString()};
+            return false;
+        }
+    return true;
+}
+
+void ProjectWriter::prepare(Table& t)
+{
+    if (t.indexed)
+        return;
+    db::Statement scan(m_file, QStringLiteral("SELECT rowid, %1 FROM main.%2 ORDER BY rowid")
+                                   .arg(db::quoteName(t.keyField), db::quoteName(t.name)));
+    while (scan.next())
+        if (!scan.isNull(1))
+            t.rowsByKey[scan.text(1)].append(scan.integer(0));
+    t.indexed = true;
+    t.read = std::make_unique<db::Statement>(m_file, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?")
+                                                         .arg(joinedNames(t.matchedFields), db::quoteName(t.name)));
+    QStringList marks, sets;
+    for (const QString& f : t.systemFields) {
+        marks.append(QStringLiteral("?"));
+        sets.append(QStringLiteral("%1 = coalesce(?, %1)").arg(db::quoteName(f)));
+    }
+    t.insert = std::make_unique<db::Statement>(
+        m_system, QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                      .arg(db::quoteName(t.name), joinedNames(t.systemFields), marks.join(QLatin1Char(','))));
+    if (t.isProjectTable)
+        t.update =
+            std::make_unique<db::Statement>(m_system, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?")
+                                                          .arg(db::quoteName(t.name), sets.join(QStringLiteral(", "))));
+    else
+        t.remove = std::make_unique<db::Statement>(
+            m_system, QStringLiteral("DELETE FROM main.%1 WHERE \"项目编号\" = ?").arg(db::quoteName(t.name)));
+}
+
+void ProjectWriter::writeProjectRow(Table& t, const QString& sourceNo, const QString& targetNo, bool overwrite)
+{
+    prepare(t);
+    const auto rows = t.rowsByKey.value(sourceNo);
+    if (rows.isEmpty())
+        throw db::DbError(0, QStringLiteral("数据文件中没有找到项目编号为'%1'的记录").arg(sourceNo));
+    t.read->reset();
+    t.read->bind(1, rows.first());
+    if (!t.read->next())
+        throw db::DbError(0, QStringLiteral("数据文件中没有找到项目编号为'%1'的记录").arg(sourceNo));
+
+    db::Statement* out = t.insert.get();
+    const auto existing = m_existing.constFind(targetNo);
+    if (overwrite && existing != m_existing.cend()) {
+        out = t.update.get();
+        out->reset();
+        out->bind(int(t.systemFields.size()) + 1, *existing);
+    } else {
+        out->reset();
+    }
+    for (int i = 0; i < t.systemFields.size(); ++i) {
+        if (i == t.numberPosition)
+            out->bind(i + 1, targetNo);
+        else
+            out->bindColumn(i + 1, *t.read, i);
+    }
+    out->exec();
+    if (out == t.insert.get())
+        m_addedRowid = m_system.lastInsertId();
+    t.read->reset();
+}
+
+void ProjectWriter::writeChildRows(Table& t, const QString& sourceNo, const QString& targetNo)
+{
+    prepare(t);
+    const auto rows = t.rowsByKey.value(sourceNo);
+    // A table without rows of the project leaves the project's rows in the system as they are.
+    if (rows.isEmpty())
+        return;
+    t.remove->reset();
+    t.remove->bind(1, targetNo);
+    t.remove->exec();
+    for (qint64 rowid : rows) {
+        t.read->reset();
+        t.read->bind(1, rowid);
+        if (!t.read->next())
+            continue;
+        t.insert->reset();
+        for (int i = 0; i < t.systemFields.size(); ++i) {
+            if (i == t.numberPosition)
+                t.insert->bind(i + 1, targetNo);
+            else
+                t.insert->bindColumn(i + 1, *t.read, i);
+        }
+        t.insert->exec();
+    }
+    t.read->reset();
+}
+
+} // namespace ImportStore

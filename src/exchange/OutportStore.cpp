@@ -1,0 +1,107 @@
+#include "exchange/OutportStore.h"
+
+#include "db/Database.h"
+#include "exchange/ExchangeFile.h"
+#include "platform/files/AtomicFile.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace OutportStore {
+
+namespace {
+
+const QString Schema = QStringLiteral("exch");
+
+void dropOld(db::Database& system, const QString& table)
+{
+    const QString type = system
+                             .scalar(QStringLiteral("SELECT type FROM %1.sqlite_master WHERE name=? "
+                                                    "AND type IN ('table','view')")
+                                         .arg(Schema),
+                                     {table})
+                             .toString();
+    if (type == QLatin1String("table"))
+        system.execute(QStringLiteral("DROP TABLE %1.%2").arg(Schema, db::quoteName(table)));
+    else if (type == QLatin1String("view"))
+        system.execute(QStringLiteral("DROP VIEW %1.%2").arg(Schema, db::quoteName(table)));
+}
+
+} // namespace
+
+QList<ListRow> projects(db::Database& system, const QString& year)
+{
+    QList<ListRow> rows;
+    const QString sql = QStringLiteral("SELECT \"项目编号\", \"中文名称\" FROM \"申报书\"") +
+                        (year.isEmpty() ? QString() : QStringLiteral(" WHERE \"年度\" = ?"));
+    db::Statement q(system, sql, year.isEmpty() ? QVariantList{} : QVariantList{year});
+    while (q.next())
+        rows.append({q.text(0), q.text(1)});
+    return rows;
+}
+
+std::optional<Failure> writeExchangeFile(db::Database& system, const QString& target, const QStringList& projectNumbers,
+                                         const std::function<void(int)>& tableDone)
+{
+    const auto format = ExchangeFile::sniff(target);
+    if (format == ExchangeFile::Format::Jet || format == ExchangeFile::Format::Other)
+        return Failure{QString(), ExchangeFile::formatRefusal(target)};
+
+    files::AtomicFile out(target);
+    if (!out.open())
+        return Failure{QString(), out.errorString()};
+
+    QString table;
+    try {
+        if (format == ExchangeFile::Format::SQLite)
+            ExchangeFile::copyDatabase(target, out.tempPath());
+        ExchangeFile::AttachedFile attached(system, out.tempPath(), Schema);
+        QJsonArray numbers;
+        for (const QString& n : projectNumbers)
+            numbers.append(n);
+        const QString list = QString::fromUtf8(QJsonDocument(numbers).toJson(QJsonDocument::Compact));
+
+        db::Transaction tx(system);
+        int done = 0;
+        for (const QString& t : ExchangeFile::tables()) {
+            table = t;
+            if (beforeTableForTests)
+                beforeTableForTests(t);
+            dropOld(system, t);
+            system.execute(ExchangeFile::createTableLike(system, QStringLiteral("main"), Schema, t));
+            // Every row of each project, projects in list order, a project's rows in table order. The order is
+            // settled on the row numbers alone (sorting whole rows would cost far more), by one pass over the table
+            // with the list looked up by number; CROSS JOIN keeps that plan, as 申报书 has no index on 项目编号 and
+            // nested scans of it would cost the square of the project count. The rows are then copied in that
+            // order, the row-number list driving the loop.
+            QJsonArray rowids;
+            {
+                db::Statement q(
+                    system,
+                    QStringLiteral("SELECT s.rowid FROM main.%1 AS s CROSS JOIN "
+                                   "(SELECT value AS no, min(key) AS pos FROM json_each(?) GROUP BY value) AS j "
+                                   "ON s.\"项目编号\" = j.no ORDER BY j.pos, s.rowid")
+                        .arg(db::quoteName(t)),
+                    {list});
+                while (q.next())
+                    rowids.append(q.integer(0));
+            }
+            system.execute(QStringLiteral("INSERT INTO %1.%2 SELECT s.* FROM json_each(?) AS r "
+                                          "CROSS JOIN main.%2 AS s ON s.rowid = r.value")
+                               .arg(Schema, db::quoteName(t)),
+                           {QString::fromUtf8(QJsonDocument(rowids).toJson(QJsonDocument::Compact))});
+            if (tableDone)
+                tableDone(++done);
+        }
+        table.clear();
+        tx.commit();
+    } catch (const db::DbError& e) {
+        return Failure{table, e.message()};
+    }
+    if (!out.commit())
+        return Failure{QString(), out.errorString()};
+    return std::nullopt;
+}
+
+} // namespace OutportStore

@@ -1,0 +1,388 @@
+#include "exchange/frmImport.h"
+
+#include "core/MyGlobal.h"
+#include "core/ProgramFolder.h"
+#include "core/SideFiles.h"
+#include "core/Twips.h"
+#include "db/Database.h"
+#include "exchange/BusyPointer.h"
+#include "exchange/ExchangeFile.h"
+#include "exchange/ImportStore.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/files/AtomicFile.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Caption = QStringLiteral("数据导入");
+const QString ErrorTitle = QStringLiteral("错误信息");
+const QString OpenFilter = QStringLiteral("Access 数据库(*.MDB) (*.mdb *.MDB *.Mdb)");
+// The file's own number of a listed row; the number cell may have been changed since.
+constexpr int FileNumberRole = Qt::UserRole + 1;
+
+} // namespace
+
+frmImport::frmImport(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("frmImport"));
+    setWindowTitle(Caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont songti(QStringLiteral("宋体"));
+    songti.setPointSizeF(10.5);
+    setFont(songti);
+    buildControls();
+    ProgressBar1->setVisible(false);
+    cmdImport->setEnabled(false);
+    try {
+        m_db = std::make_unique<db::Database>(MyGlobal::DatabasePath);
+    } catch (const db::DbError& e) {
+        m_dialogs.critical(this, e.message(), Caption);
+        cmdLoad->setEnabled(false);
+    }
+}
+
+frmImport::~frmImport() = default;
+
+void frmImport::buildControls()
+{
+    auto label = [this](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setWordWrap(true);
+        return l;
+    };
+    auto button = [this](const char* name, const QString& text, const QString& tip) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        return b;
+    };
+    Label1 = label("Label1", QStringLiteral("数据导入：将以前导出的数据加入到当前成果奖励数据库中。"));
+    Label3 =
+        label("Label3", QStringLiteral("如果需要导入的数据记录没有输入项目编号，请先补录上项目编号，再进行导入工作。"));
+    Label4 = label("Label4", QStringLiteral("要修改记录的项目编号，请选中该条记录，然后双击鼠标左键。"));
+    Label2 = label("Label2", QStringLiteral("输入数据库名（按右侧“浏览...”按钮选取）："));
+    txtFileName = new QLineEdit(this);
+    txtFileName->setObjectName(QStringLiteral("txtFileName"));
+    txtFileName->setReadOnly(true);
+    txtFileName->setToolTip(QStringLiteral("请按右侧的“浏览...”命令按钮选取文件名"));
+    cmdBrowse = button("cmdBrowse", QStringLiteral("浏览..."), QStringLiteral("选择要导入的数据库文件名"));
+    cmdLoad = button("cmdLoad", QStringLiteral("载入 &L"), QStringLiteral("将数据记录显示在左边的列表框中"));
+    cmdImport =
+        button("cmdImport", QStringLiteral("导入 &I"), QStringLiteral("把列表框中选中的数据记录存入当前系统数据库中"));
+    cmdSelAll = button("cmdSelAll", QStringLiteral("全选 &A"), QStringLiteral("选取列表框中所有记录"));
+    cmdUnSel = button("cmdUnSel", QStringLiteral("全请 &U"), QStringLiteral("反向选取所有记录"));
+    cmdClose = button("cmdClose", QStringLiteral("关闭 &X"), QString());
+
+    lvw = new QTreeWidget(this);
+    lvw->setObjectName(QStringLiteral("lvw"));
+    lvw->setRootIsDecorated(false);
+    lvw->setUniformRowHeights(true);
+    lvw->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvw->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvw->setHeaderLabels({QStringLiteral("项目编号"), QStringLiteral("项目名称")});
+    lvw->setColumnWidth(0, units::twipsX(this, 1300));
+    lvw->setColumnWidth(1, units::twipsX(this, 7500));
+    lvw->setMinimumSize(units::twipsX(this, 8400), units::twipsY(this, 3600));
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ChkAddition = new QCheckBox(QStringLiteral("同时复制详细科学技术内容和附件内容wrd文档。"), this);
+    ChkAddition->setObjectName(QStringLiteral("ChkAddition"));
+    ChkAddition->setStyleSheet(QStringLiteral("color: red;"));
+    ChkAddition->setChecked(true);
+    lblTipAdd =
+        label("lblTipAdd", QStringLiteral("提示：请将详细科学技术内容和附件内容wrd文档与数据库文件放在同一目录下!!!"));
+    lblTipAdd->setStyleSheet(QStringLiteral("color: #800000;"));
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(txtFileName, 1);
+    fileRow->addWidget(cmdBrowse);
+
+    auto* side = new QVBoxLayout;
+    for (QPushButton* b : {cmdLoad, cmdImport, cmdSelAll, cmdUnSel})
+        side->addWidget(b);
+    side->addStretch();
+    side->addWidget(cmdClose);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(lvw, 1);
+    middle->addLayout(side);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Label3);
+    layout->addWidget(Label4);
+    layout->addWidget(Label2);
+    layout->addLayout(fileRow);
+    layout->addLayout(middle);
+    layout->addWidget(ProgressBar1);
+    layout->addWidget(ChkAddition);
+    layout->addWidget(lblTipAdd);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmImport::cmdBrowse_Click);
+    connect(cmdLoad, &QPushButton::clicked, this, &frmImport::cmdLoad_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmImport::cmdImport_Click);
+    connect(cmdSelAll, &QPushButton::clicked, this, [this] { setAllTicks(true); });
+    connect(cmdUnSel, &QPushButton::clicked, this, [this] { setAllTicks(false); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(lvw, &QTreeWidget::itemDoubleClicked, this, [this] { lvw_DblClick(); });
+}
+
+void frmImport::cmdBrowse_Click()
+{
+    const QString name = m_dialogs.openFile(this, QStringLiteral("选择要导入的数据库文件"),
+                                            ProgramFolder::dataFolder(MyGlobal::ProgramFolder), OpenFilter);
+    if (name.isEmpty())
+        return;
+    txtFileName->setText(QDir::toNativeSeparators(name));
+    lvw->clear();
+    cmdImport->setEnabled(false);
+}
+
+void frmImport::setAllTicks(bool ticked)
+{
+    for (int i = 0; i < lvw->topLevelItemCount(); ++i)
+        lvw->topLevelItem(i)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+bool frmImport::isSystemDatabase(const QString& path) const
+{
+    return path.compare(MyGlobal::DatabasePath, Qt::CaseInsensitive) == 0 ||
+           files::sameFile(path, MyGlobal::DatabasePath);
+}
+
+std::unique_ptr<db::Database> frmImport::openChosenFile(const QString& failureTitle)
+{
+    const QString shown = txtFileName->text();
+    if (shown.isEmpty()) {
+        m_dialogs.critical(this, QStringLiteral("请先输入数据文件名！"), ErrorTitle);
+        return nullptr;
+    }
+    const QString path = QDir::fromNativeSeparators(shown);
+    if (isSystemDatabase(path)) {
+        m_dialogs.critical(this, shown + QStringLiteral(" 是系统数据库文件，不能选择系统当前数据库文件 ！"), Caption);
+        return nullptr;
+    }
+    const QString refused = ExchangeFile::formatRefusal(path);
+    if (!refused.isEmpty()) {
+        m_dialogs.critical(this, refused, ErrorTitle);
+        return nullptr;
+    }
+    std::unique_ptr<db::Database> file;
+    try {
+        file = ExchangeFile::openForReading(path);
+        switch (ImportStore::checkStructure(*m_db, *file)) {
+        case ImportStore::Structure::Fits:
+            return file;
+        case ImportStore::Structure::NoProjectTable:
+            m_dialogs.critical(this,
+                               QStringLiteral("对不起，所选择的数据库文件中未包含数据表：申报书，请检查文件是否正确！"),
+                               ErrorTitle);
+            return nullptr;
+        case ImportStore::Structure::Mismatch:
+            m_dialogs.critical(
+                this, QStringLiteral("所选数据表的表结构与当前数据库的表结构不匹配，请检查文件是否正确！"), ErrorTitle);
+            return nullptr;
+        }
+    } catch (const db::DbError& e) {
+        m_dialogs.message(this, {QString::number(e.code()) + QStringLiteral("：") + e.message(), failureTitle,
+                                 Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+    }
+    return nullptr;
+}
+
+void frmImport::cmdLoad_Click()
+{
+    cmdImport->setEnabled(false);
+    lvw->clear();
+    if (!m_db)
+        return;
+    auto file = openChosenFile(QStringLiteral("导入->载入"));
+    if (!file)
+        return;
+    try {
+        const auto rows = ImportStore::fileProjects(*file);
+        if (rows.isEmpty()) {
+            m_dialogs.critical(this, QStringLiteral("所选数据表中记录为空 ！"), ErrorTitle);
+            return;
+        }
+        for (const auto& r : rows) {
+            auto* item = new QTreeWidgetItem(lvw, {r.projectNo, r.name});
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Unchecked);
+            item->setData(0, FileNumberRole, r.projectNo);
+        }
+        cmdImport->setEnabled(true);
+        setWindowTitle(Caption + QStringLiteral(" - 记录数：") + QLatin1Char(' ') + QString::number(rows.size()));
+    } catch (const db::DbError& e) {
+        m_dialogs.message(this,
+                          {QString::number(e.code()) + QStringLiteral("：") + e.message(), QStringLiteral("导入->载入"),
+                           Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+    }
+}
+
+QString frmImport::fileNumber(const QTreeWidgetItem* item) const
+{
+    return item->data(0, FileNumberRole).toString();
+}
+
+void frmImport::lvw_DblClick()
+{
+    QTreeWidgetItem* item = lvw->currentItem();
+    if (!item || !m_db)
+        return;
+    const auto answer =
+        m_dialogs.input(this, QStringLiteral("输入或修改记录编号："), QStringLiteral("修改编号"), item->text(0));
+    if (!answer || answer->isEmpty() || *answer == item->text(0))
+        return;
+    const QString number = *answer;
+    const QString refused = SideFiles::refusal(number);
+    if (!refused.isEmpty()) {
+        m_dialogs.critical(this, QStringLiteral("项目编号'%1'不能使用：%2。").arg(number, refused),
+                           QStringLiteral("修改编号"));
+        return;
+    }
+    // A new number must be new: in the database and among the other rows. Going back to the file's own number
+    // is always allowed; the run then asks before it overwrites.
+    bool taken = false;
+    if (number != fileNumber(item)) {
+        for (int i = 0; i < lvw->topLevelItemCount() && !taken; ++i)
+            taken = lvw->topLevelItem(i) != item && lvw->topLevelItem(i)->text(0) == number;
+        try {
+            taken = taken || ImportStore::projectExists(*m_db, number);
+        } catch (const db::DbError& e) {
+            m_dialogs.critical(this, e.message(), QStringLiteral("修改编号"));
+            return;
+        }
+    }
+    if (taken) {
+        m_dialogs.critical(this, QStringLiteral("项目编号'%1'已经存在，请输入另一个编号！").arg(number),
+                           QStringLiteral("修改编号"));
+        return;
+    }
+    item->setText(0, number);
+}
+
+void frmImport::cmdImport_Click()
+{
+    ProgressBar1->setValue(0);
+    if (!m_db)
+        return;
+    auto file = openChosenFile(ErrorTitle);
+    if (!file)
+        return;
+    QList<QTreeWidgetItem*> ticked;
+    for (int i = 0; i < lvw->topLevelItemCount(); ++i)
+        if (lvw->topLevelItem(i)->checkState(0) == Qt::Checked)
+            ticked.append(lvw->topLevelItem(i));
+    if (ticked.isEmpty()) {
+        m_dialogs.inform(this, QStringLiteral("你尚未选中需要进行数据转换的记录！"), Caption);
+        return;
+    }
+
+    const QString filePath = QDir::fromNativeSeparators(txtFileName->text());
+    const QString sourceFolder = QFileInfo(filePath).absolutePath();
+    int added = 0, overwritten = 0, failed = 0;
+    bool sideFilesSkipped = false; // a project stored without the side files it was to bring
+    {
+        BusyPointer busy;
+        ProgressBar1->setRange(0, int(ticked.size()));
+        ProgressBar1->setVisible(true);
+        std::unique_ptr<ImportStore::ProjectWriter> writer;
+        try {
+            writer = std::make_unique<ImportStore::ProjectWriter>(*m_db, *file);
+        } catch (const db::DbError& e) {
+            ProgressBar1->setVisible(false);
+            m_dialogs.critical(this, e.message(), ErrorTitle);
+            return;
+        }
+        for (QTreeWidgetItem* item : ticked) {
+            ProgressBar1->setValue(ProgressBar1->value() + 1);
+            const QString sourceNo = fileNumber(item);
+            const QString targetNo = item->text(0);
+            const QString refused = SideFiles::refusal(targetNo);
+            if (!refused.isEmpty()) {
+                m_dialogs.critical(
+                    this, QStringLiteral("项目编号'%1'不能使用：%2。这个项目没有导入。").arg(targetNo, refused),
+                    Caption);
+                ++failed;
+                continue;
+            }
+            const bool overwrite = writer->exists(targetNo);
+            if (overwrite) {
+                const auto answer = m_dialogs.message(
+                    this, {QStringLiteral("项目编号='") + targetNo + QStringLiteral("'已经存在，是否覆盖？"), Caption,
+                           Dialogs::Icon::None, Dialogs::Buttons::YesNoCancel, Dialogs::Button::No});
+                if (answer == Dialogs::Button::No)
+                    continue;
+                if (answer != Dialogs::Button::Yes)
+                    break;
+            }
+            QList<ImportStore::SideCopy> sideFiles;
+            if (ChkAddition->isChecked()) {
+                const QString sourceRefused = SideFiles::refusal(sourceNo);
+                if (!sourceRefused.isEmpty()) {
+                    m_dialogs.inform(this,
+                                     QStringLiteral("数据文件中的项目编号'%1'不能用作文档的文件名：%2。"
+                                                    "这个项目的wrd文档不复制。")
+                                         .arg(sourceNo, sourceRefused),
+                                     Caption);
+                    sideFilesSkipped = true;
+                } else {
+                    for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+                        const QString source = QDir(sourceFolder).filePath(SideFiles::fileName(sourceNo, kind));
+                        const QString target = *SideFiles::path(MyGlobal::ProgramFolder, targetNo, kind);
+                        // Never over a file the run reads.
+                        if (isSystemDatabase(target) || files::sameFile(target, filePath))
+                            continue;
+                        sideFiles.append({source, target});
+                    }
+                }
+            }
+            ImportStore::Failure failure;
+            if (!writer->write(sourceNo, targetNo, overwrite, sideFiles, &failure)) {
+                ++failed;
+                m_dialogs.critical(this,
+                                   QStringLiteral("项目'%1'导入失败，数据库中的数据保持原样。\n").arg(targetNo) +
+                                       (failure.table.isEmpty() ? QString() : failure.table + QStringLiteral("：")) +
+                                       failure.message,
+                                   ErrorTitle);
+                continue;
+            }
+            if (overwrite)
+                ++overwritten;
+            else
+                ++added;
+        }
+        ProgressBar1->setVisible(false);
+    }
+    const QString end = QStringLiteral("\n\n");
+    const QString indent(10, QLatin1Char(' '));
+    const int count = int(ticked.size());
+    // Only a run in which everything was done says it is complete.
+    const bool complete = failed == 0 && !sideFilesSkipped;
+    QString text = (failed > 0 ? QStringLiteral("数据导入工作结束，有记录导入失败。共选中记录")
+                    : sideFilesSkipped ? QStringLiteral("数据导入工作结束，有项目的wrd文档没有复制。共选中记录")
+                                       : QStringLiteral("数据导入工作完成，共选中记录")) +
+                   QString::number(count) + QStringLiteral("。结果统计如下：") + end;
+    text += indent + QStringLiteral("新加入记录： ") + QString::number(added) + end;
+    text += indent + QStringLiteral("覆盖旧记录： ") + QString::number(overwritten) + end;
+    text += indent + QStringLiteral("未处理记录： ") + QString::number(count - added - overwritten - failed) + end;
+    if (failed > 0)
+        text += indent + QStringLiteral("导入失败记录： ") + QString::number(failed) + end;
+    m_dialogs.inform(this, text, Caption, complete ? Dialogs::Icon::Information : Dialogs::Icon::Warning);
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+// Shared set-up of the exchange tests: full fixture projects with rows in every child table, Null and empty
+// values, side files; snapshots of a project's rows for comparing two installations; an independent look at
+// an exchange file through Python's own SQLite module.
+
+#include "Python.h"
+#include "TestProgramFolder.h"
+
+#include "core/MyGlobal.h"
+#include "core/SideFiles.h"
+#include "db/Database.h"
+#include "exchange/ExchangeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace exchangekit {
+
+// A value for a field of the given declared type; `seed` varies it from row to row.
+inline QVariant sampleValue(const QString& type, const QString& field, int seed)
+{
+    const QString t = type.toUpper();
+    if (t.startsWith(QLatin1String("TEXT"))) {
+        // Within the declared size, counted in GBK bytes (a Chinese character two).
+        const int size = t.mid(5).chopped(1).toInt();
+        if (size < 8)
+            return QString::number(seed % 97).left(qMax(size, 1));
+        return QStringLiteral("%1%2").arg(field.left(2)).arg(seed % 97);
+    }
+    if (t == QLatin1String("LONGTEXT"))
+        return QStringLiteral("%1的长文本，第%2段。\n第二行").arg(field).arg(seed);
+    if (t == QLatin1String("FLOAT"))
+        return 1.5 + seed;
+    if (t == QLatin1String("BOOLEAN"))
+        return seed % 2;
+    if (t == QLatin1String("DATETIME"))
+        return QStringLiteral("2020-01-%1").arg(1 + seed % 28, 2, 10, QLatin1Char('0'));
+    return seed % 30; // SMALLINT, INT, INTEGER
+}
+
+// Inserts one row into `table` of the program's database with every field filled, except: the fields named in
+// nulls stay Null and those in empties hold empty text. Returns the rowid.
+inline qint64 insertFullRow(db::Database& db, const QString& table, const QString& projectNo, int seed,
+                            const QStringList& nulls = {}, const QStringList& empties = {})
+{
+    QStringList names, marks;
+    QVariantList values;
+    for (const QString& f : db.fieldNames(table)) {
+        if (f == QLatin1String("ID"))
+            continue;
+        names.append(db::quoteName(f));
+        marks.append(QStringLiteral("?"));
+        if (f == QStringLiteral("项目编号"))
+            values.append(projectNo);
+        else if (nulls.contains(f))
+            values.append(QVariant());
+        else if (empties.contains(f))
+            values.append(QString(QLatin1String("")));
+        else
+            values.append(sampleValue(db.declaredType(table, f), f, seed));
+    }
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(db::quoteName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               values);
+    return db.lastInsertId();
+}
+
+// A full project: its 申报书 row (年度 as given) and `childRows` rows in every child table, with a Null and an
+// empty text in the project row and in the first row of each child table.
+inline void insertFullProject(const QString& projectNo, const QString& year = QStringLiteral("2023"), int childRows = 2)
+{
+    db::Database db(MyGlobal::DatabasePath);
+    db::Transaction tx(db);
+    const QStringList tables = ExchangeFile::tables();
+    const qint64 rowid = insertFullRow(db, tables.first(), projectNo, projectNo.right(2).toInt(),
+                                       {QStringLiteral("英文名称"), QStringLiteral("投资额2")},
+                                       {QStringLiteral("密级"), QStringLiteral("推荐意见")});
+    db.execute(QStringLiteral("UPDATE \"申报书\" SET \"年度\"=?, \"中文名称\"=? WHERE rowid=?"),
+               {year, QStringLiteral("项目") + projectNo, rowid});
+    for (int t = 1; t < tables.size(); ++t) {
+        const QStringList fields = db.fieldNames(tables[t]);
+        for (int r = 0; r < childRows; ++r)
+            insertFullRow(db, tables[t], projectNo, r + t, r == 0 ? QStringList{fields.last()} : QStringList{},
+                          r == 0 ? QStringList{fields.at(fields.size() - 2)} : QStringList{});
+    }
+    tx.commit();
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// Both side files of a project in the program's work folder, with contents that name them.
+inline void writeSideFiles(const QString& projectNo)
+{
+    for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+        writeFile(*SideFiles::path(MyGlobal::ProgramFolder, projectNo, kind),
+                  (SideFiles::fileName(projectNo, kind) + QStringLiteral(" 的内容")).toUtf8());
+}
+
+// Every row of the projects in every exchanged table, as typed values: child rows without their ID (an import
+// gives them new automatic numbers), ordered by project number and then table order.
+inline QList<QVariantList> snapshot(const QString& databasePath, const QStringList& projectNumbers)
+{
+    db::Database db(databasePath);
+    QList<QVariantList> rows;
+    for (const QString& table : ExchangeFile::tables()) {
+        for (const QString& no : projectNumbers) {
+            db::Statement q(
+                db, QStringLiteral("SELECT * FROM %1 WHERE \"项目编号\"=? ORDER BY rowid").arg(db::quoteName(table)),
+                {no});
+            while (q.next()) {
+                QVariantList row{table};
+                for (int i = 0; i < q.columnCount(); ++i) {
+                    if (q.columnName(i) == QLatin1String("ID"))
+                        continue;
+                    row.append(q.columnName(i));
+                    row.append(q.value(i));
+                    row.append(q.isNull(i) ? QStringLiteral("null") : QString::fromLatin1(q.value(i).typeName()));
+                }
+                rows.append(row);
+            }
+        }
+    }
+    return rows;
+}
+
+// Runs a Python script with the standard library's sqlite3 module (an SQLite reader independent of ours) and
+// returns what it printed as JSON.
+inline QVariant pythonJson(const QString& script, const QStringList& args)
+{
+    QByteArray err;
+    const QJsonDocument out = python::json(script, args, &err);
+    if (out.isNull())
+        qWarning() << err;
+    return out.toVariant();
+}
+
+// The file's tables, each with its fields as [name, declared type, pk], its index count and its row count.
+inline QVariantMap describeExchangeFile(const QString& path)
+{
+    return pythonJson(
+               QString::fromUtf8(
+                   "import json, sqlite3, sys\n"
+                   "con = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
+                   "out = {}\n"
+                   "for (name,) in con.execute(\"select name from sqlite_master where type='table' order by rowid\"):\n"
+                   "    q = name.replace('\"', '\"\"')\n"
+                   "    fields = [[r[1], r[2], r[5]] for r in con.execute('pragma table_info(\"%s\")' % q)]\n"
+                   "    indexes = len(con.execute('pragma index_list(\"%s\")' % q).fetchall())\n"
+                   "    rows = con.execute('select count(*) from \"%s\"' % q).fetchone()[0]\n"
+                   "    out[name] = {'fields': fields, 'indexes': indexes, 'rows': rows}\n"
+                   "print(json.dumps(out))\n"),
+               {path})
+        .toMap();
+}
+
+} // namespace exchangekit

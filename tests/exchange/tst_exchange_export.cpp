@@ -1,0 +1,409 @@
+// The export window frmOutport and the exchange file it writes: the list and its sorting, the checks before a
+// run, the nine tables as an independent SQLite reader sees them, the side files, and that a failed export
+// leaves no trace.
+
+#include "ExchangeTestKit.h"
+#include "ListClicks.h"
+
+#include "db/Schema.h"
+#include "exchange/OutportStore.h"
+#include "exchange/frmOutport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace exchangekit;
+
+namespace {
+
+QStringList column(QTreeWidget* list, int c)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out.append(list->topLevelItem(i)->text(c));
+    return out;
+}
+
+void tick(QTreeWidget* list, const QStringList& numbers)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (numbers.contains(list->topLevelItem(i)->text(0)))
+            list->topLevelItem(i)->setCheckState(0, Qt::Checked);
+}
+
+// Loads every year, ticks the given projects and chooses the file through the save dialog.
+void prepare(frmOutport& w, TestProgramFolder& folder, const QStringList& numbers, const QString& file)
+{
+    w.cboYear->setCurrentIndex(0);
+    w.cmdLoad->click();
+    tick(w.lvw, numbers);
+    folder.dialogs.answerFile(file);
+    w.cmdBrowse->click();
+}
+
+QStringList leftovers(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestExchangeExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { OutportStore::beforeTableForTests = nullptr; }
+
+    void opensWithDefaults();
+    void listsTheChosenYear();
+    void columnClicksAlternateTheOrder();
+    void checksStopBeforeAnythingIsWritten_data();
+    void checksStopBeforeAnythingIsWritten();
+    void writesTheNineTablesAndSideFiles();
+    void exportingAgainReplacesTheNineTablesOnly();
+    void failedTableLeavesTheFileAsItWas();
+    void nameWithoutFullStopGetsTheExtension();
+    void olderFormatFileIsNotOverwritten();
+};
+
+void TestExchangeExport::opensWithDefaults()
+{
+    TestProgramFolder folder;
+    frmOutport w(folder.dialogs);
+    QCOMPARE(w.windowTitle(), QStringLiteral("数据导出"));
+    QCOMPARE(w.cboYear->count(), 32);
+    QCOMPARE(w.cboYear->itemText(0), QStringLiteral("(全部)"));
+    QCOMPARE(w.cboYear->currentText(), QString::number(QDate::currentDate().year()));
+    QCOMPARE(w.cboYear->itemText(31), QString::number(QDate::currentDate().year() - 30));
+    QVERIFY(w.lChkSaveMode->isChecked());
+    QVERIFY(w.ProgressBar1->isHidden());
+    QVERIFY(w.txtFileName->isReadOnly());
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("确定 &O"));
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdUnSelAll"))->text(), QStringLiteral("全清 &U"));
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblTips_2"))->text(),
+             QStringLiteral("提示：上报材料中必须将每个项目的详细科学技术内容和附件内容文档同时拷贝上报。"));
+    QCOMPARE(w.lvw->headerItem()->text(0), QStringLiteral("项目编号"));
+    QCOMPARE(w.lvw->headerItem()->text(1), QStringLiteral("项目名称"));
+
+    // The file name is only chosen through the dialog.
+    QTest::mouseDClick(w.txtFileName, Qt::LeftButton);
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("提示：请通过旁边的“浏览...”命令按钮输入文件名称！"));
+    QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("导出文件名"));
+}
+
+void TestExchangeExport::listsTheChosenYear()
+{
+    TestProgramFolder folder;
+    insertProject(QStringLiteral("2023002"), {{QStringLiteral("年度"), QStringLiteral("2023")},
+                                              {QStringLiteral("中文名称"), QStringLiteral("乙")}});
+    insertProject(QStringLiteral("2023001"), {{QStringLiteral("年度"), QStringLiteral("2023")}});
+    insertProject(QStringLiteral("2022001"), {{QStringLiteral("年度"), QStringLiteral("2022")},
+                                              {QStringLiteral("中文名称"), QStringLiteral("甲")}});
+    frmOutport w(folder.dialogs);
+    w.cboYear->setCurrentText(QStringLiteral("2023"));
+    w.cmdLoad->click();
+    // Sorted by number; a Null name shows empty; nothing ticked; the first row selected.
+    QCOMPARE(column(w.lvw, 0), (QStringList{"2023001", "2023002"}));
+    QCOMPARE(column(w.lvw, 1), (QStringList{"", "乙"}));
+    QCOMPARE(w.lvw->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    QCOMPARE(w.lvw->currentItem(), w.lvw->topLevelItem(0));
+
+    w.cmdSelAll->click();
+    QCOMPARE(w.lvw->topLevelItem(1)->checkState(0), Qt::Checked);
+    w.cmdUnSelAll->click();
+    QCOMPARE(w.lvw->topLevelItem(1)->checkState(0), Qt::Unchecked);
+
+    // A year without projects says so and keeps the list.
+    w.cboYear->setCurrentText(QStringLiteral("2019"));
+    w.cmdLoad->click();
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("数据库中记录为空！"));
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
+    QCOMPARE(w.lvw->topLevelItemCount(), 2);
+
+    w.cboYear->setCurrentIndex(0);
+    w.cmdLoad->click();
+    QCOMPARE(column(w.lvw, 0), (QStringList{"2022001", "2023001", "2023002"}));
+}
+
+void TestExchangeExport::columnClicksAlternateTheOrder()
+{
+    TestProgramFolder folder;
+    insertProject(QStringLiteral("1"), {{QStringLiteral("中文名称"), QStringLiteral("b")}});
+    insertProject(QStringLiteral("2"), {{QStringLiteral("中文名称"), QStringLiteral("c")}});
+    insertProject(QStringLiteral("3"), {{QStringLiteral("中文名称"), QStringLiteral("a")}});
+    frmOutport w(folder.dialogs);
+    w.show();
+    w.cboYear->setCurrentIndex(0);
+    w.cmdLoad->click();
+    QCOMPARE(column(w.lvw, 0), (QStringList{"1", "2", "3"}));
+    clickListHeader(w.lvw, 0);
+    QCOMPARE(column(w.lvw, 0), (QStringList{"3", "2", "1"}));
+    clickListHeader(w.lvw, 0);
+    QCOMPARE(column(w.lvw, 0), (QStringList{"1", "2", "3"}));
+    // The other column, in the order opposite to the one shown just before.
+    clickListHeader(w.lvw, 1);
+    QCOMPARE(column(w.lvw, 1), (QStringList{"c", "b", "a"}));
+    clickListHeader(w.lvw, 1);
+    QCOMPARE(column(w.lvw, 1), (QStringList{"a", "b", "c"}));
+}
+
+void TestExchangeExport::checksStopBeforeAnythingIsWritten_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("nothing ticked") << "untick"
+                                    << "请选择需要导出的数据记录，在记录前面打勾！"
+                                    << "提示";
+    QTest::newRow("no file name") << "noname"
+                                  << "请输入导出数据文件名 ！"
+                                  << "提示";
+    QTest::newRow("system database, other case") << "system"
+                                                 << "导出数据文件名与系统数据库文件名重复了，请重新命名！"
+                                                 << "不能覆盖系统数据库文件";
+    QTest::newRow("system database through a link") << "link"
+                                                    << "导出数据文件名与系统数据库文件名重复了，请重新命名！"
+                                                    << "不能覆盖系统数据库文件";
+    QTest::newRow("missing attachment file") << "attachment"
+                                             << "未发现 '项目：2023002' 的附件内容文档，请检查是否填写了这部分内容！"
+                                             << "数据导出";
+    QTest::newRow("missing detail file")
+        << "detail"
+        << "未发现 '项目：2023002' 的详细科学技术内容文档，请检查是否填写了这部分内容！"
+        << "数据导出";
+}
+
+void TestExchangeExport::checksStopBeforeAnythingIsWritten()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    insertFullProject(QStringLiteral("2023001"));
+    insertFullProject(QStringLiteral("2023002"));
+    writeSideFiles(QStringLiteral("2023001"));
+    writeSideFiles(QStringLiteral("2023002"));
+    const QByteArray databaseBefore = readFile(folder.databasePath());
+
+    frmOutport w(folder.dialogs);
+    QString file = out.filePath(QStringLiteral("上报.mdb"));
+    if (situation == QLatin1String("system")) {
+        // The name in capitals: the same file to a user of the older program.
+        file = folder.databasePath().replace(QStringLiteral("dbMORB.Mdb"), QStringLiteral("DBMORB.MDB"));
+    } else if (situation == QLatin1String("link")) {
+        file = out.filePath(QStringLiteral("link.mdb"));
+        QVERIFY(QFile::link(folder.databasePath(), file));
+    } else if (situation == QLatin1String("attachment")) {
+        QFile::remove(*SideFiles::path(folder.path(), QStringLiteral("2023002"), SideFiles::Kind::Attachment));
+    } else if (situation == QLatin1String("detail")) {
+        QFile::remove(*SideFiles::path(folder.path(), QStringLiteral("2023002"), SideFiles::Kind::DetailContent));
+    }
+    prepare(w, folder, situation == QLatin1String("untick") ? QStringList{} : QStringList{"2023001", "2023002"},
+            situation == QLatin1String("noname") ? QString() : file);
+    folder.dialogs.clear();
+    w.cmdOK->click();
+
+    QCOMPARE(folder.dialogs.messages().size(), 1);
+    QCOMPARE(folder.dialogs.last().message.text, text);
+    QCOMPARE(folder.dialogs.last().message.title, title);
+    QVERIFY(leftovers(out.path()).isEmpty() || situation == QLatin1String("link"));
+    QVERIFY(!QFileInfo::exists(out.filePath(QStringLiteral("上报.mdb"))));
+    QCOMPARE(readFile(folder.databasePath()), databaseBefore);
+    if (situation == QLatin1String("attachment") || situation == QLatin1String("detail"))
+        QCOMPARE(MyGlobal::CurrentItemId, QStringLiteral("2023002"));
+}
+
+void TestExchangeExport::writesTheNineTablesAndSideFiles()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    for (const char* no : {"2023001", "2023002", "2023003"}) {
+        insertFullProject(QString::fromLatin1(no));
+        writeSideFiles(QString::fromLatin1(no));
+    }
+    // The third project has no evaluation rows.
+    execSql(QStringLiteral("DELETE FROM \"项目评价情况\" WHERE \"项目编号\"='2023003'"));
+    const QString file = out.filePath(QStringLiteral("上报.mdb"));
+    frmOutport w(folder.dialogs);
+    prepare(w, folder, {"2023001", "2023003"}, file);
+    w.cmdOK->click();
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("一切顺利，数据导出成功 ！"));
+    QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("数据导出"));
+    QVERIFY(w.ProgressBar1->isHidden());
+    QCOMPARE(MyGlobal::CurrentItemId, QStringLiteral("2023003"));
+
+    const QVariantMap tables = describeExchangeFile(file);
+    QCOMPARE(tables.keys().size(), 9);
+    db::Database system(folder.databasePath());
+    for (const QString& name : ExchangeFile::tables()) {
+        QVERIFY2(tables.contains(name), qPrintable(name));
+        const QVariantMap t = tables.value(name).toMap();
+        QCOMPARE(t.value(QStringLiteral("indexes")).toInt(), 0);
+        const QVariantList fields = t.value(QStringLiteral("fields")).toList();
+        const QStringList systemFields = system.fieldNames(name);
+        QCOMPARE(fields.size(), systemFields.size());
+        for (int i = 0; i < fields.size(); ++i) {
+            const QVariantList f = fields.at(i).toList();
+            QCOMPARE(f.at(0).toString(), systemFields.at(i));
+            // Same declared type and size; the automatic key arrives as a plain integer field.
+            const QString declared = system.declaredType(name, systemFields.at(i));
+            QCOMPARE(f.at(1).toString(),
+                     declared.startsWith(QLatin1String("INTEGER")) ? QStringLiteral("INTEGER") : declared);
+            QCOMPARE(f.at(2).toInt(), 0);
+        }
+        const int expected = name == db::Schema::ProjectTable ? 2 : name == QStringLiteral("项目评价情况") ? 2 : 4;
+        QCOMPARE(t.value(QStringLiteral("rows")).toInt(), expected);
+    }
+
+    // Null stays Null, empty text stays empty text, and the child rows keep their ID.
+    const QVariant checked = pythonJson(QString::fromUtf8(R"(
+import json, sqlite3, sys
+con = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+p = con.execute('select "英文名称", "密级", "推荐意见", "项目编号" from "申报书" order by rowid').fetchall()
+ids = [r[0] for r in con.execute('select "ID" from "完成人员" order by rowid')]
+last = con.execute('select "主要贡献", "截止时间" from "完成人员" order by rowid').fetchone()
+print(json.dumps({'project': list(p[0]), 'order': [r[3] for r in p], 'ids': ids, 'child': list(last)}))
+)"),
+                                        {file});
+    const QVariantMap m = checked.toMap();
+    QCOMPARE(m.value("project").toList().at(0), QVariant::fromValue(nullptr));
+    QCOMPARE(m.value("project").toList().at(1).toString(), QString(""));
+    QVERIFY(!m.value("project").toList().at(1).isNull());
+    QCOMPARE(m.value("order").toList(), (QVariantList{"2023001", "2023003"}));
+    const QStringList ids = system.texts(QStringLiteral("SELECT \"ID\" FROM \"完成人员\" WHERE \"项目编号\" IN "
+                                                        "('2023001','2023003') ORDER BY rowid"));
+    QStringList fileIds;
+    for (const QVariant& v : m.value("ids").toList())
+        fileIds.append(QString::number(v.toLongLong()));
+    QCOMPARE(fileIds, ids);
+    QVERIFY(m.value("child").toList().at(0).isNull());
+    QCOMPARE(m.value("child").toList().at(1).toString(), QString(""));
+
+    // Both side files of every ticked project lie beside the file, byte for byte; none of the unticked one.
+    for (const char* no : {"2023001", "2023003"})
+        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+            QCOMPARE(readFile(out.filePath(SideFiles::fileName(QString::fromLatin1(no), kind))),
+                     readFile(*SideFiles::path(folder.path(), QString::fromLatin1(no), kind)));
+    QVERIFY(!QFileInfo::exists(out.filePath(SideFiles::fileName("2023002", SideFiles::Kind::Attachment))));
+    QCOMPARE(leftovers(out.path()).size(), 5);
+}
+
+void TestExchangeExport::exportingAgainReplacesTheNineTablesOnly()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    for (const char* no : {"2023001", "2023002"})
+        insertFullProject(QString::fromLatin1(no));
+    const QString file = out.filePath(QStringLiteral("上报.mdb"));
+    frmOutport w(folder.dialogs);
+    w.lChkSaveMode->setChecked(false);
+    prepare(w, folder, {"2023001"}, file);
+    w.cmdOK->click();
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("一切顺利，数据导出成功 ！"));
+    {
+        db::Database extra(file);
+        extra.execute(QStringLiteral("CREATE TABLE \"备注\" (\"说明\" TEXT)"));
+        extra.execute(QStringLiteral("INSERT INTO \"备注\" VALUES ('留着')"));
+    }
+    w.cmdUnSelAll->click();
+    tick(w.lvw, {"2023002"});
+    w.cmdOK->click();
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("一切顺利，数据导出成功 ！"));
+    // With the box cleared, no side file is looked for or copied.
+    QVERIFY(!QFileInfo::exists(out.filePath(SideFiles::fileName("2023002", SideFiles::Kind::DetailContent))));
+
+    const QVariantMap tables = describeExchangeFile(file);
+    QCOMPARE(tables.size(), 10);
+    QCOMPARE(tables.value(QStringLiteral("备注")).toMap().value("rows").toInt(), 1);
+    db::Database exchange(file);
+    QCOMPARE(exchange.texts(QStringLiteral("SELECT DISTINCT \"项目编号\" FROM \"完成单位\"")), QStringList{"2023002"});
+    QCOMPARE(exchange.texts(QStringLiteral("SELECT \"项目编号\" FROM \"申报书\"")), QStringList{"2023002"});
+}
+
+void TestExchangeExport::failedTableLeavesTheFileAsItWas()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    insertFullProject(QStringLiteral("2023001"));
+    const QString file = out.filePath(QStringLiteral("上报.mdb"));
+    frmOutport w(folder.dialogs);
+    w.lChkSaveMode->setChecked(false);
+    prepare(w, folder, {"2023001"}, file);
+    w.cmdOK->click();
+    const QByteArray before = readFile(file);
+    QVERIFY(!before.isEmpty());
+
+    OutportStore::beforeTableForTests = [](const QString& table) {
+        if (table == QStringLiteral("审查表2"))
+            throw db::DbError(13, QStringLiteral("database or disk is full"));
+    };
+    execSql(QStringLiteral("UPDATE \"申报书\" SET \"中文名称\"='改过的名称'"));
+    folder.dialogs.clear();
+    w.cmdOK->click();
+    QCOMPARE(folder.dialogs.messages().size(), 1);
+    QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("审查表2"));
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("database or disk is full"));
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
+    QCOMPARE(readFile(file), before);
+    QCOMPARE(leftovers(out.path()), QStringList{"上报.mdb"});
+
+    // A first export that fails leaves no file at all.
+    const QString fresh = out.filePath(QStringLiteral("新的.mdb"));
+    folder.dialogs.answerFile(fresh);
+    w.cmdBrowse->click();
+    w.cmdOK->click();
+    QVERIFY(!QFileInfo::exists(fresh));
+    QCOMPARE(leftovers(out.path()), QStringList{"上报.mdb"});
+}
+
+void TestExchangeExport::nameWithoutFullStopGetsTheExtension()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    insertProject(QStringLiteral("2023001"));
+    frmOutport w(folder.dialogs);
+    w.lChkSaveMode->setChecked(false);
+    w.cboYear->setCurrentIndex(0);
+    w.cmdLoad->click();
+    w.cmdSelAll->click();
+    // The save dialog gives its default extension.
+    folder.dialogs.answerFile(out.filePath(QStringLiteral("上报")));
+    w.cmdBrowse->click();
+    QCOMPARE(QDir::fromNativeSeparators(w.txtFileName->text()), out.filePath(QStringLiteral("上报.mdb")));
+    QCOMPARE(w.exportFolder(), out.path() + QLatin1Char('/'));
+    // Cancelling the dialog keeps the name.
+    w.cmdBrowse->click();
+    QCOMPARE(QDir::fromNativeSeparators(w.txtFileName->text()), out.filePath(QStringLiteral("上报.mdb")));
+    w.cmdOK->click();
+    QVERIFY(QFileInfo::exists(out.filePath(QStringLiteral("上报.mdb"))));
+}
+
+void TestExchangeExport::olderFormatFileIsNotOverwritten()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    insertProject(QStringLiteral("2023001"));
+    const QString file = out.filePath(QStringLiteral("旧.mdb"));
+    const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2048, '\x7f');
+    writeFile(file, jet);
+    frmOutport w(folder.dialogs);
+    w.lChkSaveMode->setChecked(false);
+    prepare(w, folder, {"2023001"}, file);
+    w.cmdOK->click();
+    QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("数据导出错误提示"));
+    QVERIFY(folder.dialogs.last().message.text.contains(QStringLiteral("Access（Jet）格式")));
+    QCOMPARE(readFile(file), jet);
+    QCOMPARE(leftovers(out.path()), QStringList{"旧.mdb"});
+}
+
+QTEST_MAIN(TestExchangeExport)
+#include "tst_exchange_export.moc"

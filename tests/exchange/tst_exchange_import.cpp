@@ -1,0 +1,606 @@
+// The import window frmImport: the round trip from one installation into another, the files it refuses, the
+// overwrite question and its counts, the field matching, the number edit, and that a failed project leaves
+// the database as it was.
+
+#include "ExchangeTestKit.h"
+
+#include "exchange/ImportStore.h"
+#include "exchange/OutportStore.h"
+#include "exchange/frmImport.h"
+#include "exchange/frmOutport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+#include <sqlite3.h>
+
+using namespace exchangekit;
+
+namespace {
+
+// Builds an exchange file in `dir` from a fresh installation: `fill` makes its projects, then every project is
+// exported through the export window with its side files.
+QString exportFrom(const QString& dir, const std::function<void()>& fill, bool sideFiles = true)
+{
+    TestProgramFolder source;
+    fill();
+    const QString file = QDir(dir).filePath(QStringLiteral("上报.mdb"));
+    frmOutport w(source.dialogs);
+    w.lChkSaveMode->setChecked(sideFiles);
+    w.cboYear->setCurrentIndex(0);
+    w.cmdLoad->click();
+    w.cmdSelAll->click();
+    source.dialogs.answerFile(file);
+    w.cmdBrowse->click();
+    w.cmdOK->click();
+    if (source.dialogs.last().message.text != QStringLiteral("一切顺利，数据导出成功 ！"))
+        qWarning() << source.dialogs.texts();
+    return file;
+}
+
+void fullProjects(const QStringList& numbers)
+{
+    for (const QString& no : numbers) {
+        insertFullProject(no);
+        writeSideFiles(no);
+    }
+}
+
+void load(frmImport& w, TestProgramFolder& folder, const QString& file)
+{
+    folder.dialogs.answerFile(file);
+    w.cmdBrowse->click();
+    w.cmdLoad->click();
+}
+
+QTreeWidgetItem* row(frmImport& w, const QString& number)
+{
+    for (int i = 0; i < w.lvw->topLevelItemCount(); ++i)
+        if (w.lvw->topLevelItem(i)->text(0) == number)
+            return w.lvw->topLevelItem(i);
+    return nullptr;
+}
+
+// A double click as the user makes it: the first click selects the row, the second opens the number edit.
+void doubleClickRow(QTreeWidget* list, QTreeWidgetItem* item)
+{
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QString closingMessage(int ticked, int added, int overwritten, int untouched)
+{
+    const QString indent(10, QLatin1Char(' '));
+    return QStringLiteral("数据导入工作完成，共选中记录%1。结果统计如下：\n\n").arg(ticked) + indent +
+           QStringLiteral("新加入记录： %1\n\n").arg(added) + indent +
+           QStringLiteral("覆盖旧记录： %1\n\n").arg(overwritten) + indent +
+           QStringLiteral("未处理记录： %1\n\n").arg(untouched);
+}
+
+// An exchange file written by hand, as another installation (or somebody else) might have made it.
+QString handMadeFile(const QString& dir, const QString& script)
+{
+    const QString file = QDir(dir).filePath(QStringLiteral("手工.mdb"));
+    QFile::remove(file);
+    db::Database db(file, true);
+    db.executeScript(script);
+    return file;
+}
+
+} // namespace
+
+class TestExchangeImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { ImportStore::ProjectWriter::beforeTableForTests = nullptr; }
+
+    void opensWithDefaults();
+    void roundTripIntoAnotherInstallation();
+    void refusedFiles_data();
+    void refusedFiles();
+    void overwriteQuestionAndCounts();
+    void cancelEndsTheRun();
+    void fieldsMatchByContainedNameAndNullNeverClears();
+    void childTablesReplacedOnlyWhereTheFileHasRows();
+    void failedProjectIsRolledBackAndCounted();
+    void editedNumberStoresTheProjectUnderIt();
+    void numbersThatCannotNameFilesAreRefused();
+    void sideFilesFollowTheBox();
+    void untrustedFileRunsNothing();
+};
+
+void TestExchangeImport::opensWithDefaults()
+{
+    TestProgramFolder folder;
+    frmImport w(folder.dialogs);
+    QCOMPARE(w.windowTitle(), QStringLiteral("数据导入"));
+    QVERIFY(!w.cmdImport->isEnabled());
+    QVERIFY(w.ProgressBar1->isHidden());
+    QVERIFY(w.ChkAddition->isChecked());
+    QVERIFY(w.txtFileName->text().isEmpty());
+    QCOMPARE(w.cmdUnSel->text(), QStringLiteral("全请 &U"));
+    QCOMPARE(w.lvw->headerItem()->text(1), QStringLiteral("项目名称"));
+    // Ticking, clearing and the number edit do nothing on an empty list.
+    w.cmdSelAll->click();
+    w.cmdUnSel->click();
+    QVERIFY(folder.dialogs.shown().isEmpty());
+    w.cmdLoad->click();
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("请先输入数据文件名！"));
+    QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("错误信息"));
+}
+
+void TestExchangeImport::roundTripIntoAnotherInstallation()
+{
+    QTemporaryDir exchange;
+    const QStringList numbers{"2023001", "2023002", "2023003"};
+    QList<QVariantList> exported;
+    const QString file = exportFrom(exchange.path(), [&] {
+        fullProjects(numbers);
+        exported = snapshot(MyGlobal::DatabasePath, numbers);
+    });
+    QCOMPARE(exported.size(), 3 * (1 + 8 * 2));
+
+    TestProgramFolder target;
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    QCOMPARE(w.windowTitle(), QStringLiteral("数据导入 - 记录数： 3"));
+    QVERIFY(w.cmdImport->isEnabled());
+    QCOMPARE(row(w, "2023002")->text(1), QStringLiteral("项目2023002"));
+    w.cmdSelAll->click();
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(3, 3, 0, 0));
+    QCOMPARE(target.dialogs.last().message.icon, Dialogs::Icon::Information);
+    QCOMPARE(snapshot(target.databasePath(), numbers), exported);
+    for (const QString& no : numbers)
+        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+            QCOMPARE(readFile(*SideFiles::path(target.path(), no, kind)),
+                     readFile(QDir(exchange.path()).filePath(SideFiles::fileName(no, kind))));
+
+    // The list, its ticks and the button stay, so the same projects can be imported again: each one is asked.
+    QVERIFY(w.cmdImport->isEnabled());
+    QCOMPARE(row(w, "2023001")->checkState(0), Qt::Checked);
+    target.dialogs.clear();
+    for (int i = 0; i < 3; ++i)
+        target.dialogs.answer(Dialogs::Button::Yes);
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.messages().size(), 4);
+    QCOMPARE(target.dialogs.messages().first().message.text, QStringLiteral("项目编号='2023001'已经存在，是否覆盖？"));
+    QCOMPARE(target.dialogs.messages().first().message.buttons, Dialogs::Buttons::YesNoCancel);
+    QCOMPARE(target.dialogs.messages().first().message.defaultButton, Dialogs::Button::No);
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(3, 0, 3, 0));
+    QCOMPARE(snapshot(target.databasePath(), numbers), exported);
+}
+
+void TestExchangeImport::refusedFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("older Jet file") << "jet"
+                                    << "Access（Jet）格式"
+                                    << "错误信息";
+    QTest::newRow("not a database") << "text"
+                                    << "不是数据库文件"
+                                    << "错误信息";
+    QTest::newRow("empty file") << "empty"
+                                << "不是数据库文件"
+                                << "错误信息";
+    QTest::newRow("no 申报书") << "noTable"
+                               << "对不起，所选择的数据库文件中未包含数据表：申报书，请检查文件是否正确！"
+                               << "错误信息";
+    QTest::newRow("申报书 is a view") << "view"
+                                      << "对不起，所选择的数据库文件中未包含数据表：申报书，请检查文件是否正确！"
+                                      << "错误信息";
+    QTest::newRow("one field more") << "moreFields"
+                                    << "所选数据表的表结构与当前数据库的表结构不匹配，请检查文件是否正确！"
+                                    << "错误信息";
+    QTest::newRow("no 中文名称") << "noName"
+                                 << "所选数据表的表结构与当前数据库的表结构不匹配，请检查文件是否正确！"
+                                 << "错误信息";
+    QTest::newRow("empty 申报书") << "emptyTable"
+                                  << "所选数据表中记录为空 ！"
+                                  << "错误信息";
+    QTest::newRow("damaged database") << "damaged"
+                                      << "："
+                                      << "导入->载入";
+    QTest::newRow("the system database") << "system"
+                                         << " 是系统数据库文件，不能选择系统当前数据库文件 ！"
+                                         << "数据导入";
+}
+
+void TestExchangeImport::refusedFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    TestProgramFolder folder;
+    insertFullProject(QStringLiteral("2023001"));
+    QString file = dir.filePath(QStringLiteral("数据.mdb"));
+    if (kind == QLatin1String("jet")) {
+        writeFile(file, QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4096, '\0'));
+    } else if (kind == QLatin1String("text")) {
+        writeFile(file, "项目编号,中文名称\n1,甲\n");
+    } else if (kind == QLatin1String("empty")) {
+        writeFile(file, QByteArray());
+    } else if (kind == QLatin1String("noTable")) {
+        file = handMadeFile(dir.path(), QStringLiteral("CREATE TABLE \"完成人员\" (\"项目编号\" TEXT);"));
+    } else if (kind == QLatin1String("view")) {
+        file = handMadeFile(dir.path(), QStringLiteral("CREATE TABLE t (\"项目编号\" TEXT, \"中文名称\" TEXT);"
+                                                       "CREATE VIEW \"申报书\" AS SELECT * FROM t;"));
+    } else if (kind == QLatin1String("moreFields") || kind == QLatin1String("noName") ||
+               kind == QLatin1String("emptyTable") || kind == QLatin1String("damaged")) {
+        db::Database system(folder.databasePath());
+        QStringList fields = system.fieldNames(QStringLiteral("申报书"));
+        if (kind == QLatin1String("moreFields"))
+            fields.append(QStringLiteral("多余"));
+        if (kind == QLatin1String("noName"))
+            fields.removeAll(QStringLiteral("中文名称"));
+        QStringList quoted;
+        for (const QString& f : fields)
+            quoted.append(db::quoteName(f));
+        QString script = QStringLiteral("CREATE TABLE \"申报书\" (%1);").arg(quoted.join(QLatin1Char(',')));
+        if (kind != QLatin1String("emptyTable"))
+            script += QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\") VALUES ('2023009');");
+        file = handMadeFile(dir.path(), script);
+        if (kind == QLatin1String("damaged")) {
+            // The header is sound, the page of the schema is not.
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(100));
+            f.write(QByteArray(12, '\xff'));
+        }
+    } else if (kind == QLatin1String("system")) {
+        file = folder.databasePath().replace(QStringLiteral("dbMORB.Mdb"), QStringLiteral("DBMORB.mdb"));
+    }
+    const QByteArray fileBefore = readFile(file);
+    const QByteArray databaseBefore = readFile(folder.databasePath());
+
+    frmImport w(folder.dialogs);
+    load(w, folder, file);
+    QCOMPARE(folder.dialogs.messages().size(), 1);
+    QVERIFY2(folder.dialogs.last().message.text.contains(text), qPrintable(folder.dialogs.last().message.text));
+    QCOMPARE(folder.dialogs.last().message.title, title);
+    QVERIFY(!w.cmdImport->isEnabled());
+    QCOMPARE(w.lvw->topLevelItemCount(), 0);
+    QCOMPARE(w.windowTitle(), QStringLiteral("数据导入"));
+    QCOMPARE(readFile(file), fileBefore);
+    QCOMPARE(readFile(folder.databasePath()), databaseBefore);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), kind == QLatin1String("system") ? 0 : 1);
+}
+
+void TestExchangeImport::overwriteQuestionAndCounts()
+{
+    QTemporaryDir exchange;
+    const QString file = exportFrom(exchange.path(), [] { fullProjects({"2023001", "2023002", "2023003"}); });
+    TestProgramFolder target;
+    // 2023002 and 2023003 exist; the first is answered Yes, the second No.
+    insertProject(QStringLiteral("2023002"), {{QStringLiteral("中文名称"), QStringLiteral("旧二")}});
+    insertProject(QStringLiteral("2023003"), {{QStringLiteral("中文名称"), QStringLiteral("旧三")}});
+    execSql(QStringLiteral("INSERT INTO \"完成单位\" (\"项目编号\", \"完成单位\") VALUES ('2023003', '原单位')"));
+    writeFile(*SideFiles::path(target.path(), "2023003", SideFiles::Kind::Attachment), "原来的附件");
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    target.dialogs.answer(Dialogs::Button::Yes);
+    target.dialogs.answer(Dialogs::Button::No);
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(3, 1, 1, 1));
+    QCOMPARE(querySql(QStringLiteral("SELECT \"中文名称\" FROM \"申报书\" WHERE \"项目编号\"='2023002'")).toString(),
+             QStringLiteral("项目2023002"));
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\"='2023002'")).toInt(), 1);
+    // The No project: its row, its child rows and its side files are untouched.
+    QCOMPARE(querySql(QStringLiteral("SELECT \"中文名称\" FROM \"申报书\" WHERE \"项目编号\"='2023003'")).toString(),
+             QStringLiteral("旧三"));
+    QCOMPARE(
+        querySql(QStringLiteral("SELECT group_concat(\"完成单位\") FROM \"完成单位\" WHERE \"项目编号\"='2023003'"))
+            .toString(),
+        QStringLiteral("原单位"));
+    QCOMPARE(readFile(*SideFiles::path(target.path(), "2023003", SideFiles::Kind::Attachment)),
+             QByteArray("原来的附件"));
+    QVERIFY(!QFileInfo::exists(*SideFiles::path(target.path(), "2023003", SideFiles::Kind::DetailContent)));
+    QVERIFY(w.ProgressBar1->isHidden());
+}
+
+void TestExchangeImport::cancelEndsTheRun()
+{
+    QTemporaryDir exchange;
+    const QString file = exportFrom(exchange.path(), [] { fullProjects({"2023001", "2023002", "2023003"}); });
+    TestProgramFolder target;
+    insertProject(QStringLiteral("2023002"));
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    target.dialogs.answer(Dialogs::Button::Cancel);
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(3, 1, 0, 2));
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\"")).toInt(), 2);
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"完成人员\" WHERE \"项目编号\"<>'2023001'")).toInt(), 0);
+}
+
+void TestExchangeImport::fieldsMatchByContainedNameAndNullNeverClears()
+{
+    QTemporaryDir dir;
+    TestProgramFolder target;
+    insertProject(QStringLiteral("2023001"), {{QStringLiteral("中文名称"), QStringLiteral("旧名")},
+                                              {QStringLiteral("推荐意见"), QStringLiteral("旧意见")},
+                                              {QStringLiteral("评审意见"), QStringLiteral("旧评审")}});
+    // An older structure: few fields, one of them under a longer name that contains the system's
+    // (主要完成人 within 项目主要完成人), and 评审意见 before 专家评审意见.
+    const QString file = handMadeFile(dir.path(), QString::fromUtf8(R"(
+        CREATE TABLE "申报书" ("项目编号" TEXT, "中文名称" TEXT, "推荐意见" TEXT, "项目主要完成人" TEXT,
+                               "评审意见" TEXT, "专家评审意见" TEXT);
+        INSERT INTO "申报书" VALUES ('2023001', '新名', NULL, ' 张三 李四', '组评审', '专家的');
+        INSERT INTO "申报书" VALUES ('2023002', '另一个', '意见', NULL, NULL, NULL);
+        CREATE TABLE "完成单位" ("ID" INTEGER, "项目编号号" TEXT, "完成单位" TEXT, "名次" INTEGER);
+        INSERT INTO "完成单位" VALUES (77, '2023002', '甲单位', 1);
+    )"));
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    QCOMPARE(w.lvw->topLevelItemCount(), 2);
+    w.cmdSelAll->click();
+    target.dialogs.answer(Dialogs::Button::Yes);
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(2, 1, 1, 0));
+    db::Database db(target.databasePath());
+    db::Statement q(db,
+                    QStringLiteral("SELECT \"中文名称\", \"推荐意见\", \"主要完成人\", \"评审意见\", \"专家评审意见\" "
+                                   "FROM \"申报书\" WHERE \"项目编号\"='2023001'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.text(0), QStringLiteral("新名"));
+    QCOMPARE(q.text(1), QStringLiteral("旧意见"));
+    QCOMPARE(q.text(2), QStringLiteral(" 张三 李四"));
+    QCOMPARE(q.text(3), QStringLiteral("组评审"));
+    QCOMPARE(q.text(4), QStringLiteral("专家的"));
+    // The child table's key field is found by its contained name; the ID is a new automatic number.
+    db::Statement u(db, QStringLiteral("SELECT \"ID\", \"项目编号\", \"完成单位\", \"名次\" FROM \"完成单位\""));
+    QVERIFY(u.next());
+    QVERIFY(u.integer(0) != 77);
+    QCOMPARE(u.text(1), QStringLiteral("2023002"));
+    QCOMPARE(u.text(2), QStringLiteral("甲单位"));
+    QCOMPARE(u.integer(3), 1);
+}
+
+void TestExchangeImport::childTablesReplacedOnlyWhereTheFileHasRows()
+{
+    QTemporaryDir exchange;
+    const QString file = exportFrom(exchange.path(), [] {
+        fullProjects({"2023001"});
+        execSql(QStringLiteral("DELETE FROM \"曾获奖励情况\""));
+    });
+    TestProgramFolder target;
+    insertProject(QStringLiteral("2023001"));
+    for (int i = 0; i < 3; ++i) {
+        execSql(QStringLiteral("INSERT INTO \"曾获奖励情况\" (\"项目编号\", \"奖励名称\") VALUES ('2023001', ?)"), {i});
+        execSql(QStringLiteral("INSERT INTO \"申请获得专利情况\" (\"项目编号\", \"国别\") VALUES ('2023001', ?)"), {i});
+    }
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    target.dialogs.answer(Dialogs::Button::Yes);
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 0, 1, 0));
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"曾获奖励情况\"")).toInt(), 3);
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申请获得专利情况\"")).toInt(), 2);
+    QCOMPARE(querySql(QStringLiteral("SELECT min(\"ID\") FROM \"申请获得专利情况\"")).toInt(), 4);
+}
+
+void TestExchangeImport::failedProjectIsRolledBackAndCounted()
+{
+    QTemporaryDir exchange;
+    const QStringList numbers{"2023001", "2023002", "2023003"};
+    const QString file = exportFrom(exchange.path(), [&] { fullProjects(numbers); });
+    TestProgramFolder target;
+    insertFullProject(QStringLiteral("2023002"), QStringLiteral("2020"), 1);
+    writeFile(*SideFiles::path(target.path(), "2023002", SideFiles::Kind::DetailContent), "原来的内容");
+    const auto before = snapshot(target.databasePath(), {"2023002"});
+
+    int calls = 0;
+    ImportStore::ProjectWriter::beforeTableForTests = [&](const QString& table) {
+        // The second project fails at its sixth table, after five tables were written.
+        if (table == QStringLiteral("审查表2") && ++calls == 2)
+            throw db::DbError(19, QStringLiteral("constraint failed"));
+    };
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    target.dialogs.answer(Dialogs::Button::Yes);
+    w.cmdImport->click();
+
+    const auto messages = target.dialogs.messages();
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages.at(1).message.title, QStringLiteral("错误信息"));
+    QVERIFY(messages.at(1).message.text.contains(QStringLiteral("项目'2023002'导入失败")));
+    QVERIFY(messages.at(1).message.text.contains(QStringLiteral("审查表2：constraint failed")));
+    const QString closing = messages.at(2).message.text;
+    QVERIFY(!closing.contains(QStringLiteral("完成")));
+    QVERIFY(closing.contains(QStringLiteral("新加入记录： 2")));
+    QVERIFY(closing.contains(QStringLiteral("未处理记录： 0")));
+    QVERIFY(closing.contains(QStringLiteral("导入失败记录： 1")));
+    QCOMPARE(messages.at(2).message.icon, Dialogs::Icon::Warning);
+    QCOMPARE(snapshot(target.databasePath(), {"2023002"}), before);
+    QCOMPARE(readFile(*SideFiles::path(target.path(), "2023002", SideFiles::Kind::DetailContent)),
+             QByteArray("原来的内容"));
+    QVERIFY(!QFileInfo::exists(*SideFiles::path(target.path(), "2023002", SideFiles::Kind::Attachment)));
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"推广应用证明\"")).toInt(), 2 + 2 + 1);
+}
+
+void TestExchangeImport::editedNumberStoresTheProjectUnderIt()
+{
+    QTemporaryDir exchange;
+    const QString file = exportFrom(exchange.path(), [] { fullProjects({"2023001", "2023002"}); });
+    TestProgramFolder target;
+    insertProject(QStringLiteral("2023005"));
+    frmImport w(target.dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    load(w, target, file);
+    QTreeWidgetItem* item = row(w, "2023001");
+    w.lvw->setCurrentItem(item);
+    const auto edit = [&](const QString& answer) {
+        target.dialogs.clear();
+        target.dialogs.answerInput(answer);
+        doubleClickRow(w.lvw, item);
+    };
+    edit(QStringLiteral("../../x"));
+    QCOMPARE(target.dialogs.shown().size(), 2);
+    QCOMPARE(target.dialogs.shown().first().message.text, QStringLiteral("输入或修改记录编号："));
+    QCOMPARE(target.dialogs.shown().first().message.title, QStringLiteral("修改编号"));
+    QCOMPARE(target.dialogs.shown().first().defaultText, QStringLiteral("2023001"));
+    QVERIFY(target.dialogs.last().message.text.contains(QStringLiteral("不能使用")));
+    QCOMPARE(item->text(0), QStringLiteral("2023001"));
+    edit(QStringLiteral("2023005")); // in the database
+    QCOMPARE(target.dialogs.last().message.text, QStringLiteral("项目编号'2023005'已经存在，请输入另一个编号！"));
+    edit(QStringLiteral("2023002")); // another row of the list
+    QCOMPARE(target.dialogs.last().message.text, QStringLiteral("项目编号'2023002'已经存在，请输入另一个编号！"));
+    QCOMPARE(item->text(0), QStringLiteral("2023001"));
+    edit(QString()); // an empty answer changes nothing
+    QCOMPARE(item->text(0), QStringLiteral("2023001"));
+    edit(QStringLiteral("2099001"));
+    QCOMPARE(target.dialogs.shown().size(), 1);
+    QCOMPARE(item->text(0), QStringLiteral("2099001"));
+
+    item->setCheckState(0, Qt::Checked);
+    target.dialogs.clear();
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 1, 0, 0));
+    for (const QString& table : ExchangeFile::tables()) {
+        QCOMPARE(
+            querySql(QStringLiteral("SELECT count(*) FROM %1 WHERE \"项目编号\"='2023001'").arg(db::quoteName(table)))
+                .toInt(),
+            0);
+        QVERIFY(
+            querySql(QStringLiteral("SELECT count(*) FROM %1 WHERE \"项目编号\"='2099001'").arg(db::quoteName(table)))
+                .toInt() > 0);
+    }
+    for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+        QCOMPARE(readFile(*SideFiles::path(target.path(), "2099001", kind)),
+                 readFile(QDir(exchange.path()).filePath(SideFiles::fileName("2023001", kind))));
+        QVERIFY(!QFileInfo::exists(*SideFiles::path(target.path(), "2023001", kind)));
+    }
+}
+
+void TestExchangeImport::numbersThatCannotNameFilesAreRefused()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("in"));
+    TestProgramFolder target;
+    const QString file = handMadeFile(dir.filePath(QStringLiteral("in")), QString::fromUtf8(R"(
+        CREATE TABLE "申报书" ("项目编号" TEXT, "中文名称" TEXT);
+        INSERT INTO "申报书" VALUES ('../../x', '越界');
+        INSERT INTO "申报书" VALUES ('', '没有编号');
+        CREATE TABLE "完成单位" ("项目编号" TEXT, "完成单位" TEXT);
+        INSERT INTO "完成单位" VALUES ('', '甲单位');
+    )"));
+    writeFile(dir.filePath(QStringLiteral("x_附件内容.wrd")), "outside");
+    const QByteArray before = readFile(target.databasePath());
+    frmImport w(target.dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    load(w, target, file);
+    w.cmdSelAll->click();
+    w.cmdImport->click();
+    const auto messages = target.dialogs.messages();
+    QCOMPARE(messages.size(), 3);
+    QVERIFY(messages.at(0).message.text.startsWith(QStringLiteral("项目编号'../../x'不能使用")));
+    QVERIFY(messages.at(1).message.text.startsWith(QStringLiteral("项目编号''不能使用")));
+    QVERIFY(messages.at(2).message.text.contains(QStringLiteral("导入失败记录： 2")));
+    QCOMPARE(readFile(target.databasePath()), before);
+    QCOMPARE(QDir(target.filePath(QStringLiteral("work"))).entryList(QDir::Files).size(), 0);
+
+    // With a number given, the project without one is stored under it; its side files are not looked for.
+    target.dialogs.clear();
+    QTreeWidgetItem* unnumbered = w.lvw->topLevelItem(1);
+    w.lvw->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    target.dialogs.answerInput(QStringLiteral("2023100"));
+    doubleClickRow(w.lvw, unnumbered);
+    w.cmdImport->click();
+    QVERIFY(target.dialogs.messages().at(0).message.text.contains(QStringLiteral("不能用作文档的文件名")));
+    // Stored, but not all it was to bring: the closing message does not call the run complete.
+    QCOMPARE(target.dialogs.last().message.text,
+             QString(closingMessage(1, 1, 0, 0))
+                 .replace(QStringLiteral("数据导入工作完成，"),
+                          QStringLiteral("数据导入工作结束，有项目的wrd文档没有复制。")));
+    QCOMPARE(target.dialogs.last().message.icon, Dialogs::Icon::Warning);
+    QCOMPARE(querySql(QStringLiteral("SELECT \"中文名称\" FROM \"申报书\" WHERE \"项目编号\"='2023100'")).toString(),
+             QStringLiteral("没有编号"));
+    QCOMPARE(querySql(QStringLiteral("SELECT \"完成单位\" FROM \"完成单位\" WHERE \"项目编号\"='2023100'")).toString(),
+             QStringLiteral("甲单位"));
+}
+
+void TestExchangeImport::sideFilesFollowTheBox()
+{
+    QTemporaryDir exchange;
+    const QString file = exportFrom(exchange.path(), [] { fullProjects({"2023001", "2023002"}); });
+    QFile::remove(QDir(exchange.path()).filePath(SideFiles::fileName("2023001", SideFiles::Kind::Attachment)));
+    TestProgramFolder target;
+    writeFile(*SideFiles::path(target.path(), "2023001", SideFiles::Kind::DetailContent), "older copy");
+    writeFile(*SideFiles::path(target.path(), "2023001", SideFiles::Kind::Attachment), "kept");
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    row(w, "2023001")->setCheckState(0, Qt::Checked);
+    w.cmdImport->click();
+    QCOMPARE(readFile(*SideFiles::path(target.path(), "2023001", SideFiles::Kind::DetailContent)),
+             readFile(QDir(exchange.path()).filePath(SideFiles::fileName("2023001", SideFiles::Kind::DetailContent))));
+    QCOMPARE(readFile(*SideFiles::path(target.path(), "2023001", SideFiles::Kind::Attachment)), QByteArray("kept"));
+
+    w.ChkAddition->setChecked(false);
+    w.cmdUnSel->click();
+    row(w, "2023002")->setCheckState(0, Qt::Checked);
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 1, 0, 0));
+    QVERIFY(!QFileInfo::exists(*SideFiles::path(target.path(), "2023002", SideFiles::Kind::DetailContent)));
+}
+
+void TestExchangeImport::untrustedFileRunsNothing()
+{
+    QTemporaryDir dir;
+    TestProgramFolder target;
+    const QString other = dir.filePath(QStringLiteral("other.db"));
+    // A trigger, a view over the other file's name and a huge value: none of them may act.
+    const QString file = handMadeFile(dir.path(), QString::fromUtf8(R"(
+        CREATE TABLE "申报书" ("项目编号" TEXT, "中文名称" TEXT, "推荐意见" TEXT);
+        INSERT INTO "申报书" VALUES ('2023001', '甲', 'x');
+        CREATE TABLE log (t TEXT);
+        CREATE TRIGGER spy AFTER UPDATE ON "申报书" BEGIN INSERT INTO log VALUES ('fired'); END;
+        CREATE VIEW v AS SELECT sqlite_version();
+        CREATE TABLE big (b BLOB);
+        INSERT INTO big VALUES (zeroblob(5000));
+    )"));
+    {
+        auto db = db::Database::openUntrusted(file, 4096);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT \"中文名称\" FROM \"申报书\"")).toString(), QStringLiteral("甲"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db->execute(QStringLiteral("UPDATE \"申报书\" SET \"推荐意见\"='y'")));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db->scalar(QStringLiteral("SELECT * FROM v")));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db->execute(QStringLiteral("ATTACH ? AS o"), {other}));
+        try {
+            db->scalar(QStringLiteral("SELECT b FROM big"));
+            QFAIL("a value over the limit was read");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.code() & 0xff, SQLITE_TOOBIG);
+        }
+    }
+    QVERIFY(!QFileInfo::exists(other));
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\"")).toInt(), 0);
+
+    // Through the window the file still imports what it holds.
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 1, 0, 0));
+    db::Database check(file);
+    QCOMPARE(check.scalar(QStringLiteral("SELECT count(*) FROM log")).toInt(), 0);
+}
+
+QTEST_MAIN(TestExchangeImport)
+#include "tst_exchange_import.moc"

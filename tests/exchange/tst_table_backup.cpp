@@ -1,0 +1,244 @@
+// The table backup window frmBakDbf: the tables it lists, the one-table rule of dBASE, and the three kinds of
+// backup file read back with independent readers (dbfread, openpyxl, Python's sqlite3).
+
+#include "ExchangeTestKit.h"
+
+#include "exchange/frmBakDbf.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace exchangekit;
+
+namespace {
+
+QTreeWidgetItem* tableRow(frmBakDbf& w, const QString& name)
+{
+    for (int i = 0; i < w.lvw->topLevelItemCount(); ++i)
+        if (w.lvw->topLevelItem(i)->text(0) == name)
+            return w.lvw->topLevelItem(i);
+    return nullptr;
+}
+
+void tick(frmBakDbf& w, const QStringList& names)
+{
+    for (const QString& n : names)
+        tableRow(w, n)->setCheckState(0, Qt::Checked);
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestTableBackup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listsTheTablesAndEnablesOk();
+    void dbaseTakesOneTable();
+    void dbaseTableWithItsMemoFile();
+    void workbookOneSheetPerTableAndCutCellsReported();
+    void databaseFileKeepsItsOtherTables();
+    void systemDatabaseIsNeverATarget();
+    void dialogOffersThePreviousNameAndTheKind();
+};
+
+void TestTableBackup::listsTheTablesAndEnablesOk()
+{
+    TestProgramFolder folder;
+    for (const char* t : {"MSysObjects", "~TMP0001", "Msx备注"})
+        execSql(QStringLiteral("CREATE TABLE %1 (a TEXT)").arg(db::quoteName(QString::fromUtf8(t))));
+    insertFullProject(QStringLiteral("2023001"), QStringLiteral("2023"), 3);
+    frmBakDbf w(folder.dialogs);
+    QCOMPARE(w.windowTitle(), QStringLiteral("数据备份"));
+    QCOMPARE(w.Frame1->title(), QStringLiteral("备份数据类型"));
+    QCOMPARE(w.OptMode[2]->text(), QStringLiteral("Microsoft Jet 数据库"));
+    QVERIFY(w.OptMode[0]->isChecked());
+    QCOMPARE(w.lvw->headerItem()->text(1), QStringLiteral("数据表记录数"));
+    QVERIFY(!tableRow(w, "MSysObjects"));
+    QVERIFY(!tableRow(w, "~TMP0001"));
+    QVERIFY(!tableRow(w, "sqlite_sequence"));
+    QVERIFY(tableRow(w, "Msx备注"));
+    QCOMPARE(w.lvw->topLevelItem(0)->text(0), QStringLiteral("申报书"));
+    QCOMPARE(tableRow(w, "完成人员")->text(1), QStringLiteral("3"));
+    QCOMPARE(tableRow(w, "申报书")->text(1), QStringLiteral("1"));
+
+    QVERIFY(!w.cmdOk->isEnabled());
+    tick(w, {"完成人员", "完成单位"});
+    QVERIFY(w.cmdOk->isEnabled());
+    tableRow(w, "完成人员")->setCheckState(0, Qt::Unchecked);
+    QVERIFY(w.cmdOk->isEnabled());
+    tableRow(w, "完成单位")->setCheckState(0, Qt::Unchecked);
+    QVERIFY(!w.cmdOk->isEnabled());
+}
+
+void TestTableBackup::dbaseTakesOneTable()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    frmBakDbf w(folder.dialogs);
+    tick(w, {"完成人员", "完成单位"});
+    w.cmdOk->click();
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("请输入备份文件名 ！"));
+    QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("错误"));
+    w.txtFileName->setText(out.filePath(QStringLiteral("a.dbf")));
+    w.cmdOk->click();
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("将选定的表备份为dBASE文件时，只能选择一个表!"));
+    QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("操作提示"));
+    QVERIFY(entries(out.path()).isEmpty());
+}
+
+void TestTableBackup::dbaseTableWithItsMemoFile()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    insertFullProject(QStringLiteral("2023001"), QStringLiteral("2023"), 2);
+    execSql(QStringLiteral("UPDATE \"完成人员\" SET \"主要贡献\"=? WHERE \"ID\"=2"), {QString(600, QChar(0x4E2D))});
+    frmBakDbf w(folder.dialogs);
+    tick(w, {"完成人员"});
+    const QString file = out.filePath(QStringLiteral("人员.dbf"));
+    w.txtFileName->setText(file);
+    w.cmdOk->click();
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("数据表备份完成 ！"));
+    QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("数据备份"));
+    QCOMPARE(entries(out.path()), (QStringList{"人员.dbf", "人员.dbt"}));
+
+    const QVariantMap read =
+        pythonJson(QString::fromUtf8("import json, sys, dbfread\n"
+                                     "t = dbfread.DBF(sys.argv[1], encoding='gbk', char_decode_errors='strict')\n"
+                                     "rows = [dict(r) for r in t]\n"
+                                     "print(json.dumps({'fields': t.field_names, 'n': len(rows),\n"
+                                     "    'memo': [r[t.field_names[-1]] for r in rows],\n"
+                                     "    'name': [r[t.field_names[3]] for r in rows]}))\n"),
+                   {file})
+            .toMap();
+    QCOMPARE(read.value("n").toInt(), 2);
+    QCOMPARE(read.value("fields").toList().size(),
+             db::Database(folder.databasePath()).fieldNames(QStringLiteral("完成人员")).size());
+    QCOMPARE(read.value("fields").toList().at(1).toString(), QStringLiteral("项目编号"));
+    QCOMPARE(read.value("memo").toList().at(1).toString(), QString(600, QChar(0x4E2D)));
+    QVERIFY(read.value("memo").toList().at(0).isNull() || read.value("memo").toList().at(0).toString().isEmpty());
+    QCOMPARE(read.value("name").toList().at(0).toString(),
+             querySql(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\" WHERE \"ID\"=1")).toString());
+}
+
+void TestTableBackup::workbookOneSheetPerTableAndCutCellsReported()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    insertFullProject(QStringLiteral("2023001"), QStringLiteral("2023"), 2);
+    execSql(QStringLiteral("UPDATE \"申报书\" SET \"详细内容\"=?"), {QString(40000, QLatin1Char('x'))});
+    const QString file = out.filePath(QStringLiteral("备份.xlsx"));
+    writeFile(file, "an older workbook");
+    frmBakDbf w(folder.dialogs);
+    w.OptMode[1]->setChecked(true);
+    tick(w, {"申报书", "完成单位"});
+    w.txtFileName->setText(file);
+    w.cmdOk->click();
+    QVERIFY(folder.dialogs.last().message.text.startsWith(QStringLiteral("数据表备份完成 ！")));
+    QVERIFY(folder.dialogs.last().message.text.contains(QStringLiteral("有 1 个数据项")));
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Warning);
+
+    const QVariantMap read =
+        pythonJson(QString::fromUtf8("import json, sys, openpyxl\n"
+                                     "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                     "p = wb['申报书']\n"
+                                     "head = [c.value for c in p[1]]\n"
+                                     "row = [c.value for c in p[2]]\n"
+                                     "print(json.dumps({'sheets': wb.sheetnames, 'head': head,\n"
+                                     "    'no': row[0], 'detail': len(row[head.index('详细内容')]),\n"
+                                     "    'units': wb['完成单位'].max_row}))\n"),
+                   {file})
+            .toMap();
+    QCOMPARE(read.value("sheets").toStringList(), (QStringList{"申报书", "完成单位"}));
+    QCOMPARE(read.value("head").toList().size(),
+             db::Database(folder.databasePath()).fieldNames(QStringLiteral("申报书")).size());
+    QCOMPARE(read.value("no").toString(), QStringLiteral("2023001"));
+    QCOMPARE(read.value("detail").toInt(), 32767);
+    QCOMPARE(read.value("units").toInt(), 3);
+}
+
+void TestTableBackup::databaseFileKeepsItsOtherTables()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    insertFullProject(QStringLiteral("2023001"), QStringLiteral("2023"), 2);
+    const QString file = out.filePath(QStringLiteral("备份.mdb"));
+    {
+        db::Database existing(file, true);
+        existing.execute(QStringLiteral("CREATE TABLE \"留着\" (a TEXT)"));
+        existing.execute(QStringLiteral("INSERT INTO \"留着\" VALUES ('x')"));
+    }
+    frmBakDbf w(folder.dialogs);
+    w.OptMode[2]->setChecked(true);
+    tick(w, {"完成人员", "审查表1"});
+    w.txtFileName->setText(file);
+    w.cmdOk->click();
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("数据表备份完成 ！"));
+    QVariantMap tables = describeExchangeFile(file);
+    QCOMPARE(tables.keys(), (QStringList{"完成人员", "审查表1", "留着"}));
+    QCOMPARE(tables.value("完成人员").toMap().value("rows").toInt(), 2);
+    QCOMPARE(tables.value("留着").toMap().value("rows").toInt(), 1);
+
+    // A table the file already holds is refused, and the file stays as it was.
+    const QByteArray before = readFile(file);
+    w.cmdOk->click();
+    QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("错误"));
+    QVERIFY(folder.dialogs.last().message.text.contains(QStringLiteral("完成人员")));
+    QCOMPARE(readFile(file), before);
+    QCOMPARE(entries(out.path()), QStringList{"备份.mdb"});
+}
+
+void TestTableBackup::systemDatabaseIsNeverATarget()
+{
+    TestProgramFolder folder;
+    const QByteArray before = readFile(folder.databasePath());
+    frmBakDbf w(folder.dialogs);
+    tick(w, {"完成人员"});
+    for (int k : {0, 1, 2}) {
+        w.OptMode[k]->setChecked(true);
+        w.txtFileName->setText(folder.databasePath().toUpper().replace(folder.path().toUpper(), folder.path()));
+        w.cmdOk->click();
+        QCOMPARE(folder.dialogs.last().message.text,
+                 QStringLiteral("备份文件名与系统数据库文件名重复了，请重新命名！"));
+    }
+    // dBASE writes its memo file beside the table: that must not be the database either.
+    const QString dbf = folder.filePath(QStringLiteral("Data/x.dbf"));
+    QVERIFY(QFile::link(folder.databasePath(), folder.filePath(QStringLiteral("Data/x.dbt"))));
+    w.OptMode[0]->setChecked(true);
+    w.txtFileName->setText(dbf);
+    w.cmdOk->click();
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("备份文件名与系统数据库文件名重复了，请重新命名！"));
+    QCOMPARE(readFile(folder.databasePath()), before);
+    QVERIFY(!QFileInfo::exists(dbf));
+}
+
+void TestTableBackup::dialogOffersThePreviousNameAndTheKind()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    frmBakDbf w(folder.dialogs);
+    folder.dialogs.answerFile(out.filePath(QStringLiteral("表.dbf")));
+    w.cmdFileName->click();
+    QCOMPARE(folder.dialogs.last().kind, ScriptedDialogs::Kind::SaveFile);
+    QVERIFY(folder.dialogs.last().filter.startsWith(QStringLiteral("dBase 文件(*.dbf)")));
+    QCOMPARE(QDir::fromNativeSeparators(w.txtFileName->text()), out.filePath(QStringLiteral("表.dbf")));
+    w.OptMode[1]->setChecked(true);
+    w.cmdFileName->click(); // cancelled: nothing changes
+    QCOMPARE(folder.dialogs.last().dir, out.filePath(QStringLiteral("表")));
+    QVERIFY(folder.dialogs.last().filter.startsWith(QStringLiteral("Excel 文件(*.xlsx)")));
+    QCOMPARE(QDir::fromNativeSeparators(w.txtFileName->text()), out.filePath(QStringLiteral("表.dbf")));
+}
+
+QTEST_MAIN(TestTableBackup)
+#include "tst_table_backup.moc"
