@@ -15,6 +15,7 @@
 #include "catalogue/frmVELK.h"
 #include "platform/dialogs/Dialogs.h"
 #include "query/frmCheckOK.h"
+#include "query/frmQueryMain.h"
 #include "query/frmRptHzb.h"
 #include "reference/frmModifyUnit.h"
 #include "word_export/frmConvert.h"
@@ -378,6 +379,7 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmConvert"), windowOf<frmConvert>());
     setWindow(QStringLiteral("frmRptHzb"), windowOf<frmRptHzb>());
     setWindow(QStringLiteral("frmCheckOK"), windowOf<frmCheckOK>());
+    setWindow(QStringLiteral("frmQueryMain"), windowOf<frmQueryMain>());
     const QList<std::pair<QString, ReferenceTable>> referenceTables = {
         {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},
         {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},
