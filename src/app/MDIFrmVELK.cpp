@@ -18,6 +18,7 @@
 #include "exchange/frmOutport.h"
 #include "platform/dialogs/Dialogs.h"
 #include "query/frmCheckOK.h"
+#include "query/frmQueryMain.h"
 #include "query/frmRptHzb.h"
 #include "reference/frmModifyUnit.h"
 #include "word_export/frmConvert.h"
@@ -386,6 +387,7 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmOldDbf"), windowOf<frmOldDbf>());
     setWindow(QStringLiteral("frmOutport"), windowOf<frmOutport>());
     setWindow(QStringLiteral("frmImport"), windowOf<frmImport>());
+    setWindow(QStringLiteral("frmQueryMain"), windowOf<frmQueryMain>());
     const QList<std::pair<QString, ReferenceTable>> referenceTables = {
         {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},
         {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},

@@ -211,7 +211,7 @@ void TestMainWindow::menuItems_data()
     row("mnuPrintBrief", "项目简表—>Word文档", false, false);
     row("mnuWordToDbs", "Word文档—>数据库记录", true, true);
     row("mnuRpt", "&P 查询统计", true, true);
-    row("mnuRptQuery", "数据查询", true, false);
+    row("mnuRptQuery", "数据查询", true, true);
     row("mnuRptHzb", "成果奖励项目汇总表", true, true);
     row("mnuCheckAll", "形式审查", true, true);
     row("mnuQxxp", "&S 选票统计", false, false);
@@ -325,9 +325,8 @@ void TestMainWindow::toolbarButtons()
         QVERIFY2(disabled.saturation < 0.05, qPrintable(a->objectName()));
         QVERIFY2(disabled.ink < normal.ink * 0.7, qPrintable(a->objectName()));
         // A button works once the window behind it is connected.
-        const QStringList working{QStringLiteral("EXIT"), QStringLiteral("VELKML"), QStringLiteral("VELKword"),
-                                  QStringLiteral("OUTPORT"), QStringLiteral("IMPORT")};
-        QCOMPARE(a->isEnabled(), working.contains(a->objectName()));
+        // Every key has its window now.
+        QVERIFY(a->isEnabled());
     }
     QCOMPARE(keys, (QStringList{"VELKML", "VELKquery", "VELKword", "OUTPORT", "IMPORT", "EXIT"}));
     QCOMPARE(hints,
@@ -370,7 +369,7 @@ void TestMainWindow::everyCommandHasItsItems()
         QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
     for (const char* wired : {"frmVELK", "frmSpecialist", "frmModifyUnit", "frmQxKind", "frmConvert"})
         QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
-    for (const char* wired : {"frmRptHzb", "frmCheckOK", "frmOutport", "frmImport", "frmOldDbf"})
+    for (const char* wired : {"frmRptHzb", "frmCheckOK", "frmOutport", "frmImport", "frmOldDbf", "frmQueryMain"})
         QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
     QVERIFY(!m_frame->hasWindow(QStringLiteral("frmPrtTable")));
     // A command without a window does nothing.
