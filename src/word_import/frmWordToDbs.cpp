@@ -144,6 +144,12 @@ void frmWordToDbs::cmdExit_Click()
     reject();
 }
 
+void frmWordToDbs::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
+
 void frmWordToDbs::cmdConvert_Click()
 {
     if (m_running || !m_db)
