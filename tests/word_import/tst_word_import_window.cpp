@@ -65,6 +65,7 @@ private Q_SLOTS:
     void sideFiles();
     void noSideFilesAfterFailedTitleCheck();
     void staysOpenWhileARunIsUnderWay();
+    void inputLabelsStayOnOneLine();
 };
 
 void TestImportWindow::controls()
@@ -225,6 +226,18 @@ void TestImportWindow::staysOpenWhileARunIsUnderWay()
 
     QTest::keyClick(&w, Qt::Key_Escape);
     QVERIFY(!w.isVisible());
+}
+
+void TestImportWindow::inputLabelsStayOnOneLine()
+{
+    TestProgramFolder folder;
+    frmWordToDbs w(folder.dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (QLabel* label : {w.lblYear, w.lblFile}) {
+        QVERIFY2(label->height() < 2 * label->fontMetrics().height(), qPrintable(label->text()));
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), qPrintable(label->text()));
+    }
 }
 
 QTEST_MAIN(TestImportWindow)
