@@ -292,6 +292,12 @@ int frmCheckOK::FillProjectList(const std::optional<QString>& year)
             note(QStringLiteral("该项目'") + p.projectNo + QStringLiteral("'没有录入完成单位信息！"));
     }
     lvw->addTopLevelItems(items);
+    // The set widths are a minimum: the year and the number are read whole, whatever the font.
+    for (const int c : {ColYear, ColProjectNo}) {
+        const int set = lvw->columnWidth(c);
+        lvw->resizeColumnToContents(c);
+        lvw->setColumnWidth(c, qMax(set, lvw->columnWidth(c)));
+    }
     setChecksEnabled(true);
     lvw->setCurrentItem(lvw->topLevelItem(0));
     lvw->setFocus();

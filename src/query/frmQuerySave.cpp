@@ -239,6 +239,9 @@ void frmQuerySave::save()
             break;
         }
     }
+    // A name without a folder goes where the proposed one does, not into the folder the program was started in.
+    if (QFileInfo(QDir::fromNativeSeparators(fileName)).isRelative())
+        fileName = QFileInfo(defaultFileName()).dir().filePath(QDir::fromNativeSeparators(fileName));
     SaveQueryResult(fileName);
 }
 

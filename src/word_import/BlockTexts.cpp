@@ -12,16 +12,6 @@ namespace {
 
 const QChar CellMark(7);
 
-QString trimBlanks(const QString& text)
-{
-    qsizetype a = 0, b = text.size();
-    while (a < b && text.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && text.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return text.mid(a, b - a);
-}
-
 int wholeNumber(const QString& text)
 {
     const double v = textNumber(text);
@@ -36,6 +26,16 @@ int wholeNumber(const QString& text)
 }
 
 } // namespace
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype a = 0, b = text.size();
+    while (a < b && text.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && text.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return text.mid(a, b - a);
+}
 
 int contributorRank(const QString& text)
 {

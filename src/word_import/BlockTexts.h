@@ -8,6 +8,9 @@
 // text rules, kept apart from the moves so that each can be checked on its own.
 namespace BlockTexts {
 
+// Blanks (U+0020) removed at both ends; tabs and line breaks stay. The one trimming rule of the whole import.
+QString trimBlanks(const QString& text);
+
 // The rank of a contributor block from its rank cell ("第1 完成人", "第 10 完成人"): the number with which the
 // text strictly between the first "第" and the first "完" begins; 0 when no digits stand there. Throws
 // std::runtime_error when the first "完" stands before the first "第" (no text between them).

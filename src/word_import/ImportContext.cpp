@@ -6,6 +6,7 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "word_import/BlockTexts.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -98,12 +99,7 @@ void ImportContext::setText(ImportRow& row, const QString& field, const QString&
 
 QString ImportContext::trimBlanks(const QString& text)
 {
-    qsizetype a = 0, b = text.size();
-    while (a < b && text.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && text.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return text.mid(a, b - a);
+    return BlockTexts::trimBlanks(text);
 }
 
 QString ImportContext::dropParagraphMark(const QString& text)

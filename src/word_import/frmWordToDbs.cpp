@@ -67,6 +67,7 @@ void frmWordToDbs::buildControls()
     Label3->setStyleSheet(QStringLiteral("color: red;"));
 
     lblYear = label(this, "lblYear", QStringLiteral("申报项目所属年度："));
+    lblYear->setWordWrap(false); // the labels of the inputs keep to one line beside their boxes
     cboYear = new QComboBox(this);
     cboYear->setObjectName(QStringLiteral("cboYear"));
     cboYear->setEditable(true); // a year older than the list can be typed
@@ -74,6 +75,7 @@ void frmWordToDbs::buildControls()
     lblYear->setBuddy(cboYear);
 
     lblFile = label(this, "lblFile", QStringLiteral("请选取Word文档文件名："));
+    lblFile->setWordWrap(false);
     txtFile = new QLineEdit(this);
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setToolTip(QStringLiteral("word文档文件名，请通过右侧“浏览”按钮选择！"));
@@ -142,6 +144,12 @@ void frmWordToDbs::cmdExit_Click()
 {
     m_db.reset();
     reject();
+}
+
+void frmWordToDbs::reject()
+{
+    if (!m_running)
+        QDialog::reject();
 }
 
 void frmWordToDbs::cmdConvert_Click()

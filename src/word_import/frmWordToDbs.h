@@ -46,6 +46,10 @@ public:
     QPushButton* cmdConvert = nullptr;
     QPushButton* cmdExit = nullptr;
 
+protected:
+    // Esc and the close box do nothing while a run is under way: the walk lets window messages through.
+    void reject() override;
+
 private:
     void buildControls();
     void cmdBrowse_Click();

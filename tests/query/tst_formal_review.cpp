@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void attachmentCheck_data();
     void attachmentCheck();
     void attachmentCheckNeedsAText();
+    void yearAndNumberShowWhole();
 
 private:
     // Loads the year as typed into the year box; the first row is then the chosen one.
@@ -447,6 +449,23 @@ void TestFormalReview::attachmentCheckNeedsAText()
     QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("查询附件目录"));
     QCOMPARE(m_folder->dialogs.last().message.icon, Dialogs::Icon::Information);
     QCOMPARE(w.lblTips->text(), QStringLiteral("之前"));
+}
+
+// The year and the project number are what the reviewer reads the list by: their columns are never narrower than
+// what they hold, whatever the font makes of the columns' set widths.
+void TestFormalReview::yearAndNumberShowWhole()
+{
+    frmCheckOK& w = *m_window;
+    load(QStringLiteral("<全部>"));
+    QVERIFY(w.lvw->topLevelItemCount() > 0);
+    // An item view's text margin, as the style lays it out on each side of a cell's text.
+    const int margins = 2 * (w.lvw->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.lvw) + 1);
+    for (int i = 0; i < w.lvw->topLevelItemCount(); ++i) {
+        for (const int c : {1, 2}) {
+            const QString text = w.lvw->topLevelItem(i)->text(c);
+            QVERIFY2(w.lvw->columnWidth(c) >= w.lvw->fontMetrics().horizontalAdvance(text) + margins, qPrintable(text));
+        }
+    }
 }
 
 QTEST_MAIN(TestFormalReview)

@@ -240,6 +240,24 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(m_folder->filePath(written)).isFile());
     }
 
+    // A name typed without a folder lands in the work folder, where the proposed name points, and never in
+    // whatever folder the program happened to be started from.
+    void bareNameGoesToTheWorkFolder()
+    {
+        QTemporaryDir startedIn;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(startedIn.path()));
+        frmQuerySave w(m_folder->dialogs);
+        choose(w, {QStringLiteral("项目编号")});
+        setFormat(w, 2);
+        child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(QStringLiteral("结果"));
+        click(&w, "cmdOK");
+        QDir::setCurrent(before);
+        QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK,查询结果数据保存完成 ！"));
+        QVERIFY(QFileInfo(m_folder->filePath(QStringLiteral("work/结果.txt"))).isFile());
+        QVERIFY(QDir(startedIn.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    }
+
     void textFormats_data()
     {
         QTest::addColumn<int>("mode");

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void sideFiles_data();
     void sideFiles();
     void noSideFilesAfterFailedTitleCheck();
+    void staysOpenWhileARunIsUnderWay();
+    void inputLabelsStayOnOneLine();
 };
 
 void TestImportWindow::controls()
@@ -195,6 +197,47 @@ void TestImportWindow::noSideFilesAfterFailedTitleCheck()
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("work/") + Project + DetailSuffix)));
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("work/") + Project + AttachmentSuffix)));
     QVERIFY(importkit::row(QStringLiteral("申报书"), Project).isEmpty());
+}
+
+// Esc or the close box while 转换 runs (the walk lets window messages through) must not take the window away
+// under the run; once the run has ended they close it as usual.
+void TestImportWindow::staysOpenWhileARunIsUnderWay()
+{
+    TestProgramFolder folder;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("不是文档.docx"));
+    writeFile(path, "no document");
+    frmWordToDbs w(folder.dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    int boxes = 0;
+    folder.dialogs.onShown = [&](const ScriptedDialogs::Shown&) {
+        ++boxes;
+        QTest::keyClick(&w, Qt::Key_Escape);
+        w.close();
+    };
+    w.txtFile->setText(path);
+    w.cmdConvert->click();
+    folder.dialogs.onShown = nullptr;
+    QCOMPARE(boxes, 1); // the run's refusal of the file
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QVERIFY(w.cmdConvert->isEnabled());
+
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+}
+
+void TestImportWindow::inputLabelsStayOnOneLine()
+{
+    TestProgramFolder folder;
+    frmWordToDbs w(folder.dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (QLabel* label : {w.lblYear, w.lblFile}) {
+        QVERIFY2(label->height() < 2 * label->fontMetrics().height(), qPrintable(label->text()));
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), qPrintable(label->text()));
+    }
 }
 
 QTEST_MAIN(TestImportWindow)
