@@ -18,6 +18,7 @@
 #include "query/frmRptHzb.h"
 #include "reference/frmModifyUnit.h"
 #include "word_export/frmConvert.h"
+#include "word_export/frmPrtBrief.h"
 #include "word_export/frmPrtTable.h"
 #include "reference/frmReferenceTable.h"
 #include "core/Twips.h"
@@ -323,6 +324,7 @@ void MDIFrmVELK::updateClock()
 QStringList MDIFrmVELK::commands()
 {
     return {QStringLiteral("frmVELK"),      QStringLiteral("frmPrtTable"),  QStringLiteral("frmSpecialist"),
+            QStringLiteral("frmConvert"),   QStringLiteral("frmPrtBrief"),  QStringLiteral("frmWordToDbs"),
             QStringLiteral("frmQueryMain"), QStringLiteral("frmRptHzb"),    QStringLiteral("frmCheckOK"),
             QStringLiteral("frmOutport"),   QStringLiteral("frmImport"),    QStringLiteral("frmOldDbf"),
             QStringLiteral("frmQxKind"),    QStringLiteral("frmTaskSrc"),   QStringLiteral("frmManRank"),
@@ -346,6 +348,7 @@ void MDIFrmVELK::wireWindows()
     addCommand(QStringLiteral("frmPrtTable"), {mnuPrintDoc});
     addCommand(QStringLiteral("frmSpecialist"), {mnuQxps_ZJ, mnuSysCommentor});
     addCommand(QStringLiteral("frmConvert"), {mnuConvertWord, button("VELKword")});
+    addCommand(QStringLiteral("frmPrtBrief"), {mnuPrintBrief});
     addCommand(QStringLiteral("frmWordToDbs"), {mnuWordToDbs});
     addCommand(QStringLiteral("frmQueryMain"), {mnuRptQuery, button("VELKquery")});
     addCommand(QStringLiteral("frmRptHzb"), {mnuRptHzb});
@@ -376,6 +379,7 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmSpecialist"), windowOf<frmSpecialist>());
     setWindow(QStringLiteral("frmConvert"), windowOf<frmConvert>());
     setWindow(QStringLiteral("frmPrtTable"), windowOf<frmPrtTable>());
+    setWindow(QStringLiteral("frmPrtBrief"), windowOf<frmPrtBrief>());
     setWindow(QStringLiteral("frmRptHzb"), windowOf<frmRptHzb>());
     setWindow(QStringLiteral("frmCheckOK"), windowOf<frmCheckOK>());
     const QList<std::pair<QString, ReferenceTable>> referenceTables = {
