@@ -314,3 +314,13 @@ CREATE TABLE "项目汇总表" (
     "推荐单位"         TEXT(50),
     "年度"             TEXT(10)
 );
+
+-- Side-file renamings and deletions of renumbered and deleted projects, written in the same transaction as
+-- the rows and carried out after the commit; what a crash leaves here is finished at the next start.
+CREATE TABLE "附属文件待办" (
+    "序号"             INTEGER PRIMARY KEY AUTOINCREMENT,
+    "操作"             TEXT(10),
+    "原编号"           TEXT(20),
+    "新编号"           TEXT(20),
+    "原有文件"         INT
+);

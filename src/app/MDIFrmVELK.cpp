@@ -13,6 +13,7 @@
 #include "core/ProgramFolder.h"
 #include "catalogue/ExpertRegisterWindow.h"
 #include "catalogue/frmVELK.h"
+#include "exchange/frmOldDbf.h"
 #include "platform/dialogs/Dialogs.h"
 #include "query/frmCheckOK.h"
 #include "query/frmRptHzb.h"
@@ -20,6 +21,7 @@
 #include "word_export/frmConvert.h"
 #include "word_export/frmPrtBrief.h"
 #include "word_export/frmPrtTable.h"
+#include "word_import/frmWordToDbs.h"
 #include "reference/frmReferenceTable.h"
 #include "core/Twips.h"
 
@@ -382,6 +384,8 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmPrtBrief"), windowOf<frmPrtBrief>());
     setWindow(QStringLiteral("frmRptHzb"), windowOf<frmRptHzb>());
     setWindow(QStringLiteral("frmCheckOK"), windowOf<frmCheckOK>());
+    setWindow(QStringLiteral("frmWordToDbs"), windowOf<frmWordToDbs>());
+    setWindow(QStringLiteral("frmOldDbf"), windowOf<frmOldDbf>());
     const QList<std::pair<QString, ReferenceTable>> referenceTables = {
         {QStringLiteral("frmQxKind"), ReferenceTable::QxKind},
         {QStringLiteral("frmTaskSrc"), ReferenceTable::TaskSrc},
@@ -390,7 +394,7 @@ void MDIFrmVELK::wireWindows()
         {QStringLiteral("frmManNation"), ReferenceTable::ManNation},
         {QStringLiteral("frmManParty"), ReferenceTable::ManParty}};
     for (const auto& [command, table] : referenceTables)
-        setWindow(command, [table](Dialogs& dialogs, QWidget* parent) -> std::unique_ptr<QDialog> {
+        setWindow(command, [table = table](Dialogs& dialogs, QWidget* parent) -> std::unique_ptr<QDialog> {
             return std::make_unique<frmReferenceTable>(dialogs, table, parent);
         });
     setWindow(QStringLiteral("frmSetUnit"), [this](Dialogs& dialogs, QWidget* parent) {

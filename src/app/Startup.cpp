@@ -3,12 +3,13 @@
 #include "app/frmSetUnit.h"
 #include "core/MyGlobal.h"
 #include "core/ProgramFolder.h"
+#include "core/SideFileJournal.h"
 #include "core/UnitSettings.h"
 #include "db/Database.h"
+#include "db/ErrorText.h"
 #include "db/Upgrade.h"
 #include "platform/dialogs/Dialogs.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -21,41 +22,58 @@ Startup::Startup(Dialogs& dialogs, const QString& programFolder)
 
 Startup::~Startup() = default;
 
-bool Startup::takeInstanceLock()
+Startup::LockResult Startup::takeInstanceLock()
 {
-    // One lock per installation, held for the whole run; the operating system frees it if we crash.
-    const QByteArray key =
-        QCryptographicHash::hash(QDir(m_programFolder).absolutePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    m_lock = std::make_unique<QLockFile>(QDir::temp().filePath(QStringLiteral("velk-%1.lock").arg(QString::fromLatin1(key))));
+    // One lock per installation, beside its database, held for the whole run: every copy started from this program
+    // folder finds it, whatever its environment. The lock of a copy that was killed is taken over.
+    m_lock = std::make_unique<QLockFile>(QDir(ProgramFolder::dataFolder(m_programFolder)).filePath(LockFileName));
     m_lock->setStaleLockTime(0);
-    return m_lock->tryLock(0);
+    if (m_lock->tryLock(0))
+        return LockResult::Taken;
+    return m_lock->error() == QLockFile::LockFailedError ? LockResult::HeldByAnother : LockResult::CannotWrite;
 }
 
 bool Startup::run()
 {
-    if (!takeInstanceLock()) {
-        m_dialogs.message(nullptr, {QStringLiteral("本程序已经在运行中, 不能重复运行 !"), QStringLiteral("提示"),
-                                    Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+    const auto refuse = [this](const QString& text, const QString& title, Dialogs::Icon icon) {
+        m_dialogs.message(nullptr, {text, title, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
         return false;
-    }
+    };
 
     MyGlobal::ProgramFolder = m_programFolder;
     MyGlobal::DatabasePath = ProgramFolder::databasePath(m_programFolder);
-    if (!QFileInfo(MyGlobal::DatabasePath).isFile()) {
-        m_dialogs.message(nullptr, {QStringLiteral("系统所需数据库文件") + QDir::toNativeSeparators(MyGlobal::DatabasePath)
-                                        + QStringLiteral("不存在, 不能继续 !"),
-                                    QStringLiteral("错误"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok,
-                                    Dialogs::Button::Ok});
-        return false;
-    }
+    if (!QFileInfo(MyGlobal::DatabasePath).isFile())
+        return refuse(QStringLiteral("系统所需数据库文件") + QDir::toNativeSeparators(MyGlobal::DatabasePath)
+                          + QStringLiteral("不存在, 不能继续 !"),
+                      QStringLiteral("错误"), Dialogs::Icon::Warning);
 
+    const LockResult lock = takeInstanceLock();
+    if (lock == LockResult::HeldByAnother)
+        return refuse(QStringLiteral("本程序已经在运行中, 不能重复运行 !"), QStringLiteral("提示"), Dialogs::Icon::Warning);
+
+    // A database that cannot be used is refused before any window opens, with what to do about it.
+    QString unusable = db::unusableReason(MyGlobal::DatabasePath);
+    if (unusable.isEmpty() && lock == LockResult::CannotWrite)
+        unusable = QStringLiteral("无法在文件夹“%1”中建立运行标记：%2\n请让当前用户可以写入该文件夹，然后再启动本程序。")
+                       .arg(QDir::toNativeSeparators(ProgramFolder::dataFolder(m_programFolder)),
+                            QStringLiteral("没有写入权限。"));
+    if (!unusable.isEmpty())
+        return refuse(unusable, QStringLiteral("错误"), Dialogs::Icon::Critical);
+
+    QStringList filesLeft;
     try {
         db::runStartupUpgrade(MyGlobal::DatabasePath);
+        // What a crash left half done: side files of renumbered or deleted projects.
+        db::Database database(MyGlobal::DatabasePath);
+        filesLeft = SideFileJournal::replay(database, m_programFolder);
     } catch (const db::DbError& e) {
-        m_dialogs.message(nullptr, {e.message(), QStringLiteral("VELK"), Dialogs::Icon::Critical, Dialogs::Buttons::Ok,
-                                    Dialogs::Button::Ok});
-        return false;
+        return refuse(e.message(), QStringLiteral("错误"), Dialogs::Icon::Critical);
     }
+    if (!filesLeft.isEmpty())
+        m_dialogs.warn(nullptr,
+                       QStringLiteral("下列项目附属文件未能改名或删除（可能正被其他程序打开），程序下次启动时会再试：\n%1")
+                           .arg(filesLeft.join(QLatin1Char('\n'))),
+                       QStringLiteral("提示"));
 
     MyGlobal::MsgInputTooLong = MyGlobal::InputTooLongText;
     MyGlobal::UserUnitName = UnitSettings::unitName();

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueStore.h"
 
 #include "core/MyGlobal.h"
+#include "core/SideFileJournal.h"
 #include "core/SideFiles.h"
 #include "core/TextRules.h"
 #include "catalogue/QueryConditionCompiler.h"
@@ -41,89 +42,24 @@ QString nativePath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Moves the side files of a renumbered project: copies them to the new names while the database change is still
-// open, and deletes the old ones only once it has been committed. Until finish() the copies are undone by the
-// destructor, and a file that stood under a new name before is put back.
-class SideFileMove
+// Before a renumbering is committed: the side files of the old number can be renamed to the new one. Refused
+// (nothing changed yet) when the new number cannot name a file, or when something other than a file stands
+// under an old or a new name.
+void checkRenumberable(const QString& programFolder, const QString& oldNumber, const QString& newNumber)
 {
-public:
-    SideFileMove(const QString& programFolder, const QString& oldNumber, const QString& newNumber)
-        : m_folder(programFolder), m_old(oldNumber), m_new(newNumber)
-    {
+    for (const auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+        const auto oldPath = SideFiles::path(programFolder, oldNumber, kind);
+        if (!oldPath || !QFileInfo::exists(*oldPath))
+            continue; // no file under the old number (a number that cannot name a file has none)
+        const auto newPath = SideFiles::path(programFolder, newNumber, kind);
+        if (!newPath)
+            throw SideFileError(QStringLiteral("新的项目编号不能用作文件名：%1").arg(SideFiles::refusal(newNumber)));
+        const auto notAFile = [](const QString& path) { return QFileInfo::exists(path) && !QFileInfo(path).isFile(); };
+        if (notAFile(*oldPath) || notAFile(*newPath))
+            throw SideFileError(QStringLiteral("无法把文件 %1 改名为 %2：其中一个名字是文件夹，不是文件。")
+                                    .arg(nativePath(*oldPath), nativePath(*newPath)));
     }
-
-    ~SideFileMove()
-    {
-        if (m_finished)
-            return;
-        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
-            if (it->copied)
-                QFile::remove(it->newPath);
-            if (!it->backup.isEmpty())
-                QFile::rename(it->backup, it->newPath);
-        }
-    }
-
-    SideFileMove(const SideFileMove&) = delete;
-    SideFileMove& operator=(const SideFileMove&) = delete;
-
-    void copy()
-    {
-        for (const auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
-            const auto oldPath = SideFiles::path(m_folder, m_old, kind);
-            if (!oldPath || !QFileInfo::exists(*oldPath))
-                continue; // no file under the old number (a number that cannot name a file has none)
-            const auto newPath = SideFiles::path(m_folder, m_new, kind);
-            if (!newPath)
-                throw SideFileError(QStringLiteral("新的项目编号不能用作文件名：%1").arg(SideFiles::refusal(m_new)));
-
-            m_steps.append({*oldPath, *newPath, QString(), false});
-            Step& step = m_steps.last();
-            if (QFileInfo::exists(*newPath) || QFileInfo(*newPath).isSymLink()) {
-                QString backup = *newPath + QStringLiteral(".old");
-                for (int i = 1; QFileInfo::exists(backup); ++i)
-                    backup = *newPath + QStringLiteral(".old%1").arg(i);
-                if (!QFile::rename(*newPath, backup))
-                    throw SideFileError(QStringLiteral("无法替换文件 %1。").arg(nativePath(*newPath)));
-                step.backup = backup;
-            }
-            QFile source(*oldPath);
-            if (!source.copy(*newPath))
-                throw SideFileError(QStringLiteral("无法把文件 %1 复制为 %2：%3")
-                                        .arg(nativePath(*oldPath), nativePath(*newPath), source.errorString()));
-            step.copied = true;
-        }
-    }
-
-    // The change is committed: the old files and the files they replaced go. Returns what could not be deleted.
-    QStringList finish()
-    {
-        m_finished = true;
-        QStringList left;
-        for (const Step& step : std::as_const(m_steps)) {
-            if (!QFile::remove(step.oldPath) && QFileInfo::exists(step.oldPath))
-                left.append(nativePath(step.oldPath));
-            if (!step.backup.isEmpty() && !QFile::remove(step.backup))
-                left.append(nativePath(step.backup));
-        }
-        return left;
-    }
-
-private:
-    struct Step
-    {
-        QString oldPath;
-        QString newPath;
-        QString backup; // a file that stood under the new name, moved aside
-        bool copied = false;
-    };
-
-    QString m_folder;
-    QString m_old;
-    QString m_new;
-    QList<Step> m_steps;
-    bool m_finished = false;
-};
+}
 
 } // namespace
 
@@ -245,22 +181,31 @@ void CatalogueStore::chkOtherDbf(const QString& cOldItemCode, const QString& cNe
 QStringList CatalogueStore::change(const QString& oldNumber, const Identity& p)
 {
     const bool renumber = p.number != oldNumber;
-    db::Transaction t(m_db);
-    SideFileMove files(m_programFolder, oldNumber, p.number);
-    if (renumber) {
-        chkOtherDbf(oldNumber, p.number);
-        files.copy();
+    qint64 journalEntry = 0;
+    {
+        db::Transaction t(m_db);
+        if (renumber) {
+            checkRenumberable(m_programFolder, oldNumber, p.number);
+            chkOtherDbf(oldNumber, p.number);
+        }
+        const QVariant rowid = m_db.scalar(
+            QStringLiteral("SELECT rowid FROM \"申报书\" WHERE \"项目编号\" = ? ORDER BY rowid LIMIT 1"), {oldNumber});
+        if (!rowid.isValid())
+            throw db::DbError(0, QStringLiteral("没有当前记录：申报书中找不到编号 '%1'。").arg(oldNumber));
+        m_db.execute(
+            QStringLiteral("UPDATE \"申报书\" SET \"年度\" = ?, \"项目编号\" = ?, \"成果类别\" = ?, \"类别编号\" = ?, "
+                           "\"评审组\" = ?, \"中文名称\" = ?, \"英文名称\" = ? WHERE rowid = ?"),
+            {p.year, p.number, p.category, p.categoryCode, p.reviewGroup, p.cname, p.ename, rowid});
+        // The side files follow the rows: noted here, renamed once the change is committed.
+        if (renumber)
+            journalEntry = SideFileJournal::recordRenumbering(m_db, m_programFolder, oldNumber, p.number);
+        SideFileJournal::faultPoint("rows changed");
+        t.commit();
     }
-    const QVariant rowid = m_db.scalar(
-        QStringLiteral("SELECT rowid FROM \"申报书\" WHERE \"项目编号\" = ? ORDER BY rowid LIMIT 1"), {oldNumber});
-    if (!rowid.isValid())
-        throw db::DbError(0, QStringLiteral("没有当前记录：申报书中找不到编号 '%1'。").arg(oldNumber));
-    m_db.execute(
-        QStringLiteral("UPDATE \"申报书\" SET \"年度\" = ?, \"项目编号\" = ?, \"成果类别\" = ?, \"类别编号\" = ?, "
-                       "\"评审组\" = ?, \"中文名称\" = ?, \"英文名称\" = ? WHERE rowid = ?"),
-        {p.year, p.number, p.category, p.categoryCode, p.reviewGroup, p.cname, p.ename, rowid});
-    t.commit();
-    return renumber ? files.finish() : QStringList();
+    if (!renumber)
+        return {};
+    SideFileJournal::faultPoint("committed");
+    return SideFileJournal::carryOut(m_db, m_programFolder, journalEntry);
 }
 
 CatalogueStore::Deletion CatalogueStore::remove(const QString& number, const std::function<void(Stage)>& onStage)
@@ -277,6 +222,7 @@ CatalogueStore::Deletion CatalogueStore::remove(const QString& number, const std
         return out;
     out.found = true;
 
+    qint64 journalEntry = 0;
     {
         db::Transaction t(m_db);
         m_db.execute(QStringLiteral("DELETE FROM \"申报书\" WHERE rowid = ?"), {rowid});
@@ -298,13 +244,11 @@ CatalogueStore::Deletion CatalogueStore::remove(const QString& number, const std
         clear("审查表2");
         stage(Stage::Certificates);
         clear("推广应用证明");
+        journalEntry = SideFileJournal::recordDeletion(m_db, number);
+        SideFileJournal::faultPoint("rows changed");
         t.commit();
     }
-
-    for (const auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
-        const auto path = SideFiles::path(m_programFolder, number, kind);
-        if (path && QFileInfo::exists(*path) && !QFile::remove(*path))
-            out.filesLeft.append(nativePath(*path));
-    }
+    SideFileJournal::faultPoint("committed");
+    out.filesLeft = SideFileJournal::carryOut(m_db, m_programFolder, journalEntry);
     return out;
 }

@@ -87,12 +87,12 @@ public:
     // Appends a 申报书 row; 项目名称可否公布 is set.
     void add(const Identity& project);
     // Writes the identity of the project now numbered oldNumber. When the number changes, the project is renumbered
-    // as a whole in one step: the rows of the child tables, the side files (copied to the new names) and the main
-    // row move together or not at all. The old side files are deleted only after the change has been committed;
-    // the ones that could not be deleted are returned.
+    // as a whole in one transaction: the rows of the child tables, the main row and a journal entry for its side
+    // files. The side files are renamed to the new number after the commit; those that could not be are returned
+    // (the journal renames them at the next start).
     QStringList change(const QString& oldNumber, const Identity& project);
-    // Deletes the first 申报书 row with the number and every child row with it in one transaction, then the side
-    // files. onStage is called before each stage.
+    // Deletes the first 申报书 row with the number and every child row with it in one transaction, with a journal
+    // entry for its side files, which are deleted after the commit. onStage is called before each stage.
     Deletion remove(const QString& number, const std::function<void(Stage)>& onStage = {});
 
     // The eight child tables in the order in which the catalogue moves and deletes their rows.

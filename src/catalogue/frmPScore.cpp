@@ -21,7 +21,13 @@ frmPScore::frmPScore(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dia
     load();
 }
 
-frmPScore::~frmPScore() = default;
+frmPScore::~frmPScore()
+{
+    // The controls outlive this part of the object (QWidget deletes them later), and an editable combo box
+    // commits its text as it goes: nothing of theirs may reach markChanged() any more.
+    for (QObject* control : findChildren<QObject*>())
+        control->disconnect(this);
+}
 
 void frmPScore::buildUi()
 {

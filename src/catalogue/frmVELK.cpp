@@ -8,6 +8,7 @@
 #include "catalogue/frmQXkindSel.h"
 #include "catalogue/frmQuery.h"
 #include "db/Database.h"
+#include "catalogue/frmPScore.h"
 #include "editor/frmQXTJ.h"
 #include "platform/dialogs/Dialogs.h"
 #include "core/Twips.h"
@@ -130,6 +131,7 @@ frmVELK::frmVELK(Dialogs& dialogs, QWidget* parent)
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     buildControls();
     m_editorFactory = [&dialogs](QWidget* parent) { return new frmQXTJ(dialogs, parent); };
+    m_reviewScoreFactory = [&dialogs](QWidget* parent) { return new frmPScore(dialogs, parent); };
     loadWindow();
     // With its years listed, the year box keeps the width it needs, arrow included, at any window width.
     cboYear->setMinimumWidth(std::max(units::twipsX(this, 1100), cboYear->minimumSizeHint().width()));
@@ -750,7 +752,8 @@ void frmVELK::confirm()
     }
     if (!filesLeft.isEmpty())
         m_dialogs.warn(this,
-                       QStringLiteral("项目编号已改为 '%1'，但下列旧文件未能删除，请关闭使用它们的程序后手工删除：\n%2")
+                       QStringLiteral("项目编号已改为 '%1'，但下列文件未能改用新编号的文件名（可能正被其他程序打开），"
+                                      "程序下次启动时会再试：\n%2")
                            .arg(number, filesLeft.join(QLatin1Char('\n'))),
                        m_savedCaption);
     cancelEdit();
@@ -808,7 +811,7 @@ void frmVELK::deleteProject()
         if (!result.filesLeft.isEmpty())
             m_dialogs.warn(
                 this,
-                QStringLiteral("成果记录已经删除，但下列文件未能删除（可能正被其他程序打开），请手工删除：\n%1")
+                QStringLiteral("成果记录已经删除，但下列文件未能删除（可能正被其他程序打开），程序下次启动时会再试：\n%1")
                     .arg(result.filesLeft.join(QLatin1Char('\n'))),
                 QStringLiteral("删除记录"));
         delete row;

@@ -45,8 +45,8 @@ public:
     // The editor that "继续... (&N)" and a double click on the list open: frmQXTJ unless replaced (tests put a
     // stand-in here). Without one, "继续... (&N)" stays disabled and a double click does nothing.
     void setEditorFactory(WindowFactory factory);
-    // The review-score window of the hidden "评审情况(&C)..." button; without one, the button reports that the
-    // module is not installed.
+    // The review-score window of the hidden "评审情况(&C)..." button: frmPScore unless replaced; without one, the
+    // button reports that the module is not installed.
     void setReviewScoreFactory(WindowFactory factory);
 
     // Whether the review-score button is shown: it never is. The data-query window asks, to decide how many fields

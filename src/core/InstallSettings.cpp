@@ -1,6 +1,7 @@
 #include "core/InstallSettings.h"
 
 #include "core/ProgramFolder.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,30 +44,21 @@ WriteResult writeInitialAdminPassword(const QString& programFolder, QString* err
     if (QFile::exists(path))
         return WriteResult::AlreadyThere;
 
-    // Exclusive creation with the final permissions: the password is never readable by others, not even
-    // for a moment, and a file that appeared meanwhile is left alone.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner)) {
-        if (QFile::exists(path))
-            return WriteResult::AlreadyThere;
-        if (error)
-            *error = file.errorString();
-        return WriteResult::Failed;
-    }
+    // Written whole beside its name with the final permissions (never readable by others, not even for a moment),
+    // then put under its name only if no file appeared there meanwhile.
     const QByteArray text = "; Initial administrator password of this installation, used while the database holds\n"
                             "; no password yet. Change it in the program after the first check (系统选项, 修改口令).\n"
                             "[General]\n" +
                             InitialAdminPasswordKey.toLatin1() + '=' + randomPassword(8).toLatin1() + '\n';
-    const bool ok = file.write(text) == text.size() && file.flush();
-    const QString reason = file.errorString();
-    file.close();
-    if (!ok || file.error() != QFileDevice::NoError) {
-        QFile::remove(path);
-        if (error)
-            *error = reason;
-        return WriteResult::Failed;
-    }
-    return WriteResult::Written;
+    files::AtomicFile file(path);
+    file.setMode(0400);
+    if (file.open() && file.write(text) && file.commitNew())
+        return WriteResult::Written;
+    if (QFile::exists(path))
+        return WriteResult::AlreadyThere;
+    if (error)
+        *error = file.errorString();
+    return WriteResult::Failed;
 }
 
 } // namespace InstallSettings

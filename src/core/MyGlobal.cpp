@@ -63,10 +63,15 @@ qint64 leadingNumber(const QString& s)
 
 } // namespace
 
-QString NormalizeDate(const QString& input)
+namespace {
+
+// The date a free date text denotes, or why it denotes none: an overflowing month (the procedure's own failure)
+// or a text that gives no valid calendar date.
+enum class DateFailure { None, Overflow, Invalid };
+
+DateFailure parseFreeDate(const QString& input, QString& result)
 {
     QString text = input;
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 
     // 1. A "自" or "从" prefix: the date starts after it.
     if (!text.isEmpty() && (text.contains(QStringLiteral("自")) || text.contains(QStringLiteral("从")))) {
@@ -103,7 +108,7 @@ QString NormalizeDate(const QString& input)
         }
         qint64 value = leadingNumber(monthText);
         if (value > 32767)
-            return today;
+            return DateFailure::Overflow;
         if (value < 1 || value > 12)
             value = 1;
         month = QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -119,11 +124,33 @@ QString NormalizeDate(const QString& input)
     }
 
     // 5./6. Assemble and test as a calendar date.
-    const QString result = year + QLatin1Char('-') + month + QLatin1Char('-') + day;
+    result = year + QLatin1Char('-') + month + QLatin1Char('-') + day;
     const bool valid = allDigits(year) && year.size() <= 4 && allDigits(month) && allDigits(day)
                        && QDate(year.toInt(), month.toInt(), day.toInt()).isValid();
-    if (!valid)
-        return QDate::currentDate().toString(QStringLiteral("yyyy-M-d")); // the short date format
+    return valid ? DateFailure::None : DateFailure::Invalid;
+}
+
+} // namespace
+
+QString NormalizeDate(const QString& input)
+{
+    QString result;
+    switch (parseFreeDate(input, result)) {
+    case DateFailure::None:
+        return result;
+    case DateFailure::Overflow:
+        return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case DateFailure::Invalid:
+        break;
+    }
+    return QDate::currentDate().toString(QStringLiteral("yyyy-M-d")); // the short date format
+}
+
+std::optional<QString> FreeDate(const QString& text)
+{
+    QString result;
+    if (parseFreeDate(text, result) != DateFailure::None)
+        return std::nullopt;
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 namespace db {
 class Database;
@@ -49,6 +50,9 @@ QString AddBackslash(const QString& path);
 // Free Chinese date text ("2001年5月3日", "自2001年5月至2003年6月", "1965.03", "2001-05") to a
 // year-month-day text such as "2001-05-3" or "2001-05-01"; today's date when the text gives no valid date.
 QString NormalizeDate(const QString& text);
+
+// The same reading as NormalizeDate, with nothing instead of today's date when the text gives no valid date.
+std::optional<QString> FreeDate(const QString& text);
 
 // The 类别编号 of the first category (table order) whose trimmed name occurs in kindText, or "".
 // Sets CurrentCategory to that name. On a failure (database, Null value) returns what was found so far and

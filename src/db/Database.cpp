@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/ErrorText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -52,7 +53,7 @@ void Database::open(int flags)
         const QString msg = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QStringLiteral("out of memory");
         sqlite3_close(m_handle);
         m_handle = nullptr;
-        throw DbError(rc, QStringLiteral("无法打开数据库文件 %1: %2").arg(path, msg));
+        throw DbError(rc, QStringLiteral("无法打开数据库文件 %1: %2").arg(path, errorText(rc, msg)));
     }
     sqlite3_extended_result_codes(m_handle, 1);
     // Several windows hold their own connection at once: wait for a lock rather than fail at once.
@@ -67,7 +68,7 @@ Database::~Database()
 
 void Database::fail(int code) const
 {
-    throw DbError(code, QString::fromUtf8(sqlite3_errmsg(m_handle)));
+    throw DbError(code, errorText(code, QString::fromUtf8(sqlite3_errmsg(m_handle))));
 }
 
 int Database::execute(const QString& sql, const QVariantList& params)
@@ -84,7 +85,7 @@ void Database::executeScript(const QString& sql)
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString();
         sqlite3_free(err);
-        throw DbError(rc, msg);
+        throw DbError(rc, errorText(rc, msg));
     }
 }
 

@@ -42,6 +42,19 @@ void createDatabase(const QString& path)
     t.commit();
 }
 
+void ensureSideFileJournal(Database& db)
+{
+    if (db.hasTable(SideFileJournalTable))
+        return;
+    db.executeScript(QStringLiteral("CREATE TABLE \"附属文件待办\" (\n"
+                                    "    \"序号\"             INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                    "    \"操作\"             TEXT(10),\n"
+                                    "    \"原编号\"           TEXT(20),\n"
+                                    "    \"新编号\"           TEXT(20),\n"
+                                    "    \"原有文件\"         INT\n"
+                                    ")"));
+}
+
 QStringList tableNames(Database& db)
 {
     QStringList names;

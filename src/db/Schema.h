@@ -18,6 +18,12 @@ inline const QStringList ProjectChildTables = {
 
 inline const QString ProjectTable = QStringLiteral("申报书");
 
+// The journal of side-file renamings and deletions still to be carried out (see core/SideFileJournal.h).
+inline const QString SideFileJournalTable = QStringLiteral("附属文件待办");
+
+// Creates the journal table in a database of an older installation that lacks it.
+void ensureSideFileJournal(Database& db);
+
 // Creates a database file at path with every table and the reference rows. Fails (DbError) when the file
 // exists already.
 void createDatabase(const QString& path);

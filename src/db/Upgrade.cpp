@@ -1,6 +1,7 @@
 #include "db/Upgrade.h"
 
 #include "db/Database.h"
+#include "db/Schema.h"
 
 #include <QVector>
 
@@ -125,6 +126,8 @@ void runStartupUpgrade(const QString& databasePath)
 {
     for (const UpgradeStep& s : startupUpgradeSteps())
         EnsureField(databasePath, s.table, s.field, s.type, s.size);
+    Database db(databasePath);
+    Schema::ensureSideFileJournal(db);
 }
 
 } // namespace db

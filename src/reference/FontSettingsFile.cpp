@@ -1,11 +1,11 @@
 #include "reference/FontSettingsFile.h"
 
 #include "core/ProgramFolder.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
@@ -17,8 +17,6 @@ namespace FontSettingsFile {
 namespace {
 
 const QByteArray Signature = QByteArrayLiteral("VELKFONT");
-// Bytes after the record are kept; a file up to this size is rewritten whole through a save file.
-constexpr qint64 MaxCopiedSize = 1 << 20;
 
 // GBK bytes of one character through glibc's iconv, for a Qt built without a GBK codec. A character that
 // GBK lacks becomes "?", as the system code page would store it.
@@ -168,39 +166,34 @@ std::optional<Record> read(const QString& path)
     return decode(f.read(RecordSize));
 }
 
-bool write(const QString& path, const Record& record)
+bool write(const QString& path, const Record& record, QString* error)
 {
     const QFileInfo info(path);
     if (!info.dir().exists())
         return false;
-    const QByteArray bytes = encode(record);
-    if (info.exists() && info.size() > MaxCopiedSize) {
-        // Too big to copy for an atomic replace: overwrite the record in place, as the file was meant to be.
-        QFile f(path);
-        if (!f.open(QIODevice::ReadWrite))
-            return false;
-        return f.write(bytes) == bytes.size();
-    }
-    QByteArray content;
-    if (info.exists()) {
-        QFile old(path);
-        if (!old.open(QIODevice::ReadOnly))
-            return false;
-        content = old.readAll();
-    }
-    if (content.size() < RecordSize)
-        content = bytes;
-    else
-        content.replace(0, RecordSize, bytes);
-
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(content) != content.size()) {
-        f.cancelWriting();
+    // The new file is the record followed by whatever the old one held after it, written whole beside the old
+    // one and put in its place only when every byte has reached the disk.
+    QFile old(path);
+    const bool hasOld = info.exists();
+    if (hasOld && !old.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), old.errorString());
         return false;
     }
-    return f.commit();
+    files::AtomicFile out(path);
+    bool ok = out.open() && out.write(encode(record));
+    if (ok && hasOld && old.size() > RecordSize && old.seek(RecordSize)) {
+        while (ok && !old.atEnd()) {
+            const QByteArray chunk = old.read(1 << 20);
+            if (chunk.isEmpty())
+                break;
+            ok = out.write(chunk);
+        }
+    }
+    ok = ok && out.commit();
+    if (!ok && error)
+        *error = out.errorString();
+    return ok;
 }
 
 } // namespace FontSettingsFile

@@ -44,7 +44,8 @@ QString pathIn(const QString& programFolder);
 // Reads the record of the file; nothing when the file is missing, short or not a font record.
 std::optional<Record> read(const QString& path);
 // Puts the record at the start of the file and keeps any bytes after it. Creates the file when missing but
-// never its folder. Returns false when nothing could be written.
-bool write(const QString& path, const Record& record);
+// never its folder. The file is replaced whole or not at all. Returns false when nothing was written: without
+// the folder silently, otherwise with a sentence naming the file and the system's reason in *error.
+bool write(const QString& path, const Record& record, QString* error = nullptr);
 
 } // namespace FontSettingsFile

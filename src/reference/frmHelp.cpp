@@ -202,6 +202,9 @@ void frmHelp::unload()
     record.bold = f.bold();
     record.italic = f.italic();
     record.strikeOut = f.strikeOut();
-    // A font preference that cannot be saved (no config folder, a read-only file) is dropped silently.
-    FontSettingsFile::write(m_fontFile, record);
+    // Without a config folder the preference is not kept, silently. A file that cannot be written stays as it
+    // was, and the user learns why.
+    QString error;
+    if (!FontSettingsFile::write(m_fontFile, record, &error) && !error.isEmpty())
+        m_dialogs.warn(this, error, windowTitle());
 }

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "TestProgramFolder.h"
 
 #include "core/InstallSettings.h"
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void neverReplacesAnExistingFile();
     void missingOrEmptySettingGivesNothing();
     void failureLeavesNoFile();
+    void fullDiskLeavesNoFile();
 };
 
 void TestInstallSettings::writesARandomPasswordReadableByOwnerOnly()
@@ -76,6 +78,20 @@ void TestInstallSettings::failureLeavesNoFile()
         QSKIP("running with rights that ignore folder permissions");
     QCOMPARE(result, InstallSettings::WriteResult::Failed);
     QVERIFY(!error.isEmpty());
+}
+
+void TestInstallSettings::fullDiskLeavesNoFile()
+{
+    // No half-written file that a later run would take for the real one.
+    TestProgramFolder folder;
+    const ChildResult r = runUnderSizeLimit(64, [&](QString* error) {
+        return InstallSettings::writeInitialAdminPassword(folder.path(), error) ==
+               InstallSettings::WriteResult::Written;
+    });
+    QVERIFY(r.ran);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(QDir::toNativeSeparators(InstallSettings::filePath(folder.path()))), qPrintable(r.error));
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("config"))).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestInstallSettings)

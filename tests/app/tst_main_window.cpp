@@ -209,7 +209,7 @@ void TestMainWindow::menuItems_data()
     row("mnuConvert", "&C 文件转换", true, true);
     row("mnuConvertWord", "推荐书记录—>Word文档", true, true);
     row("mnuPrintBrief", "项目简表—>Word文档", false, false);
-    row("mnuWordToDbs", "Word文档—>数据库记录", true, false);
+    row("mnuWordToDbs", "Word文档—>数据库记录", true, true);
     row("mnuRpt", "&P 查询统计", true, true);
     row("mnuRptQuery", "数据查询", true, false);
     row("mnuRptHzb", "成果奖励项目汇总表", true, true);
@@ -223,7 +223,7 @@ void TestMainWindow::menuItems_data()
     row("mnuInOut", "&D 导入导出", true, true);
     row("mnuVelk_BakData", "数据导出", true, false);
     row("mnuVelk_GetData", "数据导入", true, false);
-    row("mnuConvertOldDbf", "导入旧数据库数据", true, false);
+    row("mnuConvertOldDbf", "导入旧数据库数据", true, true);
     row("mnuSysMaintenance", "&T 系统维护", false, false);
     row("mnuSysMaintQxKind", "成果类别库", true, true);
     row("mnuSysMaintSrc", "任务来源库", true, true);

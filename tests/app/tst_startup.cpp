@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "TestProgramFolder.h"
 
 #include "app/Startup.h"
@@ -9,6 +10,10 @@
 #include <QFile>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
 class TestStartup : public QObject
 {
     Q_OBJECT
@@ -16,8 +21,64 @@ class TestStartup : public QObject
 private Q_SLOTS:
     void missingDatabaseEndsWithItsPath();
     void secondCopyIsRefused();
+    void secondCopyWithAnotherTempFolderIsRefused();
+    void lockOfAKilledCopyIsTakenOver();
     void upgradesAndReadsTheUnit();
+    void unusableDatabaseIsRefused_data();
+    void unusableDatabaseIsRefused();
+    void databaseOnAFullDiskIsRefused();
 };
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Gives the database a few hundred projects, so that it spans many pages.
+void fillDatabase()
+{
+    db::Database db(MyGlobal::DatabasePath);
+    db::Transaction t(db);
+    for (int i = 0; i < 400; ++i)
+        db.execute(QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"中文名称\", \"主要完成人\") VALUES (?, ?, ?)"),
+                   {QStringLiteral("2023%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("项目名称").repeated(10),
+                    QStringLiteral("完成人").repeated(20)});
+    t.commit();
+}
+
+bool chownTo(const QString& path, uid_t id)
+{
+    return ::chown(QFile::encodeName(path).constData(), id, id) == 0;
+}
+
+// Whether every folder on the way to path lets other users pass.
+bool reachableByOthers(const QString& path)
+{
+    for (QDir d(path);; ) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(d.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return false;
+        if (d.isRoot() || !d.cdUp())
+            return true;
+    }
+}
+
+bool chmodTo(const QString& path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+} // namespace
 
 void TestStartup::missingDatabaseEndsWithItsPath()
 {
@@ -46,6 +107,43 @@ void TestStartup::secondCopyIsRefused()
     QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("提示"));
 }
 
+void TestStartup::secondCopyWithAnotherTempFolderIsRefused()
+{
+    // The lock lives with the installation, not in the temporary folder of whoever started it.
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    const QByteArray tmp = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", tmp); });
+    Startup first(folder.dialogs, folder.path());
+    QVERIFY(first.run());
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Data/") + Startup::LockFileName)));
+    qputenv("TMPDIR", folder.filePath(QStringLiteral("work")).toLocal8Bit());
+    Startup second(folder.dialogs, folder.path());
+    QVERIFY(!second.run());
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("本程序已经在运行中, 不能重复运行 !"));
+}
+
+void TestStartup::lockOfAKilledCopyIsTakenOver()
+{
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ScriptedDialogs dialogs;
+        Startup killed(dialogs, folder.path());
+        if (killed.run())
+            ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFSIGNALED(status));
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Data/") + Startup::LockFileName)));
+    Startup next(folder.dialogs, folder.path());
+    QVERIFY(next.run());
+    QVERIFY(folder.dialogs.messages().isEmpty());
+}
+
 void TestStartup::upgradesAndReadsTheUnit()
 {
     TestProgramFolder folder;
@@ -63,6 +161,117 @@ void TestStartup::upgradesAndReadsTheUnit()
     QCOMPARE(MyGlobal::UserUnitName, QStringLiteral("北京市局"));
     db::Database db(folder.databasePath());
     QCOMPARE(db.declaredSize(QStringLiteral("评委库"), QStringLiteral("单位")), 50);
+}
+
+void TestStartup::unusableDatabaseIsRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("phrase"); // what the message says besides the file's name
+    QTest::newRow("read-only file") << QStringLiteral("read-only file") << QStringLiteral("是只读的");
+    QTest::newRow("read-only folder") << QStringLiteral("read-only folder") << QStringLiteral("不允许写入");
+    QTest::newRow("not SQLite") << QStringLiteral("text") << QStringLiteral("不是本程序的数据库");
+    QTest::newRow("zero bytes") << QStringLiteral("empty") << QStringLiteral("不是本程序的数据库");
+    QTest::newRow("truncated") << QStringLiteral("truncated") << QStringLiteral("已损坏");
+    QTest::newRow("damaged page") << QStringLiteral("damaged page") << QStringLiteral("已损坏");
+}
+
+void TestStartup::unusableDatabaseIsRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, phrase);
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    fillDatabase();
+    const QString path = folder.databasePath();
+    const QString data = folder.filePath(QStringLiteral("Data"));
+    QByteArray bytes = readAll(path);
+    QVERIFY(bytes.size() > 64 * 1024);
+
+    bool asOtherUser = false;
+    if (damage == QLatin1String("text")) {
+        bytes = "年度,项目编号\n2023,1\n";
+    } else if (damage == QLatin1String("empty")) {
+        bytes.clear();
+    } else if (damage == QLatin1String("truncated")) {
+        bytes.truncate(bytes.size() / 2);
+    } else if (damage == QLatin1String("damaged page")) {
+        // Garbage over a page in the middle of the table's B-tree.
+        const int page = 4096;
+        const qsizetype at = (bytes.size() / page / 2) * page;
+        bytes.replace(at, page, QByteArray(page, '\xa5'));
+    } else {
+        asOtherUser = true;
+        const bool root = ::geteuid() == 0;
+        if (root && !reachableByOthers(QFileInfo(folder.path()).absolutePath()))
+            QSKIP("the temporary folder cannot be reached by an ordinary user");
+        // As root the child runs as an ordinary user for whom permissions count: it can reach the folder, and owns
+        // whichever of file and folder is meant to be writable.
+        QVERIFY(chmodTo(folder.path(), 0755));
+        if (damage == QLatin1String("read-only file")) {
+            QVERIFY(root ? chownTo(data, UnprivilegedId) && chownTo(folder.path(), UnprivilegedId)
+                         : chmodTo(path, 0444));
+        } else {
+            QVERIFY(root ? chownTo(path, UnprivilegedId) && chownTo(folder.path(), UnprivilegedId)
+                         : chmodTo(data, 0555));
+        }
+    }
+    if (!asOtherUser)
+        writeAll(path, bytes);
+    const auto restore = qScopeGuard([&] { chmodTo(data, 0755); });
+
+    const auto start = [&](QString* text) {
+        ScriptedDialogs dialogs;
+        Startup startup(dialogs, folder.path());
+        const bool ok = startup.run();
+        if (dialogs.shown().size() == 1) {
+            const auto& box = dialogs.last().message;
+            *text = box.title + QLatin1Char('|') + box.text;
+        } else {
+            *text = QStringLiteral("%1 boxes").arg(dialogs.shown().size());
+        }
+        return ok;
+    };
+    QString text;
+    bool started = false;
+    if (asOtherUser) {
+        const ChildResult r = runAsUnprivileged(start);
+        QVERIFY(r.ran);
+        started = r.ok;
+        text = r.error;
+    } else {
+        started = start(&text);
+    }
+    QVERIFY(!started);
+    QVERIFY2(text.startsWith(QStringLiteral("错误|")), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+    QVERIFY2(text.contains(phrase), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("然后再启动本程序")), qPrintable(text)); // and what to do
+    // Looked at, not touched.
+    QCOMPARE(readAll(path), bytes);
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")) || QFileInfo(path + QStringLiteral("-wal")).size() == 0);
+}
+
+void TestStartup::databaseOnAFullDiskIsRefused()
+{
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    const QString data = folder.filePath(QStringLiteral("Data"));
+    const QByteArray bytes = readAll(folder.databasePath());
+    // A small disk of its own for Data/, where this user may mount one, with less room left than a start needs.
+    const QByteArray options = "size=" + QByteArray::number(bytes.size() + 256 * 1024);
+    if (::geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(data).constData(), "tmpfs", 0, options.constData()) != 0)
+        QSKIP("no small file system can be mounted here");
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(data).constData(), MNT_DETACH); });
+    writeAll(folder.databasePath(), bytes);
+
+    Startup startup(folder.dialogs, folder.path());
+    QVERIFY(!startup.run());
+    QCOMPARE(folder.dialogs.shown().size(), 1);
+    const auto box = folder.dialogs.last().message;
+    QCOMPARE(box.title, QStringLiteral("错误"));
+    QVERIFY2(box.text.contains(QStringLiteral("磁盘空间不足")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(folder.databasePath())), qPrintable(box.text));
+    QCOMPARE(readAll(folder.databasePath()), bytes);
 }
 
 QTEST_MAIN(TestStartup)

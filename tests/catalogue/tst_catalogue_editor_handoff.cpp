@@ -2,7 +2,9 @@
 
 #include "catalogue/frmVELK.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace catalogue_test;
@@ -170,21 +172,33 @@ void TestCatalogueEditorHandoff::reviewScoreButton()
     QVERIFY(score->isEnabled());
     QVERIFY(!score->isVisible());
 
+    // By default the button opens the review-score window on the selected project.
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = window->objectName() + QLatin1Char(' ') + child<QLabel>(window, "lblItemID")->text();
+            window->reject();
+        }
+    });
+    score->click();
+    QCOMPARE(opened, QStringLiteral("frmPScore 项目编号：000000001"));
+
+    w.setReviewScoreFactory({});
     score->click();
     QCOMPARE(MyGlobal::CurrentItemId, QStringLiteral("000000001"));
     QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("对不起，你现在的版本没有安装该模块！"));
     QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("评审情况"));
     QCOMPARE(m_folder->dialogs.last().message.icon, Dialogs::Icon::Information);
 
-    int opened = 0;
+    int made = 0;
     w.setReviewScoreFactory([&](QWidget* parent) {
-        ++opened;
+        ++made;
         auto* d = new QDialog(parent);
         QTimer::singleShot(0, d, &QDialog::accept);
         return d;
     });
     score->click();
-    QCOMPARE(opened, 1);
+    QCOMPARE(made, 1);
 }
 
 QTEST_MAIN(TestCatalogueEditorHandoff)

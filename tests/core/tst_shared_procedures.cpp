@@ -46,6 +46,7 @@ void TestSharedProcedures::normalizeDate()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(MyGlobal::NormalizeDate(text), expected);
+    QCOMPARE(MyGlobal::FreeDate(text).value_or(QStringLiteral("(none)")), expected);
 }
 
 void TestSharedProcedures::normalizeDateFallsBackToToday_data()
@@ -61,6 +62,8 @@ void TestSharedProcedures::normalizeDateFallsBackToToday()
 {
     QFETCH(QString, text);
     QCOMPARE(MyGlobal::NormalizeDate(text), QDate::currentDate().toString(QStringLiteral("yyyy-M-d")));
+    // The same reading without the fallback gives nothing.
+    QVERIFY(!MyGlobal::FreeDate(text));
 }
 
 void TestSharedProcedures::addBackslash()

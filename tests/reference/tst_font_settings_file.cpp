@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "TestProgramFolder.h"
 
 #include "reference/FontSettingsFile.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void nameCutAtCharacterBoundary();
     void writeKeepsBytesAfterRecord();
     void writeReplacesShortFile();
+    void fullDiskKeepsTheOldFile();
     void writeNeedsConfigFolder();
 };
 
@@ -153,12 +155,34 @@ void TestFontSettingsFile::writeReplacesShortFile()
     QCOMPARE(FontSettingsFile::read(path)->name, QStringLiteral("宋体"));
 }
 
+void TestFontSettingsFile::fullDiskKeepsTheOldFile()
+{
+    TestProgramFolder folder(false);
+    const QString path = FontSettingsFile::pathIn(folder.path());
+    QByteArray old = handMadeRecord() + QByteArray(16 * 1024, 't');
+    writeAll(path, old);
+    FontSettingsFile::Record r;
+    r.name = QStringLiteral("黑体");
+    r.size = 9.0f;
+    // The disk fills up while the tail after the record is copied into the new file.
+    const ChildResult result =
+        runUnderSizeLimit(8 * 1024, [&](QString* error) { return FontSettingsFile::write(path, r, error); });
+    QVERIFY(result.ran);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
+    QVERIFY2(result.error.contains(QStringLiteral("文件超过了允许的大小")), qPrintable(result.error));
+    QCOMPARE(readAll(path).toHex(), old.toHex());
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+}
+
 void TestFontSettingsFile::writeNeedsConfigFolder()
 {
     TestProgramFolder folder(false);
     QVERIFY(QDir(folder.filePath(QStringLiteral("config"))).removeRecursively());
     const QString path = FontSettingsFile::pathIn(folder.path());
-    QVERIFY(!FontSettingsFile::write(path, FontSettingsFile::Record{}));
+    QString error;
+    QVERIFY(!FontSettingsFile::write(path, FontSettingsFile::Record{}, &error));
+    QVERIFY(error.isEmpty()); // nothing to report: the preference is simply not kept
     QVERIFY(!QFile::exists(path));
     QVERIFY(!QDir(folder.filePath(QStringLiteral("config"))).exists());
 }

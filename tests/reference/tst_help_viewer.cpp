@@ -96,6 +96,7 @@ private Q_SLOTS:
     void fontDialogChoiceRemembered();
     void cancelledFontDialogChangesNothing();
     void noConfigFolderWritesNothing();
+    void unwritableFontFileIsReported();
     void openListsAndClickShowsText();
 };
 
@@ -222,6 +223,23 @@ void TestHelpViewer::noConfigFolderWritesNothing()
     }
     QVERIFY(!QFile::exists(fontFile()));
     QVERIFY(folder.dialogs.shown().isEmpty());
+}
+
+void TestHelpViewer::unwritableFontFileIsReported()
+{
+    // A folder stands where the font file should be: closing says so, naming the file, and leaves it alone.
+    TestProgramFolder folder;
+    QVERIFY(QDir().mkpath(fontFile() + QStringLiteral("/inside")));
+    {
+        Viewer v(folder.dialogs);
+        v.w.close();
+    }
+    QCOMPARE(folder.dialogs.shown().size(), 1);
+    const auto box = folder.dialogs.last().message;
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(fontFile())), qPrintable(box.text));
+    QCOMPARE(box.title, QStringLiteral("帮助"));
+    QCOMPARE(box.icon, Dialogs::Icon::Warning);
+    QVERIFY(QFileInfo(fontFile() + QStringLiteral("/inside")).isDir());
 }
 
 void TestHelpViewer::openListsAndClickShowsText()

@@ -106,6 +106,7 @@ public:
         s.moveRight(Unit::Cell, 3);
         v[QStringLiteral("中文名称")] = lineRead();
         s.moveDown(Unit::Line, 1);
+        s.homeKey(Unit::Line); // the line move keeps the Chinese name's horizontal place
         v[QStringLiteral("英文名称")] = clean(paragraphRead());
         const QStringList byParagraph{QStringLiteral("主要完成人"), QStringLiteral("主要完成单位"),
                                       QStringLiteral("推荐单位")};
@@ -187,8 +188,10 @@ public:
             rank = copyTrim();
         }
         QStringList values{rank};
-        for (int i = 0; i < 20; ++i)
-            values.append(cellRead(2));
+        for (int i = 0; i < 20; ++i) { // each value is its cell's first paragraph
+            s.moveRight(Unit::Cell, 2);
+            values.append(clean(paragraphRead()));
+        }
         s.moveRight(Unit::Cell, 2);
         values.append(s.text());
         s.moveDown(Unit::Line, 4);
@@ -206,8 +209,10 @@ public:
         QStringList values{copyTrim()};
         s.moveRight(Unit::Cell, 1);
         values.append(copyTrim());
-        for (int i = 0; i < 5; ++i)
-            values.append(cellRead(2));
+        for (int i = 0; i < 5; ++i) {
+            s.moveRight(Unit::Cell, 2);
+            values.append(clean(paragraphRead()));
+        }
         s.moveRight(Unit::Cell, 2);
         s.homeKey(Unit::Line);
         values.append(clean(paragraphRead()));
@@ -238,7 +243,13 @@ public:
         if (line.contains(QStringLiteral("附件资料目录")))
             s.moveUp(Unit::Line, 1);
         s.endKey(Unit::Line);
-        s.moveDown(Unit::Line, 2);
+        // Two lines on, but never onto the heading of section 十.
+        for (int i = 0; i < 2 && s.moveDown(Unit::Line, 1) == 1; ++i) {
+            if (selectionLine().contains(QStringLiteral("附件资料目录"))) {
+                s.moveUp(Unit::Line, 1);
+                break;
+            }
+        }
         return text;
     }
 
@@ -247,15 +258,20 @@ public:
     {
         s.moveDown(Unit::Line, 2);
         QString text, line;
-        for (int guard = 0; guard < 200; ++guard) {
+        bool stopped = false;
+        for (int guard = 0; guard < 200 && !stopped; ++guard) {
             line = selectionLine();
-            if (line.contains(QStringLiteral("十一、附件")) || line.contains(QStringLiteral("主要完成单位情况表")) ||
-                line.contains(QStringLiteral("主要完成人情况表")))
+            stopped = line.contains(QStringLiteral("十一、附件")) ||
+                      line.contains(QStringLiteral("主要完成单位情况表")) ||
+                      line.contains(QStringLiteral("主要完成人情况表"));
+            if (stopped)
                 break;
             text += line;
-            s.moveDown(Unit::Line, 1);
+            if (s.moveDown(Unit::Line, 1) == 0)
+                break; // the end of the document ends the list
         }
-        s.moveUp(Unit::Line, 1);
+        if (stopped)
+            s.moveUp(Unit::Line, 1);
         s.endKey(Unit::Line);
         return text;
     }
@@ -282,6 +298,85 @@ public:
             v.append(cell(2)); // project name
         }
         return v;
+    }
+
+    // The whole reading of a review sheet of the first kind from its subtitle: the cells, then the labels cell by
+    // cell. The contribution is the label cell's own block; each opinion is the block one screen down from the
+    // line below its label, after which the selection goes back to that line's start. Values by field name.
+    QMap<QString, QString> sheet1()
+    {
+        QMap<QString, QString> v;
+        const auto cell = [&](int n) {
+            s.moveRight(Unit::Cell, n);
+            return clean(paragraphRead());
+        };
+        s.moveDown(Unit::Line, 1);
+        s.moveRight(Unit::Character, 1);
+        for (const char* f : {"姓名", "职务", "职称", "所属司室", "进入离开", "项目名称"})
+            v[QString::fromUtf8(f)] = cell(QString::fromUtf8(f) == QStringLiteral("姓名") ? 1 : 2);
+        for (int guard = 0; guard < 40; ++guard) {
+            QString t = cell(1);
+            if (t.contains(QStringLiteral("参加项目起止时间"))) {
+                t = cell(1);
+                v[QStringLiteral("起止时间")] = t;
+            } else if (t.contains(QStringLiteral("对项目的主要贡献："))) {
+                v[QStringLiteral("主要贡献")] = t;
+            } else if (t.contains(QStringLiteral("所属司室意见：")) || t.contains(QStringLiteral("主管局长意见："))) {
+                const bool last = t.contains(QStringLiteral("主管局长意见："));
+                s.homeKey(Unit::Line);
+                s.moveDown(Unit::Line, 1);
+                t = screenBlock();
+                v[last ? QStringLiteral("局长意见") : QStringLiteral("司室意见")] = t;
+                if (last)
+                    break;
+                continue; // the value cut from the block ends before the signature, above the note
+            }
+            if (t.contains(QStringLiteral("司级以下机关工作人员审查表由所属司室签署意见并加盖公章")))
+                break;
+        }
+        return v;
+    }
+
+    // The same for a sheet of the second kind: the cells with the period before the project name, then the lines
+    // to the unit's opinion, each block taken from the end of its label's line.
+    QMap<QString, QString> sheet2()
+    {
+        QMap<QString, QString> v;
+        const auto cell = [&](int n) {
+            s.moveRight(Unit::Cell, n);
+            return clean(paragraphRead());
+        };
+        s.moveDown(Unit::Line, 1);
+        s.moveRight(Unit::Character, 1);
+        for (const char* f : {"姓名", "职务", "职称", "所在单位"})
+            v[QString::fromUtf8(f)] = cell(QString::fromUtf8(f) == QStringLiteral("姓名") ? 1 : 2);
+        const QString label = cell(1);
+        v[QStringLiteral("起止时间")] = label.contains(QStringLiteral("至")) ? label : cell(1);
+        v[QStringLiteral("项目名称")] = cell(label.contains(QStringLiteral("至")) ? 3 : 2);
+        for (int guard = 0; guard < 60 && s.moveDown(Unit::Line, 1) == 1; ++guard) {
+            s.homeKey(Unit::Line);
+            const QString t = lineRead();
+            const bool opinion = t.contains(QStringLiteral("所属单位意见："));
+            if (t.contains(QStringLiteral("对项目的主要贡献：")) || opinion) {
+                s.endKey(Unit::Line);
+                v[opinion ? QStringLiteral("单位意见") : QStringLiteral("主要贡献")] = screenBlock();
+                if (opinion)
+                    break;
+            }
+            if (t.contains(QStringLiteral("主管领导签字")))
+                break;
+        }
+        return v;
+    }
+
+    // One screen down from the insertion point, extended and copied; the selection then back at the start of the
+    // line it started on.
+    QString screenBlock()
+    {
+        s.moveDown(Unit::Screen, 1, Movement::Extend);
+        const QString block = copyTrim();
+        s.homeKey(Unit::Line);
+        return block;
     }
 
     // The certificate cells as the certificate reader reaches them from the heading "推广应用证明".

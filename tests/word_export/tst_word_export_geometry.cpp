@@ -49,8 +49,11 @@ QStringList headingsOfWalk(Document doc, int unitTail, QStringList* contributors
             r.opinion();
         } else if (line == QStringLiteral("十、附件资料目录")) {
             r.materialList();
-        } else if (!(line.startsWith(QStringLiteral("二、")) || line.startsWith(QStringLiteral("三、")) ||
-                     line.startsWith(QStringLiteral("(该表适用于")))) {
+        } else if (line == QStringLiteral("(该表适用于Ostrel机关工作人员)")) {
+            r.sheet1();
+        } else if (line == QStringLiteral("(该表适用于Ostrel基层单位司局级领导干部)")) {
+            r.sheet2();
+        } else if (!(line.startsWith(QStringLiteral("二、")) || line.startsWith(QStringLiteral("三、")))) {
             continue;
         }
         met.append(line);
@@ -83,6 +86,7 @@ private Q_SLOTS:
     void unitBlocks();
     void opinionAndAttachmentList();
     void reviewSheets();
+    void reviewSheetScans();
     void certificateSheet();
     void wholeDocumentWalk();
 };
@@ -162,13 +166,9 @@ void TestExportGeometry::basicInfoReadBack()
     QCOMPARE(v.value(QStringLiteral("投资额3")), QStringLiteral("2.5"));
     QCOMPARE(v.value(QStringLiteral("起始时间")), QStringLiteral("200403"));
     QCOMPARE(v.value(QStringLiteral("截止时间")), QStringLiteral("200612"));
-    // A limit of the import's moves that no layout removes: the line move from the Chinese name keeps the
-    // horizontal place of its end, so the English name is read from that place on (and, were the Chinese name
-    // the wider one, from the end of the English cell, where the paragraph read finds nothing and gives the
-    // empty text).
-    const QString english = v.value(QStringLiteral("英文名称"));
-    QVERIFY(!english.isEmpty());
-    QVERIFY(QStringLiteral("Permafrost Subgrade Stability Monitoring").endsWith(english));
+    // The English name is read from the start of its line: the line move from the Chinese name keeps that
+    // name's horizontal place, and a read from there would lose the beginning (or all) of the English name.
+    QCOMPARE(v.value(QStringLiteral("英文名称")), QStringLiteral("Permafrost Subgrade Stability Monitoring"));
     // The reader stops in the end-date cell.
     QVERIFY(r.s.inTable());
 }
@@ -593,6 +593,54 @@ void TestExportGeometry::reviewSheets()
         QCOMPARE(lines.at(d + 1), QStringLiteral("本人签字："));
         QCOMPARE(lines.at(d + 5), QStringLiteral("单位意见%1").arg(i));
         QVERIFY(d < at);
+    }
+}
+
+void TestExportGeometry::reviewSheetScans()
+{
+    // The sheet readers' whole moves on the full fixture: the label scans reach every block, and each reader leaves
+    // the selection inside its sheet, so that the walk meets the next subtitle (or section 八) within the sheet's
+    // lines.
+    TestProgramFolder folder;
+    exportkit::installTemplates(folder);
+    exportkit::insertFullProject(Project);
+    Document doc = exportkit::exportProject(folder, Project);
+    Reader r(doc.selection());
+    r.s.homeKey(Unit::Story);
+    const QString first = QStringLiteral("(该表适用于Ostrel机关工作人员)");
+    const QString second = QStringLiteral("(该表适用于Ostrel基层单位司局级领导干部)");
+    while (r.walkLine() != first) {
+    }
+    const QStringList next{first, second, second, QStringLiteral("八、主要完成单位情况表")};
+    for (int k = 0; k < 4; ++k) {
+        const int i = k % 2 + 1;
+        const QMap<QString, QString> v = k < 2 ? r.sheet1() : r.sheet2();
+        if (k < 2) {
+            QCOMPARE(v.value(QStringLiteral("姓名")), QStringLiteral("审查甲%1").arg(i));
+            QCOMPARE(v.value(QStringLiteral("进入离开")), QStringLiteral("1995.07至2003.06"));
+            QCOMPARE(v.value(QStringLiteral("项目名称")), QStringLiteral("审查项目甲%1").arg(i));
+            QCOMPARE(v.value(QStringLiteral("起止时间")), QStringLiteral("2001.03至2004.12"));
+            // The contribution cell is one paragraph: its label, the contribution and the signature line.
+            QCOMPARE(v.value(QStringLiteral("主要贡献")),
+                     QStringLiteral("对项目的主要贡献：\r\n甲%1负责试验。\r\n本人签字：").arg(i));
+            // A screen from the line below a label takes the label's whole cell and the cells after it.
+            QVERIFY(v.value(QStringLiteral("司室意见"))
+                        .startsWith(QStringLiteral("所属司室意见：\r\n\r\n\r\n同意%1。\r\n主管领导签字").arg(i)));
+            QVERIFY(v.value(QStringLiteral("局长意见"))
+                        .startsWith(QStringLiteral("主管局长意见：\r\n\r\n\r\n同意推荐%1。\r\n签字：").arg(i)));
+        } else {
+            QCOMPARE(v.value(QStringLiteral("姓名")), QStringLiteral("审查乙%1").arg(i));
+            QCOMPARE(v.value(QStringLiteral("所在单位")), QStringLiteral("某某局%1").arg(i));
+            QCOMPARE(v.value(QStringLiteral("起止时间")), QStringLiteral("200103至200412"));
+            QCOMPARE(v.value(QStringLiteral("项目名称")), QStringLiteral("审查项目乙%1").arg(i));
+            QVERIFY(
+                v.value(QStringLiteral("主要贡献")).startsWith(QStringLiteral("对项目的主要贡献：\r\n\r\n本人签字：")));
+            QVERIFY(v.value(QStringLiteral("单位意见"))
+                        .startsWith(QStringLiteral("所属单位意见：\r\n\r\n\r\n单位同意%1。\r\n主管领导签字：").arg(i)));
+        }
+        int lines = 0;
+        while (r.walkLine() != next[k])
+            QVERIFY2(++lines < 30, qPrintable(next[k]));
     }
 }
 

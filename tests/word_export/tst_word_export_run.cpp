@@ -254,7 +254,7 @@ void TestExportRun::missingMainTemplate()
     insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")}});
     exportkit::exportProject(folder, Project);
     QCOMPARE(folder.dialogs.messages().size(), 1);
-    const auto& m = folder.dialogs.messages().first().message;
+    const auto m = folder.dialogs.messages().first().message;
     QCOMPARE(m.text, QStringLiteral("对不起，模板文件 '") +
                          QDir::toNativeSeparators(folder.filePath(QStringLiteral("doc/Halvor成果奖励推荐书.dot"))) +
                          QStringLiteral("' 未找到，不能转换推荐书！"));
@@ -274,7 +274,7 @@ void TestExportRun::missingSheetTemplate()
     exportkit::insertFullProject(Project);
     Document doc = exportkit::exportProject(folder, Project);
     QCOMPARE(folder.dialogs.messages().size(), 1);
-    const auto& m = folder.dialogs.messages().first().message;
+    const auto m = folder.dialogs.messages().first().message;
     QCOMPARE(m.text, QStringLiteral("对不起，模板文件 '") +
                          QDir::toNativeSeparators(folder.filePath(QStringLiteral("doc/完成人审查表1.dot"))) +
                          QStringLiteral("' 未找到，不能转换局机关工作人员审查表！"));

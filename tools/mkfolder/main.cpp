@@ -5,6 +5,7 @@
 #include "core/InstallSettings.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,9 +52,9 @@ int main(int argc, char* argv[])
     const QStringList pages = help.entryList(QDir::Files);
     for (const QString& page : pages) {
         const QString target = root.filePath(QStringLiteral("Help/") + page);
-        QFile::remove(target);
-        if (!QFile::copy(help.filePath(page), target)) {
-            err << "cannot copy " << page << "\n";
+        QString error;
+        if (!files::copyFileAtomically(help.filePath(page), target, &error)) {
+            err << "cannot copy " << page << ": " << error << "\n";
             return 1;
         }
     }

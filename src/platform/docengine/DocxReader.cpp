@@ -206,8 +206,18 @@ public:
                 stylesPart = r.target;
         readStyles(stylesPart);
         const std::optional<QByteArray> xml = m_zip.read(main, kMaxPartBytes);
-        if (!xml)
-            fail(QStringLiteral("缺少文档正文（") + main + QStringLiteral("）。"));
+        if (!xml) {
+            switch (m_zip.lastFailure()) {
+            case ZipReader::Failure::TooLarge:
+                fail(QStringLiteral("文档正文（%1）解压后超过 %2 MB，超出了允许的大小，不能打开。")
+                         .arg(main)
+                         .arg(kMaxPartBytes / (1024 * 1024)));
+            case ZipReader::Failure::Damaged:
+                fail(QStringLiteral("文档正文（%1）已损坏：%2").arg(main, m_zip.errorString()));
+            default:
+                fail(QStringLiteral("缺少文档正文（") + main + QStringLiteral("）。"));
+            }
+        }
         LoadedFile out;
         parseDocument(*xml, out);
         out.tree.images = m_images;

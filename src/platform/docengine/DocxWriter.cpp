@@ -2,20 +2,20 @@
 
 #include "platform/docengine/WordTypes.h"
 #include "platform/docengine/ZipArchive.h"
+#include "platform/files/AtomicFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinter>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QPdfWriter>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QXmlStreamWriter>
 #include <cmath>
-#include <filesystem>
+#include <memory>
 
 namespace docengine {
 
@@ -552,46 +552,34 @@ void writeDocx(const DocTree& tree, const PageSetup& page, const QString& path)
     if (path.isEmpty())
         cannotSave(path, QStringLiteral("没有文件名。"));
     refuseOldFormat(path);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        cannotSave(path, f.errorString());
-    if (!writeDocxTo(f, tree, page)) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        cannotSave(path, why);
-    }
-    if (!f.commit())
-        cannotSave(path, f.errorString());
+    const QByteArray bytes = buildDocx(tree, page);
+    QString error;
+    if (!files::writeFileAtomically(path, bytes, &error))
+        throw WordError(WordError::CannotSave, error);
 }
 
 void writePdf(QTextDocument* doc, const PageSetup& page, const QString& path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.dir().exists())
-        cannotSave(path, QStringLiteral("文件夹不存在。"));
-    QTemporaryFile tmp(info.dir().filePath(QStringLiteral(".docengine-XXXXXX.pdf")));
-    if (!tmp.open())
-        cannotSave(path, tmp.errorString());
-    tmp.close();
+    if (path.isEmpty())
+        cannotSave(path, QStringLiteral("没有文件名。"));
+    // The PDF is made in memory and written in one checked step, so a full disk cannot leave half a file.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(tmp.fileName());
-        printer.setPageSize(QPageSize(QSizeF(page.width / 20.0, page.height / 20.0), QPageSize::Point));
-        printer.setPageMargins(
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        writer.setPageSize(QPageSize(QSizeF(page.width / 20.0, page.height / 20.0), QPageSize::Point));
+        writer.setPageMargins(
             QMarginsF(page.marginLeft / 20.0, page.marginTop / 20.0, page.marginRight / 20.0, page.marginBottom / 20.0),
             QPageLayout::Point);
         std::unique_ptr<QTextDocument> copy(doc->clone());
-        copy->print(&printer);
+        copy->print(&writer);
     }
-    if (QFileInfo(tmp.fileName()).size() <= 0)
+    if (buffer.data().isEmpty())
         cannotSave(path, QStringLiteral("无法生成 PDF 文件。"));
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(tmp.fileName().toStdString()),
-                            std::filesystem::path(path.toStdString()), ec);
-    if (ec)
-        cannotSave(path, QString::fromStdString(ec.message()));
-    tmp.setAutoRemove(false);
+    QString error;
+    if (!files::writeFileAtomically(path, buffer.data(), &error))
+        throw WordError(WordError::CannotSave, error);
 }
 
 } // namespace docengine

@@ -48,6 +48,7 @@ bool ZipReader::contains(const QString& name) const
 
 std::optional<QByteArray> ZipReader::read(const QString& name, qint64 maxBytes)
 {
+    m_lastFailure = Failure::Missing;
     if (!m_zip)
         return std::nullopt;
     const zip_int64_t index = zip_name_locate(m_zip, entryName(name).constData(), ZIP_FL_NOCASE);
@@ -55,10 +56,12 @@ std::optional<QByteArray> ZipReader::read(const QString& name, qint64 maxBytes)
         return std::nullopt;
     zip_stat_t st;
     zip_stat_init(&st);
+    m_lastFailure = Failure::Damaged;
     if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0)
         return std::nullopt;
     if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
         m_error = QStringLiteral("压缩包中的“%1”太大。").arg(name);
+        m_lastFailure = Failure::TooLarge;
         return std::nullopt;
     }
     zip_file_t* f = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
@@ -79,12 +82,14 @@ std::optional<QByteArray> ZipReader::read(const QString& name, qint64 maxBytes)
             break;
         if (out.size() + n > maxBytes) {
             m_error = QStringLiteral("压缩包中的“%1”太大。").arg(name);
+            m_lastFailure = Failure::TooLarge;
             zip_fclose(f);
             return std::nullopt;
         }
         out.append(buf, int(n));
     }
     zip_fclose(f);
+    m_lastFailure = Failure::None;
     return out;
 }
 

@@ -26,12 +26,17 @@ public:
     bool isOpen() const { return m_zip != nullptr; }
     QString errorString() const { return m_error; }
     bool contains(const QString& name) const;
-    // The entry's bytes, or nothing when it is missing, damaged or larger than maxBytes.
+    // The entry's bytes, or nothing when it is missing, damaged or larger than maxBytes (lastFailure() tells which).
     std::optional<QByteArray> read(const QString& name, qint64 maxBytes);
+
+    enum class Failure { None, Missing, TooLarge, Damaged };
+    // Why the last read() gave nothing.
+    Failure lastFailure() const { return m_lastFailure; }
 
 private:
     zip_t* m_zip = nullptr;
     QString m_error;
+    Failure m_lastFailure = Failure::None;
 };
 
 // Builds an archive in memory.

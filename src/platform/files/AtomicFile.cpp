@@ -63,10 +63,7 @@ QString systemReason(int err)
     return sentence + QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral("）");
 }
 
-AtomicFile::AtomicFile(QString targetPath)
-    : m_target(std::move(targetPath))
-{
-}
+AtomicFile::AtomicFile(QString targetPath) : m_target(std::move(targetPath)) {}
 
 AtomicFile::~AtomicFile()
 {
@@ -99,8 +96,12 @@ bool AtomicFile::open()
     m_fd = fd;
     m_temp = QFile::decodeName(pattern);
     // A replaced file keeps its permissions; a new one gets the usual ones for the user's umask.
-    struct stat st {};
-    if (::stat(native(m_target).constData(), &st) == 0) {
+    struct stat st
+    {
+    };
+    if (m_mode >= 0) {
+        ::fchmod(m_fd, mode_t(m_mode) & 07777);
+    } else if (::stat(native(m_target).constData(), &st) == 0) {
         ::fchmod(m_fd, st.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
@@ -136,7 +137,7 @@ bool AtomicFile::write(const char* data, qint64 size)
     return true;
 }
 
-bool AtomicFile::commit()
+bool AtomicFile::syncAndClose()
 {
     if (m_failed)
         return false;
@@ -144,7 +145,7 @@ bool AtomicFile::commit()
         return fail(QStringLiteral("文件没有打开。"), 0);
     if (m_fd < 0) {
         // Filled by name through tempPath(): reopen it to sync it.
-        m_fd = ::open(native(m_temp).constData(), O_RDWR | O_CLOEXEC);
+        m_fd = ::open(native(m_temp).constData(), O_RDONLY | O_CLOEXEC);
         if (m_fd < 0)
             return fail(QString(), errno);
     }
@@ -154,8 +155,30 @@ bool AtomicFile::commit()
     m_fd = -1;
     if (::close(fd) != 0)
         return fail(QString(), errno);
+    return true;
+}
+
+bool AtomicFile::commit()
+{
+    if (!syncAndClose())
+        return false;
     if (::rename(native(m_temp).constData(), native(m_target).constData()) != 0)
         return fail(QString(), errno);
+    m_temp.clear();
+    syncFolder(QFileInfo(m_target).absolutePath());
+    return true;
+}
+
+bool AtomicFile::commitNew()
+{
+    if (!syncAndClose())
+        return false;
+    // A hard link puts the file under its name only where no file stands; then the temporary name goes.
+    if (::link(native(m_temp).constData(), native(m_target).constData()) != 0) {
+        const int err = errno;
+        return fail(err == EEXIST ? QStringLiteral("同名的文件已经存在。") : QString(), err == EEXIST ? 0 : err);
+    }
+    ::unlink(native(m_temp).constData());
     m_temp.clear();
     syncFolder(QFileInfo(m_target).absolutePath());
     return true;
@@ -222,7 +245,9 @@ bool copyFileAtomically(const QString& source, const QString& target, QString* e
 
 bool sameFile(const QString& a, const QString& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa
+    {
+    }, sb{};
     if (::stat(native(a).constData(), &sa) != 0 || ::stat(native(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;

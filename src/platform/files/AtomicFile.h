@@ -16,7 +16,8 @@ namespace files {
 //   AtomicFile f(path); f.open(); f.write(bytes); ...; f.commit();
 //   AtomicFile f(path); f.open(); library_write_to(f.tempPath()); f.commit();   // for writers that take a name
 // In the second way commit() reopens the temporary to sync it; the library must have closed it.
-class AtomicFile {
+class AtomicFile
+{
 public:
     explicit AtomicFile(QString targetPath);
     ~AtomicFile();
@@ -29,16 +30,25 @@ public:
     bool commit();
     void discard();
 
+    // Before open(): the permission bits of the new file (as chmod takes them, e.g. 0400), in place of those of
+    // the file it replaces or the usual ones for the umask. The temporary file has them from its creation on.
+    void setMode(int mode) { m_mode = mode; }
+    // Like commit(), but never replaces anything: fails (the file left alone, the temporary removed) when a file
+    // of that name exists by then. For files that are written once.
+    bool commitNew();
+
     QString targetPath() const { return m_target; }
     QString tempPath() const { return m_temp; }
     QString errorString() const { return m_error; }
 
 private:
     bool fail(const QString& what, int err);
+    bool syncAndClose();
 
     QString m_target;
     QString m_temp;
     int m_fd = -1;
+    int m_mode = -1;
     bool m_failed = false;
     QString m_error;
 };

@@ -2,6 +2,7 @@
 // hang or write anything. With DOCENGINE_FUZZ_CORPUS set to a folder, the test also leaves its inputs
 // there as the seed corpus of the reader's fuzzer.
 #include "DocFixture.h"
+#include "ChildProcess.h"
 
 #include "platform/docengine/DocxReader.h"
 #include "platform/docengine/ZipArchive.h"
@@ -228,6 +229,21 @@ private Q_SLOTS:
         }
     }
 
+    // A document part that unpacks past the reader's limit is refused for its size, not as a missing part.
+    void documentPartTooLargeIsNamedSo()
+    {
+        const QByteArray huge = package(body("<w:p/>") + QByteArray(kMaxPartBytes + 1024, ' '));
+        QVERIFY(huge.size() < 2 * 1024 * 1024); // small on disk, huge unpacked
+        try {
+            readDocx(huge);
+            QFAIL("an oversized document part was read");
+        } catch (const WordError& e) {
+            QCOMPARE(e.number(), int(WordError::BadFile));
+            QVERIFY2(e.description().contains(QStringLiteral("超出了允许的大小")), qPrintable(e.description()));
+            QVERIFY2(!e.description().contains(QStringLiteral("缺少")), qPrintable(e.description()));
+        }
+    }
+
     // A word processor writes the same content twice inside mc:AlternateContent (a choice and its fallback);
     // only one of them is content, wherever the element stands.
     void alternativeContentIsReadOnce()
@@ -273,6 +289,58 @@ private Q_SLOTS:
             QCOMPARE(e.number(), int(WordError::CannotSave));
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A disk that fills up while a document is saved over an older one: a clear error naming the file, and the
+    // old document byte for byte as it was (never an empty file that "was saved").
+    void fullDiskKeepsTheOldDocument_data()
+    {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("docx") << false;
+        QTest::newRow("pdf") << true;
+    }
+
+    void fullDiskKeepsTheOldDocument()
+    {
+        QFETCH(bool, pdf);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(pdf ? QStringLiteral("报告.pdf") : QStringLiteral("报告.docx"));
+        const ScriptResult small = parseDocumentScript(QStringLiteral("p | 旧的内容"));
+        QString script;
+        for (int i = 0; i < 3000; ++i)
+            script += QStringLiteral("p | 第%1段 %2\n").arg(i).arg(i * 7919 % 10007);
+        const ScriptResult big = parseDocumentScript(script);
+        QTextDocument bigText;
+        bigText.setPlainText(script);
+        QTextDocument smallText(QStringLiteral("旧的内容"));
+        if (pdf)
+            writePdf(&smallText, small.page, target);
+        else
+            writeDocx(small.tree, small.page, target);
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray old = f.readAll();
+        f.close();
+
+        const ChildResult r = runUnderSizeLimit(rlim_t(old.size()) + 1024, [&](QString* error) {
+            try {
+                if (pdf)
+                    writePdf(&bigText, big.page, target);
+                else
+                    writeDocx(big.tree, big.page, target);
+                return true;
+            } catch (const WordError& e) {
+                *error = e.description();
+                return false;
+            }
+        });
+        QVERIFY(r.ran);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QDir::toNativeSeparators(target)), qPrintable(r.error));
+        QVERIFY2(r.error.contains(QStringLiteral("文件超过了允许的大小")), qPrintable(r.error));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(target).fileName()});
     }
 
 private:

@@ -1,0 +1,98 @@
+// The legacy import as the user waits for it: the window shown, the files found and loaded into the five lists,
+// every project ticked and imported, on a set of 10,000 projects with 25,000 contributors, units, investors,
+// opinions and memo texts (written once by python3-dbf). The peer, run in the same process on the same files:
+// ogr2ogr copying the five tables into an SQLite file without any mapping (and without the memo texts, which it
+// does not read). The ratio ours / peer is reported as a counter.
+#include "../tests/exchange/LegacyTestKit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const int Projects = 10000;
+const int Contributors = 25000;
+double g_peerSeconds = 0;
+
+// The set, written once and kept between runs (the writer takes longer than what is measured).
+QString benchSet()
+{
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                               .filePath(QStringLiteral("velk_legacy_bench_%1_%2").arg(Projects).arg(Contributors));
+    const QString done = QDir(folder).filePath(QStringLiteral("complete"));
+    if (QFile::exists(done))
+        return folder;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {legacy::script(), QStringLiteral("bench"), folder,
+                                                 QString::number(Projects), QString::number(Contributors)});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return {};
+    QFile(done).open(QIODevice::WriteOnly);
+    return folder;
+}
+
+void BM_Ogr2ogrPeer(benchmark::State& state)
+{
+    const QString set = benchSet();
+    QTemporaryDir out;
+    const QString target = QDir(out.path()).filePath(QStringLiteral("peer.sqlite"));
+    double total = 0;
+    for (auto _ : state) {
+        QFile::remove(target);
+        QElapsedTimer t;
+        t.start();
+        QProcess p;
+        p.start(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("SQLite"), target, set});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0)
+            state.SkipWithError("ogr2ogr failed");
+        const double seconds = t.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    g_peerSeconds = total / double(state.iterations());
+}
+BENCHMARK(BM_Ogr2ogrPeer)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_LegacyImport(benchmark::State& state)
+{
+    const QString set = benchSet();
+    double total = 0;
+    for (auto _ : state) {
+        TestProgramFolder folder;
+        frmOldDbf w(folder.dialogs);
+        w.show();
+        QElapsedTimer t;
+        t.start();
+        legacy::load(w, set);
+        QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
+        legacy::import(w, folder.dialogs, true);
+        const double seconds = t.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        total += seconds;
+        if (folder.dialogs.last().message.text != QStringLiteral("OK，数据记录转换顺利完成 ！") ||
+            legacy::count(QStringLiteral("完成人员"), QStringLiteral("980000000")) != 3)
+            state.SkipWithError("the import did not run through");
+    }
+    const double ours = total / double(state.iterations());
+    state.counters["projects"] = Projects;
+    state.counters["contributors"] = Contributors;
+    if (g_peerSeconds > 0)
+        state.counters["ratio_to_ogr2ogr"] = ours / g_peerSeconds;
+}
+BENCHMARK(BM_LegacyImport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

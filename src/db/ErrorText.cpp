@@ -1,0 +1,153 @@
+#include "db/ErrorText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace db {
+
+namespace {
+
+// Below this much free space the database cannot be trusted to take the next change.
+constexpr qulonglong MinimumFreeBytes = 1024 * 1024;
+
+const QByteArray SqliteHeader("SQLite format 3\0", 16);
+
+QString restoreAdvice(const QString& file)
+{
+    return QStringLiteral("请把备份的数据库文件复制为“%1”，然后再启动本程序。").arg(file);
+}
+
+// The start-up message for a failure of the engine while the file was opened and checked.
+QString reasonForCode(int code, const QString& file, const QString& engineText)
+{
+    const QString engine = engineText.isEmpty() ? QString() : QStringLiteral("\n（%1）").arg(engineText);
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("文件“%1”不是本程序的数据库。\n").arg(file) + restoreAdvice(file) + engine;
+    case SQLITE_CORRUPT:
+        return QStringLiteral("数据库文件“%1”已损坏，不能使用。\n").arg(file) + restoreAdvice(file) + engine;
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足，无法使用数据库文件“%1”。\n请清理该磁盘，然后再启动本程序。").arg(file) +
+               engine;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return QStringLiteral("数据库文件“%1”是只读的，本程序无法在其中保存数据。\n"
+                              "请去掉该文件的只读属性（或让当前用户可以写入它），然后再启动本程序。")
+                   .arg(file) +
+               engine;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库文件“%1”正被其他程序使用。\n请关闭使用它的程序，然后再启动本程序。").arg(file) +
+               engine;
+    default:
+        return QStringLiteral(
+                   "无法打开数据库文件“%1”。\n请检查当前用户能否读写该文件及其所在的文件夹，然后再启动本程序。")
+                   .arg(file) +
+               engine;
+    }
+}
+
+} // namespace
+
+QString errorSentence(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return QStringLiteral("数据库文件是只读的，不能保存修改。请检查数据库文件及其所在的文件夹是否允许写入。");
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足，数据库不能保存修改。请清理磁盘后再试。");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据库文件已损坏或不是本程序的数据库。请用备份的数据库文件替换它。");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库正被其他窗口或程序使用，请稍后再试。");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开数据库文件。请检查该文件是否存在，当前用户能否读写它。");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写数据库文件时出错（磁盘可能已满或已损坏）。");
+    default:
+        return {};
+    }
+}
+
+QString errorText(int code, const QString& engineText)
+{
+    const QString sentence = errorSentence(code);
+    if (sentence.isEmpty())
+        return engineText;
+    return engineText.isEmpty() ? sentence : sentence + QLatin1Char('\n') + engineText;
+}
+
+QString unusableReason(const QString& path)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    const QString folder = QDir::toNativeSeparators(info.absolutePath());
+
+    // An SQLite file begins with its own 16 bytes; SQLite itself would take an empty file for a new database.
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return reasonForCode(SQLITE_CANTOPEN, file, f.errorString());
+        if (f.read(SqliteHeader.size()) != SqliteHeader)
+            return reasonForCode(SQLITE_NOTADB, file, QString());
+    }
+
+    // The database writes its journal beside itself, so the folder must take new files as well.
+    if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
+        return QStringLiteral(
+                   "数据库文件“%1”所在的文件夹“%2”不允许写入，本程序无法在其中保存数据。\n"
+                   "请让当前用户可以写入该文件夹（或把整个程序文件夹复制到可以写入的位置），然后再启动本程序。")
+            .arg(file, folder);
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return reasonForCode(SQLITE_READONLY, file, QString());
+
+    struct statvfs fs
+    {
+    };
+    if (::statvfs(QFile::encodeName(info.absolutePath()).constData(), &fs) == 0 &&
+        qulonglong(fs.f_bavail) * fs.f_frsize < MinimumFreeBytes)
+        return reasonForCode(SQLITE_FULL, file, QString());
+
+    sqlite3* handle = nullptr;
+    const QByteArray p = path.toUtf8();
+    int rc = sqlite3_open_v2(p.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    QString problem;
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(handle, 1);
+        sqlite3_busy_timeout(handle, 5000);
+        if (sqlite3_db_readonly(handle, "main") == 1) {
+            rc = SQLITE_READONLY;
+        } else {
+            sqlite3_stmt* stmt = nullptr;
+            rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+            if (rc == SQLITE_OK) {
+                rc = sqlite3_step(stmt);
+                if (rc == SQLITE_ROW) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                    const QString result = text ? QString::fromUtf8(text) : QString();
+                    if (result == QLatin1String("ok")) {
+                        rc = SQLITE_OK;
+                    } else {
+                        rc = SQLITE_CORRUPT;
+                        problem = result;
+                    }
+                }
+            }
+            sqlite3_finalize(stmt);
+        }
+    }
+    if (rc != SQLITE_OK && problem.isEmpty() && handle)
+        problem = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_close_v2(handle);
+    return rc == SQLITE_OK ? QString() : reasonForCode(rc, file, problem);
+}
+
+} // namespace db

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+// The sentence a user reads for an SQLite result code (extended codes included) in the common cases: a
+// read-only file, a full disk, a damaged file or one that is no database, a database in use, a file that cannot
+// be opened, a disk error. Empty for the other codes.
+QString errorSentence(int code);
+
+// What a database failure shows: the sentence for its code, when there is one, on a line before the engine's own
+// text.
+QString errorText(int code, const QString& engineText);
+
+// Why the program cannot work on the database file at path, as a message for the user that names the file and
+// says what to do; empty when it can. Refused: a file that is not an SQLite database (an empty one included), a
+// file or folder that cannot be written, a disk with less than 1 MB free, a file that cannot be opened, and one
+// that fails PRAGMA quick_check. Looks only: nothing in the file is changed.
+QString unusableReason(const QString& path);
+
+} // namespace db

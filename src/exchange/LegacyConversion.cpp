@@ -1,0 +1,482 @@
+#include "exchange/LegacyConversion.h"
+
+#include "core/MyGlobal.h"
+#include "core/TextRules.h"
+#include "db/Database.h"
+#include "exchange/LegacyImportStore.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <cmath>
+
+namespace {
+
+const QString UnitTable = QStringLiteral("完成单位");
+
+// The names of the lists in messages.
+const QStringList ListNames = {QStringLiteral("申报书"), QStringLiteral("完成人员"), QStringLiteral("完成单位"),
+                               QStringLiteral("投资单位"), QStringLiteral("推荐意见")};
+
+// How a value of the old files becomes a field value.
+enum class Rule {
+    Text,      // as it stands
+    AfterCode, // from the third character on ("01汉族" -> "汉族")
+    TextDate,  // a date for a text field (textDate)
+    DateValue, // a date for a date field (dateValue)
+    Number,    // a number; not set when empty
+    Whole,     // a whole number of 16 bits; not set when empty
+};
+
+// The columns of sb.dbf that go into a 申报书 field as they are or by a date or number rule. The others are
+// composed in writeProject().
+struct ColumnRule
+{
+    int column;
+    const char* field;
+    Rule rule;
+};
+const ColumnRule ProjectColumns[] = {
+    {5, "密级", Rule::Text},
+    {6, "中文名称", Rule::Text},
+    {7, "英文名称", Rule::Text},
+    {11, "计划编号", Rule::Text},
+    {13, "起始时间", Rule::DateValue},
+    {14, "截止时间", Rule::DateValue},
+    {15, "用于生产时间", Rule::TextDate},
+    {16, "成果类别", Rule::Text},
+    {17, "成果进度", Rule::Text},
+    {18, "论著公布时间", Rule::TextDate},
+    {19, "公布方式", Rule::Text},
+    {20, "鉴定单位", Rule::Text},
+    {21, "鉴定时间", Rule::TextDate},
+    {22, "推荐单位", Rule::Text},
+    {23, "推荐日期", Rule::TextDate},
+    {24, "基层申报等级", Rule::Number},
+    {25, "基层奖励等级", Rule::Whole},
+    {26, "主题词", Rule::Text},
+    {27, "项目水平", Rule::Text},
+    {40, "项目简介", Rule::Text},
+    {41, "立项背景", Rule::Text},
+    {42, "详细内容", Rule::Text},
+    {43, "综合比较", Rule::Text},
+    {44, "应用效益", Rule::Text},
+    {45, "评审意见", Rule::Text},
+    {46, "评审时间", Rule::TextDate},
+    {47, "资料目录", Rule::Text},
+};
+
+// The 申报书 fields that writeProject() composes, in the order of ProjectField.
+enum ProjectField {
+    PNumber,
+    PYear,
+    PTask1,
+    PTask2,
+    PPlanName,
+    PKindCode,
+    PPublishable,
+    PLevel,
+    PApprovedLevel,
+    POpinion,
+    PPeople,
+    PUnits,
+    PInvestor1,
+    PInvestor2,
+    PInvestor3,
+    PAmount1,
+    PAmount2,
+    PAmount3,
+    PFieldCount
+};
+const char* const ProjectFieldNames[PFieldCount] = {
+    "项目编号",         "年度",      "任务来源1", "任务来源2", "计划名称",   "类别编号",
+    "项目名称可否公布", "推荐等级",  "审定等级",  "推荐意见",  "主要完成人", "主要完成单位",
+    "投资单位1",        "投资单位2", "投资单位3", "投资额1",   "投资额2",    "投资额3"};
+
+// The columns of sbry.dbf that go into one 完成人员 field each.
+struct NamedRule
+{
+    const char* column;
+    const char* field;
+    Rule rule;
+};
+const NamedRule ContributorColumns[] = {
+    {"SRMZ", "民族", Rule::AfterCode},     {"SRJG", "籍贯", Rule::Text},          {"SRCNY", "出生年月", Rule::TextDate},
+    {"SRMM", "政治面貌", Rule::AfterCode}, {"SRDW", "工作单位", Rule::Text},      {"SRDH", "联系电话", Rule::Text},
+    {"SRDH", "住宅电话", Rule::Text},      {"SRDZ", "通讯地址", Rule::Text},      {"SRYM", "邮政编码", Rule::Text},
+    {"SRXDW", "家庭住址", Rule::Text},     {"SRXX", "毕业学校", Rule::Text},      {"SRWH", "文化程度", Rule::AfterCode},
+    {"SRXW", "学位", Rule::AfterCode},     {"SRZW", "职务", Rule::AfterCode},     {"SRZC", "职称", Rule::AfterCode},
+    {"SRYW", "专业专长", Rule::Text},      {"SRBSJ", "毕业时间", Rule::TextDate},
+};
+
+// The 完成人员 fields composed in convertContributors(), in the order of ContributorField.
+enum ContributorField { CNumber, CName, CSex, CRank, CMail, CAwards, CStart, CEnd, CContribution, CFieldCount };
+const char* const ContributorFieldNames[CFieldCount] = {"项目编号", "姓名",     "性别",     "名次",    "电子信箱",
+                                                        "奖励荣誉", "起始时间", "截止时间", "主要贡献"};
+
+// A date of the old files for a text field: empty stays empty, a text that names no date is kept as it is.
+QString textDate(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return text;
+    return MyGlobal::FreeDate(text).value_or(text);
+}
+
+// A date of the old files for a date field: Null when empty or when the text names no date.
+QVariant dateValue(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const auto normal = MyGlobal::FreeDate(text);
+    if (!normal)
+        return {};
+    const QStringList parts = normal->split(QLatin1Char('-'));
+    const QDate date(parts.value(0).toInt(), parts.value(1).toInt(), parts.value(2).toInt());
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+// The value of a text by a rule; Null for the date rules when the text gives nothing to store.
+QVariant byRule(const QString& text, Rule rule)
+{
+    switch (rule) {
+    case Rule::Text:
+        return text;
+    case Rule::AfterCode:
+        return text.mid(2);
+    case Rule::TextDate:
+        return text.trimmed().isEmpty() ? QVariant() : QVariant(textDate(text));
+    case Rule::DateValue:
+        return dateValue(text);
+    case Rule::Number:
+    case Rule::Whole:
+        break;
+    }
+    return text;
+}
+
+} // namespace
+
+LegacyConversionError::LegacyConversionError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+// Field positions are resolved here once, so that the walk over thousands of projects looks nothing up by name.
+struct LegacyConversion::Plan
+{
+    struct Column
+    {
+        int source; // column of the list, or of sbry.dbf (-1 when the file lacks it)
+        int field;  // position in the row's shape
+        Rule rule;
+        QString name; // the field, for messages
+    };
+    QList<Column> project;
+    int projectField[PFieldCount];
+    QList<Column> contributor;
+    int contributorField[CFieldCount];
+    int sbryName = -1;
+    int sbrySex = -1;
+    int sbryRank = -1;
+    int sbryPeriod = -1;
+    QList<int> sbryAwards;       // SRJL1..3
+    QList<int> sbryContribution; // SRGX1..14
+};
+
+LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, const LegacyDbfSet::Table* contributors,
+                                   bool convertYuan)
+    : m_db(db), m_lists(lists), m_contributors(contributors), m_convertYuan(convertYuan),
+      m_store(std::make_unique<LegacyImportStore>(db)), m_plan(std::make_unique<Plan>())
+{
+    for (int list = LegacyLists::Contributors; list < LegacyLists::Count; ++list) {
+        const QList<QStringList>& rows = m_lists.rows[list];
+        for (int i = 0; i < rows.size(); ++i)
+            m_byNumber[list][rows[i].value(1)].append(i);
+    }
+
+    const LegacyImportStore::Shape& project = m_store->projectShape();
+    for (const ColumnRule& c : ProjectColumns) {
+        const QString name = QString::fromUtf8(c.field);
+        m_plan->project.append({c.column, project.at(name), c.rule, name});
+    }
+    for (int f = 0; f < PFieldCount; ++f)
+        m_plan->projectField[f] = project.at(QString::fromUtf8(ProjectFieldNames[f]));
+
+    const LegacyImportStore::Shape& person = m_store->contributorShape();
+    for (int f = 0; f < CFieldCount; ++f)
+        m_plan->contributorField[f] = person.at(QString::fromUtf8(ContributorFieldNames[f]));
+    if (m_contributors) {
+        const auto column = [&](const QString& name) { return m_contributors->fieldIndex(name); };
+        for (const NamedRule& c : ContributorColumns) {
+            const QString name = QString::fromUtf8(c.field);
+            m_plan->contributor.append({column(QString::fromLatin1(c.column)), person.at(name), c.rule, name});
+        }
+        m_plan->sbryName = column(QStringLiteral("SCNAME"));
+        m_plan->sbrySex = column(QStringLiteral("SRXB"));
+        m_plan->sbryRank = column(QStringLiteral("SRMC"));
+        m_plan->sbryPeriod = column(QStringLiteral("SRSJ"));
+        for (int p = 1; p <= 3; ++p)
+            m_plan->sbryAwards.append(column(QStringLiteral("SRJL%1").arg(p)));
+        for (int p = 1; p <= 14; ++p)
+            m_plan->sbryContribution.append(column(QStringLiteral("SRGX%1").arg(p)));
+    }
+}
+
+LegacyConversion::~LegacyConversion() = default;
+
+QString LegacyConversion::yearOfNumber(const QString& id)
+{
+    const qint64 n = qint64(textNumber(id.left(2)));
+    return QString::number(n > 80 ? 1900 + n : 2000 + n);
+}
+
+std::pair<QString, QString> LegacyConversion::splitPeriod(const QString& period)
+{
+    static const QString separators = QStringLiteral("-—～一到");
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < period.size(); ++i) {
+        if (separators.contains(period[i])) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return {period, period};
+    return {period.left(first), period.mid(last + 1)};
+}
+
+QString LegacyConversion::column(int list, int row, int k) const
+{
+    const QStringList& cells = m_lists.rows[list].at(row);
+    if (k >= cells.size())
+        throw LegacyConversionError(QStringLiteral("%1 文件的列数不够：缺少第 %2 列").arg(ListNames[list]).arg(k));
+    return cells[k];
+}
+
+void LegacyConversion::convert(int position, const QString& id, const QString& year)
+{
+    db::Transaction project(m_db);
+    QString names;
+    if (!m_lists.rows[LegacyLists::Contributors].isEmpty())
+        convertContributors(id, names);
+    writeProject(position, id, year, names);
+    if (!m_lists.rows[LegacyLists::Units].isEmpty())
+        convertUnits(id);
+    project.commit();
+}
+
+void LegacyConversion::convertContributors(const QString& id, QString& names)
+{
+    m_store->deleteContributors(id);
+    if (!m_contributors)
+        return;
+
+    const Plan& plan = *m_plan;
+    const LegacyImportStore::Shape& shape = m_store->contributorShape();
+    const LegacyDbfSet::Table& table = *m_contributors;
+    for (int i : m_byNumber[LegacyLists::Contributors].value(id)) {
+        if (i >= table.records.size())
+            break;
+        const QVariantList& record = table.records[i];
+        const auto field = [&](int column) { return column < 0 ? QVariant() : record.value(column); };
+        const auto text = [&](int column) { return LegacyDbfSet::valueText(field(column)); };
+        const auto joined = [&](const QList<int>& columns) {
+            QString all;
+            for (int c : columns)
+                all += text(c);
+            return all;
+        };
+
+        QVariantList row = shape.emptyRow();
+        // A value that does not fit its field leaves the field unset; the contributor is still added.
+        const auto set = [&](int at, const QVariant& value) {
+            if (value.isNull())
+                return;
+            if (shape.sizes[at] > 0 && !fitsGbk(value.toString(), shape.sizes[at]))
+                return;
+            row[at] = value;
+        };
+        const auto setDate = [&](int at, const QString& value) { set(at, byRule(value, Rule::TextDate)); };
+        const int* f = plan.contributorField;
+
+        set(f[CNumber], id);
+        if (const QVariant name = field(plan.sbryName); !name.isNull())
+            set(f[CName], LegacyDbfSet::valueText(name));
+        names += QLatin1Char(' ') + row[f[CName]].toString();
+        set(f[CSex], text(plan.sbrySex).contains(QStringLiteral("女")) ? QStringLiteral("女") : QStringLiteral("男"));
+        if (const QVariant rank = field(plan.sbryRank); !rank.isNull()) {
+            const double n = std::round(textNumber(LegacyDbfSet::valueText(rank)));
+            if (n >= -32768 && n <= 32767)
+                set(f[CRank], int(n));
+        }
+        for (const Plan::Column& c : plan.contributor)
+            if (const QVariant v = field(c.source); !v.isNull())
+                set(c.field, byRule(LegacyDbfSet::valueText(v), c.rule));
+        set(f[CMail], QString(QLatin1String("")));
+        set(f[CAwards], joined(plan.sbryAwards));
+        if (const QString period = text(plan.sbryPeriod); !period.trimmed().isEmpty()) {
+            const auto [start, end] = splitPeriod(period);
+            setDate(f[CStart], start);
+            setDate(f[CEnd], end);
+        }
+        set(f[CContribution], joined(plan.sbryContribution));
+        m_store->insertContributor(row);
+    }
+}
+
+void LegacyConversion::writeProject(int position, const QString& id, const QString& year, const QString& names)
+{
+    const Plan& plan = *m_plan;
+    const int* f = plan.projectField;
+    const LegacyImportStore::Shape& shape = m_store->projectShape();
+    const auto c = [&](int k) { return column(LegacyLists::Projects, position, k); };
+    QVariantList row = shape.emptyRow();
+    // Texts of the project row must fit their fields: a project is not taken over cut short.
+    const auto set = [&](int at, const QVariant& value) {
+        if (value.typeId() == QMetaType::QString) {
+            const int size = shape.sizes[at];
+            if (size > 0 && !fitsGbk(value.toString(), size))
+                throw LegacyConversionError(QStringLiteral("“%1”的内容太长（字段长 %2 字节）：%3")
+                                                .arg(shape.fields[at])
+                                                .arg(size)
+                                                .arg(value.toString().left(40)));
+        }
+        row[at] = value;
+    };
+    const auto codeName = [&](const QString& text, bool investor) -> QVariant {
+        if (text.size() <= 2)
+            return {};
+        const auto entry = investor ? m_store->investor(text.left(2)) : m_store->taskSource(text.left(2));
+        return entry.value_or(investor ? QStringLiteral("J.其他") : QStringLiteral("M.其他"));
+    };
+
+    m_store->deleteProjectRows(id);
+
+    set(f[PNumber], id);
+    set(f[PYear], year.trimmed());
+    for (const Plan::Column& col : plan.project) {
+        const QString text = c(col.source);
+        if (col.rule == Rule::Number || col.rule == Rule::Whole) {
+            // Stored through the field's number type: a text that is no number refuses the project.
+            if (text.isEmpty())
+                continue;
+            bool ok = false;
+            const double n = text.trimmed().toDouble(&ok);
+            const bool whole = col.rule == Rule::Whole;
+            if (!ok || (whole && (std::round(n) < -32768 || std::round(n) > 32767)))
+                throw LegacyConversionError(QStringLiteral("“%1”的值“%2”不是有效的数值").arg(col.name, text));
+            set(col.field, whole ? QVariant(int(std::round(n))) : QVariant(n));
+        } else if (col.rule == Rule::TextDate) {
+            set(col.field, textDate(text)); // an empty date stays an empty text
+        } else {
+            set(col.field, byRule(text, col.rule));
+        }
+    }
+    if (const QVariant v = codeName(c(8), false); !v.isNull())
+        set(f[PTask1], v);
+    if (const QVariant v = codeName(c(9), false); !v.isNull())
+        set(f[PTask2], v);
+    set(f[PPlanName], c(10) + QLatin1Char(' ') + c(11));
+    set(f[PKindCode], c(16).left(2));
+    set(f[PPublishable], !c(18).isEmpty());
+
+    // Recommendation data: the project's first row of the 推荐意见 list.
+    const QList<int> opinions = m_byNumber[LegacyLists::Opinions].value(id);
+    if (!opinions.isEmpty()) {
+        const int r = opinions.first();
+        set(f[PLevel], column(LegacyLists::Opinions, r, 4));
+        set(f[PApprovedLevel], column(LegacyLists::Opinions, r, 6));
+        set(f[POpinion], column(LegacyLists::Opinions, r, 12));
+    } else {
+        set(f[PLevel], QString(QLatin1String("")));
+        set(f[PApprovedLevel], QString(QLatin1String("")));
+    }
+
+    // The names of contributors and units, each after a blank, kept to half the field's size in characters.
+    const auto half = [&](int at) { return importCharLimit(shape.sizes[at]); };
+    set(f[PPeople], names.left(half(f[PPeople])));
+    QString units;
+    for (int r : m_byNumber[LegacyLists::Units].value(id))
+        units += QLatin1Char(' ') + column(LegacyLists::Units, r, 2);
+    set(f[PUnits], units.left(half(f[PUnits])));
+
+    // Investing bodies: the project's first three rows of the 投资单位 list fill the slots 1 to 3.
+    const QList<int> investors = m_byNumber[LegacyLists::Investors].value(id);
+    for (int slot = 0; slot < 3; ++slot) {
+        double amount = 0;
+        if (slot < investors.size()) {
+            const int r = investors[slot];
+            if (const QVariant v = codeName(column(LegacyLists::Investors, r, 2), true); !v.isNull())
+                set(f[PInvestor1 + slot], v);
+            amount = textNumber(column(LegacyLists::Investors, r, 3));
+            if (m_convertYuan)
+                amount /= 10000;
+        }
+        set(f[PAmount1 + slot], amount);
+    }
+
+    m_store->insertProject(row);
+}
+
+void LegacyConversion::convertUnits(const QString& id)
+{
+    m_store->deleteUnits(id);
+    const int size = m_store->declaredSize(UnitTable, QStringLiteral("完成单位"));
+    int rank = 0;
+    for (int r : m_byNumber[LegacyLists::Units].value(id)) {
+        const QString name = column(LegacyLists::Units, r, 2);
+        // A name too long for the field leaves it unset; the unit keeps its rank.
+        m_store->insertUnit(id, ++rank, size > 0 && !fitsGbk(name, size) ? QVariant() : QVariant(name));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists& lists,
+                                             const LegacyDbfSet::Table* contributors, bool convertYuan,
+                                             const QList<Item>& items, const std::function<void(int)>& progress)
+{
+    // Projects are committed together for up to a second: the disk is not waited for once per project, and a
+    // crash loses at most that second's projects.
+    constexpr qint64 BatchMs = 1000;
+    Result result;
+    LegacyConversion conversion(db, lists, contributors, convertYuan);
+    QList<QString> pending; // converted since the last commit
+    std::optional<db::Transaction> batch;
+    QElapsedTimer batchAge;
+    const auto commitBatch = [&] {
+        if (!batch)
+            return;
+        try {
+            batch->commit();
+            result.converted += pending.size();
+        } catch (const db::DbError& e) {
+            for (const QString& id : std::as_const(pending))
+                result.failures.append({id, e.message()});
+        }
+        batch.reset();
+        pending.clear();
+    };
+
+    for (const Item& item : items) {
+        if (progress)
+            progress(item.position);
+        try {
+            if (!batch) {
+                batch.emplace(db);
+                batchAge.start();
+            }
+            conversion.convert(item.position, item.id, LegacyConversion::yearOfNumber(item.id));
+            pending.append(item.id);
+        } catch (const LegacyConversionError& e) {
+            result.failures.append({item.id, e.message()});
+        } catch (const db::DbError& e) {
+            result.failures.append({item.id, e.message()});
+        }
+        if (batchAge.elapsed() >= BatchMs)
+            commitBatch();
+    }
+    commitBatch();
+    return result;
+}

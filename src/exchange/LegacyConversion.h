@@ -1,0 +1,106 @@
+#pragma once
+
+#include "exchange/LegacyDbfSet.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace db {
+class Database;
+}
+class LegacyImportStore;
+
+// The five lists of the legacy import window as the user left them: one QStringList per row, column 0 the running
+// number, column k the k-th field of the file as listed (LegacyDbfSet::listText). The conversion reads the values of
+// sb.dbf, sbwdw.dbf, sbtdw.dbf and tjxm.dbf from here, so a number changed in the window reaches every table.
+struct LegacyLists
+{
+    enum Index { Projects = 0, Contributors = 1, Units = 2, Investors = 3, Opinions = 4, Count = 5 };
+    QList<QStringList> rows[Count];
+};
+
+// Why one project could not be converted. Nothing of that project was written.
+class LegacyConversionError : public std::runtime_error
+{
+public:
+    explicit LegacyConversionError(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Turns the projects of a legacy dBASE set into 申报书 rows with their 完成人员 and 完成单位 rows.
+//
+// One object serves one import run: it indexes the lists by project number once, keeps the look-ups of the old task
+// source and investor codes, and holds the prepared statements. convert() writes one project inside a savepoint of
+// its own, so a project either arrives whole or is left exactly as it was; the caller owns the transaction around
+// the run (see LegacyImportRun).
+class LegacyConversion
+{
+public:
+    // contributors: the records of sbry.dbf read from the file itself (values by column name), or null when the
+    // window found no such file. Record i belongs to the project that row i of the 完成人员 list names.
+    LegacyConversion(db::Database& db, const LegacyLists& lists, const LegacyDbfSet::Table* contributors,
+                     bool convertYuan);
+    ~LegacyConversion();
+
+    // Converts row `position` (0 = top) of the 申报书 list under the number id and the year. Replaces the number's
+    // 申报书 rows, and its 完成人员 / 完成单位 rows when the 完成人员 / 完成单位 list holds rows at all.
+    // Throws LegacyConversionError or db::DbError; the database is then as it was before the call.
+    void convert(int position, const QString& id, const QString& year);
+
+    // The year of a project number: its first two characters read as a number n, 1900 + n above 80, else 2000 + n.
+    static QString yearOfNumber(const QString& id);
+    // The start and end text of a contributor's period "1990.1—1995.12": the text before the first and after the
+    // last of the separators "-", "—", "～", "一", "到" (the whole text for both when it holds none).
+    static std::pair<QString, QString> splitPeriod(const QString& period);
+
+private:
+    struct Plan;
+    QString column(int list, int row, int k) const;
+    void convertContributors(const QString& id, QString& names);
+    void convertUnits(const QString& id);
+    void writeProject(int position, const QString& id, const QString& year, const QString& names);
+
+    db::Database& m_db;
+    const LegacyLists& m_lists;
+    const LegacyDbfSet::Table* m_contributors;
+    bool m_convertYuan;
+    // Rows of lists 1..4 by the project number in their column 1, in list order.
+    QHash<QString, QList<int>> m_byNumber[LegacyLists::Count];
+    std::unique_ptr<LegacyImportStore> m_store;
+    std::unique_ptr<Plan> m_plan;
+};
+
+// One import run over the ticked rows of the 申报书 list. Projects are committed in batches of up to a second's
+// work (one savepoint per project inside), so a run of thousands of projects does not wait for the disk once per
+// project, and a failed project is rolled back alone.
+class LegacyImportRun
+{
+public:
+    struct Item
+    {
+        int position = 0; // row of the 申报书 list, 0 = top
+        QString id;       // its number (column 1)
+    };
+    struct Failure
+    {
+        QString id;
+        QString reason;
+    };
+    struct Result
+    {
+        int converted = 0;
+        QList<Failure> failures;
+    };
+
+    // progress(position) is called before each project.
+    static Result run(db::Database& db, const LegacyLists& lists, const LegacyDbfSet::Table* contributors,
+                      bool convertYuan, const QList<Item>& items, const std::function<void(int)>& progress = {});
+};

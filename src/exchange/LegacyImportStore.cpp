@@ -1,0 +1,153 @@
+#include "exchange/LegacyImportStore.h"
+
+#include "core/MyGlobal.h"
+#include "db/Database.h"
+
+#include <sqlite3.h>
+
+namespace {
+const QString ProjectTable = QStringLiteral("申报书");
+const QString ContributorTable = QStringLiteral("完成人员");
+const QString Number = QStringLiteral("\"项目编号\"=?");
+} // namespace
+
+int LegacyImportStore::Shape::at(const QString& field) const
+{
+    const int i = index.value(field, -1);
+    if (i < 0)
+        throw db::DbError(SQLITE_ERROR, QStringLiteral("数据库中没有字段 %1.%2").arg(table, field));
+    return i;
+}
+
+LegacyImportStore::LegacyImportStore(db::Database& db)
+    : m_db(db), m_project(shapeOf(ProjectTable)), m_contributor(shapeOf(ContributorTable))
+{
+}
+
+LegacyImportStore::Shape LegacyImportStore::shapeOf(const QString& table)
+{
+    Shape shape;
+    shape.table = table;
+    // The automatic key is the database's to give.
+    for (const QString& f : m_db.fieldNames(table)) {
+        if (f == QLatin1String("ID"))
+            continue;
+        shape.index.insert(f, int(shape.fields.size()));
+        shape.fields.append(f);
+        shape.sizes.append(m_db.declaredSize(table, f));
+    }
+    return shape;
+}
+
+db::Statement& LegacyImportStore::prepared(std::unique_ptr<db::Statement>& statement, const QString& sql)
+{
+    if (!statement)
+        statement = std::make_unique<db::Statement>(m_db, sql);
+    statement->reset();
+    return *statement;
+}
+
+LegacyImportStore::~LegacyImportStore() = default;
+
+std::optional<QString> LegacyImportStore::lookUp(QHash<QString, std::optional<QString>>& cache, const QString& table,
+                                                 const QString& nameField, const QString& oldCode)
+{
+    const auto cached = cache.constFind(oldCode);
+    if (cached != cache.cend())
+        return *cached;
+    std::optional<QString> entry;
+    db::Statement q(m_db,
+                    QStringLiteral("SELECT \"编号\", %1 FROM %2 WHERE \"原编号\"=? ORDER BY rowid LIMIT 1")
+                        .arg(db::quoteName(nameField), db::quoteName(table)),
+                    {oldCode});
+    if (q.next())
+        entry = q.text(0) + QLatin1Char('.') + q.text(1);
+    cache.insert(oldCode, entry);
+    return entry;
+}
+
+std::optional<QString> LegacyImportStore::taskSource(const QString& oldCode)
+{
+    return lookUp(m_taskSources, QStringLiteral("任务来源"), QStringLiteral("任务来源"), oldCode);
+}
+
+std::optional<QString> LegacyImportStore::investor(const QString& oldCode)
+{
+    return lookUp(m_investors, QStringLiteral("投资单位"), QStringLiteral("投资单位"), oldCode);
+}
+
+int LegacyImportStore::declaredSize(const QString& table, const QString& field)
+{
+    const QString key = table + QLatin1Char('.') + field;
+    auto it = m_sizes.constFind(key);
+    if (it == m_sizes.cend())
+        it = m_sizes.insert(key, m_db.declaredSize(table, field));
+    return *it;
+}
+
+void LegacyImportStore::deleteProjectRows(const QString& id)
+{
+    if (!m_projectNumbers) {
+        const QStringList all = m_db.texts(QStringLiteral("SELECT DISTINCT \"项目编号\" FROM \"申报书\""));
+        m_projectNumbers.emplace(all.begin(), all.end());
+    }
+    if (m_projectNumbers->contains(id))
+        MyGlobal::DeleteAllRecords(m_db, ProjectTable, Number, {id});
+}
+
+// The child rows go once per project: their statements are kept for the run.
+void LegacyImportStore::deleteContributors(const QString& id)
+{
+    db::Statement& q = prepared(m_deleteContributors, QStringLiteral("DELETE FROM \"完成人员\" WHERE ") + Number);
+    q.bind(1, id);
+    q.exec();
+}
+
+void LegacyImportStore::deleteUnits(const QString& id)
+{
+    db::Statement& q = prepared(m_deleteUnits, QStringLiteral("DELETE FROM \"完成单位\" WHERE ") + Number);
+    q.bind(1, id);
+    q.exec();
+}
+
+void LegacyImportStore::insert(std::unique_ptr<db::Statement>& statement, const Shape& shape,
+                               const QVariantList& values)
+{
+    Q_ASSERT(values.size() == shape.fields.size());
+    if (!statement) {
+        QStringList names;
+        QStringList marks;
+        for (const QString& f : shape.fields) {
+            names.append(db::quoteName(f));
+            marks.append(QStringLiteral("?"));
+        }
+        prepared(statement,
+                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(db::quoteName(shape.table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    }
+    statement->reset();
+    for (int i = 0; i < values.size(); ++i)
+        statement->bind(i + 1, values[i]);
+    statement->exec();
+}
+
+void LegacyImportStore::insertProject(const QVariantList& values)
+{
+    insert(m_insertProject, m_project, values);
+    if (m_projectNumbers)
+        m_projectNumbers->insert(values.value(m_project.at(QStringLiteral("项目编号"))).toString());
+}
+
+void LegacyImportStore::insertContributor(const QVariantList& values)
+{
+    insert(m_insertContributor, m_contributor, values);
+}
+
+void LegacyImportStore::insertUnit(const QString& id, int rank, const QVariant& name)
+{
+    db::Statement& q =
+        prepared(m_insertUnit,
+                 QStringLiteral("INSERT INTO \"完成单位\" (\"项目编号\", \"名次\", \"完成单位\") VALUES (?, ?, ?)"));
+    q.bindAll({id, rank, name});
+    q.exec();
+}

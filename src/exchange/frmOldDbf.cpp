@@ -1,0 +1,558 @@
+#include "exchange/frmOldDbf.h"
+
+#include "core/MyGlobal.h"
+#include "core/SideFiles.h"
+#include "db/Database.h"
+#include "exchange/LegacyDbfSet.h"
+#include "platform/dialogs/Dialogs.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QString Caption = QStringLiteral("导入旧的数据库数据");
+const QString WarningTitle = QStringLiteral("警告");
+const QString TipTitle = QStringLiteral("提示");
+const QString DoneTitle = QStringLiteral("旧库转换");
+const int MaxIdLength = 9;
+// How many failed projects the closing message names one by one.
+const int FailuresListed = 10;
+
+const char* const BoxLabels[5] = {"申 报 书：", "完成人员：", "完成单位：", "投资单位：", "推荐意见："};
+const char* const TabNames[5] = {"申报书", "完成人员", "完成单位", "投资单位", "推荐意见"};
+
+int tw(const QWidget* widget, int value)
+{
+    return qRound(value * widget->logicalDpiX() / 1440.0);
+}
+
+// What tells whether a file changed since it was read: its path, size and time of change.
+QString fileStamp(const QString& path)
+{
+    const QFileInfo info(path);
+    return QStringLiteral("%1|%2|%3")
+        .arg(info.absoluteFilePath())
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch());
+}
+
+bool ticked(const QTreeWidgetItem* item)
+{
+    return item->checkState(0) == Qt::Checked;
+}
+
+} // namespace
+
+frmOldDbf::frmOldDbf(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("frmOldDbf"));
+    setWindowTitle(Caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    buildControls();
+
+    for (QLineEdit* box : Text1)
+        box->clear();
+    SSTab1->setCurrentIndex(0);
+    try {
+        m_db = std::make_unique<db::Database>(MyGlobal::DatabasePath);
+    } catch (const db::DbError& e) {
+        m_dialogs.critical(this, e.message(), Caption);
+        cmdImport->setEnabled(false);
+    }
+}
+
+frmOldDbf::~frmOldDbf() = default;
+
+void frmOldDbf::buildControls()
+{
+    setFixedSize(tw(this, 9975), tw(this, 7260));
+
+    lblTip = new QLabel(QStringLiteral("请选择旧数据库所在文件夹："), this);
+    lblTip->setObjectName(QStringLiteral("lblTip"));
+    txtFolder = new QLineEdit(this);
+    txtFolder->setObjectName(QStringLiteral("txtFolder"));
+    lblTip->setBuddy(txtFolder);
+    cmdFolder = new QPushButton(QStringLiteral("浏览..."), this);
+    cmdFolder->setObjectName(QStringLiteral("cmdFolder"));
+
+    Frame1 = new QGroupBox(QStringLiteral("旧数据库文件"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setAutoFillBackground(true);
+    QPalette orange = Frame1->palette();
+    orange.setColor(QPalette::Window, QColor(0xFF, 0xE0, 0xC0));
+    Frame1->setPalette(orange);
+    auto* files = new QGridLayout(Frame1);
+    const auto fileBox = [&](const QString& label, const QString& name, int row, int col) {
+        auto* box = new QLineEdit(Frame1);
+        box->setObjectName(name);
+        box->setReadOnly(true);
+        auto* l = new QLabel(label, Frame1);
+        l->setBuddy(box);
+        files->addWidget(l, row, col * 2);
+        files->addWidget(box, row, col * 2 + 1);
+        return box;
+    };
+    for (int i = 0; i < 5; ++i)
+        Text1[i] = fileBox(QString::fromUtf8(BoxLabels[i]), QStringLiteral("Text1_%1").arg(i), i % 3, i / 3);
+    txtMemo1 = fileBox(QStringLiteral("申报书备注文件："), QStringLiteral("txtMemo1"), 2, 1);
+    txtMemo2 = fileBox(QStringLiteral("推荐意见备注文件："), QStringLiteral("txtMemo2"), 3, 1);
+
+    cmdFile = new QPushButton(QStringLiteral("载入文件名"), this);
+    cmdFile->setObjectName(QStringLiteral("cmdFile"));
+    cmdLoad = new QPushButton(QStringLiteral("载入数据 &L"), this);
+    cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
+    cmdImport = new QPushButton(QStringLiteral("导入数据 &I"), this);
+    cmdImport->setObjectName(QStringLiteral("cmdImport"));
+    cmdExit = new QPushButton(QStringLiteral("退    出 &X"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+
+    Label1 = new QLabel(QStringLiteral("数据记录列表："), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    cmdSelAll = new QPushButton(QStringLiteral("全选"), this);
+    cmdSelAll->setObjectName(QStringLiteral("cmdSelAll"));
+    cmdSelAll->setToolTip(QStringLiteral("选择全部记录"));
+    cmdClearALl = new QPushButton(QStringLiteral("全清"), this);
+    cmdClearALl->setObjectName(QStringLiteral("cmdClearALl"));
+    cmdClearALl->setToolTip(QStringLiteral("取消所有的选择标记"));
+    for (QPushButton* b : {cmdFolder, cmdFile, cmdLoad, cmdImport, cmdExit, cmdSelAll, cmdClearALl})
+        b->setAutoDefault(false);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    for (int i = 0; i < 5; ++i) {
+        QTreeWidget* list = new QTreeWidget;
+        lvw1[i] = list;
+        list->setObjectName(QStringLiteral("lvw1_%1").arg(i));
+        list->setRootIsDecorated(false);
+        list->setUniformRowHeights(true);
+        list->setAllColumnsShowFocus(true);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setColumnCount(0);
+        list->setHeaderLabels({});
+        list->header()->setSectionsMovable(true);
+        list->header()->setSectionsClickable(true);
+        list->header()->setStretchLastSection(false);
+        list->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; "
+                                           "border-bottom: 1px solid #d0d0d0; }"));
+        SSTab1->addTab(list, QString::fromUtf8(TabNames[i]));
+        connect(list, &QTreeWidget::itemClicked, this, [this, i](QTreeWidgetItem* item) { lvw1_ItemClick(i, item); });
+    }
+    connect(lvw1[0]->header(), &QHeaderView::sectionClicked, this, &frmOldDbf::lvw1_ColumnClick);
+    connect(lvw1[0], &QTreeWidget::itemDoubleClicked, this, [this] { mnuModifyID_Click(); });
+    lvw1[0]->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvw1[0], &QWidget::customContextMenuRequested, this, &frmOldDbf::lvw1_MouseUp);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    m_panel1 = new QLabel(StatusBar1);
+    m_panel1->setObjectName(QStringLiteral("Panel1"));
+    StatusBar1->addWidget(m_panel1, 1);
+
+    mnuEdit = new QMenu(QStringLiteral("编辑"), this);
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuModifyID = mnuEdit->addAction(QStringLiteral("修改编号"));
+    mnuModifyID->setObjectName(QStringLiteral("mnuModifyID"));
+    mnuBar = mnuEdit->addSeparator();
+    mnuBar->setObjectName(QStringLiteral("mnuBar"));
+    mnuDelRecord = mnuEdit->addAction(QStringLiteral("删除记录"));
+    mnuDelRecord->setObjectName(QStringLiteral("mnuDelRecord"));
+    connect(mnuModifyID, &QAction::triggered, this, &frmOldDbf::mnuModifyID_Click);
+    connect(mnuDelRecord, &QAction::triggered, this, &frmOldDbf::mnuDelRecord_Click);
+
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(lblTip);
+    folderRow->addWidget(txtFolder, 1);
+    folderRow->addWidget(cmdFolder);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {cmdFile, cmdLoad, cmdImport, cmdExit})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(Frame1, 1);
+    middle->addLayout(buttons);
+
+    auto* listRow = new QHBoxLayout;
+    listRow->addWidget(Label1);
+    listRow->addWidget(ProgressBar1, 1);
+    listRow->addStretch();
+    listRow->addWidget(cmdSelAll);
+    listRow->addWidget(cmdClearALl);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(folderRow);
+    layout->addLayout(middle);
+    layout->addLayout(listRow);
+    layout->addWidget(SSTab1, 1);
+    layout->addWidget(StatusBar1);
+
+    connect(cmdFolder, &QPushButton::clicked, this, &frmOldDbf::cmdFolder_Click);
+    connect(cmdFile, &QPushButton::clicked, this, &frmOldDbf::cmdFile_Click);
+    connect(cmdLoad, &QPushButton::clicked, this, &frmOldDbf::cmdLoad_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmOldDbf::cmdImport_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdSelAll, &QPushButton::clicked, this, [this] { setAllTicks(true); });
+    connect(cmdClearALl, &QPushButton::clicked, this, [this] { setAllTicks(false); });
+}
+
+void frmOldDbf::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    txtFolder->setFocus();
+}
+
+QString frmOldDbf::BrowseForFolder()
+{
+    const QString folder = m_dialogs.folder(this, QStringLiteral("请选择旧数据库所在路径： "), m_oldDbFolder);
+    return folder.isEmpty() ? QString() : MyGlobal::AddBackslash(QDir::toNativeSeparators(folder));
+}
+
+void frmOldDbf::cmdFolder_Click()
+{
+    m_oldDbFolder = BrowseForFolder();
+    txtFolder->setText(m_oldDbFolder);
+}
+
+void frmOldDbf::cmdFile_Click()
+{
+    m_oldDbFolder = MyGlobal::AddBackslash(txtFolder->text());
+    if (!QFileInfo(m_oldDbFolder).isDir()) {
+        m_dialogs.critical(this, QStringLiteral("对不起,你所输入的文件夹不存在,请检查!"), QStringLiteral("选择路径"));
+        return;
+    }
+    for (int i = 0; i < 5; ++i)
+        Text1[i]->setText(LegacyDbfSet::findFile(m_oldDbFolder, LegacyDbfSet::TableNames[i]));
+    txtMemo1->setText(LegacyDbfSet::findFile(m_oldDbFolder, LegacyDbfSet::MemoNames[0]));
+    txtMemo2->setText(LegacyDbfSet::findFile(m_oldDbFolder, LegacyDbfSet::MemoNames[1]));
+}
+
+void frmOldDbf::cmdLoad_Click()
+{
+    if (Text1[0]->text().isEmpty()) {
+        m_dialogs.warn(this,
+                       QStringLiteral("项目申报数据库文件不存在，系统不能继续！\r\n\r\n"
+                                      "请首先选定旧数据库文件所在目录，再单击 [载入文件名] 按钮，\r\n"
+                                      "然后才能执行[载入数据]功能！"),
+                       WarningTitle);
+        return;
+    }
+    for (int i = 0; i < 5; ++i)
+        if (!Text1[i]->text().isEmpty())
+            LoadDbfIntoList(Text1[i]->text(), i);
+}
+
+void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index)
+{
+    QTreeWidget* list = lvw1[index];
+    QString error;
+    const QString path = QDir(m_oldDbFolder).filePath(fileName);
+    auto table = LegacyDbfSet::read(path, &error);
+    if (!table) {
+        m_dialogs.warn(this, QStringLiteral("读取文件 %1 出错：%2").arg(fileName, error), Caption);
+        return;
+    }
+    if (table->records.isEmpty())
+        m_dialogs.warn(this, QStringLiteral("数据库(") + fileName + QStringLiteral(")中记录为空 !"), Caption);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    list->setUpdatesEnabled(false);
+    list->clear();
+    QStringList headers{QStringLiteral("序号")};
+    headers += table->fieldNames;
+    list->setColumnCount(int(headers.size()));
+    list->setHeaderLabels(headers);
+    list->setColumnWidth(0, tw(this, 600));
+    for (int k = 1; k < headers.size(); ++k)
+        list->setColumnWidth(k, tw(this, 1000));
+
+    const qsizetype count = table->records.size();
+    ProgressBar1->setMaximum(int(std::max<qsizetype>(count, 1)));
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        if ((i & 0x3FF) == 0)
+            ProgressBar1->setValue(int(i + 1));
+        const QVariantList& record = table->records[i];
+        QStringList cells;
+        cells.reserve(record.size() + 1);
+        cells.append(QString::number(i + 1));
+        for (const QVariant& v : record)
+            cells.append(LegacyDbfSet::listText(v));
+        auto* item = new QTreeWidgetItem(cells);
+        if (index == 0)
+            item->setCheckState(0, Qt::Unchecked);
+        else
+            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+        items.append(item);
+    }
+    list->addTopLevelItems(items);
+    if (index == 0 && m_sortColumn >= 0)
+        sortProjects(false);
+    list->setUpdatesEnabled(true);
+    ProgressBar1->hide();
+    QApplication::restoreOverrideCursor();
+
+    // The import reads the contributors' values from the file itself; what was just read serves it while the
+    // file stays as it is.
+    if (index == LegacyLists::Contributors) {
+        m_contributorTable = std::move(*table);
+        m_contributorStamp = fileStamp(path);
+    }
+}
+
+void frmOldDbf::setAllTicks(bool tick)
+{
+    QTreeWidget* list = lvw1[0];
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        list->topLevelItem(i)->setCheckState(0, tick ? Qt::Checked : Qt::Unchecked);
+}
+
+void frmOldDbf::lvw1_ColumnClick(int column)
+{
+    if (lvw1[0]->topLevelItemCount() == 0)
+        return;
+    m_sortDescending = !m_sortDescending;
+    m_sortColumn = column;
+    sortProjects(true);
+}
+
+void frmOldDbf::sortProjects(bool renumber)
+{
+    QTreeWidget* list = lvw1[0];
+    if (m_sortColumn >= list->columnCount())
+        return;
+    QTreeWidgetItem* current = list->currentItem();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(list->topLevelItemCount());
+    while (list->topLevelItemCount() > 0)
+        items.append(list->takeTopLevelItem(list->topLevelItemCount() - 1));
+    std::reverse(items.begin(), items.end());
+    const int column = m_sortColumn;
+    const bool descending = m_sortDescending;
+    std::stable_sort(items.begin(), items.end(), [column, descending](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        const int c = QString::localeAwareCompare(a->text(column), b->text(column));
+        return descending ? c > 0 : c < 0;
+    });
+    list->addTopLevelItems(items);
+    if (current)
+        list->setCurrentItem(current);
+    if (renumber)
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            list->topLevelItem(i)->setText(0, QString::number(i + 1));
+}
+
+void frmOldDbf::lvw1_ItemClick(int index, QTreeWidgetItem* item)
+{
+    QTreeWidget* list = lvw1[index];
+    m_panel1->setText(
+        QStringLiteral("记录： %1/ %2").arg(list->indexOfTopLevelItem(item) + 1).arg(list->topLevelItemCount()));
+}
+
+void frmOldDbf::lvw1_MouseUp(const QPoint& position)
+{
+    if (lvw1[0]->topLevelItemCount() == 0)
+        return;
+    mnuEdit->popup(lvw1[0]->viewport()->mapToGlobal(position));
+}
+
+void frmOldDbf::mnuModifyID_Click()
+{
+    QTreeWidget* list = lvw1[0];
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    QTreeWidgetItem* item = selected.first();
+    const QString old = item->text(1);
+    const QString answer =
+        m_dialogs.input(this, QStringLiteral("请输入新的记录编号："), QStringLiteral("修改记录编号"), old)
+            .value_or(QString());
+    if (answer.isEmpty()) {
+        if (old.isEmpty())
+            m_dialogs.critical(this, QStringLiteral("请注意，记录编号不能为空！"), TipTitle);
+        return;
+    }
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* other = list->topLevelItem(i);
+        if (other != item && other->text(1) == answer) {
+            m_dialogs.critical(
+                this, QStringLiteral("新输入的记录编号与第  %1 条记录的编号重复，请重新输入！").arg(i + 1), TipTitle);
+            return;
+        }
+    }
+    item->setText(1, answer);
+    // The rows of the other lists follow their project under its new number.
+    for (int l = 1; l < 5; ++l)
+        for (int i = 0; i < lvw1[l]->topLevelItemCount(); ++i)
+            if (QTreeWidgetItem* row = lvw1[l]->topLevelItem(i); row->text(1) == old)
+                row->setText(1, answer);
+}
+
+void frmOldDbf::mnuDelRecord_Click()
+{
+    const QList<QTreeWidgetItem*> selected = lvw1[0]->selectedItems();
+    if (!selected.isEmpty())
+        delete selected.first();
+}
+
+bool frmOldDbf::CheckSelectedIdLengths()
+{
+    QTreeWidget* list = lvw1[0];
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (ticked(item) && item->text(1).size() > MaxIdLength) {
+            m_dialogs.warn(this, QStringLiteral("申报书的记录编号长度超过 9 位字符了，鼠标双击该记录修改编号！"),
+                           WarningTitle);
+            SSTab1->setCurrentIndex(0);
+            list->setCurrentItem(item);
+            list->scrollToItem(item);
+            return false;
+        }
+    }
+    return true;
+}
+
+LegacyLists frmOldDbf::snapshot() const
+{
+    LegacyLists lists;
+    for (int l = 0; l < LegacyLists::Count; ++l) {
+        QTreeWidget* list = lvw1[l];
+        // Of the contributors the conversion needs only the number each row carries.
+        const int columns = l == LegacyLists::Contributors ? std::min(2, list->columnCount()) : list->columnCount();
+        lists.rows[l].reserve(list->topLevelItemCount());
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = list->topLevelItem(i);
+            QStringList cells;
+            cells.reserve(columns);
+            for (int k = 0; k < columns; ++k)
+                cells.append(item->text(k));
+            lists.rows[l].append(cells);
+        }
+    }
+    return lists;
+}
+
+void frmOldDbf::cmdImport_Click()
+{
+    if (!m_db || !CheckSelectedIdLengths())
+        return;
+    QTreeWidget* list = lvw1[0];
+    if (list->topLevelItemCount() == 0) {
+        m_dialogs.warn(this, QStringLiteral("没有可导入的数据 ！"), WarningTitle);
+        return;
+    }
+    QList<LegacyImportRun::Item> items;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (!ticked(item))
+            continue;
+        if (item->text(1).isEmpty()) {
+            m_dialogs.critical(
+                this,
+                QStringLiteral("你所选中的记录中某一条记录的编号为空，请检查后再继续(鼠标双击某条记录可修改编号)！"),
+                QStringLiteral("导入旧库：提示"));
+            return;
+        }
+        items.append({i, item->text(1)});
+    }
+    if (items.isEmpty()) {
+        m_dialogs.critical(this, QStringLiteral("您还没有选中要导入的记录, 请选中需要导入的记录!"), WarningTitle);
+        return;
+    }
+    // A project number names the project's side files: one that cannot name a file is not taken over.
+    for (const auto& item : std::as_const(items)) {
+        if (const QString why = SideFiles::refusal(item.id); !why.isEmpty()) {
+            m_dialogs.warn(this,
+                           QStringLiteral("第 %1 条记录的编号“%2”不能使用：%3。请鼠标双击该记录修改编号！")
+                               .arg(item.position + 1)
+                               .arg(item.id, why),
+                           WarningTitle);
+            SSTab1->setCurrentIndex(0);
+            list->setCurrentItem(list->topLevelItem(item.position));
+            return;
+        }
+    }
+
+    const bool convertYuan = m_dialogs.ask(this, QStringLiteral("需要将投资额的单位（元）转换为以万元为单位吗？"),
+                                           QStringLiteral("旧数据库转换")) == Dialogs::Button::Yes;
+
+    // The contributors are read from sbry.dbf itself, once for the run; only when their list holds rows are the
+    // projects' contributors replaced at all.
+    const LegacyDbfSet::Table* contributors = nullptr;
+    if (lvw1[LegacyLists::Contributors]->topLevelItemCount() > 0 && !Text1[1]->text().isEmpty()) {
+        const QString path = QDir(m_oldDbFolder).filePath(Text1[1]->text());
+        QString error;
+        if (!m_contributorTable || m_contributorStamp != fileStamp(path)) {
+            m_contributorTable = LegacyDbfSet::read(path, &error);
+            m_contributorStamp = fileStamp(path);
+        }
+        contributors = m_contributorTable ? &*m_contributorTable : nullptr;
+        if (!contributors) {
+            m_dialogs.critical(
+                this, QStringLiteral("不能读取完成人员文件 %1：%2\r\n没有导入任何记录。").arg(Text1[1]->text(), error),
+                DoneTitle);
+            return;
+        }
+    }
+
+    ProgressBar1->setMaximum(list->topLevelItemCount());
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const LegacyLists lists = snapshot();
+    LegacyImportRun::Result result;
+    QString failure;
+    try {
+        result = LegacyImportRun::run(*m_db, lists, contributors, convertYuan, items,
+                                      [this](int position) { ProgressBar1->setValue(position + 1); });
+    } catch (const db::DbError& e) {
+        failure = e.message(); // the run could not start: nothing was written
+    }
+    ProgressBar1->hide();
+    QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) {
+        m_dialogs.critical(this, QStringLiteral("不能导入：%1\r\n没有导入任何记录。").arg(failure), DoneTitle);
+        return;
+    }
+
+    if (result.failures.isEmpty()) {
+        m_dialogs.inform(this, QStringLiteral("OK，数据记录转换顺利完成 ！"), DoneTitle);
+        return;
+    }
+    QStringList lines;
+    lines.append(QStringLiteral("已导入 %1 个项目；以下 %2 个项目没有导入，数据库中这些项目保持原样：")
+                     .arg(result.converted)
+                     .arg(result.failures.size()));
+    for (int i = 0; i < result.failures.size() && i < FailuresListed; ++i)
+        lines.append(QStringLiteral("编号 %1：%2").arg(result.failures[i].id, result.failures[i].reason));
+    if (result.failures.size() > FailuresListed)
+        lines.append(QStringLiteral("……"));
+    m_dialogs.warn(this, lines.join(QStringLiteral("\r\n")), DoneTitle);
+}

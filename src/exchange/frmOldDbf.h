@@ -1,0 +1,98 @@
+#pragma once
+
+#include "exchange/LegacyConversion.h"
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+
+class Dialogs;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+namespace db {
+class Database;
+}
+
+// The legacy import window (caption "导入旧的数据库数据"), opened by the main window's 导入旧数据库数据. The user names
+// the folder of the old dBASE files, lets the window find them (letter case ignored), loads each into its list on
+// one of five tabs, ticks, renumbers or drops projects in the 申报书 list, and runs the import, which writes every
+// ticked project through LegacyImportRun. Ticks, numbers and dropped rows live in the lists only: nothing touches
+// a file or the database before the run. Opens its own connection on MyGlobal::DatabasePath and keeps it until it
+// is destroyed.
+class frmOldDbf : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmOldDbf(Dialogs& dialogs, QWidget* parent = nullptr);
+    ~frmOldDbf() override;
+
+    // The folder of the dBASE files with a trailing separator, as the folder picker or 载入文件名 left it.
+    QString OldDbFolder() const { return m_oldDbFolder; }
+
+    QLabel* lblTip = nullptr;
+    QLineEdit* txtFolder = nullptr;
+    QPushButton* cmdFolder = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLineEdit* Text1[5] = {};
+    QLineEdit* txtMemo1 = nullptr;
+    QLineEdit* txtMemo2 = nullptr;
+    QPushButton* cmdFile = nullptr;
+    QPushButton* cmdLoad = nullptr;
+    QPushButton* cmdImport = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* cmdSelAll = nullptr;
+    QPushButton* cmdClearALl = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    QTreeWidget* lvw1[5] = {};
+    QStatusBar* StatusBar1 = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuModifyID = nullptr;
+    QAction* mnuBar = nullptr;
+    QAction* mnuDelRecord = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void cmdFolder_Click();
+    void cmdFile_Click();
+    void cmdLoad_Click();
+    void cmdImport_Click();
+    void setAllTicks(bool ticked);
+    void lvw1_ColumnClick(int column);
+    void lvw1_ItemClick(int index, QTreeWidgetItem* item);
+    void lvw1_MouseUp(const QPoint& position);
+    void mnuModifyID_Click();
+    void mnuDelRecord_Click();
+
+    QString BrowseForFolder();
+    void LoadDbfIntoList(const QString& fileName, int index);
+    bool CheckSelectedIdLengths();
+    void sortProjects(bool renumber);
+    LegacyLists snapshot() const;
+
+    Dialogs& m_dialogs;
+    std::unique_ptr<db::Database> m_db;
+    QString m_oldDbFolder;
+    QLabel* m_panel1 = nullptr;
+    // sbry.dbf as last read, and the stamp of the file it was read from.
+    std::optional<LegacyDbfSet::Table> m_contributorTable;
+    QString m_contributorStamp;
+    // The sort of the 申报书 list: it outlives a new load. Every header click reverses the direction, so the
+    // first click sorts descending.
+    int m_sortColumn = -1;
+    bool m_sortDescending = false;
+};

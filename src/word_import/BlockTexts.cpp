@@ -1,0 +1,159 @@
+#include "word_import/BlockTexts.h"
+
+#include "core/TextRules.h"
+
+#include <QStringList>
+#include <cmath>
+#include <stdexcept>
+
+namespace BlockTexts {
+
+namespace {
+
+const QChar CellMark(7);
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype a = 0, b = text.size();
+    while (a < b && text.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && text.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return text.mid(a, b - a);
+}
+
+int wholeNumber(const QString& text)
+{
+    const double v = textNumber(text);
+    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0)
+        return 0;
+    return int(v);
+}
+
+[[noreturn]] void unreadableRank(const QString& text)
+{
+    throw std::runtime_error(QStringLiteral("名次“%1”无法读出。").arg(text).toStdString());
+}
+
+} // namespace
+
+int contributorRank(const QString& text)
+{
+    const qsizetype di = text.indexOf(QStringLiteral("第"));
+    const qsizetype wan = text.indexOf(QStringLiteral("完"));
+    if (di < 0 || wan < 0 || wan < di)
+        unreadableRank(text);
+    return wholeNumber(text.mid(di + 1, wan - di - 1));
+}
+
+int unitRank(const QString& text)
+{
+    const qsizetype di = text.indexOf(QStringLiteral("第"));
+    const qsizetype wan = text.indexOf(QStringLiteral("完"));
+    if (di < 0 && wan < 0)
+        unreadableRank(text);
+    if (wan < di)
+        return wholeNumber(text.mid(di + 1, 1));
+    const qsizetype from = di < 0 ? 0 : di + 1;
+    return wholeNumber(text.mid(from, wan - from));
+}
+
+std::optional<QString> postCodeOf(const QString& address)
+{
+    if (address.size() <= 6)
+        return std::nullopt;
+    const double v = textNumber(address.right(6));
+    const qint64 n = std::isfinite(v) ? qint64(std::llround(v)) : 0;
+    if (n == 0)
+        return QStringLiteral("0");
+    QString digits = QString::number(n < 0 ? -n : n);
+    if (digits.size() < 6)
+        digits.prepend(QLatin1Char('0'));
+    return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+Split splitDuty(const QString& text)
+{
+    qsizetype at = -1;
+    for (const QString& sep : {QStringLiteral(" "), QStringLiteral(","), QStringLiteral("、")}) {
+        const qsizetype p = text.indexOf(sep);
+        if (p >= 0 && (at < 0 || p < at))
+            at = p;
+    }
+    if (at < 0)
+        return {trimBlanks(text), std::nullopt};
+    return {trimBlanks(text.left(at)), trimBlanks(text.mid(at + 1))};
+}
+
+Split splitAtTo(const QString& text)
+{
+    const qsizetype at = text.indexOf(QStringLiteral("至"));
+    if (at < 0)
+        return {trimBlanks(text), std::nullopt};
+    return {trimBlanks(text.left(at)), trimBlanks(text.mid(at + 1))};
+}
+
+Split splitCertificatePeriod(const QString& text)
+{
+    qsizetype at = -1;
+    for (const QString& sep : {QStringLiteral("-"), QStringLiteral("—"), QStringLiteral("~"), QStringLiteral("至")}) {
+        const qsizetype p = text.indexOf(sep);
+        if (p >= 0 && (at < 0 || p < at))
+            at = p;
+    }
+    if (at < 0)
+        return {text, QString()};
+    return {trimBlanks(text.left(at)), trimBlanks(text.mid(at + 1))};
+}
+
+QString after(const QString& text, const QString& marker)
+{
+    const qsizetype at = text.indexOf(marker);
+    return at < 0 ? text : text.mid(at + marker.size());
+}
+
+QString before(const QString& text, const QString& marker)
+{
+    const qsizetype at = text.indexOf(marker);
+    return at < 0 ? text : text.left(at);
+}
+
+QString trimLines(const QString& text)
+{
+    const auto edge = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\v') ||
+               c == CellMark;
+    };
+    qsizetype a = 0, b = text.size();
+    while (a < b && edge(text.at(a)))
+        ++a;
+    while (b > a && edge(text.at(b - 1)))
+        --b;
+    return text.mid(a, b - a);
+}
+
+QString storedCellText(const QString& selectionText)
+{
+    QString t = selectionText;
+    if (t.endsWith(QStringLiteral("\r\a")))
+        t.chop(2);
+    t.remove(CellMark);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    t.replace(QLatin1Char('\v'), QLatin1Char('\r'));
+    t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    t.replace(QLatin1Char('\r'), QStringLiteral("\r\n"));
+    return t;
+}
+
+QString sheet1Contribution(const QString& block)
+{
+    const QString label = QStringLiteral("对项目的主要贡献：");
+    const qsizetype at = block.indexOf(label);
+    if (at < 0)
+        return {};
+    const qsizetype from = at + label.size();
+    const qsizetype signature = block.indexOf(QStringLiteral("本人签字："), from);
+    return trimLines(signature < 0 ? block.mid(from) : block.mid(from, signature - from));
+}
+
+} // namespace BlockTexts

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The texts that the block readers of the Word import (contributor and unit blocks, the opinion and material
+// list, the application certificate, the review sheets) cut out of what they read from the document. Pure
+// text rules, kept apart from the moves so that each can be checked on its own.
+namespace BlockTexts {
+
+// The rank of a contributor block from its rank cell ("第1 完成人", "第 10 完成人"): the number with which the
+// text strictly between the first "第" and the first "完" begins; 0 when no digits stand there. Throws
+// std::runtime_error when the first "完" stands before the first "第" (no text between them).
+int contributorRank(const QString& text);
+
+// The rank of a unit block from its rank cell: the number read between the first "第" and the first "完" (from
+// the start of the text when there is no "第"); when the first "完" stands before the first "第", or there is no
+// "完", the number read from the one character after "第" ("第3" gives 3, "第12" gives 1). Throws
+// std::runtime_error when the text holds neither "第" nor "完".
+int unitRank(const QString& text);
+
+// The post code taken from the end of an address: when the address has more than six characters, its last six
+// read as a number and written with the number format "0#####" (six digits unchanged, a shorter number with
+// one 0 in front, no number as "0"). Nothing for an address of six characters or fewer.
+std::optional<QString> postCodeOf(const QString& address);
+
+// Two values typed into one cell (the duty cell "职务  职称"): split at the first blank, "," or "、"; both parts
+// with blanks removed at both ends. Without a separator the whole text is the first part and there is no second.
+struct Split
+{
+    QString first;
+    std::optional<QString> second;
+};
+Split splitDuty(const QString& text);
+
+// A period split at its first "至": the parts before and after it, blanks removed at both ends; without "至" the
+// whole text and no second part.
+Split splitAtTo(const QString& text);
+
+// The period of an application certificate, split at the earliest "-", "—", "~" or "至" (one character skipped);
+// without one the whole text and the empty text.
+Split splitCertificatePeriod(const QString& text);
+
+// The text after the first occurrence of marker (the whole text when it is absent), and the text before it.
+QString after(const QString& text, const QString& marker);
+QString before(const QString& text, const QString& marker);
+
+// Line ends (CR, LF), blanks and cell marks removed at both ends: a value that the template puts on lines of its
+// own below a label keeps no empty lines around it.
+QString trimLines(const QString& text);
+
+// A cell's text as the selection gives it (paragraph marks "\r", line breaks "\v", the end-of-cell mark "\r\a")
+// in the form the program stores multi-line texts: lines joined by CR LF, no cell mark.
+QString storedCellText(const QString& selectionText);
+
+// The contribution of a review sheet of the first kind from the contribution cell's block: the text between the
+// label "对项目的主要贡献：" with the line end after it and the line end before "本人签字：" (to the block's end when
+// the signature line is missing). Empty text when the label is missing or nothing stands between them.
+QString sheet1Contribution(const QString& block);
+
+} // namespace BlockTexts

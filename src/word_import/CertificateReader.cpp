@@ -1,0 +1,46 @@
+#include "word_import/BlockTexts.h"
+#include "word_import/ImportContext.h"
+#include "word_import/Readers.h"
+
+using namespace docengine;
+
+// One application certificate: from the heading, the value cells of its table, each read as its cell's first
+// paragraph. One row when the certificate names a project.
+void ReadCertificate(ImportContext& ctx)
+{
+    static const QString Table = QStringLiteral("推广应用证明");
+    Selection s = ctx.selection();
+    ImportRow row(Table);
+
+    ctx.step([&] { s.moveDown(Unit::Line, 1); });
+    ctx.step([&] { s.homeKey(Unit::Line); });
+    ctx.step([&] { s.moveDown(Unit::Line, 1); });
+
+    const auto read = [&](int cells) {
+        QString text;
+        ctx.step([&] { s.moveRight(Unit::Cell, cells); });
+        ctx.step([&] { text = ctx.paragraphRead(); });
+        return text;
+    };
+    const auto fitted = [&](const char* field, const QString& text) {
+        const QString name = QString::fromUtf8(field);
+        ctx.step([&] { row.set(name, ctx.halfSize(Table, name, text)); });
+    };
+
+    fitted("项目名称", read(1));
+    fitted("推广单位", read(2));
+    fitted("通讯地址", read(2));
+    const BlockTexts::Split period = BlockTexts::splitCertificatePeriod(read(2));
+    fitted("起始时间", period.first);
+    fitted("截止时间", period.second.value_or(QString()));
+    fitted("年度", read(3));
+    fitted("新增产值", read(2));
+    fitted("新增利税", read(2));
+    fitted("增收节支总额", read(2));
+    // The description may stand some lines down in its cell: the empty lines before it are layout.
+    const QString description = BlockTexts::trimLines(read(1));
+    ctx.step([&] { row.set(QStringLiteral("推广应用情况"), description); });
+
+    if (!row.text(QStringLiteral("项目名称")).isEmpty())
+        ctx.addChildRow(row);
+}

@@ -1,0 +1,352 @@
+#include "word_import/ImportContext.h"
+
+#include "core/FieldFit.h"
+#include "core/MyGlobal.h"
+#include "core/SideFiles.h"
+#include "core/TextRules.h"
+#include "db/Database.h"
+#include "platform/dialogs/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+using docengine::Clipboard;
+using docengine::Movement;
+using docengine::Unit;
+using docengine::WordError;
+
+namespace {
+const QString ProjectTable = QStringLiteral("申报书");
+const QString NumberField = QStringLiteral("项目编号");
+// An automation object that is no longer valid: the document's application went away under the reader.
+constexpr int ObjectGone = 3420;
+} // namespace
+
+// --- ImportRow -----------------------------------------------------------------------------------------------
+
+void ImportRow::set(const QString& field, const QVariant& value)
+{
+    for (auto& f : m_fields)
+        if (f.first == field) {
+            f.second = value;
+            return;
+        }
+    m_fields.append({field, value});
+}
+
+bool ImportRow::has(const QString& field) const
+{
+    for (const auto& f : m_fields)
+        if (f.first == field)
+            return true;
+    return false;
+}
+
+QVariant ImportRow::value(const QString& field) const
+{
+    for (const auto& f : m_fields)
+        if (f.first == field)
+            return f.second;
+    return {};
+}
+
+// --- ImportContext ------------------------------------------------------------------------------------------
+
+ImportContext::ImportContext(docengine::WordApplication& word, db::Database& db, Dialogs& dialogs, QWidget* parent)
+    : m_word(word), m_db(db), m_dialogs(dialogs), m_parent(parent), m_projectRow(ProjectTable)
+{
+}
+
+void ImportContext::setProjectNo(const QString& number)
+{
+    m_projectNo = number;
+    MyGlobal::CurrentItemId = number;
+}
+
+QString ImportContext::numberRefusal(const QString& number)
+{
+    return SideFiles::refusal(number);
+}
+
+void ImportContext::addChildRow(const ImportRow& row)
+{
+    m_childRows.append(row);
+}
+
+void ImportContext::replaceProjectRows(const QString& table)
+{
+    m_replaced.insert(table);
+    m_childRows.removeIf([&](const ImportRow& r) { return r.table() == table; });
+}
+
+QList<ImportRow> ImportContext::childRows(const QString& table) const
+{
+    QList<ImportRow> rows;
+    for (const auto& r : m_childRows)
+        if (r.table() == table)
+            rows.append(r);
+    return rows;
+}
+
+void ImportContext::setText(ImportRow& row, const QString& field, const QString& value)
+{
+    checkFieldFits(m_db, row.table(), field, value);
+    row.set(field, value);
+}
+
+// --- Reading operations ---------------------------------------------------------------------------------------
+
+QString ImportContext::trimBlanks(const QString& text)
+{
+    qsizetype a = 0, b = text.size();
+    while (a < b && text.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && text.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return text.mid(a, b - a);
+}
+
+QString ImportContext::dropParagraphMark(const QString& text)
+{
+    QString t = text;
+    while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r')))
+        t.chop(1);
+    return t;
+}
+
+QString ImportContext::copyRaw()
+{
+    try {
+        selection().copy();
+    } catch (const WordError& e) {
+        if (e.number() == WordError::NotAvailable)
+            return {}; // nothing selected: an empty value, never the text of an earlier copy
+        throw;
+    }
+    return Clipboard::text();
+}
+
+QString ImportContext::copyTrim()
+{
+    return trimBlanks(copyRaw());
+}
+
+QString ImportContext::selectionText()
+{
+    return trimBlanks(selection().text());
+}
+
+void ImportContext::selectLine()
+{
+    auto s = selection();
+    s.homeKey(Unit::Line);
+    s.endKey(Unit::Line, Movement::Extend);
+}
+
+QString ImportContext::lineText()
+{
+    selectLine();
+    return copyTrim();
+}
+
+QString ImportContext::ReadLineText()
+{
+    selection().moveDown(Unit::Line, 1);
+    return lineText();
+}
+
+QString ImportContext::lineRead()
+{
+    selection().endKey(Unit::Line, Movement::Extend);
+    return copyTrim();
+}
+
+QString ImportContext::paragraphRead()
+{
+    selection().moveDown(Unit::Paragraph, 1, Movement::Extend);
+    return trimBlanks(dropParagraphMark(copyTrim()));
+}
+
+QString ImportContext::cellRead(int cells)
+{
+    selection().moveRight(Unit::Cell, cells);
+    return paragraphRead();
+}
+
+int ImportContext::declaredSize(const QString& table, const QString& field)
+{
+    const QString key = table + QLatin1Char('.') + field;
+    auto it = m_sizes.constFind(key);
+    if (it != m_sizes.constEnd())
+        return *it;
+    const int size = m_db.declaredSize(table, field);
+    m_sizes.insert(key, size);
+    return size;
+}
+
+QString ImportContext::halfSize(const QString& table, const QString& field, const QString& text)
+{
+    const int size = declaredSize(table, field);
+    if (size > 0 && 2 * text.size() > size)
+        return text.left(importCharLimit(size));
+    return text;
+}
+
+QString ImportContext::importDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})$"));
+    if (const auto m = compact.match(t); m.hasMatch()) {
+        const int month = m.captured(2).toInt();
+        if (month >= 1 && month <= 12)
+            return m.captured(1) + QLatin1Char('-') + m.captured(2) + QStringLiteral("-01");
+    }
+    return MyGlobal::NormalizeDate(t);
+}
+
+// --- Failure rule ---------------------------------------------------------------------------------------------
+
+QString ImportContext::failureTitle() const
+{
+    if (m_page == 0)
+        return QStringLiteral("文件转换：Word-->数据库");
+    return QStringLiteral("Word—>数据库：Page") + QString::number(m_page);
+}
+
+bool ImportContext::step(const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const ImportAbandoned&) {
+        throw;
+    } catch (const WordError& e) {
+        if (e.number() == WordError::NotAvailable)
+            return false;
+        if (e.number() == WordError::Gone || e.number() == ObjectGone || e.number() == WordError::DocumentClosed) {
+            report(e);
+            abandon(e.description());
+            throw ImportAbandoned();
+        }
+        report(e);
+    } catch (const std::exception& e) {
+        report(e);
+    }
+    return false;
+}
+
+void ImportContext::report(const std::exception& e)
+{
+    QString description;
+    if (const auto* w = dynamic_cast<const WordError*>(&e)) {
+        if (w->number() == WordError::NotAvailable)
+            return;
+        description = w->description();
+    } else if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
+        description = d->message();
+    } else {
+        description = QString::fromUtf8(e.what());
+    }
+    reportText(description);
+}
+
+void ImportContext::reportText(const QString& description)
+{
+    ++m_failures;
+    m_failureTexts.append(description);
+    m_dialogs.critical(m_parent, description, failureTitle());
+}
+
+void ImportContext::reportBound(const QString& what)
+{
+    if (m_boundReported.contains(m_page))
+        return;
+    m_boundReported.insert(m_page);
+    m_dialogs.warn(m_parent, QStringLiteral("“%1”没有读到应有的结束处，已停止读取该部分；已读出的内容保留。").arg(what),
+                   failureTitle());
+}
+
+void ImportContext::abandon(const QString& why)
+{
+    if (!m_abandoned)
+        m_abandonReason = why;
+    m_abandoned = true;
+}
+
+void ImportContext::pumpEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+// --- Commit ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+void insertRow(db::Database& db, const QString& table, const QString& projectNo,
+               const QList<QPair<QString, QVariant>>& fields)
+{
+    QStringList names{db::quoteName(NumberField)};
+    QStringList marks{QStringLiteral("?")};
+    QVariantList values{projectNo};
+    for (const auto& f : fields) {
+        if (f.first == NumberField)
+            continue;
+        names.append(db::quoteName(f.first));
+        marks.append(QStringLiteral("?"));
+        values.append(f.second);
+    }
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(db::quoteName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               values);
+}
+
+} // namespace
+
+bool ImportContext::commit(QString* why)
+{
+    const auto refuse = [&](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (m_abandoned)
+        return refuse(m_abandonReason);
+    if (m_failures > 0)
+        return refuse(QStringLiteral("读取文档时出现了 %1 处错误。").arg(m_failures));
+    if (m_projectNo.isEmpty())
+        return refuse(QStringLiteral("文档中没有读到项目编号（未找到“一、项目基本情况”）。"));
+    if (const QString r = numberRefusal(m_projectNo); !r.isEmpty())
+        return refuse(QStringLiteral("项目编号“%1”不能使用：%2。").arg(m_projectNo, r));
+    try {
+        db::Transaction t(m_db);
+        if (m_db.exists(QStringLiteral("SELECT 1 FROM \"申报书\" WHERE \"项目编号\" = ?"), {m_projectNo}))
+            return refuse(QStringLiteral("项目编号为‘%1’的记录已经存在。").arg(m_projectNo));
+        insertRow(m_db, ProjectTable, m_projectNo, m_projectRow.fields());
+        for (const QString& table : m_replaced)
+            MyGlobal::DeleteAllRecords(m_db, table, QStringLiteral("\"项目编号\" = ?"), {m_projectNo});
+        for (const auto& row : m_childRows)
+            insertRow(m_db, row.table(), m_projectNo, row.fields());
+        t.commit();
+    } catch (const db::DbError& e) {
+        return refuse(e.message());
+    }
+    return true;
+}
+
+// --- LoopGuard ------------------------------------------------------------------------------------------------
+
+bool LoopGuard::next()
+{
+    const auto s = m_ctx.selection();
+    const int start = s.start(), end = s.end();
+    const bool still = m_rounds > 0 && start == m_lastStart && end == m_lastEnd;
+    m_lastStart = start;
+    m_lastEnd = end;
+    if (still || ++m_rounds > m_cap) {
+        m_ctx.reportBound(m_what);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "platform/docengine/WordApplication.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <exception>
+#include <functional>
+
+class Dialogs;
+class QProgressBar;
+class QWidget;
+namespace db {
+class Database;
+}
+
+// One row that the import will write: a table name and its fields in the order they were set. The project
+// number is not set by the readers: the import fills 项目编号 of every row when it writes them, with the number
+// the run has settled on by then.
+class ImportRow
+{
+public:
+    ImportRow() = default;
+    explicit ImportRow(QString table) : m_table(std::move(table)) {}
+
+    const QString& table() const { return m_table; }
+    // Sets (or replaces) a field's value; a null QVariant writes Null.
+    void set(const QString& field, const QVariant& value);
+    bool has(const QString& field) const;
+    QVariant value(const QString& field) const;
+    QString text(const QString& field) const { return value(field).toString(); }
+    const QList<QPair<QString, QVariant>>& fields() const { return m_fields; }
+
+private:
+    QString m_table;
+    QList<QPair<QString, QVariant>> m_fields;
+};
+
+// A step of the import that cannot continue: the user cancelled the number prompt, or the document's
+// application is gone. The walk stops and nothing is written.
+class ImportAbandoned : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "import abandoned"; }
+};
+
+// Everything one import run shares with the section walk and the readers: the document (through the engine's
+// application and its selection), the window's connection and dialogs, the pending project row (NewProjectRow)
+// and the pending child rows, the run's project number, and the readers' failure rule.
+//
+// Nothing reaches the database while the document is read: the readers fill NewProjectRow and add child rows
+// here, ask for the project's rows of a table to be replaced, and commit() writes all of it in one transaction
+// after the walk, under the project number settled by then. A failure that a reader reports, a failed commit or
+// an abandoned run (cancelled number prompt) leaves every table as it was.
+//
+// Reading conventions (every reader uses these and nothing else to read text):
+//  - copyTrim(): copy the selection through the engine's private clipboard and remove blanks (U+0020 only) at
+//    both ends; nothing selected (error 4605) gives the empty text, never an earlier copy's text.
+//  - copyRaw(): the same without trimming (the award table's end test, the patent numbers).
+//  - selectionText(): the selection's own text, blanks removed at both ends; paragraph marks ("\r") and
+//    end-of-cell marks ("\r\a") stay.
+//  - selectLine(): HomeKey line, EndKey line extend.  lineText(): selectLine() then copyTrim().
+//  - ReadLineText(): MoveDown one line, then lineText(); at the end of the document the last line is read again.
+//  - lineRead(): EndKey line extend from where the selection is, then copyTrim().
+//  - paragraphRead(): MoveDown paragraph extend, copyTrim(), the paragraph mark it brings along dropped; right
+//    after a move into a cell this is the cell's first paragraph whole.
+//  - cellRead(n): MoveRight n cells, then paragraphRead(): a cell's value is its first paragraph whole, never
+//    only the first line of a wrapped paragraph.
+//  - halfSize(): the half-size rule against the field's declared size read from the database.
+//  - importDate(): a free date text to "yyyy-mm-dd" (empty stays empty, "YYYYMM" is year and month).
+//
+// Failure rule: each reader runs its steps through step(); a WordError 4605 inside a step is silent (the value
+// stays empty), any other failure is shown at once with the critical icon under "Word—>数据库：PageN" (N the
+// reader's page, set by the walk before it calls the reader), counted, and the reader goes on with its next
+// step. A reader whose loop meets its bound calls reportBound() once and keeps what it has gathered.
+class ImportContext
+{
+public:
+    ImportContext(docengine::WordApplication& word, db::Database& db, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    // --- What the readers work on --------------------------------------------------------------------------
+    docengine::WordApplication& word() { return m_word; }
+    docengine::Selection selection() const { return m_word.selection(); }
+    db::Database& db() { return m_db; }
+    Dialogs& dialogs() { return m_dialogs; }
+    QWidget* parent() const { return m_parent; }
+
+    QString programFolder; // the program folder; the work folder lies under it
+    QString sourcePath;    // the imported document's path as txtFile holds it, trimmed
+    QString year;          // CurrentItemYear as the run set it
+    bool idCheckPending = true;
+    QProgressBar* progressBar = nullptr; // ProgressBar1 of the window; the walk shows and moves it
+    // A folder of the run's own for files made while reading; they reach the work folder only after commit().
+    QString scratchFolder;
+    // The detailed-content table taken out of the document (a file in scratchFolder), or "" when none was.
+    QString extractedDetailFile;
+
+    // --- The run's project number --------------------------------------------------------------------------
+    // Empty until section 一 (or the prompt) gives it. setProjectNo() also sets MyGlobal::CurrentItemId.
+    const QString& projectNo() const { return m_projectNo; }
+    void setProjectNo(const QString& number);
+    // Why the number cannot be a project number (empty, too long, or unusable as a side-file name), or "".
+    static QString numberRefusal(const QString& number);
+
+    // --- Pending rows ---------------------------------------------------------------------------------------
+    // NewProjectRow: the new 申报书 row.
+    ImportRow& projectRow() { return m_projectRow; }
+    // Adds a child row (its table named in the row); it is written by commit() under the project number.
+    void addChildRow(const ImportRow& row);
+    // The project's rows of table are replaced by the rows added after this call: commit() deletes the
+    // project's stored rows of that table, and rows of that table added before this call are dropped.
+    void replaceProjectRows(const QString& table);
+    // Pending child rows of one table, in the order added.
+    QList<ImportRow> childRows(const QString& table) const;
+    const QList<ImportRow>& allChildRows() const { return m_childRows; }
+    bool replaces(const QString& table) const { return m_replaced.contains(table); }
+
+    // Sets a text field of row after checking it against the field's declared size (GBK bytes); a text that
+    // does not fit throws db::DbError, which step() reports, and the field stays unset.
+    void setText(ImportRow& row, const QString& field, const QString& value);
+
+    // --- Reading operations ---------------------------------------------------------------------------------
+    QString ReadLineText();
+    void selectLine();
+    QString lineText();
+    QString copyTrim();
+    QString copyRaw();
+    QString selectionText();
+    QString lineRead();
+    QString paragraphRead();
+    QString cellRead(int cells = 1);
+
+    // The half-size rule: when twice the text's length in characters exceeds the declared size of table.field,
+    // the text is cut to half the size (an exact half rounded to even). Fields without a declared size keep it.
+    QString halfSize(const QString& table, const QString& field, const QString& text);
+    int declaredSize(const QString& table, const QString& field);
+
+    // A free date text as "yyyy-mm-dd" (MyGlobal::NormalizeDate), except: an empty or blank text stays empty,
+    // and six digits "YYYYMM" read as year and month (day 01). Readers keep the whole result, or its first 7 or
+    // 4 characters, as their section needs.
+    static QString importDate(const QString& text);
+
+    // Blanks (U+0020) removed at both ends; tabs and line breaks stay.
+    static QString trimBlanks(const QString& text);
+    // The trailing paragraph marks (CR, LF) removed.
+    static QString dropParagraphMark(const QString& text);
+
+    // --- Failure rule ---------------------------------------------------------------------------------------
+    // The reader now running: its number in the walk's heading table (1 ... 13); titles its failures. Page 0
+    // is the walk itself (title "文件转换：Word-->数据库").
+    int page() const { return m_page; }
+    void setPage(int page) { m_page = page; }
+    QString failureTitle() const;
+    // Runs one step. False when it failed (4605 included); other failures are reported. ImportAbandoned and
+    // a gone application (error 462 or 3420) end the walk: step() rethrows ImportAbandoned for them.
+    bool step(const std::function<void()>& body);
+    // Reports a failure under the reader's title (4605 is silent and not counted).
+    void report(const std::exception& e);
+    void reportText(const QString& description);
+    // A reader loop that met its bound: shown once per reader call as a warning, not counted as a failure.
+    void reportBound(const QString& what);
+    // Failures reported so far in this run; any of them keeps commit() from writing.
+    int failureCount() const { return m_failures; }
+    QStringList failureTexts() const { return m_failureTexts; }
+
+    // The user cancelled, or the document is gone: the walk stops and nothing is written.
+    void abandon(const QString& why);
+    bool abandoned() const { return m_abandoned; }
+    QString abandonReason() const { return m_abandonReason; }
+
+    // Lets pending window messages through (the walk's and the long readers' loops).
+    void pumpEvents();
+
+    // --- The end of the walk --------------------------------------------------------------------------------
+    // Writes NewProjectRow, the replacements and every child row in one transaction. Refuses (and writes
+    // nothing) after a failure, when abandoned, without a usable project number, or when the number is taken.
+    // On refusal *why holds the reason.
+    bool commit(QString* why);
+
+private:
+    docengine::WordApplication& m_word;
+    db::Database& m_db;
+    Dialogs& m_dialogs;
+    QWidget* m_parent;
+    QString m_projectNo;
+    ImportRow m_projectRow;
+    QList<ImportRow> m_childRows;
+    QSet<QString> m_replaced;
+    QHash<QString, int> m_sizes;
+    int m_page = 0;
+    int m_failures = 0;
+    QStringList m_failureTexts;
+    QSet<int> m_boundReported;
+    bool m_abandoned = false;
+    QString m_abandonReason;
+};
+
+// A reader's loop guard: next() is false once the selection stopped moving (two rounds at the same place) or
+// after cap rounds; it then calls reportBound(what) once. The loop keeps what it gathered and ends.
+class LoopGuard
+{
+public:
+    LoopGuard(ImportContext& ctx, QString what, int cap = 400) : m_ctx(ctx), m_what(std::move(what)), m_cap(cap) {}
+    bool next();
+
+private:
+    ImportContext& m_ctx;
+    QString m_what;
+    int m_cap;
+    int m_rounds = 0;
+    int m_lastStart = -1;
+    int m_lastEnd = -1;
+    int m_still = 0;
+};

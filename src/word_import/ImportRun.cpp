@@ -1,0 +1,163 @@
+#include "word_import/ImportRun.h"
+
+#include "core/MyGlobal.h"
+#include "core/SideFiles.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/docengine/WordApplication.h"
+#include "platform/files/AtomicFile.h"
+#include "word_import/ImportContext.h"
+#include "word_import/Readers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using docengine::WordApplication;
+using docengine::WordError;
+
+namespace {
+const QString RunTitle = QStringLiteral("文件转换:Word—>数据库");
+const QString WalkTitle = QStringLiteral("文件转换：Word-->数据库");
+
+QString runFailureText(int number, const QString& description)
+{
+    return QLatin1Char(' ') + QString::number(number) + QStringLiteral(": ") + description;
+}
+
+// Reads the title check's lines: the title ("成果奖励") must stand on one of document lines 2 to 5.
+bool titleFound(ImportContext& ctx)
+{
+    for (int read = 1; read <= 6; ++read) {
+        QString line;
+        try {
+            line = ctx.ReadLineText();
+        } catch (const WordError& e) {
+            if (e.number() != WordError::NotAvailable)
+                throw;
+        }
+        if (line.contains(QStringLiteral("成果奖励")))
+            return read <= 4;
+    }
+    return false;
+}
+} // namespace
+
+ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
+{
+    const QString fileName = fileText.trimmed();
+    if (fileName.isEmpty()) {
+        m_dialogs.critical(m_parent, QStringLiteral("对不起，请先输入Word文档文件名！"), QStringLiteral("提示"));
+        return Outcome::NotStarted;
+    }
+    const QString missing = QStringLiteral("对不起，文件 '") + fileName + QStringLiteral("' 未找到，不能进行转换！");
+    if (!QFileInfo(fileName).isFile()) {
+        m_dialogs.critical(m_parent, missing, QStringLiteral("提示"));
+        return Outcome::NotStarted;
+    }
+    MyGlobal::CurrentItemYear = year;
+    // The number belongs to this run: nothing read before section 一 may fall under an earlier project's number.
+    MyGlobal::CurrentItemId.clear();
+    m_projectNo.clear();
+    m_idCheckPending = true;
+
+    std::optional<WordApplication> word;
+    try {
+        word.emplace();
+    } catch (const WordError& e) {
+        m_dialogs.warn(m_parent, e.description() + QStringLiteral("\r\n") + QStringLiteral("系统不能文件进行转换 ！"));
+        return Outcome::NotStarted;
+    }
+    struct Quit
+    {
+        std::optional<WordApplication>& word;
+        ~Quit()
+        {
+            try {
+                if (word && word->isRunning())
+                    word->quit(); // without saving: the document on disk stays as it was
+            } catch (...) {
+            }
+        }
+    } quit{word};
+    word->setVisible(true);
+
+    if (!QFileInfo(fileName).isFile()) {
+        m_dialogs.critical(m_parent, missing, QStringLiteral("提示"));
+        return Outcome::NotStarted;
+    }
+    try {
+        word->documents().open(fileName);
+    } catch (const WordError& e) {
+        m_dialogs.critical(m_parent, runFailureText(e.number(), e.description()), RunTitle);
+        return Outcome::NotDocument;
+    }
+
+    QTemporaryDir scratch;
+    ImportContext ctx(*word, m_db, m_dialogs, m_parent);
+    ctx.programFolder = MyGlobal::ProgramFolder;
+    ctx.sourcePath = fileName;
+    ctx.year = year;
+    ctx.progressBar = progressBar;
+    ctx.scratchFolder = scratch.isValid() ? scratch.path() : QString();
+
+    try {
+        if (!titleFound(ctx)) {
+            m_dialogs.message(m_parent, {QStringLiteral("所选文件正确吗？请检查！"), RunTitle, Dialogs::Icon::Question,
+                                         Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+            return Outcome::NotDocument;
+        }
+    } catch (const WordError& e) {
+        m_dialogs.critical(m_parent, runFailureText(e.number(), e.description()), RunTitle);
+        return Outcome::NotDocument;
+    }
+
+    ReadDocument(ctx);
+    m_projectNo = ctx.projectNo();
+    m_idCheckPending = ctx.idCheckPending;
+
+    QString why;
+    if (!ctx.commit(&why)) {
+        MyGlobal::CurrentItemId.clear(); // no project of that number was made
+        m_dialogs.critical(m_parent, QStringLiteral("转换没有完成，数据库中的记录未作任何改动。\n\n") + why, WalkTitle);
+        return Outcome::NotImported;
+    }
+    m_dialogs.inform(m_parent, QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + ctx.projectNo(),
+                     WalkTitle);
+
+    // Side files: the detailed content taken out of the document, or the files that lie beside it.
+    if (!ctx.extractedDetailFile.isEmpty() && !installSideFile(ctx.extractedDetailFile, 0))
+        return Outcome::Imported;
+    const QDir folder = QFileInfo(fileName).absoluteDir();
+    for (const int kind : {0, 1}) {
+        const QString source = folder.filePath(
+            SideFiles::fileName(m_projectNo, kind == 0 ? SideFiles::Kind::DetailContent : SideFiles::Kind::Attachment));
+        if (QFileInfo(source).isFile() && !installSideFile(source, kind))
+            break;
+    }
+    return Outcome::Imported;
+}
+
+bool ImportRun::installSideFile(const QString& source, int kind)
+{
+    const auto k = kind == 0 ? SideFiles::Kind::DetailContent : SideFiles::Kind::Attachment;
+    const auto target = SideFiles::path(MyGlobal::ProgramFolder, m_projectNo, k);
+    if (!target)
+        return false;
+    if (QFileInfo::exists(*target)) {
+        if (files::sameFile(source, *target))
+            return true;
+        const QString question = QStringLiteral("项目 ") + m_projectNo +
+                                 (kind == 0 ? QStringLiteral(" 的详细科学技术内容文件已经存在，是否覆盖?")
+                                            : QStringLiteral(" 的附件内容文件已经存在，是否覆盖?"));
+        if (m_dialogs.ask(m_parent, question, QStringLiteral("Word->数据库"), Dialogs::Buttons::YesNo) !=
+            Dialogs::Button::Yes)
+            return true;
+    }
+    QDir().mkpath(QFileInfo(*target).absolutePath());
+    QString error;
+    if (!files::copyFileAtomically(source, *target, &error)) {
+        m_dialogs.critical(m_parent, runFailureText(75, error), RunTitle);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+class ImportContext;
+
+// The section walk and the section readers of the Word import. The walk calls a reader with the selection on
+// the line of its heading; the reader reads its section through the context's reading operations, fills
+// NewProjectRow or adds pending child rows, reports its own failures through the context and returns, leaving
+// the selection where the walk is to go on (the walk's next move is one line down). No reader writes to the
+// database: the import writes everything at the end (ImportContext::commit).
+//
+// Pages (the number in a reader's failure title "Word—>数据库：PageN"):
+//   1 ReadBasicInfo   2 ReadSummary   3 ReadDetailedContent   4 ReadAwards   5 ReadEvaluations   6 ReadPatents
+//   7 ReadContributor   8 ReadUnit   9 ReadRecommendOpinion   10 ReadMaterialList   11 ReadCertificate
+//   12 ReadReviewSheet1   13 ReadReviewSheet2
+
+// The walk: from the title line, line by line, calling the reader of each heading met, until 201 lines in a
+// row match no heading. Returns true when the walk ran to its end (not abandoned).
+bool ReadDocument(ImportContext& ctx);
+
+// Section 一: header (category, review group, project number), the number check, the basic-information table.
+void ReadBasicInfo(ImportContext& ctx);
+// Section 二 and section 三 (with the detailed-content table saved as the project's side file).
+void ReadSummary(ImportContext& ctx);
+void ReadDetailedContent(ImportContext& ctx);
+// Sections 四, 五 and 六: the list tables; each replaces the project's rows of its table.
+void ReadAwards(ImportContext& ctx);
+void ReadEvaluations(ImportContext& ctx);
+void ReadPatents(ImportContext& ctx);
+// Section 七: one contributor block per heading, one 完成人员 row.
+void ReadContributor(ImportContext& ctx);
+// Section 八: one unit block per heading, one 完成单位 row.
+void ReadUnit(ImportContext& ctx);
+// Sections 九 and 十: 推荐意见 and 资料目录 of NewProjectRow.
+void ReadRecommendOpinion(ImportContext& ctx);
+void ReadMaterialList(ImportContext& ctx);
+// One application certificate: a 推广应用证明 row when its 项目名称 is not empty.
+void ReadCertificate(ImportContext& ctx);
+// One review sheet of each kind: a 审查表1 / 审查表2 row when its 项目名称 is not empty.
+void ReadReviewSheet1(ImportContext& ctx);
+void ReadReviewSheet2(ImportContext& ctx);

@@ -1,0 +1,167 @@
+#include "word_import/BlockTexts.h"
+#include "word_import/ImportContext.h"
+#include "word_import/Readers.h"
+
+using namespace docengine;
+
+namespace {
+
+// The reading both sheets share: the cells of the first rows, the text blocks under the labels below them.
+class SheetReading
+{
+public:
+    SheetReading(ImportContext& ctx, const QString& table) : ctx(ctx), s(ctx.selection()), table(table), row(table) {}
+
+    // From the subtitle: one line down into the row "基本情况", one character on into the name label.
+    void enterTable()
+    {
+        ctx.step([&] { s.moveDown(Unit::Line, 1); });
+        ctx.step([&] { s.moveRight(Unit::Character, 1); });
+    }
+
+    QString cell(int cells)
+    {
+        QString text;
+        ctx.step([&] { text = ctx.cellRead(cells); });
+        return text;
+    }
+
+    void fitted(const QString& field, const QString& text)
+    {
+        ctx.step([&] { row.set(field, ctx.halfSize(table, field, text)); });
+    }
+
+    void whole(const QString& field, const QString& text)
+    {
+        ctx.step([&] { row.set(field, text); });
+    }
+
+    // The block below a label: one screen down from where the selection stands, extended, copied and trimmed;
+    // then the selection goes back to the start of the line it came from, so that the reading goes on inside
+    // the sheet and never past the next sheet's subtitle.
+    QString screenBlock()
+    {
+        QString block;
+        ctx.step([&] {
+            s.moveDown(Unit::Screen, 1, Movement::Extend);
+            block = ctx.copyTrim();
+        });
+        ctx.step([&] { s.homeKey(Unit::Line); });
+        return block;
+    }
+
+    // The value in a block: after the first full-width colon, before the closing marker, without the empty lines
+    // that the sheet puts around it.
+    static QString blockValue(const QString& block, const QString& closing)
+    {
+        return BlockTexts::trimLines(BlockTexts::before(BlockTexts::after(block, QStringLiteral("：")), closing));
+    }
+
+    void finish()
+    {
+        if (!row.text(QStringLiteral("项目名称")).isEmpty())
+            ctx.addChildRow(row);
+    }
+
+    ImportContext& ctx;
+    Selection s;
+    const QString table;
+    ImportRow row;
+};
+
+} // namespace
+
+// A review sheet of the first kind: the cells by position, then the labels cell by cell up to the sheet's note.
+void ReadReviewSheet1(ImportContext& ctx)
+{
+    SheetReading r(ctx, QStringLiteral("审查表1"));
+    r.enterTable();
+    r.fitted(QStringLiteral("姓名"), r.cell(1));
+    r.fitted(QStringLiteral("职务"), r.cell(2));
+    r.fitted(QStringLiteral("职称"), r.cell(2));
+    r.fitted(QStringLiteral("所属司室"), r.cell(2));
+    const BlockTexts::Split entry = BlockTexts::splitAtTo(r.cell(2));
+    r.fitted(QStringLiteral("进入时间1"), entry.first);
+    r.fitted(QStringLiteral("进入时间2"), entry.second.value_or(QString()));
+    r.fitted(QStringLiteral("项目名称"), r.cell(2));
+
+    LoopGuard guard(ctx, QStringLiteral("主要完成人审查表"), 40);
+    while (guard.next()) {
+        QString t = r.cell(1);
+        if (t.contains(QStringLiteral("参加项目起止时间"))) {
+            t = r.cell(1);
+            const BlockTexts::Split period = BlockTexts::splitAtTo(t);
+            r.fitted(QStringLiteral("起始时间"), period.first);
+            r.fitted(QStringLiteral("截止时间"), period.second.value_or(QString()));
+        } else if (t.contains(QStringLiteral("对项目的主要贡献："))) {
+            // The label's cell holds the contribution and the signature line below it.
+            r.whole(QStringLiteral("主要贡献"), BlockTexts::sheet1Contribution(t));
+        } else if (t.contains(QStringLiteral("所属司室意见："))) {
+            ctx.step([&] { r.s.homeKey(Unit::Line); });
+            ctx.step([&] { r.s.moveDown(Unit::Line, 1); });
+            t = SheetReading::blockValue(r.screenBlock(), QStringLiteral("主管领导签字"));
+            r.whole(QStringLiteral("司室意见"), t);
+        } else if (t.contains(QStringLiteral("主管局长意见："))) {
+            ctx.step([&] { r.s.homeKey(Unit::Line); });
+            ctx.step([&] { r.s.moveDown(Unit::Line, 1); });
+            r.whole(QStringLiteral("局长意见"), SheetReading::blockValue(r.screenBlock(), QStringLiteral("签字：")));
+            break;
+        }
+        if (t.contains(QStringLiteral("司级以下机关工作人员审查表由所属司室签署意见并加盖公章")))
+            break;
+    }
+    r.finish();
+}
+
+// A review sheet of the second kind: the cells by position with the period before the project name, then the
+// lines up to the signature of the unit's opinion.
+void ReadReviewSheet2(ImportContext& ctx)
+{
+    SheetReading r(ctx, QStringLiteral("审查表2"));
+    r.enterTable();
+    r.fitted(QStringLiteral("姓名"), r.cell(1));
+    r.fitted(QStringLiteral("职务"), r.cell(2));
+    r.fitted(QStringLiteral("职称"), r.cell(2));
+    r.fitted(QStringLiteral("所在单位"), r.cell(2));
+
+    // The period: in the label's cell after the label, or in the cell after it.
+    const QString label = r.cell(1);
+    BlockTexts::Split period;
+    const bool inLabel = label.contains(QStringLiteral("至"));
+    if (inLabel) {
+        period = BlockTexts::splitAtTo(label);
+        if (period.first.contains(QStringLiteral("间")))
+            period.first = ImportContext::trimBlanks(BlockTexts::after(period.first, QStringLiteral("间")));
+    } else {
+        period = BlockTexts::splitAtTo(r.cell(1));
+    }
+    r.whole(QStringLiteral("起始时间"), ImportContext::importDate(period.first));
+    r.whole(QStringLiteral("截止时间"), ImportContext::importDate(period.second.value_or(QString())));
+    // The project name is two cells after the period's own cell, which dates typed into the label leave behind.
+    r.fitted(QStringLiteral("项目名称"), r.cell(inLabel ? 3 : 2));
+
+    LoopGuard guard(ctx, QStringLiteral("主要完成人审查表"), 60);
+    while (guard.next()) {
+        QString t;
+        int moved = 1;
+        ctx.step([&] { moved = r.s.moveDown(Unit::Line, 1); });
+        if (moved == 0) {
+            ctx.reportBound(QStringLiteral("主要完成人审查表"));
+            break;
+        }
+        ctx.step([&] { t = ctx.lineText(); });
+        if (t.contains(QStringLiteral("对项目的主要贡献："))) {
+            ctx.step([&] { r.s.endKey(Unit::Line); });
+            t = SheetReading::blockValue(r.screenBlock(), QStringLiteral("本人签字："));
+            r.whole(QStringLiteral("主要贡献"), t);
+        } else if (t.contains(QStringLiteral("所属单位意见："))) {
+            ctx.step([&] { r.s.endKey(Unit::Line); });
+            r.whole(QStringLiteral("单位意见"),
+                    SheetReading::blockValue(r.screenBlock(), QStringLiteral("主管领导签字：")));
+            break;
+        }
+        if (t.contains(QStringLiteral("主管领导签字")))
+            break;
+    }
+    r.finish();
+}

@@ -1,0 +1,128 @@
+#include "word_import/ImportContext.h"
+#include "word_import/Readers.h"
+#include "word_import/ReadingRules.h"
+
+#include <QApplication>
+#include <QProgressBar>
+
+namespace {
+
+struct Heading
+{
+    const char16_t* text;
+    void (*reader)(ImportContext&);
+    int page;
+};
+
+// Older numberings stand beside the current ones. The review-sheet subtitles use ASCII parentheses.
+const Heading Headings[] = {
+    {u"一、项目基本情况", ReadBasicInfo, 1},
+    {u"二、项目简介", ReadSummary, 2},
+    {u"三、项目详细技术内容及推荐理由", ReadDetailedContent, 3},
+    {u"四、本项目曾获奖励情况", ReadAwards, 4},
+    {u"五、本项目评价情况", ReadEvaluations, 5},
+    {u"四、本项目评价情况", ReadEvaluations, 5},
+    {u"六、申请、获得专利情况", ReadPatents, 6},
+    {u"五、申请、获得专利情况", ReadPatents, 6},
+    {u"七、主要完成人情况表", ReadContributor, 7},
+    {u"八、主要完成单位情况表", ReadUnit, 8},
+    {u"九、推荐单位意见", ReadRecommendOpinion, 9},
+    {u"十、附件资料目录", ReadMaterialList, 10},
+    {u"六、资料目录", ReadMaterialList, 10},
+    {u"推广应用证明", ReadCertificate, 11},
+    {u"(该表适用于Ostrel机关工作人员)", ReadReviewSheet1, 12},
+    {u"(该表适用于Ostrel基层单位司局级领导干部)", ReadReviewSheet2, 13},
+};
+
+// A walk ends after this many line reads in a row that meet no heading (counting the repeated reads of the
+// last line at the end of the document).
+constexpr int QuietLines = 200;
+
+class WaitCursor
+{
+public:
+    WaitCursor()
+    {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::restoreOverrideCursor();
+    }
+};
+
+} // namespace
+
+bool ReadDocument(ImportContext& ctx)
+{
+    WaitCursor wait;
+    QProgressBar* bar = ctx.progressBar;
+    if (bar) {
+        bar->setMaximum(13);
+        bar->setValue(0);
+        bar->show();
+    }
+    struct HideBar
+    {
+        QProgressBar* bar;
+        ~HideBar()
+        {
+            if (bar)
+                bar->hide();
+        }
+    } hide{bar};
+
+    int counter = 0;
+    int failedReads = 0;
+    bool contributorsEmptied = false;
+    bool unitsEmptied = false;
+    try {
+        for (;;) {
+            ctx.pumpEvents();
+            ++counter;
+            ctx.setPage(0); // the walk's own failures carry the walk's title
+            QString text;
+            const int before = ctx.failureCount();
+            ctx.step([&] { text = ReadingRules::dropOneTab(ctx.ReadLineText()); });
+            // A read that fails again and again would report every line: three in a row end the walk.
+            failedReads = ctx.failureCount() > before ? failedReads + 1 : 0;
+            if (failedReads == 3)
+                break;
+            for (const Heading& h : Headings) {
+                if (text != QString::fromUtf16(h.text))
+                    continue;
+                if (h.page == 7 && !contributorsEmptied) {
+                    ctx.replaceProjectRows(QStringLiteral("完成人员"));
+                    contributorsEmptied = true;
+                }
+                if (h.page == 8 && !unitsEmptied) {
+                    ctx.replaceProjectRows(QStringLiteral("完成单位"));
+                    unitsEmptied = true;
+                }
+                ctx.setPage(h.page);
+                try {
+                    h.reader(ctx);
+                } catch (const ImportAbandoned&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    // A reader reports its own failures; one that escapes is reported under its title here.
+                    ctx.report(e);
+                }
+                if (bar)
+                    bar->setValue(h.page);
+                counter = 0;
+                break;
+            }
+            if (ctx.abandoned())
+                return false;
+            if (counter > QuietLines)
+                break;
+        }
+    } catch (const ImportAbandoned&) {
+        return false;
+    }
+    ctx.setPage(0);
+    return true;
+}

@@ -1,0 +1,75 @@
+#include "TestProgramFolder.h"
+
+#include "db/Database.h"
+#include "db/ErrorText.h"
+
+#include <QtTest>
+#include <sqlite3.h>
+
+// What a user reads when the database fails: a Chinese sentence for the common cases, then the engine's own text.
+class TestDatabaseErrors : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sentencesForTheCommonCases_data();
+    void sentencesForTheCommonCases();
+    void failedWriteCarriesTheSentence();
+    void otherFailuresKeepTheEngineText();
+};
+
+void TestDatabaseErrors::sentencesForTheCommonCases_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("phrase");
+    QTest::newRow("read-only") << int(SQLITE_READONLY_DBMOVED) << QStringLiteral("只读");
+    QTest::newRow("full") << int(SQLITE_FULL) << QStringLiteral("磁盘空间不足");
+    QTest::newRow("damaged") << int(SQLITE_CORRUPT) << QStringLiteral("已损坏");
+    QTest::newRow("not a database") << int(SQLITE_NOTADB) << QStringLiteral("不是本程序的数据库");
+    QTest::newRow("locked") << int(SQLITE_BUSY_SNAPSHOT) << QStringLiteral("正被其他窗口或程序使用");
+    QTest::newRow("cannot open") << int(SQLITE_CANTOPEN) << QStringLiteral("无法打开数据库文件");
+    QTest::newRow("disk error") << int(SQLITE_IOERR_WRITE) << QStringLiteral("读写数据库文件时出错");
+}
+
+void TestDatabaseErrors::sentencesForTheCommonCases()
+{
+    QFETCH(int, code);
+    QFETCH(QString, phrase);
+    const QString text = db::errorText(code, QStringLiteral("engine text"));
+    QVERIFY2(text.startsWith(db::errorSentence(code)), qPrintable(text));
+    QVERIFY2(text.contains(phrase), qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral("\nengine text")));
+}
+
+void TestDatabaseErrors::failedWriteCarriesTheSentence()
+{
+    // The database may not grow past its present size: the next big write finds it full.
+    TestProgramFolder folder;
+    db::Database db(folder.databasePath());
+    const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    db.executeScript(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    try {
+        db.execute(QStringLiteral("INSERT INTO \"填报说明\" VALUES ('x', 'y', ?)"),
+                   {QString(200000, QLatin1Char('z'))});
+        QFAIL("a write went past the size limit");
+    } catch (const db::DbError& e) {
+        QCOMPARE(e.code() & 0xff, SQLITE_FULL);
+        QVERIFY2(e.message().startsWith(QStringLiteral("磁盘空间不足")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("full")), qPrintable(e.message()));
+    }
+}
+
+void TestDatabaseErrors::otherFailuresKeepTheEngineText()
+{
+    TestProgramFolder folder;
+    db::Database db(folder.databasePath());
+    try {
+        db.execute(QStringLiteral("SELECT * FROM \"没有这个表\""));
+        QFAIL("a missing table was found");
+    } catch (const db::DbError& e) {
+        QCOMPARE(e.message(), QStringLiteral("no such table: 没有这个表"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseErrors)
+#include "tst_database_errors.moc"

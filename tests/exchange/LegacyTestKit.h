@@ -1,0 +1,147 @@
+#pragma once
+
+// Old dBASE sets for the legacy import tests, written by python3-dbf (legacy_set.py beside this file), and the
+// user's way through the legacy import window.
+
+#include "TestProgramFolder.h"
+#include "core/MyGlobal.h"
+#include "db/Database.h"
+#include "exchange/frmOldDbf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace legacy {
+
+inline QString script()
+{
+    return QStringLiteral(VELK_SOURCE_DIR "/tests/exchange/legacy_set.py");
+}
+
+// One table of a set: its layout ("sb", "sbry", "sbwdw", "sbtdw", "tjxm"), the file name to write it under and
+// its records, each an object of field name and value (absent fields blank; dates as "YYYY-MM-DD").
+struct Table
+{
+    QString layout;
+    QString file;
+    QJsonArray records;
+};
+
+// Writes the tables into folder with the independent writer. False (and a reason in the test log) on failure.
+inline bool writeSet(const QString& folder, const QList<Table>& tables)
+{
+    QJsonArray list;
+    for (const Table& t : tables)
+        list.append(QJsonObject{{"table", t.layout}, {"file", t.file}, {"records", t.records}});
+    const QString listPath = QDir(folder).filePath(QStringLiteral("tables.json"));
+    QFile tableList(listPath);
+    if (!tableList.open(QIODevice::WriteOnly))
+        return false;
+    tableList.write(QJsonDocument(QJsonObject{{"folder", folder}, {"tables", list}}).toJson());
+    tableList.close();
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {script(), QStringLiteral("tables"), listPath});
+    const bool ok = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        qWarning().noquote() << QString::fromUtf8(p.readAllStandardError());
+    QFile::remove(listPath);
+    return ok;
+}
+
+inline QJsonObject project(const QString& number, QJsonObject fields = {})
+{
+    fields.insert(QStringLiteral("SBH"), number);
+    return fields;
+}
+
+template <class T> T* child(QWidget* window, const QString& name)
+{
+    return window->findChild<T*>(name);
+}
+
+inline QTreeWidget* list(frmOldDbf& w, int index)
+{
+    return w.lvw1[index];
+}
+
+// Types the folder, finds the files and loads them, as the user does.
+inline void load(frmOldDbf& w, const QString& folder)
+{
+    w.txtFolder->setText(folder);
+    QTest::mouseClick(w.cmdFile, Qt::LeftButton);
+    QTest::mouseClick(w.cmdLoad, Qt::LeftButton);
+}
+
+// Ticks the 申报书 rows whose number is in numbers (all rows when numbers is empty).
+inline void tick(frmOldDbf& w, const QStringList& numbers = {})
+{
+    QTreeWidget* projects = w.lvw1[0];
+    for (int i = 0; i < projects->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = projects->topLevelItem(i);
+        item->setCheckState(0, numbers.isEmpty() || numbers.contains(item->text(1)) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+// Runs the import, answering the question about 元 with yuan.
+inline void import(frmOldDbf& w, ScriptedDialogs& dialogs, bool yuan = false)
+{
+    dialogs.answer(yuan ? Dialogs::Button::Yes : Dialogs::Button::No);
+    QTest::mouseClick(w.cmdImport, Qt::LeftButton);
+}
+
+// The first row that the statement gives, by field name; empty when there is none.
+inline QVariantMap row(const QString& sql, const QVariantList& params = {})
+{
+    db::Database db(MyGlobal::DatabasePath);
+    db::Statement q(db, sql, params);
+    QVariantMap m;
+    if (q.next())
+        for (int i = 0; i < q.columnCount(); ++i)
+            m.insert(q.columnName(i), q.value(i));
+    return m;
+}
+
+inline QList<QVariantMap> rows(const QString& sql, const QVariantList& params = {})
+{
+    db::Database db(MyGlobal::DatabasePath);
+    db::Statement q(db, sql, params);
+    QList<QVariantMap> all;
+    while (q.next()) {
+        QVariantMap m;
+        for (int i = 0; i < q.columnCount(); ++i)
+            m.insert(q.columnName(i), q.value(i));
+        all.append(m);
+    }
+    return all;
+}
+
+inline QVariantMap projectRow(const QString& id)
+{
+    return row(QStringLiteral("SELECT * FROM \"申报书\" WHERE \"项目编号\"=?"), {id});
+}
+
+inline int count(const QString& table, const QString& id)
+{
+    return querySql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"项目编号\"=?").arg(db::quoteName(table)), {id})
+        .toInt();
+}
+
+// Look-up rows of our own, so that the expectations do not depend on the shipped reference rows.
+inline void setLookups()
+{
+    execSql(QStringLiteral("DELETE FROM \"任务来源\""));
+    execSql(QStringLiteral("INSERT INTO \"任务来源\" VALUES ('A', '国家计划', '01'), ('B', '自然基金', '02')"));
+    execSql(QStringLiteral("DELETE FROM \"投资单位\""));
+    execSql(QStringLiteral("INSERT INTO \"投资单位\" VALUES ('X', '部委', '01'), ('Y', '', '02')"));
+}
+
+} // namespace legacy

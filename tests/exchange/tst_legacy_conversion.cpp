@@ -1,0 +1,573 @@
+// The legacy import end to end: a set of old dBASE files written by an independent writer, loaded and imported
+// through the window, read back from the database field by field.
+
+#include "LegacyTestKit.h"
+#include "core/MyGlobal.h"
+#include "exchange/LegacyConversion.h"
+
+#include <QtTest>
+
+using namespace legacy;
+
+namespace {
+
+QJsonObject fullProject()
+{
+    const QString memo = QString(QStringLiteral("简介")).repeated(300);
+    return project(QStringLiteral("981234"), {{"MJ", "秘密"},
+                                              {"XMMC", "第一行?第二行"},
+                                              {"YWMC", "Rice breeding"},
+                                              {"RWLY1", "01国家计划项目"},
+                                              {"RWLY2", "77已撤销的来源"},
+                                              {"JHMC", "攻关计划"},
+                                              {"JHBH", "96-01"},
+                                              {"QSSJ", "1996年3月"},
+                                              {"JZSJ", "1998-12-31"},
+                                              {"SCSJ", "1998年6月"},
+                                              {"CGLB", "11农业技术"},
+                                              {"CGJD", "完成"},
+                                              {"GBFS", "期刊"},
+                                              {"JDDW", "鉴定委员会"},
+                                              {"JDSJ", "不详"},
+                                              {"TJDW", "推荐甲"},
+                                              {"TJRQ", "1999年1月5日"},
+                                              {"JCSBDJ", "2"},
+                                              {"JCJLDJ", 1},
+                                              {"ZTC", "水稻;育种"},
+                                              {"XMSP", "国内领先"},
+                                              {"XMJJ", memo},
+                                              {"LXBJ", "背景"},
+                                              {"XXNR", "内容?续"},
+                                              {"ZHBJ", "比较"},
+                                              {"YYXY", "效益"},
+                                              {"PSYJ", "评审"},
+                                              {"ZLML", "目录"}});
+}
+
+QJsonObject contributor(const QString& number, const QString& name, int rank, QJsonObject fields = {})
+{
+    fields.insert(QStringLiteral("SBH"), number);
+    fields.insert(QStringLiteral("SCNAME"), name);
+    fields.insert(QStringLiteral("SRMC"), rank);
+    return fields;
+}
+
+// The main set, under upper-case file names.
+QList<Table> mainSet()
+{
+    return {
+        {"sb", "SB.DBF", {fullProject(), project("990001", {{"RWLY1", "01"}, {"XMMC", "第二个项目"}})}},
+        {"sbry",
+         "SBRY.DBF",
+         {contributor(
+              "981234", "张三", 1,
+              {{"SRXB", "2女"},         {"SRMZ", "01汉族"},      {"SRJG", "北京"},     {"SRCNY", "1960年5月"},
+               {"SRMM", "01中共党员"},  {"SRDW", "研究所?一室"}, {"SRDH", "010-1234"}, {"SRDZ", "海淀路1号"},
+               {"SRYM", "100081"},      {"SRXDW", "家"},         {"SRXX", "农大"},     {"SRWH", "01大学"},
+               {"SRXW", "02硕士"},      {"SRZW", "01处长"},      {"SRZC", "02研究员"}, {"SRYW", "育种"},
+               {"SRBSJ", "1982-07-01"}, {"SRJL1", "一等奖"},     {"SRJL3", "劳模"},    {"SRSJ", "1990年1月—1995年12月"},
+               {"SRGX1", "甲"},         {"SRGX3", "丙"},         {"SRGX14", "末"}}),
+          contributor("990001", "李四", 1), contributor("981234", "王五", 2, {{"SRXB", "1男"}}),
+          contributor("981234", "赵六", 3)}},
+        {"sbwdw",
+         "SBWDW.DBF",
+         {QJsonArray{"981234", "甲单位"}, QJsonArray{"990001", "别家"}, QJsonArray{"981234", "乙单位"}}},
+        {"sbtdw",
+         "SBTDW.DBF",
+         {QJsonArray{"981234", "01投资甲", "25000"}, QJsonArray{"981234", "03无此代码", "1000元"},
+          QJsonArray{"981234", "02名称为空", "abc"}, QJsonArray{"981234", "01第四", "7"},
+          QJsonArray{"981234", "01第五", "9"}, QJsonArray{"990001", "01", "500"}}},
+        {"tjxm",
+         "TJXM.DBF",
+         {QJsonObject{{"SBH", "981234"}, {"TJDJ", "1"}, {"SDDJ", "2"}, {"TJYJ", "推荐意见?正文"}},
+          QJsonObject{{"SBH", "981234"}, {"TJDJ", "3"}, {"SDDJ", "3"}, {"TJYJ", "第二行不算"}}}},
+    };
+}
+
+} // namespace
+
+class TestLegacyConversion : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void projectFieldByField();
+    void contributorFieldByField();
+    void unitsAndTheirNames();
+    void investmentAmounts_data();
+    void investmentAmounts();
+    void periodSplit_data();
+    void periodSplit();
+    void emptyDatesStayEmpty();
+    void yearOfNumber_data();
+    void yearOfNumber();
+    void renumberedProjectKeepsItsRows();
+    void contributorListRules();
+    void contributorsAsTheFileHoldsThemAtImport();
+    void namesCutToHalfTheField();
+    void replacesAndRepeats();
+    void failedProjectIsLeftAsItWas();
+    void moreRowsThanSixteenBits();
+
+private:
+    // Writes the main set, loads it into a fresh window, ticks every project and imports.
+    void importMainSet(bool yuan = false);
+    std::unique_ptr<TestProgramFolder> m_folder;
+    std::unique_ptr<QTemporaryDir> m_setDir;
+    QString setFolder()
+    {
+        m_setDir = std::make_unique<QTemporaryDir>();
+        return m_setDir->path();
+    }
+};
+
+void TestLegacyConversion::importMainSet(bool yuan)
+{
+    m_folder.reset(); // the old folder puts the shared variables back when it goes
+    m_folder = std::make_unique<TestProgramFolder>();
+    setLookups();
+    const QString folder = setFolder();
+    QVERIFY(writeSet(folder, mainSet()));
+    frmOldDbf w(m_folder->dialogs);
+    load(w, folder);
+    QCOMPARE(w.Text1[0]->text(), QStringLiteral("SB.DBF"));
+    QCOMPARE(w.txtMemo1->text(), QStringLiteral("SB.DBT"));
+    QCOMPARE(w.txtMemo2->text(), QStringLiteral("TJXM.DBT"));
+    tick(w);
+    import(w, m_folder->dialogs, yuan);
+    QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK，数据记录转换顺利完成 ！"));
+}
+
+void TestLegacyConversion::projectFieldByField()
+{
+    importMainSet();
+    const QVariantMap p = projectRow(QStringLiteral("981234"));
+    const QList<std::pair<const char*, QVariant>> expected = {
+        {"年度", "1998"},
+        {"密级", "秘密"},
+        {"中文名称", "第一行\r第二行"},
+        {"英文名称", "Rice breeding"},
+        {"任务来源1", "A.国家计划"},
+        {"任务来源2", "M.其他"},
+        {"任务来源3", QVariant()},
+        {"计划名称", "攻关计划 96-01"},
+        {"计划编号", "96-01"},
+        {"起始时间", "1996-03-01"},
+        {"截止时间", "1998-12-31"},
+        {"用于生产时间", "1998-06-01"},
+        {"成果类别", "11农业技术"},
+        {"类别编号", "11"},
+        {"成果进度", "完成"},
+        {"论著公布时间", ""},
+        {"项目名称可否公布", 0},
+        {"公布方式", "期刊"},
+        {"鉴定单位", "鉴定委员会"},
+        {"鉴定时间", "不详"},
+        {"推荐单位", "推荐甲"},
+        {"推荐日期", "1999-01-5"},
+        {"基层申报等级", 2.0},
+        {"基层奖励等级", 1},
+        {"主题词", "水稻;育种"},
+        {"项目水平", "国内领先"},
+        {"项目简介", QString(QStringLiteral("简介")).repeated(300)},
+        {"立项背景", "背景"},
+        {"详细内容", "内容\r续"},
+        {"综合比较", "比较"},
+        {"应用效益", "效益"},
+        {"评审意见", "评审"},
+        {"评审时间", ""},
+        {"资料目录", "目录"},
+        {"推荐等级", "1"},
+        {"审定等级", "2"},
+        {"推荐意见", "推荐意见\r正文"},
+        {"主要完成人", " 张三 王五 赵六"},
+        {"主要完成单位", " 甲单位 乙单位"},
+        {"评审组", QVariant()},
+    };
+    for (const auto& [field, value] : expected) {
+        const QVariant got = p.value(QString::fromUtf8(field));
+        if (value.isNull())
+            QVERIFY2(got.isNull(), field);
+        else if (value.typeId() == QMetaType::Double)
+            QCOMPARE(got.toDouble(), value.toDouble());
+        else
+            QVERIFY2(got.toString() == value.toString(),
+                     qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(field), got.toString())));
+    }
+
+    // The second project: a two-character task source leaves the field unset; without an opinion row the
+    // levels are empty and the opinion unset.
+    const QVariantMap q = projectRow(QStringLiteral("990001"));
+    QCOMPARE(q.value("年度").toString(), QStringLiteral("1999"));
+    QVERIFY(q.value("任务来源1").isNull());
+    QCOMPARE(q.value("推荐等级").toString(), QString());
+    QVERIFY(!q.value("推荐等级").isNull());
+    QVERIFY(q.value("推荐意见").isNull());
+    QCOMPARE(q.value("主要完成人").toString(), QStringLiteral(" 李四"));
+}
+
+void TestLegacyConversion::contributorFieldByField()
+{
+    importMainSet();
+    const auto people = rows(QStringLiteral("SELECT * FROM \"完成人员\" WHERE \"项目编号\"=? ORDER BY \"ID\""),
+                             {QStringLiteral("981234")});
+    QCOMPARE(people.size(), 3);
+    const QVariantMap a = people[0];
+    const QList<std::pair<const char*, QVariant>> expected = {
+        {"姓名", "张三"},
+        {"性别", "女"},
+        {"名次", 1},
+        {"民族", "汉族"},
+        {"籍贯", "北京"},
+        {"出生年月", "1960-05-01"},
+        {"政治面貌", "中共党员"},
+        {"工作单位", "研究所?一室"},
+        {"联系电话", "010-1234"},
+        {"住宅电话", "010-1234"},
+        {"通讯地址", "海淀路1号"},
+        {"邮政编码", "100081"},
+        {"家庭住址", "家"},
+        {"电子信箱", ""},
+        {"毕业学校", "农大"},
+        {"文化程度", "大学"},
+        {"学位", "硕士"},
+        {"职务", "处长"},
+        {"职称", "研究员"},
+        {"专业专长", "育种"},
+        {"毕业时间", "1982-07-1"},
+        {"奖励荣誉", "一等奖劳模"},
+        {"起始时间", "1990-01-01"},
+        {"截止时间", "1995-12-01"},
+        {"主要贡献", "甲丙末"},
+    };
+    for (const auto& [field, value] : expected)
+        QVERIFY2(a.value(QString::fromUtf8(field)).toString() == value.toString(),
+                 qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(field), a.value(field).toString())));
+    QVERIFY(!a.value("电子信箱").isNull());
+
+    // Ranks as SRMC gives them; a sex without 女 is 男; blank dates stay blank.
+    QCOMPARE(people[1].value("姓名").toString(), QStringLiteral("王五"));
+    QCOMPARE(people[1].value("名次").toInt(), 2);
+    QCOMPARE(people[1].value("性别").toString(), QStringLiteral("男"));
+    QCOMPARE(people[2].value("性别").toString(), QStringLiteral("男"));
+    QVERIFY(people[1].value("毕业时间").isNull());
+    QVERIFY(people[1].value("出生年月").isNull());
+    QVERIFY(people[1].value("起始时间").isNull());
+    QCOMPARE(people[2].value("名次").toInt(), 3);
+    QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("990001")), 1);
+}
+
+void TestLegacyConversion::unitsAndTheirNames()
+{
+    importMainSet();
+    const auto units = rows(QStringLiteral("SELECT \"名次\", \"完成单位\" FROM \"完成单位\" WHERE \"项目编号\"=? "
+                                           "ORDER BY \"ID\""),
+                            {QStringLiteral("981234")});
+    QCOMPARE(units.size(), 2);
+    QCOMPARE(units[0].value("名次").toInt(), 1);
+    QCOMPARE(units[0].value("完成单位").toString(), QStringLiteral("甲单位"));
+    QCOMPARE(units[1].value("名次").toInt(), 2);
+    QCOMPARE(units[1].value("完成单位").toString(), QStringLiteral("乙单位"));
+}
+
+void TestLegacyConversion::investmentAmounts_data()
+{
+    QTest::addColumn<bool>("yuan");
+    QTest::addColumn<QList<double>>("amounts");
+    QTest::addColumn<double>("twoCharacterCode");
+    QTest::newRow("元 to 万元") << true << QList<double>{2.5, 0.1, 0} << 0.05;
+    QTest::newRow("as given") << false << QList<double>{25000, 1000, 0} << 500.0;
+}
+
+void TestLegacyConversion::investmentAmounts()
+{
+    QFETCH(bool, yuan);
+    QFETCH(QList<double>, amounts);
+    QFETCH(double, twoCharacterCode);
+    importMainSet(yuan);
+    const QVariantMap p = projectRow(QStringLiteral("981234"));
+    // The first three rows of the project fill the three slots; a code without its 原编号 is J.其他; an empty
+    // look-up name leaves the code and the full stop.
+    QCOMPARE(p.value("投资单位1").toString(), QStringLiteral("X.部委"));
+    QCOMPARE(p.value("投资单位2").toString(), QStringLiteral("J.其他"));
+    QCOMPARE(p.value("投资单位3").toString(), QStringLiteral("Y."));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(p.value(QStringLiteral("投资额%1").arg(i + 1)).toDouble(), amounts[i]);
+
+    // A two-character column 2 gives no name but its amount; the empty slots give 0.
+    const QVariantMap q = projectRow(QStringLiteral("990001"));
+    QVERIFY(q.value("投资单位1").isNull());
+    QCOMPARE(q.value("投资额1").toDouble(), twoCharacterCode);
+    QCOMPARE(q.value("投资额2").toDouble(), 0.0);
+    QCOMPARE(q.value("投资额3").toDouble(), 0.0);
+}
+
+void TestLegacyConversion::periodSplit_data()
+{
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QVariant>("start");
+    QTest::addColumn<QVariant>("end");
+    const QVariant none;
+    QTest::newRow("dash") << "1990年1月—1995年12月" << QVariant("1990-01-01") << QVariant("1995-12-01");
+    QTest::newRow("到") << "1990年1月到1995年12月" << QVariant("1990-01-01") << QVariant("1995-12-01");
+    QTest::newRow("wave") << "1990年1月～1995年12月" << QVariant("1990-01-01") << QVariant("1995-12-01");
+    QTest::newRow("一") << "1990年3月一1992年4月" << QVariant("1990-03-01") << QVariant("1992-04-01");
+    // The split falls at the first and the last separator; what is left of the end names no date and is kept.
+    QTest::newRow("hyphens inside") << "1990-01-1995-12" << QVariant("1990-01-01") << QVariant("12");
+    QTest::newRow("no separator") << "1990年5月" << QVariant("1990-05-01") << QVariant("1990-05-01");
+    QTest::newRow("no date") << "多年" << QVariant("多年") << QVariant("多年");
+    QTest::newRow("open end") << "1990年5月—" << QVariant("1990-05-01") << none;
+    QTest::newRow("blank") << "" << none << none;
+}
+
+void TestLegacyConversion::periodSplit()
+{
+    QFETCH(QString, period);
+    QFETCH(QVariant, start);
+    QFETCH(QVariant, end);
+    TestProgramFolder folder;
+    QTemporaryDir set;
+    QJsonObject person = contributor("981234", "张三", 1);
+    if (!period.isEmpty())
+        person.insert("SRSJ", period);
+    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234")}}, {"sbry", "sbry.dbf", {person}}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    tick(w);
+    import(w, folder.dialogs);
+    const QVariantMap a = row(QStringLiteral("SELECT * FROM \"完成人员\""));
+    QCOMPARE(a.value("起始时间").isNull(), start.isNull());
+    QCOMPARE(a.value("截止时间").isNull(), end.isNull());
+    QCOMPARE(a.value("起始时间").toString(), start.toString());
+    QCOMPARE(a.value("截止时间").toString(), end.toString());
+}
+
+void TestLegacyConversion::emptyDatesStayEmpty()
+{
+    // No date is invented: blank dates stay blank, and a text that names no date is kept in a text field and
+    // left Null in a date field.
+    TestProgramFolder folder;
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234", {{"QSSJ", "不详"}, {"SCSJ", "待定"}})}},
+                                  {"sbry", "sbry.dbf", {contributor("981234", "张三", 1, {{"SRCNY", "不详"}})}}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    tick(w);
+    import(w, folder.dialogs);
+    const QVariantMap p = projectRow(QStringLiteral("981234"));
+    QVERIFY(p.value("起始时间").isNull());
+    QVERIFY(p.value("截止时间").isNull());
+    QCOMPARE(p.value("用于生产时间").toString(), QStringLiteral("待定"));
+    for (const char* f : {"论著公布时间", "鉴定时间", "推荐日期", "评审时间"})
+        QVERIFY2(p.value(QString::fromUtf8(f)).toString().isEmpty(), f);
+    const QVariantMap a = row(QStringLiteral("SELECT * FROM \"完成人员\""));
+    QCOMPARE(a.value("出生年月").toString(), QStringLiteral("不详"));
+    QVERIFY(a.value("毕业时间").isNull());
+    QVERIFY(a.value("起始时间").isNull());
+    QVERIFY(a.value("截止时间").isNull());
+}
+
+void TestLegacyConversion::yearOfNumber_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("year");
+    QTest::newRow("81") << "811"
+                        << "1981";
+    QTest::newRow("99") << "99001"
+                        << "1999";
+    QTest::newRow("80") << "8000"
+                        << "2080";
+    QTest::newRow("05") << "05123"
+                        << "2005";
+    QTest::newRow("letter") << "A1234"
+                            << "2000";
+    QTest::newRow("one digit") << "7"
+                               << "2007";
+}
+
+void TestLegacyConversion::yearOfNumber()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, year);
+    QCOMPARE(LegacyConversion::yearOfNumber(number), year);
+}
+
+void TestLegacyConversion::renumberedProjectKeepsItsRows()
+{
+    m_folder.reset(); // the old folder puts the shared variables back when it goes
+    m_folder = std::make_unique<TestProgramFolder>();
+    setLookups();
+    const QString folder = setFolder();
+    QVERIFY(writeSet(folder, mainSet()));
+    frmOldDbf w(m_folder->dialogs);
+    load(w, folder);
+    QTreeWidget* projects = list(w, 0);
+    projects->setCurrentItem(projects->topLevelItem(0));
+    m_folder->dialogs.answerInput(QStringLiteral("051234"));
+    w.mnuModifyID->trigger();
+    tick(w, {QStringLiteral("051234")});
+    import(w, m_folder->dialogs);
+
+    QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("981234")), 0);
+    const QVariantMap p = projectRow(QStringLiteral("051234"));
+    QCOMPARE(p.value("年度").toString(), QStringLiteral("2005"));
+    QCOMPARE(p.value("主要完成人").toString(), QStringLiteral(" 张三 王五 赵六"));
+    QCOMPARE(p.value("主要完成单位").toString(), QStringLiteral(" 甲单位 乙单位"));
+    QCOMPARE(p.value("投资单位1").toString(), QStringLiteral("X.部委"));
+    QCOMPARE(p.value("推荐等级").toString(), QStringLiteral("1"));
+    QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("051234")), 3);
+    QCOMPARE(count(QStringLiteral("完成单位"), QStringLiteral("051234")), 2);
+}
+
+void TestLegacyConversion::contributorListRules()
+{
+    // Without a contributor file the earlier contributors stay; with one that holds none of the project, they go.
+    TestProgramFolder folder;
+    insertProject(QStringLiteral("981234"));
+    execSql(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"姓名\") VALUES ('981234', '旧人')"));
+    execSql(QStringLiteral("INSERT INTO \"完成单位\" (\"项目编号\", \"完成单位\") VALUES ('981234', '旧单位')"));
+    QTemporaryDir only;
+    QVERIFY(writeSet(only.path(), {{"sb", "sb.dbf", {project("981234")}}}));
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, only.path());
+        tick(w);
+        import(w, folder.dialogs);
+    }
+    QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("981234")), 1);
+    QCOMPARE(count(QStringLiteral("完成单位"), QStringLiteral("981234")), 1);
+    QCOMPARE(projectRow(QStringLiteral("981234")).value("主要完成人").toString(), QString());
+
+    QTemporaryDir others;
+    QVERIFY(writeSet(others.path(), {{"sb", "sb.dbf", {project("981234")}},
+                                     {"sbry", "sbry.dbf", {contributor("990001", "别人", 1)}},
+                                     {"sbwdw", "sbwdw.dbf", {QJsonArray{"990001", "别家"}}}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, others.path());
+    tick(w);
+    import(w, folder.dialogs);
+    QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("981234")), 0);
+    QCOMPARE(count(QStringLiteral("完成单位"), QStringLiteral("981234")), 0);
+    QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("990001")), 0);
+}
+
+void TestLegacyConversion::contributorsAsTheFileHoldsThemAtImport()
+{
+    // The contributors' values come from sbry.dbf as it is when the import runs, not as it was loaded.
+    TestProgramFolder folder;
+    QTemporaryDir set;
+    QVERIFY(writeSet(
+        set.path(), {{"sb", "sb.dbf", {project("981234")}}, {"sbry", "sbry.dbf", {contributor("981234", "张三", 1)}}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    QVERIFY(writeSet(set.path(), {{"sbry", "sbry.dbf", {contributor("981234", "李四改名后", 1)}}}));
+    tick(w);
+    import(w, folder.dialogs);
+    QCOMPARE(row(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\"")).value("姓名").toString(),
+             QStringLiteral("李四改名后"));
+    QCOMPARE(projectRow(QStringLiteral("981234")).value("主要完成人").toString(), QStringLiteral(" 李四改名后"));
+}
+
+void TestLegacyConversion::namesCutToHalfTheField()
+{
+    TestProgramFolder folder;
+    QTemporaryDir set;
+    QJsonArray people;
+    QJsonArray units;
+    for (int i = 1; i <= 30; ++i) {
+        people.append(contributor("981234", QStringLiteral("名字%1").arg(i, 2, 10, QLatin1Char('0')), i));
+        units.append(QJsonArray{"981234", QStringLiteral("完成单位名称%1").arg(i, 2, 10, QLatin1Char('0'))});
+    }
+    QVERIFY(
+        writeSet(set.path(),
+                 {{"sb", "sb.dbf", {project("981234")}}, {"sbry", "sbry.dbf", people}, {"sbwdw", "sbwdw.dbf", units}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    tick(w);
+    import(w, folder.dialogs);
+    const QVariantMap p = projectRow(QStringLiteral("981234"));
+    const QString names = p.value("主要完成人").toString();
+    QCOMPARE(names.size(), 75);
+    QVERIFY(names.startsWith(QStringLiteral(" 名字01 名字02")));
+    QCOMPARE(p.value("主要完成单位").toString().size(), 100);
+    QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("981234")), 30);
+    QCOMPARE(count(QStringLiteral("完成单位"), QStringLiteral("981234")), 30);
+}
+
+void TestLegacyConversion::replacesAndRepeats()
+{
+    // Every 申报书 row of the number is replaced, and a second run gives what the first gave.
+    m_folder.reset(); // the old folder puts the shared variables back when it goes
+    m_folder = std::make_unique<TestProgramFolder>();
+    setLookups();
+    insertProject(QStringLiteral("981234"), {{QStringLiteral("中文名称"), QStringLiteral("旧一")}});
+    insertProject(QStringLiteral("981234"), {{QStringLiteral("中文名称"), QStringLiteral("旧二")}});
+    const QString folder = setFolder();
+    QVERIFY(writeSet(folder, mainSet()));
+    frmOldDbf w(m_folder->dialogs);
+    load(w, folder);
+    tick(w);
+    import(w, m_folder->dialogs);
+    const QVariantMap first = projectRow(QStringLiteral("981234"));
+    import(w, m_folder->dialogs);
+    QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK，数据记录转换顺利完成 ！"));
+    QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("981234")), 1);
+    QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("981234")), 3);
+    QCOMPARE(count(QStringLiteral("完成单位"), QStringLiteral("981234")), 2);
+    QCOMPARE(projectRow(QStringLiteral("981234")), first);
+}
+
+void TestLegacyConversion::failedProjectIsLeftAsItWas()
+{
+    // A level that is no number stops that project alone: its earlier rows stay as they were, the other
+    // project arrives, and the closing message names the failure instead of reporting success.
+    TestProgramFolder folder;
+    insertProject(QStringLiteral("981234"), {{QStringLiteral("中文名称"), QStringLiteral("旧名称")}});
+    execSql(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"姓名\") VALUES ('981234', '旧人')"));
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(),
+                     {{"sb", "sb.dbf", {project("981234", {{"JCSBDJ", "一等"}}), project("990001")}},
+                      {"sbry", "sbry.dbf", {contributor("981234", "新人", 1), contributor("990001", "李四", 1)}}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    tick(w);
+    import(w, folder.dialogs);
+
+    const QString closing = folder.dialogs.last().message.text;
+    QVERIFY(!closing.contains(QStringLiteral("顺利完成")));
+    QVERIFY(closing.contains(QStringLiteral("已导入 1 个项目")));
+    QVERIFY(closing.contains(QStringLiteral("981234")));
+    QVERIFY(closing.contains(QStringLiteral("基层申报等级")));
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Warning);
+    QCOMPARE(projectRow(QStringLiteral("981234")).value("中文名称").toString(), QStringLiteral("旧名称"));
+    QCOMPARE(
+        row(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\" WHERE \"项目编号\"='981234'")).value("姓名").toString(),
+        QStringLiteral("旧人"));
+    QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("990001")), 1);
+    QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("990001")), 1);
+}
+
+void TestLegacyConversion::moreRowsThanSixteenBits()
+{
+    // 33,000 unit rows: the list holds them all and the project at the end still finds its own.
+    TestProgramFolder folder;
+    QTemporaryDir set;
+    QJsonArray units;
+    for (int i = 0; i < 33000; ++i)
+        units.append(QJsonArray{"970001", QStringLiteral("单位%1").arg(i)});
+    units.append(QJsonArray{"981234", "最后一家"});
+    QVERIFY(writeSet(set.path(),
+                     {{"sb", "sb.dbf", {project("970001"), project("981234")}}, {"sbwdw", "sbwdw.dbf", units}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    QCOMPARE(list(w, 2)->topLevelItemCount(), 33001);
+    QCOMPARE(list(w, 2)->topLevelItem(33000)->text(0), QStringLiteral("33001"));
+    tick(w);
+    import(w, folder.dialogs);
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("OK，数据记录转换顺利完成 ！"));
+    QCOMPARE(count(QStringLiteral("完成单位"), QStringLiteral("970001")), 33000);
+    QCOMPARE(projectRow(QStringLiteral("981234")).value("主要完成单位").toString(), QStringLiteral(" 最后一家"));
+}
+
+QTEST_MAIN(TestLegacyConversion)
+#include "tst_legacy_conversion.moc"

@@ -1,0 +1,310 @@
+#include "ChildProcess.h"
+#include "platform/files/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Writing a file so that it is either wholly replaced or left as it was: a full disk, a size limit, a missing
+// folder or an abandoned write never leave a half-written or empty file in place of the old one.
+class TestAtomicFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void replacesTheFileAndKeepsItsPermissions();
+    void newFileGetsTheUsualPermissions();
+    void fillingByNameThenCommitting();
+    void refusalsKeepTheOldFile_data();
+    void refusalsKeepTheOldFile();
+    void abandonedWriteKeepsTheOldFile();
+    void sizeLimitKeepsTheOldFile_data();
+    void sizeLimitKeepsTheOldFile();
+    void fullDiskKeepsTheOldFile();
+    void commitNewNeverReplaces();
+    void copyOntoItselfChangesNothing();
+    void sameFileSeesThroughLinksAndDots();
+
+private:
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    // The names in the folder, so that a test can see that no temporary file was left behind.
+    QStringList entries() const
+    {
+        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writePlain(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray oldContent()
+{
+    QByteArray b;
+    for (int i = 0; i < 300; ++i)
+        b += "old line " + QByteArray::number(i) + '\n';
+    return b;
+}
+
+} // namespace
+
+void TestAtomicFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestAtomicFile::replacesTheFileAndKeepsItsPermissions()
+{
+    const QString target = path(QStringLiteral("报告.docx"));
+    writePlain(target, oldContent());
+    QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+
+    files::AtomicFile f(target);
+    QVERIFY(f.open());
+    QVERIFY(QFile::exists(f.tempPath()));
+    QCOMPARE(QFileInfo(f.tempPath()).absolutePath(), QFileInfo(target).absolutePath());
+    QVERIFY(f.write(QByteArray("new ")));
+    QVERIFY(f.write("content", 7));
+    // Nothing of the new bytes shows under the name until the commit.
+    QCOMPARE(readAll(target), oldContent());
+    QVERIFY2(f.commit(), qPrintable(f.errorString()));
+
+    QCOMPARE(readAll(target), QByteArray("new content"));
+    struct stat st
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0640);
+    QCOMPARE(entries(), QStringList{QStringLiteral("报告.docx")});
+}
+
+void TestAtomicFile::newFileGetsTheUsualPermissions()
+{
+    const mode_t old = ::umask(022);
+    const QString target = path(QStringLiteral("new.txt"));
+    const bool ok = files::writeFileAtomically(target, "x");
+    ::umask(old);
+    QVERIFY(ok);
+    struct stat st
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+    // Not the private 0600 of a temporary file: other programs of the user's group may read it as before.
+    QCOMPARE(int(st.st_mode & 07777), 0644);
+}
+
+void TestAtomicFile::fillingByNameThenCommitting()
+{
+    // A library that writes by file name fills the temporary file, closes it, and leaves the rest to commit().
+    const QString target = path(QStringLiteral("sheet.xlsx"));
+    writePlain(target, oldContent());
+    files::AtomicFile f(target);
+    QVERIFY(f.open());
+    {
+        QFile lib(f.tempPath());
+        QVERIFY(lib.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lib.write("written by name");
+    }
+    QCOMPARE(readAll(target), oldContent());
+    QVERIFY2(f.commit(), qPrintable(f.errorString()));
+    QCOMPARE(readAll(target), QByteArray("written by name"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("sheet.xlsx")});
+}
+
+void TestAtomicFile::refusalsKeepTheOldFile_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the test folder; "" for no name at all
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << QStringLiteral("no such folder/a.docx") << QStringLiteral("文件夹不存在");
+    QTest::newRow("a folder of that name") << QStringLiteral("folder") << QStringLiteral("同名的文件夹已经存在");
+    QTest::newRow("no name") << QString() << QStringLiteral("没有文件名");
+}
+
+void TestAtomicFile::refusalsKeepTheOldFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+    writePlain(path(QStringLiteral("keep.txt")), oldContent());
+    const QString full = target.isEmpty() ? QString() : path(target);
+
+    files::AtomicFile f(full);
+    QVERIFY(!f.open());
+    QVERIFY2(f.errorString().contains(reason), qPrintable(f.errorString()));
+    QVERIFY(f.errorString().startsWith(QStringLiteral("无法保存文件“%1”").arg(QDir::toNativeSeparators(full))));
+    // Once failed, it stays failed: nothing is written or renamed afterwards.
+    QVERIFY(!f.write(QByteArray("more")));
+    QVERIFY(!f.commit());
+
+    QString error;
+    QVERIFY(!files::writeFileAtomically(full, "bytes", &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(readAll(path(QStringLiteral("keep.txt"))), oldContent());
+    QCOMPARE(entries(), (QStringList{QStringLiteral("folder"), QStringLiteral("keep.txt")}));
+    QVERIFY(QFileInfo(path(QStringLiteral("folder"))).isDir());
+}
+
+void TestAtomicFile::abandonedWriteKeepsTheOldFile()
+{
+    const QString target = path(QStringLiteral("a.docx"));
+    writePlain(target, oldContent());
+    {
+        files::AtomicFile f(target);
+        QVERIFY(f.open());
+        QVERIFY(f.write(QByteArray("half")));
+    }
+    QCOMPARE(readAll(target), oldContent());
+    QCOMPARE(entries(), QStringList{QStringLiteral("a.docx")});
+
+    files::AtomicFile f(target);
+    QVERIFY(f.open());
+    f.write(QByteArray("half"));
+    f.discard();
+    QVERIFY(!f.commit());
+    QCOMPARE(readAll(target), oldContent());
+    QCOMPARE(entries(), QStringList{QStringLiteral("a.docx")});
+}
+
+void TestAtomicFile::sizeLimitKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("writes") << QStringLiteral("write");
+    QTest::newRow("whole file") << QStringLiteral("whole");
+    QTest::newRow("copy") << QStringLiteral("copy");
+}
+
+void TestAtomicFile::sizeLimitKeepsTheOldFile()
+{
+    QFETCH(QString, how);
+    const QString target = path(QStringLiteral("文档.docx"));
+    const QString source = path(QStringLiteral("source.bin"));
+    writePlain(target, oldContent());
+    const QByteArray big(256 * 1024, 'n');
+    writePlain(source, big);
+
+    // The limit lets the old file and a part of the new one through: the write fails midway.
+    const ChildResult r = runUnderSizeLimit(64 * 1024, [&](QString* error) {
+        if (how == QLatin1String("write")) {
+            files::AtomicFile f(target);
+            bool ok = f.open();
+            for (int i = 0; ok && i < 64; ++i)
+                ok = f.write(big.left(4096));
+            ok = ok && f.commit();
+            *error = f.errorString();
+            return ok;
+        }
+        if (how == QLatin1String("whole"))
+            return files::writeFileAtomically(target, big, error);
+        return files::copyFileAtomically(source, target, error);
+    });
+    QVERIFY(r.ran);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(QStringLiteral("文件超过了允许的大小")), qPrintable(r.error));
+    QVERIFY2(r.error.contains(QDir::toNativeSeparators(target)), qPrintable(r.error));
+    QCOMPARE(readAll(target), oldContent());
+    QCOMPARE(entries(), (QStringList{QStringLiteral("source.bin"), QStringLiteral("文档.docx")}));
+}
+
+void TestAtomicFile::fullDiskKeepsTheOldFile()
+{
+    // A real full disk: a small memory file system, where this user may mount one.
+    const QString mountPoint = path(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    if (::geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=256k") != 0)
+        QSKIP("no small file system can be mounted here; the size-limit test covers the same path");
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
+
+    const QString target = QDir(mountPoint).filePath(QStringLiteral("myfont.fnt"));
+    writePlain(target, oldContent());
+    // Fill the rest of the disk.
+    {
+        QFile filler(QDir(mountPoint).filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    QString error;
+    QVERIFY(!files::writeFileAtomically(target, QByteArray(64 * 1024, 'n'), &error));
+    QVERIFY2(error.contains(QStringLiteral("磁盘空间不足")), qPrintable(error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(target)), qPrintable(error));
+    QCOMPARE(readAll(target), oldContent());
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("filler"), QStringLiteral("myfont.fnt")}));
+}
+
+void TestAtomicFile::commitNewNeverReplaces()
+{
+    // A file written once: private from its creation, and a file that appeared under the name meanwhile wins.
+    const QString target = path(QStringLiteral("install.ini"));
+    files::AtomicFile first(target);
+    first.setMode(0400);
+    QVERIFY(first.open());
+    struct stat st
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(first.tempPath()).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0400);
+    QVERIFY(first.write(QByteArray("secret")));
+
+    files::AtomicFile second(target);
+    QVERIFY(second.open());
+    QVERIFY(second.write(QByteArray("other")));
+    QVERIFY2(second.commitNew(), qPrintable(second.errorString()));
+
+    QVERIFY(!first.commitNew());
+    QVERIFY2(first.errorString().contains(QStringLiteral("同名的文件已经存在")), qPrintable(first.errorString()));
+    QCOMPARE(readAll(target), QByteArray("other"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("install.ini")});
+}
+
+void TestAtomicFile::copyOntoItselfChangesNothing()
+{
+    const QString target = path(QStringLiteral("a.wrd"));
+    writePlain(target, oldContent());
+    QString error;
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(files::copyFileAtomically(target, path(QStringLiteral("sub/../a.wrd")), &error));
+    QCOMPARE(readAll(target), oldContent());
+
+    QVERIFY(!files::copyFileAtomically(path(QStringLiteral("missing")), path(QStringLiteral("b.wrd")), &error));
+    QVERIFY2(error.contains(QStringLiteral("无法读取文件")), qPrintable(error));
+    QVERIFY(!QFile::exists(path(QStringLiteral("b.wrd"))));
+}
+
+void TestAtomicFile::sameFileSeesThroughLinksAndDots()
+{
+    const QString a = path(QStringLiteral("a"));
+    writePlain(a, "a");
+    writePlain(path(QStringLiteral("b")), "a");
+    QVERIFY(QFile::link(a, path(QStringLiteral("link"))));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(files::sameFile(a, path(QStringLiteral("link"))));
+    QVERIFY(files::sameFile(a, path(QStringLiteral("sub/../a"))));
+    QVERIFY(!files::sameFile(a, path(QStringLiteral("b")))); // the same bytes are not the same file
+    QVERIFY(!files::sameFile(a, path(QStringLiteral("missing"))));
+    QVERIFY(!files::sameFile(path(QStringLiteral("missing")), path(QStringLiteral("missing"))));
+}
+
+QTEST_GUILESS_MAIN(TestAtomicFile)
+#include "tst_atomic_file.moc"

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// What a function run in a child process returned.
+struct ChildResult
+{
+    bool ran = false; // the child ended normally and reported
+    bool ok = false;  // the function's own result
+    QString error;    // the error text it left
+};
+
+// Runs fn in a forked child process after prepare() (limits, another user) and reports what it returned. fn must
+// not touch windows; it reports its success and an error text.
+inline ChildResult runInChild(const std::function<void()>& prepare, const std::function<bool(QString*)>& fn)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return {};
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (prepare)
+            prepare();
+        QString error;
+        bool ok = false;
+        try {
+            ok = fn(&error);
+        } catch (...) {
+            error = QStringLiteral("unexpected exception");
+        }
+        const QByteArray out = QByteArray(ok ? "1" : "0") + error.toUtf8();
+        const ssize_t n = ::write(fds[1], out.constData(), size_t(out.size()));
+        ::_exit(n == out.size() ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ChildResult r;
+    r.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !out.isEmpty();
+    r.ok = out.startsWith('1');
+    r.error = QString::fromUtf8(out.mid(1));
+    return r;
+}
+
+// Runs fn in a child process whose files may not grow past limit bytes: the stand-in for a disk that fills up
+// during a save. SIGXFSZ is ignored there, so a write past the limit fails with EFBIG as on a full disk instead
+// of ending the process.
+inline ChildResult runUnderSizeLimit(rlim_t limit, const std::function<bool(QString*)>& fn)
+{
+    return runInChild(
+        [limit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit rl{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &rl);
+        },
+        fn);
+}
+
+// The unprivileged user that runAsUnprivileged() becomes when the tests run as root.
+constexpr uid_t UnprivilegedId = 65534;
+
+// Runs fn in a child process as an ordinary user: as root the child becomes nobody (65534), for whom permissions
+// count; otherwise it runs as the current user.
+inline ChildResult runAsUnprivileged(const std::function<bool(QString*)>& fn)
+{
+    return runInChild(
+        [] {
+            if (::geteuid() == 0) {
+                if (::setgid(UnprivilegedId) != 0 || ::setuid(UnprivilegedId) != 0)
+                    ::_exit(2);
+            }
+        },
+        fn);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+// Shared set-up of the Word-import tests: documents made by the export from its fixture project, a run of 转换
+// in a fresh import window, and a snapshot of every table the import writes.
+
+#include "ExportTestKit.h"
+#include "Soffice.h"
+
+#include "core/MyGlobal.h"
+#include "db/Database.h"
+#include "word_import/frmWordToDbs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace importkit {
+
+// The tables an import writes or deletes from.
+inline const QStringList Tables{
+    QStringLiteral("申报书"),       QStringLiteral("完成人员"),     QStringLiteral("完成单位"),
+    QStringLiteral("曾获奖励情况"), QStringLiteral("项目评价情况"), QStringLiteral("申请获得专利情况"),
+    QStringLiteral("推广应用证明"), QStringLiteral("审查表1"),      QStringLiteral("审查表2")};
+
+// Every row of every table above, as text, in a fixed order.
+inline QStringList snapshot()
+{
+    db::Database db(MyGlobal::DatabasePath);
+    QStringList rows;
+    for (const QString& t : Tables) {
+        db::Statement q(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.columnCount(); ++i)
+                cells.append(q.isNull(i) ? QStringLiteral("<null>") : q.text(i));
+            rows.append(t + QLatin1Char('|') + cells.join(QLatin1Char('|')));
+        }
+    }
+    return rows;
+}
+
+// Exports projectNo of the folder's database and saves the document as path (OOXML).
+inline bool exportToFile(TestProgramFolder& folder, const QString& projectNo, bool grassroots, const QString& path)
+{
+    docengine::Document doc = exportkit::exportProject(folder, projectNo, grassroots);
+    if (doc.isNull())
+        return false;
+    doc.saveAs(path);
+    docengine::WordApplication::quitAll();
+    return true;
+}
+
+// Re-saves a .docx through LibreOffice Writer into outDir; returns the new file's path, or "" when it failed.
+inline QString resaveWithWriter(const QString& path, const QString& outDir)
+{
+    if (!soffice::convert(path, QStringLiteral("docx"), outDir))
+        return {};
+    const QString out = QDir(outDir).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".docx"));
+    return QFileInfo::exists(out) ? out : QString();
+}
+
+// Runs 转换 in a fresh import window on path with the year given; the folder's dialogs answer.
+inline void runImport(TestProgramFolder& folder, const QString& path, const QString& year = QStringLiteral("2023"))
+{
+    frmWordToDbs w(folder.dialogs);
+    w.cboYear->setCurrentText(year);
+    w.txtFile->setText(path);
+    w.cmdConvert->click();
+}
+
+// A document from a description (the format of resources/templates), saved as path.
+inline void writeDocument(const QString& script, const QString& path)
+{
+    exportkit::buildFromScript(script, path);
+}
+
+inline QVariantMap row(const QString& table, const QString& projectNo, const QString& order = QStringLiteral("rowid"))
+{
+    db::Database db(MyGlobal::DatabasePath);
+    db::Statement q(db, QStringLiteral("SELECT * FROM \"%1\" WHERE \"项目编号\" = ? ORDER BY %2").arg(table, order),
+                    {projectNo});
+    QVariantMap m;
+    if (q.next())
+        for (int i = 0; i < q.columnCount(); ++i)
+            m.insert(q.columnName(i), q.value(i));
+    return m;
+}
+
+inline QList<QVariantMap> rows(const QString& table, const QString& projectNo)
+{
+    db::Database db(MyGlobal::DatabasePath);
+    db::Statement q(db, QStringLiteral("SELECT * FROM \"%1\" WHERE \"项目编号\" = ? ORDER BY rowid").arg(table),
+                    {projectNo});
+    QList<QVariantMap> list;
+    while (q.next()) {
+        QVariantMap m;
+        for (int i = 0; i < q.columnCount(); ++i)
+            m.insert(q.columnName(i), q.value(i));
+        list.append(m);
+    }
+    return list;
+}
+
+} // namespace importkit

@@ -1,0 +1,258 @@
+// The round trip: a project exported by the Word export, saved (and re-saved by LibreOffice Writer, as users'
+// documents are), and imported under a new number comes back field by field, narrowed as the readers narrow.
+
+#include "ImportTestKit.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace docengine;
+
+namespace {
+
+const QString Project = QStringLiteral("202311001");
+const QString NewNumber = QStringLiteral("NEW2023");
+
+} // namespace
+
+class TestImportRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { WordApplication::setHeadless(true); }
+    void cleanup() { WordApplication::quitAll(); }
+
+    void fullProject_data();
+    void fullProject();
+    void projectWithoutChildRows();
+    void detailTableBecomesSideFile();
+
+private:
+    QString makeDocument(TestProgramFolder& folder, const QTemporaryDir& dir, bool grassroots, bool writer);
+};
+
+QString TestImportRoundTrip::makeDocument(TestProgramFolder& folder, const QTemporaryDir& dir, bool grassroots,
+                                          bool writer)
+{
+    const QString ours = dir.filePath(QStringLiteral("ours/推荐书.docx"));
+    QDir().mkpath(QFileInfo(ours).absolutePath());
+    if (!importkit::exportToFile(folder, Project, grassroots, ours))
+        return {};
+    if (!writer)
+        return ours;
+    QDir().mkpath(dir.filePath(QStringLiteral("writer")));
+    return importkit::resaveWithWriter(ours, dir.filePath(QStringLiteral("writer")));
+}
+
+void TestImportRoundTrip::fullProject_data()
+{
+    QTest::addColumn<bool>("grassroots");
+    QTest::addColumn<bool>("writer");
+    QTest::newRow("局奖, as exported") << false << false;
+    QTest::newRow("基层奖, as exported") << true << false;
+    QTest::newRow("局奖, re-saved by Writer") << false << true;
+    QTest::newRow("基层奖, re-saved by Writer") << true << true;
+}
+
+void TestImportRoundTrip::fullProject()
+{
+    QFETCH(bool, grassroots);
+    QFETCH(bool, writer);
+    if (writer && soffice::path().isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed: scripts/deps.sh installs libreoffice-writer-nogui");
+
+    TestProgramFolder folder;
+    exportkit::installTemplates(folder);
+    exportkit::insertFullProject(Project);
+    exportkit::writeSideFiles(folder, Project);
+    QTemporaryDir dir;
+    const QString path = makeDocument(folder, dir, grassroots, writer);
+    QVERIFY2(!path.isEmpty(), "the document could not be made (or LibreOffice could not start)");
+    // Both side files beside the document, under the number the import will settle on.
+    for (const char* suffix : {"_详细科学技术内容.wrd", "_附件内容.wrd"})
+        QVERIFY(QFile::copy(folder.filePath(QStringLiteral("work/") + Project + QString::fromUtf8(suffix)),
+                            QFileInfo(path).absoluteDir().filePath(NewNumber + QString::fromUtf8(suffix))));
+    folder.dialogs.clear();
+
+    // The document's number is taken (the fixture project itself): the user gives a new one.
+    folder.dialogs.answerInput(NewNumber);
+    importkit::runImport(folder, path);
+
+    const QStringList texts = folder.dialogs.texts();
+    QVERIFY2(texts.size() >= 2, qPrintable(texts.join(QLatin1Char('\n'))));
+    QCOMPARE(texts.at(0), QStringLiteral("项目编号为‘202311001’的记录已经存在，请另外输入一个项目编号！"));
+    QVERIFY2(texts.contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + NewNumber),
+             qPrintable(texts.join(QLatin1Char('\n'))));
+
+    const QVariantMap p = importkit::row(QStringLiteral("申报书"), NewNumber);
+    QVERIFY(!p.isEmpty());
+    const auto text = [&](const char* f) { return p.value(QString::fromUtf8(f)).toString(); };
+    QCOMPARE(text("年度"), QStringLiteral("2023"));
+    QCOMPARE(text("成果类别"), QStringLiteral("应用研究"));
+    QCOMPARE(text("类别编号"), QString()); // no category of that name in the reference table
+    QVERIFY(p.value(QStringLiteral("评审组")).isNull());
+    QCOMPARE(text("中文名称"), QStringLiteral("高原冻土路基稳定性监测技术研究"));
+    QCOMPARE(text("英文名称"), QStringLiteral("Permafrost Subgrade Stability Monitoring"));
+    QCOMPARE(text("主要完成人"), QStringLiteral("完成人01 完成人02 完成人03"));
+    QCOMPARE(text("主要完成单位"), QStringLiteral("完成单位01 完成单位02"));
+    QCOMPARE(text("推荐单位"), QStringLiteral("某某铁路局"));
+    QCOMPARE(p.value(QStringLiteral("项目名称可否公布")).toInt(), 1);
+    QVERIFY(p.value(QStringLiteral("密级")).isNull());
+    QCOMPARE(text("推荐等级"), QStringLiteral("1"));
+    QCOMPARE(text("审定等级"), QStringLiteral("2"));
+    if (grassroots)
+        QCOMPARE(p.value(QStringLiteral("基层奖励等级")).toInt(), 2);
+    QCOMPARE(text("主题词"), QStringLiteral("冻土 路基 监测"));
+    // The sources as the document lists them; the plan cell whole.
+    QCOMPARE(text("任务来源1"), QStringLiteral("A.国家计划"));
+    QCOMPARE(text("任务来源2"), QStringLiteral("C.部门计划"));
+    QVERIFY(p.value(QStringLiteral("任务来源3")).isNull());
+    QCOMPARE(text("计划名称"), QStringLiteral("某某科技计划,N2020-01"));
+    QVERIFY(p.value(QStringLiteral("计划编号")).isNull());
+    QCOMPARE(text("投资单位1"), QStringLiteral("A.国家投资"));
+    QCOMPARE(p.value(QStringLiteral("投资额1")).toDouble(), 10.0);
+    QCOMPARE(text("投资单位2"), QString());
+    QCOMPARE(p.value(QStringLiteral("投资额2")).toDouble(), 0.0);
+    QCOMPARE(text("投资单位3"), QStringLiteral("C.自筹"));
+    QCOMPARE(p.value(QStringLiteral("投资额3")).toDouble(), 2.5);
+    QCOMPARE(text("起始时间"), QStringLiteral("2004-03-01")); // the document holds year and month
+    QCOMPARE(text("截止时间"), QStringLiteral("2006-12-01"));
+    // The texts: lines joined as read.
+    QCOMPARE(text("项目简介"), QStringLiteral("简介第一段，说明项目所属领域。简介第二段，说明主要内容与特点。"));
+    QCOMPARE(text("立项背景"), QStringLiteral("背景第一段。背景第二段，说明存在的问题。"));
+    QCOMPARE(text("发现发明"), QStringLiteral("创新点一：监测方法。创新点二：预警模型。"));
+    QCOMPARE(text("保密要点"), QStringLiteral("监测算法的参数。"));
+    QCOMPARE(text("综合比较"), QStringLiteral("与国外同类技术相比，精度更高。成本更低。"));
+    QCOMPARE(text("应用效益"), QStringLiteral("已在三条线路推广应用。节约维修费用。"));
+
+    // The list tables: four rows each, dates narrowed.
+    const auto awards = importkit::rows(QStringLiteral("曾获奖励情况"), NewNumber);
+    QCOMPARE(awards.size(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        const QVariantMap& a = awards[i - 1];
+        QCOMPARE(a.value(QStringLiteral("获奖时间")).toString(),
+                 i == 1 ? QStringLiteral("2003") : QStringLiteral("200%1").arg(i));
+        QCOMPARE(a.value(QStringLiteral("获奖项目名称")).toString(), QStringLiteral("获奖项目%1").arg(i));
+        QCOMPARE(a.value(QStringLiteral("奖励名称")).toString(), i == 2 ? QString() : QStringLiteral("科技进步奖"));
+        QCOMPARE(a.value(QStringLiteral("奖励等级")).toString(), QString::number(i));
+        QCOMPARE(a.value(QStringLiteral("授奖部门")).toString(), QStringLiteral("授奖部门%1").arg(i));
+    }
+    const auto evaluations = importkit::rows(QStringLiteral("项目评价情况"), NewNumber);
+    QCOMPARE(evaluations.size(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        const QVariantMap& e = evaluations[i - 1];
+        QCOMPARE(e.value(QStringLiteral("评价时间")).toString(), QStringLiteral("200%1-05-01").arg(i));
+        QCOMPARE(e.value(QStringLiteral("项目名称")).toString(), QStringLiteral("评价项目%1").arg(i));
+        QCOMPARE(e.value(QStringLiteral("评价形式")).toString(), QStringLiteral("鉴定"));
+        QCOMPARE(e.value(QStringLiteral("评价水平")).toString(), QStringLiteral("国际先进"));
+        QCOMPARE(e.value(QStringLiteral("组织评价单位")).toString(), QStringLiteral("评价单位%1").arg(i));
+    }
+    const auto patents = importkit::rows(QStringLiteral("申请获得专利情况"), NewNumber);
+    QCOMPARE(patents.size(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        const QVariantMap& t = patents[i - 1];
+        QCOMPARE(t.value(QStringLiteral("国别")).toString(), QStringLiteral("中国"));
+        QCOMPARE(t.value(QStringLiteral("申请号")).toString(), QStringLiteral("20041000%1").arg(i));
+        QCOMPARE(t.value(QStringLiteral("专利号")).toString(), QStringLiteral("ZL20041000%1").arg(i));
+        QCOMPARE(t.value(QStringLiteral("项目名称")).toString(), QStringLiteral("专利项目%1").arg(i));
+    }
+
+    // The fixture project itself is untouched, and the side files beside the document were copied.
+    QCOMPARE(importkit::rows(QStringLiteral("曾获奖励情况"), Project).size(), 4);
+    for (const char* suffix : {"_详细科学技术内容.wrd", "_附件内容.wrd"})
+        QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("work/") + NewNumber + QString::fromUtf8(suffix))));
+    // The document file was only read.
+    QVERIFY(WordApplication::instances().isEmpty());
+}
+
+void TestImportRoundTrip::projectWithoutChildRows()
+{
+    TestProgramFolder folder;
+    exportkit::installTemplates(folder);
+    insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")},
+                            {QStringLiteral("中文名称"), QStringLiteral("无子表的项目")}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("无子表.docx"));
+    QVERIFY(importkit::exportToFile(folder, Project, false, path));
+    execSql(QStringLiteral("DELETE FROM \"申报书\""));
+    folder.dialogs.clear();
+
+    importkit::runImport(folder, path, QStringLiteral("2021"));
+
+    QVERIFY2(folder.dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project),
+             qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
+    const QVariantMap p = importkit::row(QStringLiteral("申报书"), Project);
+    QCOMPARE(p.value(QStringLiteral("年度")).toString(), QStringLiteral("2021"));
+    QCOMPARE(p.value(QStringLiteral("中文名称")).toString(), QStringLiteral("无子表的项目"));
+    QVERIFY(p.value(QStringLiteral("起始时间")).isNull()); // an empty date stays empty
+    QCOMPARE(p.value(QStringLiteral("推荐等级")).toString(), QStringLiteral("1"));
+    for (const QString& t : importkit::Tables.mid(1))
+        QVERIFY2(importkit::rows(t, Project).isEmpty(), qPrintable(t));
+    // The placeholder table of the detailed content became the project's side file.
+    QVERIFY(QFileInfo::exists(
+        folder.filePath(QStringLiteral("work/") + Project + QStringLiteral("_详细科学技术内容.wrd"))));
+}
+
+void TestImportRoundTrip::detailTableBecomesSideFile()
+{
+    // Without a file beside the document, the table of the detailed content is saved as the side file; one
+    // already in the work folder is replaced only when the user says so.
+    TestProgramFolder folder;
+    exportkit::installTemplates(folder);
+    exportkit::insertFullProject(Project);
+    exportkit::writeSideFiles(folder, Project, true, false);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
+    QVERIFY(importkit::exportToFile(folder, Project, false, path));
+    const QString target =
+        folder.filePath(QStringLiteral("work/") + NewNumber + QStringLiteral("_详细科学技术内容.wrd"));
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    for (const auto answer : {ScriptedDialogs::Button::No, ScriptedDialogs::Button::Yes}) {
+        execSql(QStringLiteral("DELETE FROM \"申报书\" WHERE \"项目编号\" = ?"), {NewNumber});
+        folder.dialogs.clear();
+        folder.dialogs.answerInput(NewNumber);
+        folder.dialogs.answer(ScriptedDialogs::Button::Ok); // the number is taken
+        folder.dialogs.answer(ScriptedDialogs::Button::Ok); // the closing message
+        folder.dialogs.answer(answer);
+        importkit::runImport(folder, path);
+        const QStringList texts = folder.dialogs.texts();
+        QVERIFY2(texts.contains(QStringLiteral("项目 ") + NewNumber +
+                                QStringLiteral(" 的详细科学技术内容文件已经存在，是否覆盖?")),
+                 qPrintable(texts.join(QLatin1Char('\n'))));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        if (answer == ScriptedDialogs::Button::No) {
+            QCOMPARE(f.readAll(), QByteArray("old"));
+        } else {
+            f.close();
+            WordApplication word;
+            const Document d = word.documents().open(target);
+            QVERIFY(d.text().contains(QStringLiteral("详细科学技术内容（总体思路、技术方案、实施效果）")));
+            QVERIFY(d.text().contains(QStringLiteral("技术方案：布设传感器网络。")));
+            word.quit();
+            // An independent reader finds the table in the side file.
+            const QString copy = dir.filePath(QStringLiteral("side.docx"));
+            QFile::remove(copy);
+            QVERIFY(QFile::copy(target, copy));
+            QProcess py;
+            py.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import docx,sys\nd=docx.Document(sys.argv[1])\n"
+                                     "print(len(d.tables));print(d.tables[0].cell(1,0).text)"),
+                      copy});
+            QVERIFY(py.waitForFinished(60000));
+            const QString out = QString::fromUtf8(py.readAllStandardOutput());
+            QVERIFY2(out.startsWith(QStringLiteral("1\n")) &&
+                         out.contains(QStringLiteral("技术方案：布设传感器网络。")),
+                     qPrintable(out + QString::fromUtf8(py.readAllStandardError())));
+        }
+    }
+}
+
+QTEST_MAIN(TestImportRoundTrip)
+#include "tst_word_import_round_trip.moc"
