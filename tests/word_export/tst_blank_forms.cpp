@@ -1,15 +1,18 @@
 // The blank-forms window frmPrtTable and the two blank forms the build makes from the template descriptions:
 // both kinds of the main form in print preview beside the supplementary sheets, a missing form, and a blank
-// form filled in by hand.
+// form filled in by hand, which the Word import reads as it reads an exported document.
 
 #include "ExportTestKit.h"
 #include "Soffice.h"
 
+#include "db/Database.h"
 #include "word_export/frmPrtTable.h"
+#include "word_import/frmWordToDbs.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QPushButton>
@@ -82,7 +85,7 @@ private Q_SLOTS:
     void missingForm_data();
     void missingForm();
     void formsReadByLibreOffice();
-    void filledBlankFormKeepsTheLayoutTheImportReads();
+    void filledBlankFormImportsLikeAnExportedDocument();
 };
 
 void TestBlankForms::formsComeFromTheTemplateDescriptions()
@@ -293,12 +296,57 @@ void TestBlankForms::formsReadByLibreOffice()
     QCOMPARE(sheets.count(QLatin1Char('\f')), 3); // three pages
 }
 
-void TestBlankForms::filledBlankFormKeepsTheLayoutTheImportReads()
+namespace {
+
+// The basic information of the project a person writes into the blank form, as the export would type it.
+QVariantMap handProject()
 {
-    // A person fills the grass-roots form: the unit over the header, then the basic information and the
-    // brief, moving through the form as its lines and cells run; the form is saved and opened again.
+    return {{QStringLiteral("成果类别"), QStringLiteral("应用研究")},
+            {QStringLiteral("中文名称"), QStringLiteral("高原冻土路基稳定性监测技术研究")},
+            {QStringLiteral("英文名称"), QStringLiteral("Permafrost Subgrade Stability Monitoring")},
+            {QStringLiteral("主要完成人"), QStringLiteral("完成人01 完成人02")},
+            {QStringLiteral("主要完成单位"), QStringLiteral("完成单位01")},
+            {QStringLiteral("推荐单位"), QStringLiteral("某某铁路局")},
+            {QStringLiteral("项目名称可否公布"), 1},
+            {QStringLiteral("年度"), QStringLiteral("2023")}};
+}
+
+// Imports a document through the import window and returns the project's row; the project is then deleted
+// again, so that the next import finds its number free.
+QVariantMap importAndTakeBack(TestProgramFolder& folder, const QString& path, const QString& projectNo)
+{
+    {
+        frmWordToDbs w(folder.dialogs);
+        w.cboYear->setCurrentText(QStringLiteral("2023"));
+        w.txtFile->setText(path);
+        w.cmdConvert->click();
+    }
+    QVariantMap row;
+    {
+        db::Database db(MyGlobal::DatabasePath);
+        db::Statement q(db, QStringLiteral("SELECT * FROM \"申报书\" WHERE \"项目编号\"=?"), {projectNo});
+        if (q.next())
+            for (int i = 0; i < q.columnCount(); ++i)
+                row.insert(q.columnName(i), q.value(i));
+    }
+    execSql(QStringLiteral("DELETE FROM \"申报书\" WHERE \"项目编号\"=?"), {projectNo});
+    WordApplication::quitAll();
+    return row;
+}
+
+} // namespace
+
+void TestBlankForms::filledBlankFormImportsLikeAnExportedDocument()
+{
+    // A person fills the grass-roots form: the unit over the header, then the basic information, moving
+    // through the form as its lines and cells run; the form is saved.
     TestProgramFolder folder;
+    exportkit::installTemplates(folder);
     installForm(folder, MainForm);
+    MyGlobal::UserUnitName = QStringLiteral("某某单位");
+    const QVariantMap project = handProject();
+    auto value = [&](const char* field) { return project.value(QString::fromUtf8(field)).toString(); };
+    const QString no = QStringLiteral("202311001");
     const QString filled = folder.filePath(QStringLiteral("filled.doc"));
     {
         WordApplication word;
@@ -306,63 +354,80 @@ void TestBlankForms::filledBlankFormKeepsTheLayoutTheImportReads()
         Selection s = word.selection();
         s.endKey(Unit::Line);
         s.homeKey(Unit::Line, Movement::Extend);
-        s.typeText(QStringLiteral("某某单位"));
+        s.typeText(MyGlobal::UserUnitName);
         s.homeKey(Unit::Story);
         // Down to the note above the table (the title lines are centred), to its start, into the header row.
         QCOMPARE(s.moveDown(Unit::Line, 3), 3);
         s.homeKey(Unit::Line);
         s.moveDown(Unit::Line, 1);
         s.endKey(Unit::Line);
-        s.typeText(QStringLiteral("应用研究"));
+        s.typeText(value("成果类别"));
         s.moveRight(Unit::Cell);
         s.endKey(Unit::Line);
         s.typeText(QStringLiteral("3"));
         s.moveRight(Unit::Cell);
         s.endKey(Unit::Line);
-        s.typeText(QStringLiteral("202311001"));
+        s.typeText(no);
         s.moveRight(Unit::Cell, 3);
-        s.typeText(QStringLiteral("高原冻土路基稳定性监测技术研究"));
+        s.typeText(value("中文名称"));
         s.moveRight(Unit::Cell, 2);
-        s.typeText(QStringLiteral("Permafrost Subgrade Stability Monitoring"));
+        s.typeText(value("英文名称"));
         s.moveRight(Unit::Cell, 2);
-        s.typeText(QStringLiteral("完成人01 完成人02"));
+        s.typeText(value("主要完成人"));
         s.moveRight(Unit::Cell, 2);
-        s.typeText(QStringLiteral("完成单位01"));
+        s.typeText(value("主要完成单位"));
+        s.moveRight(Unit::Cell, 2);
+        s.typeText(value("推荐单位"));
+        s.moveRight(Unit::Cell, 2);
+        s.typeText(QStringLiteral("可"));
         word.activeDocument().saveAs(filled);
         word.quit();
     }
 
-    WordApplication word;
-    Document doc = word.documents().open(filled);
-    const QStringList lines = doc.lines();
-    QCOMPARE(lines.first(), QStringLiteral("某某单位"));
-    // The import's title check: a line holding "成果奖励" among lines 2 to 5.
-    int title = -1;
-    for (int i = 1; i <= 4 && title < 0; ++i)
-        if (lines.at(i).contains(QStringLiteral("成果奖励")))
-            title = i;
-    QVERIFY(title >= 1);
-    // Section 一: its heading two lines above the header row, which holds the typed values after its labels.
-    const int heading = lines.indexOf(QStringLiteral("一、项目基本情况"));
-    QVERIFY(heading > title);
-    QVERIFY2(lines.at(heading + 2).startsWith(QStringLiteral("成果类别：应用研究")),
-             qPrintable(lines.mid(0, heading + 4).join(QLatin1Char('|'))));
-    // Each value in the cell after its label, in reading order.
-    const QStringList paragraphs = doc.paragraphs();
-    const int header = paragraphs.indexOf(QStringLiteral("成果类别：应用研究"));
-    QVERIFY(header > 0);
-    QCOMPARE(paragraphs.mid(header, 13),
-             (QStringList{QStringLiteral("成果类别：应用研究"), QStringLiteral("评审组：3"),
-                          QStringLiteral("项目编号：202311001"), QStringLiteral("项目名称"), QStringLiteral("中文"),
-                          QStringLiteral("高原冻土路基稳定性监测技术研究"), QStringLiteral("英文"),
-                          QStringLiteral("Permafrost Subgrade Stability Monitoring"), QStringLiteral("主要完成人"),
-                          QStringLiteral("完成人01 完成人02"), QStringLiteral("主要完成单位"),
-                          QStringLiteral("完成单位01"), QStringLiteral("推荐单位")}));
-    // Every section heading fills a line of its own, as the section walk recognises them.
-    for (const char* h : {"二、项目简介", "三、项目详细技术内容及推荐理由", "四、本项目曾获奖励情况",
-                          "五、本项目评价情况", "六、申请、获得专利情况", "七、主要完成人情况表",
-                          "八、主要完成单位情况表", "九、推荐单位意见", "十、附件资料目录"})
-        QVERIFY2(lines.contains(QString::fromUtf8(h)), h);
+    // What the import relies on: the title among lines 2 to 5, section 一's heading two lines above the
+    // header row, each value in the cell after its label, every section heading on a line of its own.
+    {
+        WordApplication word;
+        Document doc = word.documents().open(filled);
+        const QStringList lines = doc.lines();
+        QCOMPARE(lines.first(), QStringLiteral("某某单位"));
+        QCOMPARE(lines.at(1), QStringLiteral("Halvor成果奖励推荐书"));
+        const int heading = lines.indexOf(QStringLiteral("一、项目基本情况"));
+        QCOMPARE(lines.at(heading + 2), QStringLiteral("成果类别：应用研究"));
+        const QStringList paragraphs = doc.paragraphs();
+        const int header = paragraphs.indexOf(QStringLiteral("成果类别：应用研究"));
+        QVERIFY(header > 0);
+        QCOMPARE(paragraphs.mid(header, 13),
+                 (QStringList{QStringLiteral("成果类别：应用研究"), QStringLiteral("评审组：3"),
+                              QStringLiteral("项目编号：") + no, QStringLiteral("项目名称"), QStringLiteral("中文"),
+                              value("中文名称"), QStringLiteral("英文"), value("英文名称"),
+                              QStringLiteral("主要完成人"), value("主要完成人"), QStringLiteral("主要完成单位"),
+                              value("主要完成单位"), QStringLiteral("推荐单位")}));
+        for (const char* h : {"二、项目简介", "三、项目详细技术内容及推荐理由", "四、本项目曾获奖励情况",
+                              "五、本项目评价情况", "六、申请、获得专利情况", "七、主要完成人情况表",
+                              "八、主要完成单位情况表", "九、推荐单位意见", "十、附件资料目录"})
+            QVERIFY2(lines.contains(QString::fromUtf8(h)), h);
+        word.quit();
+    }
+
+    // The same project exported as a grass-roots document and imported, then the filled form imported: the
+    // two give the same project.
+    insertProject(no, project);
+    const QString exported = folder.filePath(QStringLiteral("exported.docx"));
+    {
+        Document doc = exportkit::exportProject(folder, no, true);
+        QVERIFY(!doc.isNull());
+        doc.saveAs(exported);
+        WordApplication::quitAll();
+    }
+    execSql(QStringLiteral("DELETE FROM \"申报书\" WHERE \"项目编号\"=?"), {no});
+    const QVariantMap fromExport = importAndTakeBack(folder, exported, no);
+    const QVariantMap fromForm = importAndTakeBack(folder, filled, no);
+    QVERIFY(!fromExport.isEmpty());
+    QCOMPARE(fromForm, fromExport);
+    for (auto it = project.begin(); it != project.end(); ++it)
+        QCOMPARE(fromForm.value(it.key()).toString(), it.value().toString());
+    QCOMPARE(MyGlobal::CurrentReviewGroup, QStringLiteral("3"));
 }
 
 QTEST_MAIN(TestBlankForms)
