@@ -22,6 +22,8 @@
 #include "query/frmRptHzb.h"
 #include "reference/frmModifyUnit.h"
 #include "word_export/frmConvert.h"
+#include "word_export/frmPrtBrief.h"
+#include "word_export/frmPrtTable.h"
 #include "word_import/frmWordToDbs.h"
 #include "reference/frmReferenceTable.h"
 #include "core/Twips.h"
@@ -381,6 +383,8 @@ void MDIFrmVELK::wireWindows()
     setWindow(QStringLiteral("frmVELK"), windowOf<frmVELK>());
     setWindow(QStringLiteral("frmSpecialist"), windowOf<frmSpecialist>());
     setWindow(QStringLiteral("frmConvert"), windowOf<frmConvert>());
+    setWindow(QStringLiteral("frmPrtTable"), windowOf<frmPrtTable>());
+    setWindow(QStringLiteral("frmPrtBrief"), windowOf<frmPrtBrief>());
     setWindow(QStringLiteral("frmRptHzb"), windowOf<frmRptHzb>());
     setWindow(QStringLiteral("frmCheckOK"), windowOf<frmCheckOK>());
     setWindow(QStringLiteral("frmWordToDbs"), windowOf<frmWordToDbs>());

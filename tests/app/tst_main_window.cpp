@@ -196,7 +196,7 @@ void TestMainWindow::menuItems_data()
     };
     row("mnuVelk", "&F 数据处理", true, true);
     row("mnuVelk_DJ", "数据编辑", true, true);
-    row("mnuPrintDoc", "打印推荐书(空表)", true, false);
+    row("mnuPrintDoc", "打印推荐书(空表)", true, true);
     row("mnuVelk_TJ", "统计", false, false);
     row("mnuVelkExit", "退出", true, true, "Ctrl+X");
     // A hidden action never counts as enabled, so that no shortcut reaches it.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QTextImageFormat>
@@ -80,6 +81,17 @@ public:
 
     ScriptResult parse(const QString& text)
     {
+        read(text);
+        if (!m_tables.isEmpty())
+            error(QStringLiteral("表格没有以 end 结束。"));
+        if (m_result.tree.items.isEmpty() || m_result.tree.items.last().isTable())
+            m_result.tree.items.append(paragraphItem(m_default, QString()));
+        return m_result;
+    }
+
+private:
+    void read(const QString& text)
+    {
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
             m_line = i + 1;
@@ -92,19 +104,49 @@ public:
             int lead = 0;
             while (lead < line.size() && line.at(lead).isSpace())
                 ++lead;
-            statement(split(line.mid(lead))); // blanks at the end of a text are part of it
+            const Statement st = split(line.mid(lead)); // blanks at the end of a text are part of it
+            if (st.attrs.contains(QStringLiteral("only")) && st.attrs.value(QStringLiteral("only")) != m_variant)
+                continue;
+            if (st.attrs.contains(QStringLiteral("except")) && st.attrs.value(QStringLiteral("except")) == m_variant)
+                continue;
+            if (st.keyword == QLatin1String("include"))
+                include(st);
+            else
+                statement(st);
         }
-        if (!m_tables.isEmpty())
-            error(QStringLiteral("表格没有以 end 结束。"));
-        if (m_result.tree.items.isEmpty() || m_result.tree.items.last().isTable())
-            m_result.tree.items.append(paragraphItem(m_default, QString()));
-        return m_result;
     }
 
-private:
+    // The statements of another description, read here as if they stood in its place.
+    void include(const Statement& st)
+    {
+        const QString file = st.attrs.value(QStringLiteral("file"));
+        if (file.isEmpty())
+            error(QStringLiteral("include 没有给出 file。"));
+        if (m_includes.size() >= 8)
+            error(QStringLiteral("include 嵌套太深。"));
+        const QString path = QDir(m_baseDir).filePath(file);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            error(QStringLiteral("找不到文档描述“%1”。").arg(file));
+        if (st.attrs.contains(QStringLiteral("break")))
+            m_breakNext = true;
+        const QString savedBase = m_baseDir, savedVariant = m_variant;
+        const int savedLine = m_line;
+        m_includes.append(file);
+        m_baseDir = QFileInfo(path).absolutePath();
+        if (st.attrs.contains(QStringLiteral("variant")))
+            m_variant = st.attrs.value(QStringLiteral("variant"));
+        read(QString::fromUtf8(f.readAll()));
+        m_includes.removeLast();
+        m_baseDir = savedBase;
+        m_variant = savedVariant;
+        m_line = savedLine;
+    }
+
     [[noreturn]] void error(const QString& why) const
     {
-        throw WordError(WordError::BadFile, QStringLiteral("文档描述第 %1 行：%2").arg(m_line).arg(why));
+        const QString where = m_includes.isEmpty() ? QString() : QStringLiteral("“%1”").arg(m_includes.last());
+        throw WordError(WordError::BadFile, QStringLiteral("文档描述%1第 %2 行：%3").arg(where).arg(m_line).arg(why));
     }
 
     Statement split(const QString& line) const
@@ -242,7 +284,8 @@ private:
             } else if (key == QLatin1String("keep")) {
                 f.keepWithNext = v != QLatin1String("no");
             } else if (key != QLatin1String("span") && key != QLatin1String("rowspan") &&
-                       key != QLatin1String("vmerge")) {
+                       key != QLatin1String("vmerge") && key != QLatin1String("only") &&
+                       key != QLatin1String("except")) {
                 error(QStringLiteral("不认识的属性“%1”。").arg(key));
             }
         }
@@ -287,7 +330,12 @@ private:
         } else if (k == QLatin1String("default")) {
             m_default = formatWith(m_default, st);
         } else if (k == QLatin1String("p")) {
-            currentItems().append(paragraphItem(formatWith(m_default, st), st.text));
+            Format f = formatWith(m_default, st);
+            if (m_breakNext && m_tables.isEmpty()) {
+                f.pageBreak = true;
+                m_breakNext = false;
+            }
+            currentItems().append(paragraphItem(f, st.text));
         } else if (k == QLatin1String("+")) {
             QVector<Item>& items = currentItems();
             if (items.isEmpty() || items.last().isTable())
@@ -438,6 +486,9 @@ private:
     Format m_default;
     QList<TableBuild> m_tables;
     int m_line = 0;
+    QString m_variant;      // the variant being read: its "only=" statements are kept, its "except=" ones left out
+    QStringList m_includes; // the descriptions being included, innermost last
+    bool m_breakNext = false;
 };
 
 } // namespace

@@ -21,6 +21,13 @@
 //       cell vmerge |                                       "vmerge": the cell continues the one above
 //   end                                                     closes the table
 //   image file=logo.png width=2cm height=1cm                an inline image in the last paragraph
+//   include file=other.txt variant=form break               the statements of another description, read
+//                                                           here ("break": its first paragraph starts a page)
+//
+// Variants: any statement may carry only=NAME (kept only when read as variant NAME) or except=NAME (left out
+// when read as NAME). A description read on its own is no variant; include's variant= names the one its
+// statements are read as (else they are read as the including description's). So one description can give
+// a template and a form that differ in a few statements.
 //
 // Formatting attributes (on default, p, + and cell): font= (an East Asian name sets both names),
 // latin=, eastasia=, size= (points), bold, italic, underline, align=left|center|right|justify, indent=, right=,
