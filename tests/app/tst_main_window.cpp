@@ -371,8 +371,12 @@ void TestMainWindow::everyCommandHasItsItems()
         QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
     for (const char* wired : {"frmRptHzb", "frmCheckOK", "frmOutport", "frmImport", "frmOldDbf", "frmQueryMain"})
         QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
+    for (const char* wired : {"frmPrtTable", "frmPrtBrief", "frmWordToDbs"})
+        QVERIFY(m_frame->hasWindow(QString::fromLatin1(wired)));
+    // A command without a window is disabled and does nothing.
+    m_frame->setWindow(QStringLiteral("frmPrtTable"), {});
     QVERIFY(!m_frame->hasWindow(QStringLiteral("frmPrtTable")));
-    // A command without a window does nothing.
+    QVERIFY(!action(QStringLiteral("mnuPrintDoc"))->isEnabled());
     m_frame->openTool(QStringLiteral("frmPrtTable"));
 }
 
@@ -380,6 +384,7 @@ void TestMainWindow::connectedWindowOpensModallyOverTheFrame()
 {
     m_frame->show();
     QAction* menu = action(QStringLiteral("mnuPrintDoc"));
+    m_frame->setWindow(QStringLiteral("frmPrtTable"), {});
     QVERIFY(!menu->isEnabled());
     m_frame->setWindow(QStringLiteral("frmPrtTable"), MDIFrmVELK::windowOf<ProbeWindow>());
     QVERIFY(menu->isEnabled());
