@@ -3,10 +3,14 @@
 #include "platform/docengine/DocumentWindow.h"
 #include "platform/docengine/Engine.h"
 #include "platform/docengine/Structure.h"
+#include "platform/docengine/WordApplication.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextTable>
+#include <QTimer>
+#include <utility>
 
 namespace docengine {
 
@@ -14,7 +18,8 @@ namespace {
 
 // Qt reports a document's changes (contentsChange, which keeps the line model current) only once the
 // document has a layout. A document without a window gets this one, which lays nothing out; a window
-// puts Qt's real layout in its place.
+// puts Qt's real layout in its place, except while the program drives the document: the line model never
+// needs Qt's layout, and keeping a live one through every edit of a run costs far more than the run.
 class SilentLayout : public QAbstractTextDocumentLayout
 {
 public:
@@ -30,7 +35,59 @@ protected:
     void documentChanged(int, int, int) override {}
 };
 
+// The documents whose windows wait for the run that drives them to end, and the open run scopes.
+struct Driving
+{
+    int scopes = 0;
+    bool resumeQueued = false;
+    QList<std::weak_ptr<DocumentImpl>> suspended;
+};
+
+Driving& driving()
+{
+    static Driving d;
+    return d;
+}
+
+void resumeAll()
+{
+    const QList<std::weak_ptr<DocumentImpl>> docs = std::exchange(driving().suspended, {});
+    for (const auto& w : docs)
+        if (auto doc = w.lock())
+            doc->resumeView();
+}
+
+// Without a run scope, the windows lay out again once the event loop runs.
+void queueResume()
+{
+    Driving& d = driving();
+    if (d.scopes > 0 || d.resumeQueued)
+        return;
+    d.resumeQueued = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        driving().resumeQueued = false;
+        if (driving().scopes == 0)
+            resumeAll();
+    });
+}
+
 } // namespace
+
+RunScope::RunScope()
+{
+    ++driving().scopes;
+}
+
+RunScope::~RunScope()
+{
+    if (--driving().scopes == 0)
+        resumeAll();
+}
+
+bool RunScope::isOpen()
+{
+    return driving().scopes > 0;
+}
 
 static WordError notAvailable(const QString& why)
 {
@@ -83,6 +140,13 @@ void DocumentImpl::check() const
     m_app->check();
     if (m_closed)
         throw WordError(WordError::DocumentClosed, QStringLiteral("对象已被删除：文档已经关闭。"));
+}
+
+void DocumentImpl::drive()
+{
+    check();
+    if (m_window)
+        suspendView();
 }
 
 void DocumentImpl::markClosed()
@@ -807,10 +871,11 @@ void DocumentImpl::showWindow(bool show)
     if (headless())
         return;
     if (show && !m_window) {
+        // Shown by the program, which goes on to fill it: the window lays the document out once the
+        // program is done with it.
         m_doc->setUndoRedoEnabled(true);
-        m_doc->setDocumentLayout(nullptr); // Qt's own layout replaces the silent one
-        m_doc->documentLayout();
         m_window = new DocumentWindow(this);
+        suspendView();
     }
     if (m_window) {
         m_window->setVisible(show);
@@ -818,9 +883,48 @@ void DocumentImpl::showWindow(bool show)
     }
 }
 
+void DocumentImpl::swapLayout(bool live)
+{
+    m_lines->setIgnoringChanges(true);
+    if (live) {
+        m_doc->setDocumentLayout(nullptr); // Qt's own layout
+        m_doc->documentLayout();
+    } else {
+        m_doc->setDocumentLayout(new SilentLayout(m_doc.get()));
+    }
+    m_lines->setIgnoringChanges(false);
+}
+
+void DocumentImpl::suspendView()
+{
+    if (m_viewSuspended) {
+        queueResume();
+        return;
+    }
+    m_viewSuspended = true;
+    if (m_window) {
+        swapLayout(false);
+        m_window->setDriven(true);
+    }
+    driving().suspended.append(weak_from_this());
+    queueResume();
+}
+
+void DocumentImpl::resumeView()
+{
+    if (!m_viewSuspended)
+        return;
+    m_viewSuspended = false;
+    if (!m_window || m_closed)
+        return;
+    swapLayout(true);
+    m_window->setDriven(false);
+    syncToWindow();
+}
+
 void DocumentImpl::syncToWindow()
 {
-    if (m_window && !m_syncing) {
+    if (m_window && !m_syncing && !m_viewSuspended) {
         m_syncing = true;
         m_window->showSelection(anchor(), active());
         m_syncing = false;

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QPrintPreviewDialog>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
 #include <QTextTable>
 
 using namespace docengine;
@@ -74,6 +75,7 @@ private Q_SLOTS:
         word.setVisible(true);
         word.selection().typeText(QStringLiteral("未保存"));
         DocumentWindow* w = windowOf(doc.name());
+        QCoreApplication::processEvents(); // the program's calls are done: the window is the user's again
         m_dialogs.answer(Dialogs::Button::Cancel);
         w->close();
         QCoreApplication::processEvents();
@@ -94,6 +96,7 @@ private Q_SLOTS:
         QCOMPARE(WordApplication::instances().size(), 1);
         DocumentWindow* w = windowOf(QStringLiteral("文档1"));
         QVERIFY(w);
+        QCoreApplication::processEvents();
         m_dialogs.answer(Dialogs::Button::No);
         w->close();
         QTRY_VERIFY(WordApplication::instances().isEmpty());
@@ -106,6 +109,7 @@ private Q_SLOTS:
         word.setVisible(true);
         word.selection().typeText(QStringLiteral("保存的内容"));
         DocumentWindow* w = windowOf(doc.name());
+        QCoreApplication::processEvents();
         const QString path = m_dir.filePath(QStringLiteral("saved.docx"));
         m_dialogs.answerFile(path);
         action(w, "actionSaveAs")->trigger();
@@ -185,6 +189,74 @@ private Q_SLOTS:
         QVERIFY(preview);
         QVERIFY(preview->isVisible());
         preview->close();
+    }
+
+    // A run scope keeps the window from laying out and from the user through the whole run, also when the
+    // run lets events through; at its end the window lays the document out once and is the user's again.
+    void runScopeHoldsTheWindow()
+    {
+        const QStringList commands{"actionSave",  "actionSaveAs", "actionExportPdf", "actionPrint",
+                                   "actionPrintPreview", "actionClose", "actionBold", "actionPaste"};
+        const auto enabled = [&](DocumentWindow* w) {
+            QStringList on;
+            for (const QString& name : commands)
+                if (action(w, qPrintable(name))->isEnabled())
+                    on.append(name);
+            return on;
+        };
+        const QString early = m_dir.filePath(QStringLiteral("early.docx"));
+        WordApplication word;
+        word.setVisible(true);
+        Document doc;
+        DocumentWindow* w = nullptr;
+        {
+            const RunScope run;
+            doc = word.documents().add();
+            w = windowOf(doc.name());
+            QVERIFY(w);
+            word.selection().typeText(QStringLiteral("第一段\r"));
+            QCoreApplication::processEvents(); // the run lets events through
+            QCOMPARE(enabled(w), QStringList());
+            QVERIFY(doc.textDocument()->documentLayout()->documentSize().isEmpty()); // nothing laid out
+            m_dialogs.answerFile(early);
+            action(w, "actionSaveAs")->trigger();
+            w->close();
+            QTest::keyClicks(w->textEdit, QStringLiteral("x"));
+            QCoreApplication::processEvents();
+            QVERIFY(w->isVisible());
+            QVERIFY(m_dialogs.messages().isEmpty());
+            QVERIFY(!QFileInfo::exists(early));
+            word.selection().typeText(QStringLiteral("第二段"));
+            QCOMPARE(doc.paragraphs(), (QStringList{QStringLiteral("第一段"), QStringLiteral("第二段")}));
+        }
+        QCOMPARE(enabled(w), commands);
+        QVERIFY(doc.textDocument()->documentLayout()->documentSize().height() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->textEdit->toPlainText(), QStringLiteral("第一段\n第二段"));
+        QCOMPARE(w->textEdit->textCursor().position(), word.selection().start());
+        m_dialogs.clear();
+        const QString path = m_dir.filePath(QStringLiteral("after.docx"));
+        m_dialogs.answerFile(path);
+        action(w, "actionSaveAs")->trigger();
+        QCOMPARE(word.documents().open(path).paragraphs(), doc.paragraphs());
+    }
+
+    // Without a scope, each call of the program holds the window until the event loop runs again.
+    void callsHoldTheWindowUntilTheEventLoopRuns()
+    {
+        WordApplication word;
+        Document doc = word.documents().add();
+        word.setVisible(true);
+        DocumentWindow* w = windowOf(doc.name());
+        QCoreApplication::processEvents();
+        QVERIFY(action(w, "actionSave")->isEnabled());
+        word.selection().typeText(QStringLiteral("甲"));
+        QVERIFY(!action(w, "actionSave")->isEnabled());
+        QVERIFY(!action(w, "actionClose")->isEnabled());
+        QCoreApplication::processEvents();
+        QVERIFY(action(w, "actionSave")->isEnabled());
+        QVERIFY(action(w, "actionClose")->isEnabled());
+        QCOMPARE(w->textEdit->toPlainText(), QStringLiteral("甲"));
     }
 
 private:
