@@ -321,26 +321,46 @@ int DocumentImpl::moveHorizontal(Unit unit, int count, Movement movement, bool r
         QTextTable* table = innermostTable(m_doc.get(), from);
         if (!table)
             throw notAvailable(QStringLiteral("选定内容不在表格中。"));
-        const QList<QTextTableCell> cells = cellsInReadingOrder(table);
-        const QTextTableCell current = table->cellAt(from);
-        int index = 0;
-        for (int i = 0; i < cells.size(); ++i)
-            if (cells[i].row() == current.row() && cells[i].column() == current.column())
-                index = i;
-        const int target = qBound(0, right ? index + qMax(0, count) : index - qMax(0, count), int(cells.size()) - 1);
-        const QTextTableCell cell = cells[target];
+        // Step from cell to cell in reading order (merged cells once), stopping at the first and last cell.
+        const auto step = [table](const QTextTableCell& at, bool forward) {
+            int r = at.row(), c = at.column();
+            for (;;) {
+                c += forward ? 1 : -1;
+                if (c >= table->columns()) {
+                    ++r;
+                    c = 0;
+                } else if (c < 0) {
+                    --r;
+                    c = table->columns() - 1;
+                }
+                if (r < 0 || r >= table->rows())
+                    return QTextTableCell();
+                const QTextTableCell x = table->cellAt(r, c);
+                if (x.isValid() && x.row() == r && x.column() == c)
+                    return x;
+            }
+        };
+        QTextTableCell cell = table->cellAt(from);
+        int steps = 0;
+        for (int i = 0; i < qMax(0, count); ++i) {
+            const QTextTableCell next = step(cell, right);
+            if (!next.isValid())
+                break;
+            cell = next;
+            ++steps;
+        }
         const int cellStart = firstRealPosition(m_doc.get(), cell.firstCursorPosition().position());
         const int cellEnd = cell.lastCursorPosition().position();
         if (extend) {
             const int anchor = m_cellSelection ? cellStartOfSelection() : this->anchor();
             resetTransient();
             setSelection(anchor, right ? cellEnd : cellStart);
-            return qAbs(target - index);
+            return steps;
         }
         resetTransient();
         m_cellSelection = true;
         setSelection(cellStart, cellEnd);
-        return qAbs(target - index);
+        return steps;
     }
     if (unit != Unit::Character)
         throw WordError(WordError::BadParameter, QStringLiteral("参数值错误：该单位不能用于左右移动。"));
