@@ -18,9 +18,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <sys/resource.h>
 #include <algorithm>
 #include <QComboBox>
 #include <QHeaderView>
@@ -83,6 +83,19 @@ void BM_ListYearFillAndSort(benchmark::State& state)
         state.SkipWithError("wrong number of rows listed");
 }
 BENCHMARK(BM_ListYearFillAndSort)->Unit(benchmark::kMillisecond);
+
+// The peak resident memory of this process image (VmHWM: unlike getrusage's figure, not carried over from the
+// parent across fork and exec).
+long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
 
 double median(QList<double> v)
 {
@@ -155,9 +168,7 @@ int firstListing(const QString& path)
     Q_EMIT list->header()->sectionClicked(3); // by the Chinese name
     QCoreApplication::processEvents();
     const double ms = clock.nsecsElapsed() / 1e6;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    printf("listing_ms %.2f rows %d peak_kb %ld\n", ms, list->model()->rowCount(), usage.ru_maxrss);
+    printf("listing_ms %.2f rows %d peak_kb %ld\n", ms, list->model()->rowCount(), peakKb());
     return 0;
 }
 

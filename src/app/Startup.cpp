@@ -10,8 +10,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+
+#include <sys/file.h>
 
 Startup::Startup(Dialogs& dialogs, const QString& programFolder)
     : m_dialogs(dialogs)
@@ -23,12 +25,14 @@ Startup::~Startup() = default;
 
 bool Startup::takeInstanceLock()
 {
-    // One lock per installation, held for the whole run; the operating system frees it if we crash.
+    // One lock per installation, held for the whole run: the system's lock on an empty file in the temporary
+    // folder, which the operating system drops when the program ends, also when it crashes. (Nothing is written
+    // or synced to take it, so the start does not wait for the disk.)
     const QByteArray key =
         QCryptographicHash::hash(QDir(m_programFolder).absolutePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    m_lock = std::make_unique<QLockFile>(QDir::temp().filePath(QStringLiteral("velk-%1.lock").arg(QString::fromLatin1(key))));
-    m_lock->setStaleLockTime(0);
-    return m_lock->tryLock(0);
+    m_lock = std::make_unique<QFile>(
+        QDir::temp().filePath(QStringLiteral("velk-%1.instance").arg(QString::fromLatin1(key))));
+    return m_lock->open(QIODevice::ReadWrite) && ::flock(m_lock->handle(), LOCK_EX | LOCK_NB) == 0;
 }
 
 bool Startup::run()

@@ -4,7 +4,7 @@
 #include <memory>
 
 class Dialogs;
-class QLockFile;
+class QFile;
 
 // The entry routine's work before the main window: one running copy only, the database path, the schema
 // upgrade, the shared warning text and the user's unit.
@@ -27,5 +27,5 @@ private:
 
     Dialogs& m_dialogs;
     QString m_programFolder;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QFile> m_lock; // held locked for the whole run
 };
