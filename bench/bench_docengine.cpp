@@ -83,10 +83,8 @@ struct Files
     QTemporaryDir dir;
     QString big;
     QString small;
-    QString many;
     Files()
     {
-        many = writeScript(manyParagraphsScript(100000), dir.filePath(QStringLiteral("many.docx")));
         const ScriptResult r = parseDocumentScript(bigScript());
         big = dir.filePath(QStringLiteral("big.docx"));
         writeDocx(r.tree, r.page, big);
@@ -103,6 +101,14 @@ Files& files()
 {
     static Files f;
     return f;
+}
+
+// The document of 100,000 short paragraphs, made when a benchmark first needs it.
+const QString& manyFile()
+{
+    static const QString path =
+        writeScript(manyParagraphsScript(100000), files().dir.filePath(QStringLiteral("many.docx")));
+    return path;
 }
 
 // Opens path, reads it line by line as the program's readers do (each line selected and copied), saves it to out;
@@ -139,7 +145,7 @@ double median(QList<double> v)
 
 void BM_OpenWalkSave(benchmark::State& state)
 {
-    const QString in = state.range(0) == 0 ? files().big : files().many;
+    const QString in = state.range(0) == 0 ? files().big : manyFile();
     const QString out = files().dir.filePath(QStringLiteral("saved.docx"));
     QList<double> ours;
     for (auto _ : state) {
