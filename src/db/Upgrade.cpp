@@ -142,7 +142,7 @@ static bool upgradeIsDone(const QString& databasePath)
         }
         if (it->isEmpty() || !it->contains(s.field)) // no such table (EnsureField reports it), or a field to add
             return false;
-        if (s.type == FieldType::Text && db.declaredSize(s.table, s.field) != s.size)
+        if (s.type == FieldType::Text && Database::sizeOfDeclaredType(it->value(s.field)) != s.size)
             return false;
     }
     return true;
