@@ -49,7 +49,7 @@ void BM_ExportFullProject(benchmark::State& state)
 {
     docengine::WordApplication::setHeadless(true);
     TestProgramFolder folder;
-    fillProject(folder, 15);
+    fillProject(folder, int(state.range(0)));
     for (auto _ : state) {
         const docengine::Document doc = exportkit::exportProject(folder, Project);
         if (doc.isNull() || !folder.dialogs.messages().isEmpty())
@@ -59,7 +59,7 @@ void BM_ExportFullProject(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ExportFullProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportFullProject)->Arg(15)->Arg(45)->Unit(benchmark::kMillisecond);
 
 void BM_ExportShown(benchmark::State& state)
 {
