@@ -9,22 +9,22 @@
 // a fresh connection) and records the medians and the ratio ours / peer's.
 #include "TestProgramFolder.h"
 
-#include "core/MyGlobal.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/QueryConditionCompiler.h"
 #include "catalogue/frmVELK.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QProcess>
 #include <QRegularExpression>
-#include <algorithm>
-#include <QComboBox>
-#include <QHeaderView>
 #include <QTreeView>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {

@@ -159,10 +159,12 @@ void BM_OpenWalkSave(benchmark::State& state)
     if (peers.isEmpty())
         return;
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {peers + QStringLiteral("/peer_docengine.py"), in,
-                                                  files().dir.filePath(QStringLiteral("peer.docx")), QStringLiteral("3")});
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {peers + QStringLiteral("/peer_docengine.py"), in, files().dir.filePath(QStringLiteral("peer.docx")),
+             QStringLiteral("3")});
     p.waitForFinished(1800000);
-    const auto m = QRegularExpression(QStringLiteral("inproc_ms ([0-9.]+) ([0-9.]+)")).match(QString::fromUtf8(p.readAll()));
+    const auto m =
+        QRegularExpression(QStringLiteral("inproc_ms ([0-9.]+) ([0-9.]+)")).match(QString::fromUtf8(p.readAll()));
     if (m.hasMatch()) {
         state.counters["peer_ms"] = m.captured(2).toDouble();
         state.counters["ratio"] = median(ours) / m.captured(2).toDouble();

@@ -37,11 +37,13 @@ double peerMillis(const TestProgramFolder& folder, int repeat)
     if (peers.isEmpty())
         return 0;
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {peers + QStringLiteral("/peer_export.py"), folder.path(),
-                                                  folder.filePath(QStringLiteral("peer.docx")), QString::number(repeat)});
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {peers + QStringLiteral("/peer_export.py"), folder.path(), folder.filePath(QStringLiteral("peer.docx")),
+             QString::number(repeat)});
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return 0;
-    const auto m = QRegularExpression(QStringLiteral("inproc_ms ([0-9.]+) ([0-9.]+)")).match(QString::fromUtf8(p.readAll()));
+    const auto m =
+        QRegularExpression(QStringLiteral("inproc_ms ([0-9.]+) ([0-9.]+)")).match(QString::fromUtf8(p.readAll()));
     return m.hasMatch() ? m.captured(2).toDouble() : 0;
 }
 

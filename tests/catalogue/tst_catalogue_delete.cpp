@@ -152,8 +152,7 @@ void TestCatalogueDelete::selectsTheFollowingRow()
     QCOMPARE(column(list, 0), running);
     QCOMPARE(listText(list, listCurrentRow(list), 1), selected);
     QCOMPARE(child<QLineEdit>(w.get(), "txtQxID")->text(), selected);
-    QCOMPARE(w->windowTitle(),
-             QStringLiteral("Velk目录 - %1/4").arg(listCurrentRow(list) + 1));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Velk目录 - %1/4").arg(listCurrentRow(list) + 1));
 }
 
 void TestCatalogueDelete::deletingTheOnlyRow()

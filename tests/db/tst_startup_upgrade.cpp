@@ -107,7 +107,8 @@ void TestStartupUpgrade::currentDatabaseButOneThing_data()
     QTest::addColumn<QString>("field");    // the field that must be back at its size
     QTest::addColumn<QString>("declared"); // its declared type afterwards
     QTest::newRow("a text field too narrow")
-        << QStringLiteral("ALTER TABLE \"申报书\" DROP COLUMN \"主审1\"; ALTER TABLE \"申报书\" ADD COLUMN \"主审1\" TEXT(10)")
+        << QStringLiteral(
+               "ALTER TABLE \"申报书\" DROP COLUMN \"主审1\"; ALTER TABLE \"申报书\" ADD COLUMN \"主审1\" TEXT(10)")
         << QStringLiteral("主审1") << QStringLiteral("TEXT(20)");
     QTest::newRow("a field missing") << QStringLiteral("ALTER TABLE \"申报书\" DROP COLUMN \"副审评分\"")
                                      << QStringLiteral("副审评分") << QStringLiteral("FLOAT");

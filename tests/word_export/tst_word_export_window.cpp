@@ -196,8 +196,8 @@ void TestExportWindow::documentWindowWaitsForTheRun()
                 return dw;
         return static_cast<DocumentWindow*>(nullptr);
     };
-    const QStringList commands{"actionSave", "actionSaveAs", "actionExportPdf", "actionPrint", "actionPrintPreview",
-                               "actionClose", "actionPaste", "actionInsertTable"};
+    const QStringList commands{"actionSave",         "actionSaveAs", "actionExportPdf", "actionPrint",
+                               "actionPrintPreview", "actionClose",  "actionPaste",     "actionInsertTable"};
     const auto enabledCommands = [&](DocumentWindow* dw) {
         QStringList on;
         for (const QString& name : commands)

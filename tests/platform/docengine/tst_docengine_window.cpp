@@ -4,12 +4,12 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/docengine/DocumentWindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QPrintPreviewDialog>
 #include <QTest>
-#include <QAbstractTextDocumentLayout>
 #include <QTextTable>
 
 using namespace docengine;
@@ -195,8 +195,8 @@ private Q_SLOTS:
     // run lets events through; at its end the window lays the document out once and is the user's again.
     void runScopeHoldsTheWindow()
     {
-        const QStringList commands{"actionSave",  "actionSaveAs", "actionExportPdf", "actionPrint",
-                                   "actionPrintPreview", "actionClose", "actionBold", "actionPaste"};
+        const QStringList commands{"actionSave",         "actionSaveAs", "actionExportPdf", "actionPrint",
+                                   "actionPrintPreview", "actionClose",  "actionBold",      "actionPaste"};
         const auto enabled = [&](DocumentWindow* w) {
             QStringList on;
             for (const QString& name : commands)
