@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextTable>
 #include <QTimer>
@@ -39,9 +40,14 @@ protected:
 struct Driving
 {
     int scopes = 0;
-    bool resumeQueued = false;
     QList<std::weak_ptr<DocumentImpl>> suspended;
+    QElapsedTimer lastCall; // the program's last call that moved or edited
+    QPointer<QTimer> quiet;
 };
+
+// Without a run scope, a window is the user's again once the program has left its documents alone this long
+// while the event loop runs: a run that lets events through between two calls keeps its windows still.
+constexpr int QuietMs = 50;
 
 Driving& driving()
 {
@@ -57,18 +63,28 @@ void resumeAll()
             doc->resumeView();
 }
 
-// Without a run scope, the windows lay out again once the event loop runs.
 void queueResume()
 {
     Driving& d = driving();
-    if (d.scopes > 0 || d.resumeQueued)
-        return;
-    d.resumeQueued = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] {
-        driving().resumeQueued = false;
-        if (driving().scopes == 0)
-            resumeAll();
-    });
+    d.lastCall.start();
+    if (d.scopes > 0)
+        return; // the end of the scope resumes
+    if (!d.quiet) {
+        d.quiet = new QTimer(QCoreApplication::instance());
+        d.quiet->setSingleShot(true);
+        QObject::connect(d.quiet, &QTimer::timeout, [] {
+            Driving& d = driving();
+            if (d.scopes > 0)
+                return;
+            const qint64 since = d.lastCall.elapsed();
+            if (since < QuietMs)
+                d.quiet->start(int(QuietMs - since));
+            else
+                resumeAll();
+        });
+    }
+    if (!d.quiet->isActive())
+        d.quiet->start(QuietMs);
 }
 
 } // namespace

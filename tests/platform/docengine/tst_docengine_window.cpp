@@ -24,6 +24,14 @@ DocumentWindow* windowOf(const QString& titlePart)
     return nullptr;
 }
 
+// Waits until the program has left the window's document alone and the window is the user's again.
+bool givenBack(DocumentWindow* w)
+{
+    const bool back = QTest::qWaitFor([w] { return !w->isDriven(); }, 5000);
+    QCoreApplication::processEvents(); // the window catches up with the engine's selection
+    return back;
+}
+
 QAction* action(QWidget* w, const char* name)
 {
     return w->findChild<QAction*>(QString::fromLatin1(name));
@@ -62,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(!w->isWindowModified());
         word.selection().typeText(QStringLiteral("可见的文字"));
-        QCoreApplication::processEvents();
+        QVERIFY(givenBack(w));
         QVERIFY(w->isWindowModified());
         QCOMPARE(w->textEdit->toPlainText(), QStringLiteral("可见的文字"));
         QCOMPARE(w->textEdit->textCursor().position(), word.selection().start());
@@ -75,7 +83,7 @@ private Q_SLOTS:
         word.setVisible(true);
         word.selection().typeText(QStringLiteral("未保存"));
         DocumentWindow* w = windowOf(doc.name());
-        QCoreApplication::processEvents(); // the program's calls are done: the window is the user's again
+        QVERIFY(givenBack(w));
         m_dialogs.answer(Dialogs::Button::Cancel);
         w->close();
         QCoreApplication::processEvents();
@@ -96,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(WordApplication::instances().size(), 1);
         DocumentWindow* w = windowOf(QStringLiteral("文档1"));
         QVERIFY(w);
-        QCoreApplication::processEvents();
+        QVERIFY(givenBack(w));
         m_dialogs.answer(Dialogs::Button::No);
         w->close();
         QTRY_VERIFY(WordApplication::instances().isEmpty());
@@ -109,7 +117,7 @@ private Q_SLOTS:
         word.setVisible(true);
         word.selection().typeText(QStringLiteral("保存的内容"));
         DocumentWindow* w = windowOf(doc.name());
-        QCoreApplication::processEvents();
+        QVERIFY(givenBack(w));
         const QString path = m_dir.filePath(QStringLiteral("saved.docx"));
         m_dialogs.answerFile(path);
         action(w, "actionSaveAs")->trigger();
@@ -134,7 +142,7 @@ private Q_SLOTS:
         word.setVisible(true);
         word.selection().typeText(QStringLiteral("加粗这里"));
         DocumentWindow* w = windowOf(doc.name());
-        QCoreApplication::processEvents();
+        QVERIFY(givenBack(w));
         QTextCursor c = w->textEdit->textCursor();
         c.setPosition(0);
         c.setPosition(2, QTextCursor::KeepAnchor);
@@ -163,7 +171,7 @@ private Q_SLOTS:
         word.setVisible(true);
         word.selection().typeText(QStringLiteral("甲乙丙"));
         DocumentWindow* w = windowOf(doc.name());
-        QCoreApplication::processEvents();
+        QVERIFY(givenBack(w));
         QTextCursor c = w->textEdit->textCursor();
         c.setPosition(1);
         c.setPosition(3, QTextCursor::KeepAnchor);
@@ -218,6 +226,8 @@ private Q_SLOTS:
             QCoreApplication::processEvents(); // the run lets events through
             QCOMPARE(enabled(w), QStringList());
             QVERIFY(doc.textDocument()->documentLayout()->documentSize().isEmpty()); // nothing laid out
+            QTest::qWait(120); // a pause in the run: the scope still holds the window
+            QCOMPARE(enabled(w), QStringList());
             m_dialogs.answerFile(early);
             action(w, "actionSaveAs")->trigger();
             w->close();
@@ -241,22 +251,28 @@ private Q_SLOTS:
         QCOMPARE(word.documents().open(path).paragraphs(), doc.paragraphs());
     }
 
-    // Without a scope, each call of the program holds the window until the event loop runs again.
-    void callsHoldTheWindowUntilTheEventLoopRuns()
+    // Without a scope, the program's calls hold the window, also while events are let through between them, and
+    // give it back once the program has left the document alone for a moment.
+    void callsHoldTheWindowUntilTheProgramPauses()
     {
         WordApplication word;
         Document doc = word.documents().add();
         word.setVisible(true);
         DocumentWindow* w = windowOf(doc.name());
-        QCoreApplication::processEvents();
+        QVERIFY(givenBack(w));
         QVERIFY(action(w, "actionSave")->isEnabled());
-        word.selection().typeText(QStringLiteral("甲"));
-        QVERIFY(!action(w, "actionSave")->isEnabled());
-        QVERIFY(!action(w, "actionClose")->isEnabled());
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 5; ++i) {
+            word.selection().typeText(QStringLiteral("甲"));
+            QCoreApplication::processEvents();
+            QVERIFY(!action(w, "actionSave")->isEnabled());
+            QVERIFY(!action(w, "actionClose")->isEnabled());
+            QVERIFY(doc.textDocument()->documentLayout()->documentSize().isEmpty());
+        }
+        QVERIFY(givenBack(w));
         QVERIFY(action(w, "actionSave")->isEnabled());
         QVERIFY(action(w, "actionClose")->isEnabled());
-        QCOMPARE(w->textEdit->toPlainText(), QStringLiteral("甲"));
+        QCOMPARE(w->textEdit->toPlainText(), QStringLiteral("甲甲甲甲甲"));
+        QCOMPARE(w->textEdit->textCursor().position(), word.selection().start());
     }
 
 private:
