@@ -33,6 +33,7 @@ private Q_SLOTS:
     void queryConditionNamingTheYear();
     void choosingTheShownYearAgainSetsTheWorkingYear();
     void typedConditionKeepsOrInsideTheYear();
+    void longConditionListsItsRows();
     void selectedRowFillsTheInputs();
     void hints();
     void modes();
@@ -392,6 +393,47 @@ void TestCatalogueListing::typedConditionKeepsOrInsideTheYear()
     QVERIFY(m_folder->dialogs.last().message.text.endsWith(
         QStringLiteral(">>> 您设置的条件：年度=2006,  成果类别='业务技术开发' <<<")));
     QVERIFY(!child<QAbstractButton>(&w, "cmdEdit")->isEnabled());
+}
+
+// Five hundred project numbers joined by OR, as a user makes them with 加入 one after another: the catalogue
+// lists them; past what the database takes, the refusal says which limit was passed.
+void TestCatalogueListing::longConditionListsItsRows()
+{
+    frmVELK w(m_folder->dialogs);
+    w.show();
+    setYear(w, QStringLiteral("2006"));
+    QStringList numbers;
+    for (int i = 0; i < 498; ++i)
+        numbers.append(QStringLiteral("项目编号='2099%1'").arg(i, 5, 10, QLatin1Char('0')));
+    numbers.append(QStringLiteral("项目编号='200610109'"));
+    numbers.append(QStringLiteral("项目编号='200620101'"));
+    const auto typed = [](const QString& condition) {
+        return [condition](frmQuery* q) {
+            child<QTabWidget>(q, "SSTab1")->setCurrentIndex(1);
+            child<QPlainTextEdit>(q, "txtExpress")->setPlainText(condition);
+            click(q, "cmdOK");
+        };
+    };
+    whenModal<frmQuery>(typed(numbers.join(QStringLiteral(" OR "))));
+    click(&w, "cmdQuery");
+    QCOMPARE(column(child<QTreeView>(&w, "lvw1"), 1),
+             (QStringList{QStringLiteral("200620101"), QStringLiteral("200610109")}));
+
+    QStringList contains;
+    for (int i = 0; i < 1200; ++i)
+        contains.append(QStringLiteral("InStr(中文名称,'%1')>0").arg(i));
+    m_folder->dialogs.clear();
+    QString refusal;
+    whenModal<frmQuery>([&](frmQuery* q) {
+        typed(contains.join(QStringLiteral(" OR ")))(q); // refused: the query window stays open
+        if (!m_folder->dialogs.messages().isEmpty())
+            refusal = m_folder->dialogs.last().message.text;
+        click(q, "cmdCancel");
+    });
+    click(&w, "cmdQuery");
+    QVERIFY2(refusal.contains(QStringLiteral("1000 层")), qPrintable(refusal));
+    QCOMPARE(column(child<QTreeView>(&w, "lvw1"), 1),
+             (QStringList{QStringLiteral("200620101"), QStringLiteral("200610109")}));
 }
 
 void TestCatalogueListing::selectedRowFillsTheInputs()
