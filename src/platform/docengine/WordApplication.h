@@ -26,7 +26,8 @@
 //                                                    // the scope's end: the windows show the documents
 //
 // A visible document's window does not lay its text out while the program moves or edits in it (the line
-// model never needs the window's layout): from the first such call on, its view is suspended and its
+// model never needs the window's layout): from the first such call on (a window the program opens starts
+// so), its view is suspended and its
 // commands (save, save as, PDF, print, close, editing) are disabled, and the user can neither type into it
 // nor close it. While a scope is open this lasts through the whole run, also when the run lets events through
 // (a click on 保存 then finds the command disabled instead of writing a half-filled document); the windows lay
