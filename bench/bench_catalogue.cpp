@@ -1,18 +1,30 @@
 // The catalogue over a year of 10,000 projects: listing it (fill and sort), and a five-clause query condition
 // compiled and run over it.
+//
+// BM_FirstListing is what the user waits for when the catalogue lists a year for the first time: in a fresh
+// process (this program started again with --first-listing DATABASE), the catalogue window shown, the click on
+// 载入, the click on the 中文名称 header, until the sorted list is shown; the child reports that time and its peak
+// resident memory. With VELK_PEERS set to the folder of the peers, each round also runs peer_catalogue.py on the
+// same database (Python's sqlite3 fetching the same SELECT of the year sorted by the Chinese name, first query of
+// a fresh connection) and records the medians and the ratio ours / peer's.
 #include "TestProgramFolder.h"
 
-#include "core/MyGlobal.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/QueryConditionCompiler.h"
 #include "catalogue/frmVELK.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTreeView>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -62,15 +74,103 @@ void BM_ListYearFillAndSort(benchmark::State& state)
     auto* year = catalogue.findChild<QComboBox*>(QStringLiteral("cboYear"));
     year->setEditText(QStringLiteral("2026"));
     auto* load = catalogue.findChild<QAbstractButton*>(QStringLiteral("cmdLoad"));
-    auto* list = catalogue.findChild<QTreeWidget*>(QStringLiteral("lvw1"));
+    auto* list = catalogue.findChild<QTreeView*>(QStringLiteral("lvw1"));
     for (auto _ : state) {
         load->click();
         Q_EMIT list->header()->sectionClicked(3); // by the Chinese name
     }
-    if (list->topLevelItemCount() != Projects)
+    if (list->model()->rowCount() != Projects)
         state.SkipWithError("wrong number of rows listed");
 }
 BENCHMARK(BM_ListYearFillAndSort)->Unit(benchmark::kMillisecond);
+
+// The peak resident memory of this process image (VmHWM: unlike getrusage's figure, not carried over from the
+// parent across fork and exec).
+long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+double matchNumber(const QString& text, const QString& pattern)
+{
+    const auto m = QRegularExpression(pattern).match(text);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+void BM_FirstListing(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    TestProgramFolder folder;
+    fillProjects(count);
+    execSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QString peers = qEnvironmentVariable("VELK_PEERS");
+    QList<double> ours, peer, peakMb;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--first-listing"), folder.databasePath()});
+        child.waitForFinished(600000);
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        const double ms = matchNumber(out, QStringLiteral("listing_ms ([0-9.]+)"));
+        if (ms < 0 || matchNumber(out, QStringLiteral("rows ([0-9]+)")) != count) {
+            state.SkipWithError("the child did not list the year");
+            break;
+        }
+        ours.append(ms);
+        peakMb.append(matchNumber(out, QStringLiteral("peak_kb ([0-9]+)")) / 1024.0);
+        if (!peers.isEmpty()) {
+            QProcess p;
+            p.start(QStringLiteral("/usr/bin/python3"),
+                    {peers + QStringLiteral("/peer_catalogue.py"), folder.databasePath(), QStringLiteral("1")});
+            p.waitForFinished(600000);
+            const double first = matchNumber(QString::fromUtf8(p.readAll()), QStringLiteral("inproc_ms ([0-9.]+)"));
+            if (first > 0)
+                peer.append(first);
+        }
+    }
+    state.counters["ours_ms"] = median(ours);
+    state.counters["peak_MB"] = median(peakMb);
+    if (!peer.isEmpty()) {
+        state.counters["peer_ms"] = median(peer);
+        state.counters["ratio"] = median(ours) / median(peer);
+    }
+}
+BENCHMARK(BM_FirstListing)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The child of BM_FirstListing: lists the year 2026 of the database at path once, sorted by the Chinese name.
+int firstListing(const QString& path)
+{
+    TestProgramFolder folder(false);
+    MyGlobal::DatabasePath = path;
+    frmVELK catalogue(folder.dialogs);
+    catalogue.show();
+    QCoreApplication::processEvents();
+    auto* year = catalogue.findChild<QComboBox*>(QStringLiteral("cboYear"));
+    year->setEditText(QStringLiteral("2026"));
+    auto* load = catalogue.findChild<QAbstractButton*>(QStringLiteral("cmdLoad"));
+    auto* list = catalogue.findChild<QTreeView*>(QStringLiteral("lvw1"));
+    QElapsedTimer clock;
+    clock.start();
+    load->click();
+    Q_EMIT list->header()->sectionClicked(3); // by the Chinese name
+    QCoreApplication::processEvents();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    printf("listing_ms %.2f rows %d peak_kb %ld\n", ms, list->model()->rowCount(), peakKb());
+    return 0;
+}
 
 void BM_CompileFiveClauses(benchmark::State& state)
 {
@@ -107,6 +207,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--first-listing")
+        return firstListing(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

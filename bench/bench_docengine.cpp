@@ -1,11 +1,22 @@
-// Document engine: open, walk line by line and save a 200-page document with 100 tables; copy and paste
-// a 15-line block 15 times. Both are expected to take well under a second.
+// Document engine: open, walk line by line and save a 200-page document with 100 tables (the document of the
+// peers' mkbig.sh) and a document of 100,000 short paragraphs; copy and paste a 15-line block 15 times.
+//
+// BM_OpenWalkSave/0 (200 pages) and /1 (100,000 paragraphs): with VELK_PEERS set to the folder of the peers,
+// peer_docengine.py (python-docx opening the same file, reading every paragraph and cell, saving) runs on the
+// same file after ours and the medians and the ratio ours / peer's are recorded.
+// BM_OpenMemory/N: a fresh process (this program with --open-walk-save FILE) opens, walks and saves a document
+// of N short paragraphs and reports its time and peak resident memory: both should grow in step with N.
 #include "platform/docengine/DocumentScript.h"
 #include "platform/docengine/DocxWriter.h"
 #include "platform/docengine/WordApplication.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 using namespace docengine;
@@ -37,6 +48,36 @@ QString bigScript()
     return s;
 }
 
+// The peak resident memory of this process image (VmHWM: unlike getrusage's figure, not carried over from the
+// parent across fork and exec).
+long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// count short paragraphs, as a long list typed into the document one line each.
+QString manyParagraphsScript(int count)
+{
+    QString s;
+    s.reserve(count * 20);
+    for (int i = 0; i < count; ++i)
+        s += QStringLiteral("p | 第%1段，短的一行。\n").arg(i + 1);
+    return s;
+}
+
+QString writeScript(const QString& script, const QString& path)
+{
+    const ScriptResult r = parseDocumentScript(script);
+    writeDocx(r.tree, r.page, path);
+    return path;
+}
+
 struct Files
 {
     QTemporaryDir dir;
@@ -62,33 +103,98 @@ Files& files()
     return f;
 }
 
-void BM_OpenWalkSave200Pages(benchmark::State& state)
+// The document of 100,000 short paragraphs, made when a benchmark first needs it.
+const QString& manyFile()
 {
-    const QString out = files().dir.filePath(QStringLiteral("saved.docx"));
-    for (auto _ : state) {
-        WordApplication word;
-        Document doc = word.documents().open(files().big);
-        Selection sel = word.selection();
-        int lines = 0;
-        for (;;) {
-            const int moved = sel.moveDown(Unit::Line, 1);
-            sel.homeKey(Unit::Line);
-            sel.endKey(Unit::Line, Movement::Extend);
-            try {
-                sel.copy();
-                benchmark::DoNotOptimize(Clipboard::text());
-            } catch (const WordError&) {
-            }
-            ++lines;
-            if (moved == 0)
-                break;
+    static const QString path =
+        writeScript(manyParagraphsScript(100000), files().dir.filePath(QStringLiteral("many.docx")));
+    return path;
+}
+
+// Opens path, reads it line by line as the program's readers do (each line selected and copied), saves it to out;
+// returns the number of lines.
+int openWalkSave(const QString& path, const QString& out)
+{
+    WordApplication word;
+    Document doc = word.documents().open(path);
+    Selection sel = word.selection();
+    int lines = 0;
+    for (;;) {
+        const int moved = sel.moveDown(Unit::Line, 1);
+        sel.homeKey(Unit::Line);
+        sel.endKey(Unit::Line, Movement::Extend);
+        try {
+            sel.copy();
+            benchmark::DoNotOptimize(Clipboard::text());
+        } catch (const WordError&) {
         }
-        doc.saveAs(out);
-        word.quit();
-        state.counters["lines"] = lines;
+        ++lines;
+        if (moved == 0)
+            break;
+    }
+    doc.saveAs(out);
+    word.quit();
+    return lines;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+void BM_OpenWalkSave(benchmark::State& state)
+{
+    const QString in = state.range(0) == 0 ? files().big : manyFile();
+    const QString out = files().dir.filePath(QStringLiteral("saved.docx"));
+    QList<double> ours;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        state.counters["lines"] = openWalkSave(in, out);
+        ours.append(clock.nsecsElapsed() / 1e6);
+    }
+    state.counters["ours_ms"] = median(ours);
+    const QString peers = qEnvironmentVariable("VELK_PEERS");
+    if (peers.isEmpty())
+        return;
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {peers + QStringLiteral("/peer_docengine.py"), in, files().dir.filePath(QStringLiteral("peer.docx")),
+             QStringLiteral("3")});
+    p.waitForFinished(1800000);
+    const auto m =
+        QRegularExpression(QStringLiteral("inproc_ms ([0-9.]+) ([0-9.]+)")).match(QString::fromUtf8(p.readAll()));
+    if (m.hasMatch()) {
+        state.counters["peer_ms"] = m.captured(2).toDouble();
+        state.counters["ratio"] = median(ours) / m.captured(2).toDouble();
     }
 }
-BENCHMARK(BM_OpenWalkSave200Pages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWalkSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_OpenMemory(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const QString path = writeScript(manyParagraphsScript(count), files().dir.filePath(QStringLiteral("n.docx")));
+    QList<double> ms, mb;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-walk-save"), path});
+        child.waitForFinished(1800000);
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        const auto m = QRegularExpression(QStringLiteral("ms ([0-9.]+) peak_kb ([0-9]+)")).match(out);
+        if (!m.hasMatch()) {
+            state.SkipWithError("the child did not finish");
+            break;
+        }
+        ms.append(m.captured(1).toDouble());
+        mb.append(m.captured(2).toDouble() / 1024.0);
+    }
+    state.counters["child_ms"] = median(ms);
+    state.counters["peak_MB"] = median(mb);
+    state.counters["us_per_paragraph"] = median(ms) * 1000.0 / count;
+}
+BENCHMARK(BM_OpenMemory)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CopyPaste15LinesFifteenTimes(benchmark::State& state)
 {
@@ -119,6 +225,14 @@ int main(int argc, char** argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     WordApplication::setHeadless(true);
+    if (argc == 3 && QByteArray(argv[1]) == "--open-walk-save") {
+        QTemporaryDir dir;
+        QElapsedTimer clock;
+        clock.start();
+        const int lines = openWalkSave(QString::fromLocal8Bit(argv[2]), dir.filePath(QStringLiteral("out.docx")));
+        printf("lines %d ms %.1f peak_kb %ld\n", lines, clock.nsecsElapsed() / 1e6, peakKb());
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

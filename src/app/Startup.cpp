@@ -11,8 +11,11 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+
+#include <cerrno>
+#include <sys/file.h>
 
 Startup::Startup(Dialogs& dialogs, const QString& programFolder)
     : m_dialogs(dialogs)
@@ -25,12 +28,15 @@ Startup::~Startup() = default;
 Startup::LockResult Startup::takeInstanceLock()
 {
     // One lock per installation, beside its database, held for the whole run: every copy started from this program
-    // folder finds it, whatever its environment. The lock of a copy that was killed is taken over.
-    m_lock = std::make_unique<QLockFile>(QDir(ProgramFolder::dataFolder(m_programFolder)).filePath(LockFileName));
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
+    // folder finds it, whatever its environment. It is the system's lock on an empty file, which the operating
+    // system drops when the program ends, also when it is killed; nothing is written or synced to take it, so the
+    // start does not wait for the disk.
+    m_lock = std::make_unique<QFile>(QDir(ProgramFolder::dataFolder(m_programFolder)).filePath(LockFileName));
+    if (!m_lock->open(QIODevice::ReadWrite))
+        return LockResult::CannotWrite;
+    if (::flock(m_lock->handle(), LOCK_EX | LOCK_NB) == 0)
         return LockResult::Taken;
-    return m_lock->error() == QLockFile::LockFailedError ? LockResult::HeldByAnother : LockResult::CannotWrite;
+    return errno == EWOULDBLOCK ? LockResult::HeldByAnother : LockResult::CannotWrite;
 }
 
 bool Startup::run()

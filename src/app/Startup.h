@@ -4,7 +4,7 @@
 #include <memory>
 
 class Dialogs;
-class QLockFile;
+class QFile;
 
 // The entry routine's work before the main window: the database path, one running copy only (a lock file in
 // Data/), a database that the program can use, the schema upgrade, the side-file work a crash left undone,
@@ -32,5 +32,5 @@ private:
 
     Dialogs& m_dialogs;
     QString m_programFolder;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QFile> m_lock; // held locked for the whole run
 };

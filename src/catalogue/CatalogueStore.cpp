@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QVariant>
 
 const QStringList CatalogueStore::ChildTableOrder = {
@@ -108,18 +109,22 @@ CatalogueStore::Listing CatalogueStore::list(const QString& whereAndOrder, const
     };
     QList<Repair> repairs;
     {
+        // Categories, levels and years repeat from row to row: one shared copy of each text keeps a list of
+        // a hundred thousand rows small.
+        QSet<QString> texts;
+        const auto shared = [&texts](const QString& t) { return *texts.insert(t); };
         db::Statement q(m_db, ListColumns + whereAndOrder, params);
         while (q.next()) {
-            const auto level = [&](int i) { return q.isNull(i) ? QStringLiteral(" ") : q.text(i); };
+            const auto level = [&](int i) { return q.isNull(i) ? QStringLiteral(" ") : shared(q.text(i)); };
             Row r;
             r.number = q.text(1);
-            r.category = q.text(2);
+            r.category = shared(q.text(2));
             r.cname = q.text(3);
             r.recommendLevel = level(4);
             r.awardLevel = level(5);
-            r.grassApply = numberText(q.value(6));
-            r.grassAward = numberText(q.value(7));
-            r.year = q.text(8);
+            r.grassApply = shared(numberText(q.value(6)));
+            r.grassAward = shared(numberText(q.value(7)));
+            r.year = shared(q.text(8));
             r.ename = q.text(9);
             out.rows.append(r);
             if (q.text(10).isEmpty())

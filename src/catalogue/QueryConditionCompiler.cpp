@@ -261,25 +261,33 @@ private:
         int& depth;
     };
 
+    // A chain of ORs (ANDs) is one node with a kid per term, however long the chain: the tree stays as flat
+    // as the text, and so does the SQL made from it.
     NodePtr parseOr()
     {
         DepthGuard guard(m_depth);
-        NodePtr left = parseAnd();
+        NodePtr first = parseAnd();
+        if (!isKeyword(peek(), "OR"))
+            return first;
+        NodePtr chain = makeNode(Node::Or, std::move(first));
         while (isKeyword(peek(), "OR")) {
             take();
-            left = makeNode(Node::Or, std::move(left), parseAnd());
+            chain->kids.push_back(parseAnd());
         }
-        return left;
+        return chain;
     }
 
     NodePtr parseAnd()
     {
-        NodePtr left = parseNot();
+        NodePtr first = parseNot();
+        if (!isKeyword(peek(), "AND"))
+            return first;
+        NodePtr chain = makeNode(Node::And, std::move(first));
         while (isKeyword(peek(), "AND")) {
             take();
-            left = makeNode(Node::And, std::move(left), parseNot());
+            chain->kids.push_back(parseNot());
         }
-        return left;
+        return chain;
     }
 
     NodePtr parseNot()
@@ -504,15 +512,119 @@ private:
 // ---------------------------------------------------------------------------------------------
 // SQL
 
+// SQLite's own limits on a statement (its defaults, which this program does not change): how deep an
+// expression tree may be, and how many "?" one statement may have. A chain of n ORs is n levels deep there.
+constexpr int SqliteMaxExprDepth = 1000;
+constexpr int SqliteMaxVariables = 32766;
+// SQLite's parser keeps a stack of 100 entries; an expression nested in about 95 pairs of parentheses fills it.
+constexpr int SqliteMaxParentheses = 90;
+
+// The deepest nesting of parentheses in the SQL made here (values are all bound, names come from the table:
+// no parenthesis stands inside a quoted text).
+int parenthesesDepth(const QString& sql)
+{
+    int depth = 0, deepest = 0;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('('))
+            deepest = qMax(deepest, ++depth);
+        else if (c == QLatin1Char(')'))
+            --depth;
+    }
+    return deepest;
+}
+
+// The field that a comparison "field = literal" (or "literal = field") tests, when it is one that can join
+// others on the same field in an IN list; null otherwise.
+const Node* equalityField(const Node& n, const Node** literal)
+{
+    if (n.kind != Node::Compare || n.text != QLatin1String("="))
+        return nullptr;
+    const Node* l = n.kids[0].get();
+    const Node* r = n.kids[1].get();
+    if (l->kind == Node::Literal)
+        std::swap(l, r);
+    if (l->kind != Node::Field || r->kind != Node::Literal || (l->isDate && r->isDate))
+        return nullptr;
+    *literal = r;
+    return l;
+}
+
+// The depth that SQLite's parser gives the expression made from n.
+int sqliteDepth(const Node& n)
+{
+    int deepest = 0;
+    int terms = int(n.kids.size());
+    if (n.kind == Node::Or) {
+        // Runs of equalities on one field become one IN list: one term of depth 2.
+        terms = 0;
+        for (size_t i = 0; i < n.kids.size();) {
+            const Node* literal = nullptr;
+            const Node* field = equalityField(*n.kids[i], &literal);
+            size_t j = i + 1;
+            while (field && j < n.kids.size()) {
+                const Node* next = equalityField(*n.kids[j], &literal);
+                if (!next || next->text != field->text)
+                    break;
+                ++j;
+            }
+            if (j - i > 1) {
+                deepest = qMax(deepest, 2);
+            } else {
+                deepest = qMax(deepest, sqliteDepth(*n.kids[i]));
+            }
+            ++terms;
+            i = j;
+        }
+    } else {
+        for (const auto& kid : n.kids)
+            deepest = qMax(deepest, sqliteDepth(*kid));
+    }
+    if (n.kind == Node::Or || n.kind == Node::And)
+        return deepest + terms - 1;
+    return deepest + 1;
+}
+
 void emit(const Node& n, QString& sql, QVariantList& params)
 {
     switch (n.kind) {
     case Node::Or:
+        sql += QLatin1Char('(');
+        for (size_t i = 0; i < n.kids.size();) {
+            if (i > 0)
+                sql += QLatin1String(" OR ");
+            // field = a OR field = b OR ... : field IN (a, b, ...), the same test in one term.
+            const Node* literal = nullptr;
+            const Node* field = equalityField(*n.kids[i], &literal);
+            size_t j = i + 1;
+            while (field && j < n.kids.size()) {
+                const Node* next = equalityField(*n.kids[j], &literal);
+                if (!next || next->text != field->text)
+                    break;
+                ++j;
+            }
+            if (j - i < 2) {
+                emit(*n.kids[i], sql, params);
+                ++i;
+                continue;
+            }
+            sql += QLatin1Char('(') + db::quoteName(field->text) + QLatin1String(" COLLATE NOCASE IN (");
+            for (size_t k = i; k < j; ++k) {
+                equalityField(*n.kids[k], &literal);
+                sql += k == i ? QLatin1String("?") : QLatin1String(", ?");
+                params.append(literal->value);
+            }
+            sql += QLatin1String("))");
+            i = j;
+        }
+        sql += QLatin1Char(')');
+        break;
     case Node::And:
         sql += QLatin1Char('(');
-        emit(*n.kids[0], sql, params);
-        sql += n.kind == Node::Or ? QLatin1String(" OR ") : QLatin1String(" AND ");
-        emit(*n.kids[1], sql, params);
+        for (size_t i = 0; i < n.kids.size(); ++i) {
+            if (i > 0)
+                sql += QLatin1String(" AND ");
+            emit(*n.kids[i], sql, params);
+        }
         sql += QLatin1Char(')');
         break;
     case Node::Not:
@@ -561,11 +673,18 @@ void emit(const Node& n, QString& sql, QVariantList& params)
         sql += QLatin1Char('?');
         params.append(n.value);
         break;
-    case Node::Group:
-        sql += QLatin1Char('(');
+    case Node::Group: {
+        // Every kind but a field, a literal and a call brings its own parentheses: a second pair would only
+        // use up the nesting that SQLite's parser allows.
+        const Node::Kind inner = n.kids[0]->kind;
+        const bool bare = inner == Node::Field || inner == Node::Literal || inner == Node::Call;
+        if (bare)
+            sql += QLatin1Char('(');
         emit(*n.kids[0], sql, params);
-        sql += QLatin1Char(')');
+        if (bare)
+            sql += QLatin1Char(')');
         break;
+    }
     case Node::Call:
         if (n.text == QLatin1String("left")) {
             sql += QLatin1String("substr(");
@@ -583,20 +702,14 @@ void emit(const Node& n, QString& sql, QVariantList& params)
             sql += QLatin1String("))");
         } else {
             // InStr(start, text, part): the position within the whole text, 0 when not found from start on.
+            // The text appears once in the SQL, so that nested calls do not double it at every level.
             const qint64 start = n.kids[0]->value.toLongLong();
-            const auto found = [&] {
-                sql += QLatin1String("instr(upper(substr(");
-                emit(*n.kids[1], sql, params);
-                sql += QLatin1String(", ?)), upper(");
-                params.append(start);
-                emit(*n.kids[2], sql, params);
-                sql += QLatin1String("))");
-            };
-            sql += QLatin1String("(CASE WHEN ");
-            found();
-            sql += QLatin1String(" > 0 THEN ");
-            found();
-            sql += QLatin1String(" + ? ELSE 0 END)");
+            sql += QLatin1String("coalesce(nullif(instr(upper(substr(");
+            emit(*n.kids[1], sql, params);
+            sql += QLatin1String(", ?)), upper(");
+            params.append(start);
+            emit(*n.kids[2], sql, params);
+            sql += QLatin1String(")), 0) + ?, 0)");
             params.append(start - 1);
         }
         break;
@@ -634,8 +747,18 @@ std::optional<CompiledCondition> QueryConditionCompiler::compile(const QString& 
             return out; // nothing but blanks: no condition
         Parser parser(condition, tokens, m_fields);
         const NodePtr root = parser.parseCondition();
+        if (sqliteDepth(*root) > SqliteMaxExprDepth - 8)
+            refuse(QStringLiteral("查询条件太长：数据库的一个表达式最多嵌套 %1 层，这个条件超过了这个限制。"
+                                  "请减少用 AND 或 OR 连接的比较（同一字段的多个“=”用 OR 连接不受此限）。")
+                       .arg(SqliteMaxExprDepth));
         QString sql;
         emit(*root, sql, out.params);
+        if (parenthesesDepth(sql) > SqliteMaxParentheses)
+            refuse(QStringLiteral("查询条件的括号嵌套太深：数据库最多允许约 %1 层括号（函数的括号也计算在内）。")
+                       .arg(SqliteMaxParentheses));
+        if (out.params.size() > SqliteMaxVariables - 16)
+            refuse(QStringLiteral("查询条件太长：数据库的一条语句最多带 %1 个值，这个条件超过了这个限制。")
+                       .arg(SqliteMaxVariables));
         out.sql = sql;
         return out;
     } catch (const CompileError& e) {

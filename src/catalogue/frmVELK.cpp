@@ -1,5 +1,7 @@
 #include "catalogue/frmVELK.h"
 
+#include "catalogue/CatalogueListModel.h"
+
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
 #include "catalogue/CategoryStore.h"
@@ -27,7 +29,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -56,16 +58,12 @@ const Column Columns[] = {
     {"英文名称", 7000, false},
 };
 enum Col {
-    ColNo = 0,
-    ColNumber,
-    ColCategory,
-    ColCname,
-    ColRecommend,
-    ColAward,
-    ColGrassApply,
-    ColGrassAward,
-    ColYear,
-    ColEname
+    ColNo = CatalogueListModel::ColNo,
+    ColNumber = CatalogueListModel::ColNumber,
+    ColCategory = CatalogueListModel::ColCategory,
+    ColCname = CatalogueListModel::ColCname,
+    ColYear = CatalogueListModel::ColYear,
+    ColEname = CatalogueListModel::ColEname,
 };
 
 QString stageText(CatalogueStore::Stage stage)
@@ -198,23 +196,26 @@ void frmVELK::buildControls()
     txtEname->setTabChangesFocus(true);
     txtEname->setFixedHeight(txtCname->sizeHint().height() * 2);
 
-    lvw1 = new QTreeWidget(this);
+    QStringList headers;
+    QList<int> centred;
+    for (int i = 0; i < int(std::size(Columns)); ++i) {
+        headers.append(QString::fromUtf8(Columns[i].header));
+        if (Columns[i].centred)
+            centred.append(i);
+    }
+    m_list = new CatalogueListModel(headers, centred, this);
+    lvw1 = new QTreeView(this);
     lvw1->setObjectName(QStringLiteral("lvw1"));
     lvw1->setRootIsDecorated(false);
+    lvw1->setItemsExpandable(false);
     lvw1->setUniformRowHeights(true);
     lvw1->setAllColumnsShowFocus(true);
     lvw1->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvw1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvw1->setSortingEnabled(false);
-    lvw1->setColumnCount(int(std::size(Columns)));
-    QStringList headers;
-    for (const Column& c : Columns)
-        headers.append(QString::fromUtf8(c.header));
-    lvw1->setHeaderLabels(headers);
-    for (int i = 0; i < int(std::size(Columns)); ++i) {
+    lvw1->setModel(m_list);
+    for (int i = 0; i < int(std::size(Columns)); ++i)
         lvw1->header()->resizeSection(i, tw(Columns[i].width));
-        if (Columns[i].centred)
-            lvw1->headerItem()->setTextAlignment(i, Qt::AlignCenter);
-    }
     lvw1->header()->setSectionsClickable(true);
     lvw1->header()->setStretchLastSection(false);
 
@@ -329,12 +330,12 @@ void frmVELK::buildControls()
     connect(cmdSel, &QPushButton::clicked, this, &frmVELK::chooseCategory);
     connect(cmdPScore, &QPushButton::clicked, this, &frmVELK::reviewScore);
     connect(lvw1->header(), &QHeaderView::sectionClicked, this, &frmVELK::sortByColumn);
-    connect(lvw1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
-        lvw1->setCurrentItem(row);
+    connect(lvw1, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        setCurrentRow(index.row());
         listFocused();
     });
-    connect(lvw1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
-        if (row && lvw1->hasFocus())
+    connect(lvw1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid() && lvw1->hasFocus())
             listFocused();
     });
     lvw1->installEventFilter(this);
@@ -451,7 +452,7 @@ void frmVELK::loadList()
     try {
         n = FillRecordList(store().listByYearAndCategory(year, category));
     } catch (const db::DbError& e) {
-        lvw1->clear();
+        m_list->clear();
         reportFailure(e.message());
     }
     for (QPushButton* b : {cmdEdit, cmdDelete, cmdPScore})
@@ -484,7 +485,7 @@ void frmVELK::queryList()
         }
         n = FillRecordList(store().listByCondition(*condition, MyGlobal::CurrentItemYear));
     } catch (const db::DbError& e) {
-        lvw1->clear();
+        m_list->clear();
         reportFailure(e.message());
     }
     cmdEdit->setEnabled(n > 0);
@@ -494,23 +495,9 @@ void frmVELK::queryList()
         focusList();
 }
 
-QStringList frmVELK::rowTexts(int running, const CatalogueStore::Row& r)
-{
-    return {QString::number(running),
-            r.number,
-            r.category,
-            r.cname,
-            r.recommendLevel,
-            r.awardLevel,
-            r.grassApply,
-            r.grassAward,
-            r.year,
-            r.ename};
-}
-
 int frmVELK::FillRecordList(const CatalogueStore::Listing& listing)
 {
-    lvw1->clear();
+    m_list->clear();
     if (!listing.kindFailure.isEmpty())
         m_dialogs.inform(this, listing.kindFailure, QStringLiteral("查询类别编号"));
 
@@ -527,28 +514,16 @@ int frmVELK::FillRecordList(const CatalogueStore::Listing& listing)
         return 0;
     }
 
-    QList<QTreeWidgetItem*> items;
-    items.reserve(listing.rows.size());
-    int running = 0;
-    for (const CatalogueStore::Row& r : listing.rows) {
-        auto* item = new QTreeWidgetItem(rowTexts(++running, r));
-        for (int c = ColRecommend; c <= ColGrassAward; ++c)
-            item->setTextAlignment(c, Qt::AlignCenter);
-        items.append(item);
-    }
-    lvw1->addTopLevelItems(items);
-    renumberRows();
+    m_list->setRows(listing.rows);
     for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete})
         b->setEnabled(true);
-    lvw1->setCurrentItem(items.first());
-    return int(items.size());
+    setCurrentRow(0);
+    return m_list->rowCount();
 }
 
-void frmVELK::renumberRows()
+void frmVELK::setCurrentRow(int row)
 {
-    const int n = lvw1->topLevelItemCount();
-    for (int i = 0; i < n; ++i)
-        lvw1->topLevelItem(i)->setText(ColNo, QString::number(i + 1));
+    lvw1->setCurrentIndex(m_list->index(row, 0));
 }
 
 void frmVELK::sortByColumn(int column)
@@ -556,30 +531,30 @@ void frmVELK::sortByColumn(int column)
     if (!lvw1->isEnabled())
         return;
     m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    lvw1->sortItems(column, m_sortOrder);
-    renumberRows();
+    lvw1->header()->setSortIndicator(column, m_sortOrder);
+    m_list->sort(column, m_sortOrder);
 }
 
-QTreeWidgetItem* frmVELK::selectedRow() const
+int frmVELK::selectedRow() const
 {
-    if (lvw1->topLevelItemCount() == 0)
-        return nullptr;
-    QTreeWidgetItem* row = lvw1->currentItem();
-    return row ? row : lvw1->topLevelItem(0);
+    if (m_list->rowCount() == 0)
+        return -1;
+    const QModelIndex current = lvw1->currentIndex();
+    return current.isValid() ? current.row() : 0;
 }
 
 void frmVELK::ShowSelectedRecord(bool fill)
 {
-    QTreeWidgetItem* row = fill ? selectedRow() : nullptr;
-    if (!row) {
+    const int row = fill ? selectedRow() : -1;
+    if (row < 0) {
         txtQxID->clear();
         txtCname->clear();
         txtEname->setTextByCode(QString());
         cboKind->setCurrentIndex(0);
         return;
     }
-    txtQxID->setText(row->text(ColNumber));
-    const QString category = row->text(ColCategory);
+    txtQxID->setText(m_list->text(row, ColNumber));
+    const QString category = m_list->text(row, ColCategory);
     int kind = 0;
     for (int i = 1; i < cboKind->count(); ++i) {
         if (category.contains(cboKind->itemText(i))) {
@@ -588,9 +563,9 @@ void frmVELK::ShowSelectedRecord(bool fill)
         }
     }
     cboKind->setCurrentIndex(kind);
-    m_cnameLimit->setTextByCode(row->text(ColCname));
-    txtEname->setTextByCode(row->text(ColEname));
-    cboYear->setEditText(row->text(ColYear));
+    m_cnameLimit->setTextByCode(m_list->text(row, ColCname));
+    txtEname->setTextByCode(m_list->text(row, ColEname));
+    cboYear->setEditText(m_list->text(row, ColYear));
 }
 
 void frmVELK::focusList()
@@ -602,12 +577,9 @@ void frmVELK::focusList()
 void frmVELK::listFocused()
 {
     ShowSelectedRecord(true);
-    QTreeWidgetItem* row = selectedRow();
-    if (row)
-        setWindowTitle(QStringLiteral("%1 - %2/%3")
-                           .arg(m_savedCaption)
-                           .arg(lvw1->indexOfTopLevelItem(row) + 1)
-                           .arg(lvw1->topLevelItemCount()));
+    const int row = selectedRow();
+    if (row >= 0)
+        setWindowTitle(QStringLiteral("%1 - %2/%3").arg(m_savedCaption).arg(row + 1).arg(m_list->rowCount()));
     else
         setWindowTitle(m_savedCaption);
 }
@@ -617,7 +589,7 @@ void frmVELK::listFocused()
 
 void frmVELK::setEditing(bool editing)
 {
-    const bool rows = lvw1->topLevelItemCount() > 0;
+    const bool rows = m_list->rowCount() > 0;
     for (QPushButton* b : {cmdLoad, cmdQuery, cmdAdd, cmdClose})
         b->setEnabled(!editing);
     cmdEdit->setEnabled(!editing && rows);
@@ -639,11 +611,11 @@ void frmVELK::addProject()
 
 void frmVELK::editProject()
 {
-    QTreeWidgetItem* row = selectedRow();
-    if (!row)
+    const int row = selectedRow();
+    if (row < 0)
         return;
     MyGlobal::EditMode = 2;
-    m_oldNumber = row->text(ColNumber);
+    m_oldNumber = m_list->text(row, ColNumber);
     setEditing(true);
     txtQxID->setFocus();
 }
@@ -651,7 +623,7 @@ void frmVELK::editProject()
 void frmVELK::cancelEdit()
 {
     setEditing(false);
-    if (lvw1->topLevelItemCount() > 0)
+    if (m_list->rowCount() > 0)
         focusList();
 }
 
@@ -726,19 +698,18 @@ void frmVELK::confirm()
             r.cname = cname;
             r.year = project.year;
             r.ename = ename;
-            auto* item = new QTreeWidgetItem(rowTexts(lvw1->topLevelItemCount() + 1, r));
-            for (int c = ColRecommend; c <= ColGrassAward; ++c)
-                item->setTextAlignment(c, Qt::AlignCenter);
-            lvw1->addTopLevelItem(item);
-            lvw1->setCurrentItem(item);
+            m_list->append(r);
+            setCurrentRow(m_list->rowCount() - 1);
         } else {
             filesLeft = store().change(m_oldNumber, project);
-            if (QTreeWidgetItem* row = selectedRow()) {
-                row->setText(ColNumber, number);
-                row->setText(ColCategory, project.category);
-                row->setText(ColCname, cname);
-                row->setText(ColEname, ename);
-                row->setText(ColYear, project.year);
+            if (const int row = selectedRow(); row >= 0) {
+                CatalogueStore::Row r = m_list->rowAt(row);
+                r.number = number;
+                r.category = project.category;
+                r.cname = cname;
+                r.ename = ename;
+                r.year = project.year;
+                m_list->replace(row, r);
             }
         }
     } catch (const db::DbError& e) {
@@ -780,11 +751,10 @@ void frmVELK::chooseCategory()
 
 void frmVELK::deleteProject()
 {
-    QTreeWidgetItem* row = selectedRow();
-    if (!row)
+    const int position = selectedRow();
+    if (position < 0)
         return;
-    const QString number = row->text(ColNumber);
-    const int position = lvw1->indexOfTopLevelItem(row);
+    const QString number = m_list->text(position, ColNumber);
     const auto answer = m_dialogs.ask(
         this, QStringLiteral("当前成果记录编号: '%1'\n记录删除后,不能再恢复, 请再次确认是否删除当前记录 ?").arg(number),
         QStringLiteral("删除记录"), Dialogs::Buttons::YesNo, Dialogs::Button::No);
@@ -814,10 +784,10 @@ void frmVELK::deleteProject()
                 QStringLiteral("成果记录已经删除，但下列文件未能删除（可能正被其他程序打开），程序下次启动时会再试：\n%1")
                     .arg(result.filesLeft.join(QLatin1Char('\n'))),
                 QStringLiteral("删除记录"));
-        delete row;
-        const int count = lvw1->topLevelItemCount();
+        m_list->removeAt(position);
+        const int count = m_list->rowCount();
         if (count > 0) {
-            lvw1->setCurrentItem(lvw1->topLevelItem(qMin(position, count - 1)));
+            setCurrentRow(qMin(position, count - 1));
             ShowSelectedRecord(true);
             focusList();
         } else {
@@ -826,7 +796,7 @@ void frmVELK::deleteProject()
             ShowSelectedRecord(false);
         }
     }
-    if (lvw1->topLevelItemCount() == 0)
+    if (m_list->rowCount() == 0)
         setWindowTitle(m_savedCaption);
     StatusBar1->clearMessage();
 }
@@ -844,12 +814,12 @@ void frmVELK::openEditor()
     hide();
 
     int opened = -1;
-    if (QTreeWidgetItem* row = selectedRow()) {
-        MyGlobal::CurrentItemId = row->text(ColNumber);
+    if (const int row = selectedRow(); row >= 0) {
+        MyGlobal::CurrentItemId = m_list->text(row, ColNumber);
         MyGlobal::CurrentItemName = txtCname->text();
         MyGlobal::CurrentReviewGroup = QString::number(qMax(0, cboGroup->currentIndex()));
         MyGlobal::CurrentCategory = cboKind->currentText();
-        opened = lvw1->indexOfTopLevelItem(row);
+        opened = row;
         std::unique_ptr<QDialog> editor(m_editorFactory(parentWidget()));
         if (editor)
             editor->exec();
@@ -861,8 +831,8 @@ void frmVELK::openEditor()
     // shows itself again in any case, so that the user is never left without a window.
     cboKind->setCurrentIndex(0);
     loadList();
-    if (opened >= 0 && opened < lvw1->topLevelItemCount())
-        lvw1->setCurrentItem(lvw1->topLevelItem(opened));
+    if (opened >= 0 && opened < m_list->rowCount())
+        setCurrentRow(opened);
     show();
     activateWindow();
     focusList();
@@ -870,13 +840,13 @@ void frmVELK::openEditor()
 
 void frmVELK::reviewScore()
 {
-    QTreeWidgetItem* row = selectedRow();
-    if (!row) {
+    const int row = selectedRow();
+    if (row < 0) {
         m_dialogs.message(this, {QStringLiteral("请先载入数据，然后执行本操作 ！"), windowTitle(), Dialogs::Icon::None,
                                  Dialogs::Buttons::Ok, Dialogs::Button::Ok});
         return;
     }
-    MyGlobal::CurrentItemId = row->text(ColNumber);
+    MyGlobal::CurrentItemId = m_list->text(row, ColNumber);
     if (!m_reviewScoreFactory) {
         m_dialogs.inform(this, QStringLiteral("对不起，你现在的版本没有安装该模块！"), QStringLiteral("评审情况"));
         return;

@@ -14,8 +14,8 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+class CatalogueListModel;
 class LimitedTextEdit;
 class TypedTextValidator;
 namespace db {
@@ -76,7 +76,7 @@ private:
     void focusList();
     void listFocused();
     void sortByColumn(int column);
-    void renumberRows();
+    void setCurrentRow(int row);
 
     void setEditing(bool editing);
     void setNextEnabled(bool enabled);
@@ -89,8 +89,8 @@ private:
     void reviewScore();
     void reportFailure(const QString& description);
 
-    QTreeWidgetItem* selectedRow() const;
-    static QStringList rowTexts(int running, const CatalogueStore::Row& row);
+    // The current row of the list, else its first row; -1 when the list is empty.
+    int selectedRow() const;
 
     Dialogs& m_dialogs;
     std::unique_ptr<db::Database> m_db;
@@ -120,7 +120,8 @@ private:
     QPushButton* cmdPScore;
     QLineEdit* txtCname;
     LimitedTextEdit* txtEname;
-    QTreeWidget* lvw1;
+    QTreeView* lvw1;
+    CatalogueListModel* m_list; // lvw1's rows
     QStatusBar* StatusBar1;
 
     QMenuBar* m_menuBar;

@@ -165,9 +165,14 @@ QString Database::declaredType(const QString& table, const QString& field)
 
 int Database::declaredSize(const QString& table, const QString& field)
 {
+    return sizeOfDeclaredType(declaredType(table, field));
+}
+
+int Database::sizeOfDeclaredType(const QString& declaredType)
+{
     static const QRegularExpression sized(QStringLiteral("^\\s*TEXT\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
                                           QRegularExpression::CaseInsensitiveOption);
-    const auto m = sized.match(declaredType(table, field));
+    const auto m = sized.match(declaredType);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 

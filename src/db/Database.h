@@ -111,6 +111,8 @@ public:
     // Declared size of a text field in bytes of the system code page; 0 when the field has none (memo,
     // numbers) or does not exist.
     int declaredSize(const QString& table, const QString& field);
+    // The size in a declared type "TEXT(n)"; 0 for any other type.
+    static int sizeOfDeclaredType(const QString& declaredType);
 
     // Nested transactions are savepoints; see Transaction.
     void begin();

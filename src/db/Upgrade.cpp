@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 
+#include <QHash>
 #include <QVector>
 
 namespace db {
@@ -122,10 +123,38 @@ void EnsureField(const QString& databasePath, const QString& table, const QStrin
     tx.commit();
 }
 
+// Whether every step would find its field in place, at its size, and no index named "成果类别": the usual start,
+// checked on one connection instead of one per step.
+static bool upgradeIsDone(const QString& databasePath)
+{
+    Database db(databasePath);
+    if (db.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND name=?"),
+                  {QStringLiteral("成果类别")}))
+        return false;
+    QHash<QString, QHash<QString, QString>> declared; // table -> field -> declared type
+    for (const UpgradeStep& s : startupUpgradeSteps()) {
+        auto it = declared.find(s.table);
+        if (it == declared.end()) {
+            QHash<QString, QString> fields;
+            Statement q(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {s.table});
+            while (q.next())
+                fields.insert(q.text(0), q.text(1));
+            it = declared.insert(s.table, fields);
+        }
+        if (it->isEmpty() || !it->contains(s.field)) // no such table (EnsureField reports it), or a field to add
+            return false;
+        if (s.type == FieldType::Text && Database::sizeOfDeclaredType(it->value(s.field)) != s.size)
+            return false;
+    }
+    return true;
+}
+
 void runStartupUpgrade(const QString& databasePath)
 {
-    for (const UpgradeStep& s : startupUpgradeSteps())
-        EnsureField(databasePath, s.table, s.field, s.type, s.size);
+    if (!upgradeIsDone(databasePath))
+        for (const UpgradeStep& s : startupUpgradeSteps())
+            EnsureField(databasePath, s.table, s.field, s.type, s.size);
+    // The side-file journal, which databases of older installations lack.
     Database db(databasePath);
     Schema::ensureSideFileJournal(db);
 }

@@ -41,6 +41,7 @@ void openAttachmentFile(Dialogs& dialogs, QWidget* parent)
     if (!path)
         return;
     try {
+        const RunScope run; // the window shows the document once it is open and saved
         WordApplication word;
         if (QFileInfo::exists(*path)) {
             word.documents().open(*path);
@@ -68,6 +69,7 @@ void openDetailContentFile(Dialogs& dialogs, QWidget* parent)
     const QString templatePath =
         ProgramFolder::resolve(MyGlobal::ProgramFolder, QStringLiteral("doc/详细科学技术内容.dot"));
     try {
+        const RunScope run;
         WordApplication word;
         if (QFileInfo::exists(*path)) {
             word.documents().open(*path);

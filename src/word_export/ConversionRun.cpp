@@ -43,6 +43,8 @@ ConversionRun::Outcome ConversionRun::step(const std::function<void()>& body)
 void ConversionRun::run(const QString& projectNo)
 {
     Dialogs& dialogs = *m_ctx.dialogs;
+    // The document window shows the document once the run has ended; until then its commands are disabled.
+    const docengine::RunScope runScope;
     m_ctx.projectNo = projectNo;
     MyGlobal::CurrentItemId = projectNo;
 

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -220,11 +221,11 @@ void TestEndToEnd::addProjectInCatalogue(QWidget* catalogue)
     auto* cboKind = child<QComboBox>(catalogue, QStringLiteral("cboKind"));
     auto* txtCname = child<QLineEdit>(catalogue, QStringLiteral("txtCname"));
     auto* txtEname = child<QPlainTextEdit>(catalogue, QStringLiteral("txtEname"));
-    auto* lvw1 = child<QTreeWidget>(catalogue, QStringLiteral("lvw1"));
+    auto* lvw1 = child<QTreeView>(catalogue, QStringLiteral("lvw1"));
     QVERIFY(cboYear && txtQxID && cboKind && txtCname && txtEname && lvw1);
     QCOMPARE(catalogue->windowTitle(), QStringLiteral("Velk目录"));
     QCOMPARE(cboYear->currentText(), year());
-    QCOMPARE(lvw1->topLevelItemCount(), 0);
+    QCOMPARE(lvw1->model()->rowCount(), 0);
 
     // 添加: the number takes digits only; the category comes from the tree picker.
     click(catalogue, QStringLiteral("cmdAdd"));
@@ -252,14 +253,13 @@ void TestEndToEnd::addProjectInCatalogue(QWidget* catalogue)
     typeInto(txtEname, NameEn);
     click(catalogue, QStringLiteral("cmdOK"));
     QVERIFY2(dialogs().shown().isEmpty(), qPrintable(dialogs().texts().join(QLatin1Char('\n'))));
-    QCOMPARE(lvw1->topLevelItemCount(), 1);
-    QTreeWidgetItem* row = lvw1->topLevelItem(0);
-    QCOMPARE(row->text(1), projectNo());
-    QCOMPARE(row->text(2), Category);
-    QCOMPARE(row->text(3), NameCn);
-    QCOMPARE(row->text(8), year());
-    QCOMPARE(row->text(9), NameEn);
-    QVERIFY(lvw1->currentItem() == row);
+    QCOMPARE(lvw1->model()->rowCount(), 1);
+    QCOMPARE(lvw1->model()->index(0, 1).data().toString(), projectNo());
+    QCOMPARE(lvw1->model()->index(0, 2).data().toString(), Category);
+    QCOMPARE(lvw1->model()->index(0, 3).data().toString(), NameCn);
+    QCOMPARE(lvw1->model()->index(0, 8).data().toString(), year());
+    QCOMPARE(lvw1->model()->index(0, 9).data().toString(), NameEn);
+    QCOMPARE(lvw1->currentIndex().row(), 0);
     // Back to browsing: the list has the focus and the caption counts the rows.
     QTRY_VERIFY_WITH_TIMEOUT(lvw1->hasFocus(), 5000);
     QCOMPARE(catalogue->windowTitle(), QStringLiteral("Velk目录 - 1/1"));
@@ -405,18 +405,17 @@ void TestEndToEnd::saveOneContributorField(frmQXTJ_T8* details)
 void TestEndToEnd::backInCatalogue(QWidget* catalogue)
 {
     // The year's projects listed again, the opened one selected and shown, with the level that the editor saved.
-    auto* lvw1 = child<QTreeWidget>(catalogue, QStringLiteral("lvw1"));
+    auto* lvw1 = child<QTreeView>(catalogue, QStringLiteral("lvw1"));
     auto* txtQxID = child<QLineEdit>(catalogue, QStringLiteral("txtQxID"));
     QVERIFY(lvw1 && txtQxID);
-    QCOMPARE(lvw1->topLevelItemCount(), 1);
-    QTreeWidgetItem* row = lvw1->topLevelItem(0);
-    QCOMPARE(row->text(0), QStringLiteral("1"));
-    QCOMPARE(row->text(1), projectNo());
-    QCOMPARE(row->text(2), Category);
-    QCOMPARE(row->text(3), NameCn);
-    QCOMPARE(row->text(4), QStringLiteral("1"));
-    QCOMPARE(row->text(8), year());
-    QVERIFY(lvw1->currentItem() == row);
+    QCOMPARE(lvw1->model()->rowCount(), 1);
+    QCOMPARE(lvw1->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+    QCOMPARE(lvw1->model()->index(0, 1).data().toString(), projectNo());
+    QCOMPARE(lvw1->model()->index(0, 2).data().toString(), Category);
+    QCOMPARE(lvw1->model()->index(0, 3).data().toString(), NameCn);
+    QCOMPARE(lvw1->model()->index(0, 4).data().toString(), QStringLiteral("1"));
+    QCOMPARE(lvw1->model()->index(0, 8).data().toString(), year());
+    QCOMPARE(lvw1->currentIndex().row(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(lvw1->hasFocus(), 5000);
     QCOMPARE(txtQxID->text(), projectNo());
     QCOMPARE(catalogue->windowTitle(), QStringLiteral("Velk目录 - 1/1"));

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -56,11 +57,11 @@ template <typename T> void whenModal(std::function<void(T*)> action)
 }
 
 // The texts of one column of a list, top to bottom.
-inline QStringList column(QTreeWidget* list, int c)
+inline QStringList column(const QAbstractItemView* list, int c)
 {
     QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out.append(list->topLevelItem(i)->text(c));
+    for (int i = 0; i < listRowCount(list); ++i)
+        out.append(listText(list, i, c));
     return out;
 }
 

@@ -63,8 +63,8 @@ std::unique_ptr<frmVELK> TestCatalogueDelete::listed()
 
 void TestCatalogueDelete::select(frmVELK& w, int row)
 {
-    auto* list = child<QTreeWidget>(&w, "lvw1");
-    list->setCurrentItem(list->topLevelItem(row));
+    auto* list = child<QTreeView>(&w, "lvw1");
+    setListCurrentRow(list, row);
 }
 
 void TestCatalogueDelete::answeringNoKeepsEverything()
@@ -83,7 +83,7 @@ void TestCatalogueDelete::answeringNoKeepsEverything()
     QCOMPARE(question.icon, Dialogs::Icon::Question);
     QCOMPARE(question.buttons, Dialogs::Buttons::YesNo);
     QCOMPARE(question.defaultButton, Dialogs::Button::No);
-    QCOMPARE(child<QTreeWidget>(w.get(), "lvw1")->topLevelItemCount(), 5);
+    QCOMPARE(listRowCount(child<QTreeView>(w.get(), "lvw1")), 5);
     QCOMPARE(childRowCounts(m_numbers[2]), QList<int>(8, 1));
     QVERIFY(QFile::exists(sideFile(m_numbers[2], SideFiles::Kind::Attachment)));
     QCOMPARE(child<QStatusBar>(w.get(), "StatusBar1")->currentMessage(), QString());
@@ -148,12 +148,11 @@ void TestCatalogueDelete::selectsTheFollowingRow()
     select(*w, row);
     m_folder->dialogs.answer(Dialogs::Button::Yes);
     click(w.get(), "cmdDelete");
-    auto* list = child<QTreeWidget>(w.get(), "lvw1");
+    auto* list = child<QTreeView>(w.get(), "lvw1");
     QCOMPARE(column(list, 0), running);
-    QCOMPARE(list->currentItem()->text(1), selected);
+    QCOMPARE(listText(list, listCurrentRow(list), 1), selected);
     QCOMPARE(child<QLineEdit>(w.get(), "txtQxID")->text(), selected);
-    QCOMPARE(w->windowTitle(),
-             QStringLiteral("Velk目录 - %1/4").arg(list->indexOfTopLevelItem(list->currentItem()) + 1));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Velk目录 - %1/4").arg(listCurrentRow(list) + 1));
 }
 
 void TestCatalogueDelete::deletingTheOnlyRow()
@@ -167,7 +166,7 @@ void TestCatalogueDelete::deletingTheOnlyRow()
     m_folder->dialogs.answer(Dialogs::Button::Yes);
     click(w.get(), "cmdDelete");
 
-    QCOMPARE(child<QTreeWidget>(w.get(), "lvw1")->topLevelItemCount(), 0);
+    QCOMPARE(listRowCount(child<QTreeView>(w.get(), "lvw1")), 0);
     QCOMPARE(child<QLineEdit>(w.get(), "txtQxID")->text(), QString());
     QCOMPARE(child<QLineEdit>(w.get(), "txtCname")->text(), QString());
     QVERIFY(!child<QAbstractButton>(w.get(), "cmdEdit")->isEnabled());
@@ -188,7 +187,7 @@ void TestCatalogueDelete::projectGoneMeanwhile()
     QCOMPARE(box.text, QStringLiteral("好像有点不大对劲, 怎么在申报书中没有找到该编号的记录呢 !"));
     QCOMPARE(box.title, QStringLiteral("删除记录"));
     QCOMPARE(box.icon, Dialogs::Icon::Warning);
-    QCOMPARE(child<QTreeWidget>(w.get(), "lvw1")->topLevelItemCount(), 5);
+    QCOMPARE(listRowCount(child<QTreeView>(w.get(), "lvw1")), 5);
     QCOMPARE(childRowCounts(m_numbers[3]), QList<int>(8, 1));
     QCOMPARE(child<QStatusBar>(w.get(), "StatusBar1")->currentMessage(), QString());
 }
@@ -213,7 +212,7 @@ void TestCatalogueDelete::failureLeavesTheProjectWhole()
     QCOMPARE(childRowCounts(m_numbers[0]), QList<int>(8, 1));
     QVERIFY(QFile::exists(sideFile(m_numbers[0], SideFiles::Kind::DetailContent)));
     QVERIFY(QFile::exists(sideFile(m_numbers[0], SideFiles::Kind::Attachment)));
-    QCOMPARE(child<QTreeWidget>(w.get(), "lvw1")->topLevelItemCount(), 5);
+    QCOMPARE(listRowCount(child<QTreeView>(w.get(), "lvw1")), 5);
     QCOMPARE(child<QStatusBar>(w.get(), "StatusBar1")->currentMessage(), QString());
 }
 
@@ -239,7 +238,7 @@ void TestCatalogueDelete::sideFileThatCannotBeDeletedIsReported()
              0);
     QCOMPARE(childRowCounts(m_numbers[0]), QList<int>(8, 0));
     QVERIFY(!QFile::exists(sideFile(m_numbers[0], SideFiles::Kind::DetailContent)));
-    QCOMPARE(child<QTreeWidget>(w.get(), "lvw1")->topLevelItemCount(), 4);
+    QCOMPARE(listRowCount(child<QTreeView>(w.get(), "lvw1")), 4);
 }
 
 QTEST_MAIN(TestCatalogueDelete)

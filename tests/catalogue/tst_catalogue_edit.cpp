@@ -159,7 +159,7 @@ void TestCatalogueEdit::refusesBadInput()
         QCOMPARE(child<QLineEdit>(w.get(), "txtQxID")->selectedText(), number);
     QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\"")).toInt(), 2);
     QVERIFY(child<QAbstractButton>(w.get(), "cmdOK")->isEnabled()); // still adding
-    QCOMPARE(child<QTreeWidget>(w.get(), "lvw1")->topLevelItemCount(), 2);
+    QCOMPARE(listRowCount(child<QTreeView>(w.get(), "lvw1")), 2);
 }
 
 void TestCatalogueEdit::chineseNameAgainstDeclaredSize_data()
@@ -333,7 +333,7 @@ void TestCatalogueEdit::overLongStoredNamesCanBeShortened()
 void TestCatalogueEdit::addsAProject()
 {
     auto w = listed();
-    auto* list = child<QTreeWidget>(w.get(), "lvw1");
+    auto* list = child<QTreeView>(w.get(), "lvw1");
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     clickListHeader(list, 1);
     clickListHeader(list, 1); // sorted descending: the new row still goes to the end
@@ -369,15 +369,14 @@ void TestCatalogueEdit::addsAProject()
     QCOMPARE(q.integer(6), qint64(1));
     QCOMPARE(MyGlobal::SelectedCategoryCode, QStringLiteral("32"));
 
-    QCOMPARE(list->topLevelItemCount(), 3);
-    const QTreeWidgetItem* added = list->topLevelItem(2);
-    QCOMPARE(list->currentItem(), added);
-    QCOMPARE(added->text(0), QStringLiteral("3"));
-    QCOMPARE(added->text(1), QStringLiteral("000610199"));
-    QCOMPARE(added->text(2), QStringLiteral("专业服务"));
-    QCOMPARE(added->text(3), QStringLiteral("新的项目"));
-    QCOMPARE(added->text(4), QString());
-    QCOMPARE(added->text(8), QStringLiteral("2006"));
+    QCOMPARE(listRowCount(list), 3);
+    QCOMPARE(listCurrentRow(list), 2);
+    QCOMPARE(listText(list, 2, 0), QStringLiteral("3"));
+    QCOMPARE(listText(list, 2, 1), QStringLiteral("000610199"));
+    QCOMPARE(listText(list, 2, 2), QStringLiteral("专业服务"));
+    QCOMPARE(listText(list, 2, 3), QStringLiteral("新的项目"));
+    QCOMPARE(listText(list, 2, 4), QString());
+    QCOMPARE(listText(list, 2, 8), QStringLiteral("2006"));
     QVERIFY(child<QAbstractButton>(w.get(), "cmdAdd")->isEnabled()); // browsing again
     QVERIFY(!child<QAbstractButton>(w.get(), "cmdOK")->isEnabled());
 }
@@ -457,7 +456,7 @@ void TestCatalogueEdit::changingNamesLeavesTheRestAlone()
     QCOMPARE(q.text(3), QStringLiteral("Air"));
     QCOMPARE(childRowCounts(QStringLiteral("200610101")), QList<int>(8, 1));
     QVERIFY(QFile::exists(sideFile(QStringLiteral("200610101"), SideFiles::Kind::DetailContent)));
-    QCOMPARE(child<QTreeWidget>(w.get(), "lvw1")->topLevelItem(0)->text(3), QStringLiteral("大气环流研究"));
+    QCOMPARE(listText(child<QTreeView>(w.get(), "lvw1"), 0, 3), QStringLiteral("大气环流研究"));
 }
 
 void TestCatalogueEdit::renumberingMovesTheWholeProject()
@@ -484,7 +483,7 @@ void TestCatalogueEdit::renumberingMovesTheWholeProject()
         QVERIFY(!QFile::exists(sideFile(oldNo, kind)));
         QVERIFY(readFile(sideFile(newNo, kind)).endsWith("of " + oldNo.toUtf8()));
     }
-    QCOMPARE(child<QTreeWidget>(w.get(), "lvw1")->topLevelItem(0)->text(1), newNo);
+    QCOMPARE(listText(child<QTreeView>(w.get(), "lvw1"), 0, 1), newNo);
 
     // A project without side files moves without them.
     click(w.get(), "cmdEdit");
@@ -577,7 +576,7 @@ void TestCatalogueEdit::failedRenumberingLeavesTheOldProjectWhole()
     // The window stays in its mode with the inputs as typed, and the list row keeps the old number.
     QVERIFY(child<QAbstractButton>(w.get(), "cmdOK")->isEnabled());
     QCOMPARE(number->text(), newNo);
-    QCOMPARE(child<QTreeWidget>(w.get(), "lvw1")->topLevelItem(0)->text(1), oldNo);
+    QCOMPARE(listText(child<QTreeView>(w.get(), "lvw1"), 0, 1), oldNo);
 }
 
 QTEST_MAIN(TestCatalogueEdit)

@@ -53,12 +53,12 @@ void TestCatalogueEditorHandoff::withoutEditorNextStaysDisabled()
     w.setEditorFactory({});
     w.show();
     click(&w, "cmdLoad");
-    QCOMPARE(child<QTreeWidget>(&w, "lvw1")->topLevelItemCount(), 3);
+    QCOMPARE(listRowCount(child<QTreeView>(&w, "lvw1")), 3);
     QVERIFY(child<QAbstractButton>(&w, "cmdEdit")->isEnabled());
     QVERIFY(!child<QAbstractButton>(&w, "cmdNext")->isEnabled());
 
-    auto* list = child<QTreeWidget>(&w, "lvw1");
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    auto* list = child<QTreeView>(&w, "lvw1");
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, listRowRect(list, 0).center());
     QVERIFY(w.isVisible());
 
     w.setEditorFactory([](QWidget* parent) { return new QDialog(parent); });
@@ -69,7 +69,7 @@ void TestCatalogueEditorHandoff::withoutEditorNextStaysDisabled()
 void TestCatalogueEditorHandoff::editorRunsWhileCatalogueHidden()
 {
     frmVELK w(m_folder->dialogs);
-    auto* list = child<QTreeWidget>(&w, "lvw1");
+    auto* list = child<QTreeView>(&w, "lvw1");
 
     struct Seen
     {
@@ -104,15 +104,15 @@ void TestCatalogueEditorHandoff::editorRunsWhileCatalogueHidden()
         auto* kind = child<QComboBox>(&w, "cboKind");
         kind->setCurrentIndex(kind->findText(QStringLiteral("理论与方法研究")));
         click(&w, "cmdLoad");
-        QCOMPARE(list->topLevelItemCount(), 2);
-        clickListItem(list, list->topLevelItem(1));
+        QCOMPARE(listRowCount(list), 2);
+        clickListRow(list, 1);
         click(&w, "cmdNext");
         // Still inside the catalogue's exec(): it must go on running after the editor.
         QTimer::singleShot(0, &w, [&] {
             catalogueRanOn = true;
             visibleAfter = w.isVisible();
-            rowsAfter = list->topLevelItemCount();
-            selectedAfter = list->currentItem() ? list->currentItem()->text(1) : QString();
+            rowsAfter = listRowCount(list);
+            selectedAfter = listCurrentRow(list) >= 0 ? listText(list, listCurrentRow(list), 1) : QString();
             click(&w, "cmdClose");
         });
     });
@@ -142,15 +142,15 @@ void TestCatalogueEditorHandoff::doubleClickOnEmptyListReloadsOnly()
         ++editors;
         return new QDialog(parent);
     });
-    auto* list = child<QTreeWidget>(&w, "lvw1");
+    auto* list = child<QTreeView>(&w, "lvw1");
     bool visibleAfter = false;
     int rowsAfter = -1;
     QTimer::singleShot(0, &w, [&] {
-        QCOMPARE(list->topLevelItemCount(), 0);
+        QCOMPARE(listRowCount(list), 0);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         QTimer::singleShot(0, &w, [&] {
             visibleAfter = w.isVisible();
-            rowsAfter = list->topLevelItemCount();
+            rowsAfter = listRowCount(list);
             w.close();
         });
     });

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void queryConditionNamingTheYear();
     void choosingTheShownYearAgainSetsTheWorkingYear();
     void typedConditionKeepsOrInsideTheYear();
+    void longConditionListsItsRows();
     void selectedRowFillsTheInputs();
     void hints();
     void modes();
@@ -112,7 +113,7 @@ void TestCatalogueListing::loadsTheWindow()
     QCOMPARE(kind->findText(QStringLiteral("杂")), -1);
     QCOMPARE(child<QComboBox>(&again, "cboGroup")->currentText(), QStringLiteral("(全部)"));
     QVERIFY(child<QComboBox>(&again, "cboGroup")->isHidden());
-    QCOMPARE(child<QTreeWidget>(&again, "lvw1")->topLevelItemCount(), 0);
+    QCOMPARE(listRowCount(child<QTreeView>(&again, "lvw1")), 0);
     QVERIFY(m_folder->dialogs.shown().isEmpty());
 }
 
@@ -122,11 +123,11 @@ void TestCatalogueListing::listsAYearInColumns()
     w.show();
     setYear(w, QStringLiteral("2006"));
     click(&w, "cmdLoad");
-    auto* list = child<QTreeWidget>(&w, "lvw1");
+    auto* list = child<QTreeView>(&w, "lvw1");
 
     QStringList headers;
-    for (int c = 0; c < list->columnCount(); ++c)
-        headers.append(list->headerItem()->text(c));
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        headers.append(list->model()->headerData(c, Qt::Horizontal).toString());
     QCOMPARE(headers,
              (QStringList{QStringLiteral("序号"), QStringLiteral("项目编号"), QStringLiteral("成果类别"),
                           QStringLiteral("中文名称"), QStringLiteral("推荐局奖等级"), QStringLiteral("获局奖等级"),
@@ -137,21 +138,20 @@ void TestCatalogueListing::listsAYearInColumns()
     QCOMPARE(column(list, 0),
              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
 
-    const QTreeWidgetItem* first = list->topLevelItem(0);
     QStringList texts;
-    for (int c = 1; c < list->columnCount(); ++c)
-        texts.append(first->text(c));
+    for (int c = 1; c < list->model()->columnCount(); ++c)
+        texts.append(listText(list, 0, c));
     QCOMPARE(texts, (QStringList{QStringLiteral("200610101"), QStringLiteral("理论与方法研究"), QStringLiteral("丙"),
                                  QStringLiteral(" "), QStringLiteral("1"), QStringLiteral("2.5"), QStringLiteral("3"),
                                  QStringLiteral("2006"), QStringLiteral("Third")}));
     // An empty 推荐等级 stays empty, a Null one shows a blank; a Null 基层申报等级 shows empty text.
-    QCOMPARE(list->topLevelItem(1)->text(4), QString());
-    QCOMPARE(list->topLevelItem(1)->text(6), QStringLiteral("1"));
-    QCOMPARE(list->topLevelItem(2)->text(6), QString());
-    QCOMPARE(list->topLevelItem(2)->text(7), QString());
+    QCOMPARE(listText(list, 1, 4), QString());
+    QCOMPARE(listText(list, 1, 6), QStringLiteral("1"));
+    QCOMPARE(listText(list, 2, 6), QString());
+    QCOMPARE(listText(list, 2, 7), QString());
 
     QCOMPARE(MyGlobal::CurrentItemYear, QStringLiteral("2006"));
-    QCOMPARE(list->currentItem(), first);
+    QCOMPARE(listCurrentRow(list), 0);
     QCOMPARE(w.windowTitle(), QStringLiteral("Velk目录 - 1/4"));
     QVERIFY(child<QAbstractButton>(&w, "cmdEdit")->isEnabled());
     QVERIFY(child<QAbstractButton>(&w, "cmdDelete")->isEnabled());
@@ -188,7 +188,7 @@ void TestCatalogueListing::filters()
     setYear(w, year);
     setKind(w, kind);
     click(&w, "cmdLoad");
-    QCOMPARE(column(child<QTreeWidget>(&w, "lvw1"), 1), numbers);
+    QCOMPARE(column(child<QTreeView>(&w, "lvw1"), 1), numbers);
     QCOMPARE(MyGlobal::CurrentItemYear, year == QStringLiteral("(全部)") ? QString() : year);
 }
 
@@ -245,7 +245,7 @@ void TestCatalogueListing::sortFlipsOnEveryHeaderClick()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     setYear(w, QStringLiteral("(全部)"));
     click(&w, "cmdLoad");
-    auto* list = child<QTreeWidget>(&w, "lvw1");
+    auto* list = child<QTreeView>(&w, "lvw1");
     const QStringList ascending = column(list, 1);
     QStringList descending = ascending;
     std::reverse(descending.begin(), descending.end());
@@ -277,8 +277,8 @@ void TestCatalogueListing::sortsRunningNumbersAsText()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     setYear(w, QStringLiteral("(全部)"));
     click(&w, "cmdLoad");
-    auto* list = child<QTreeWidget>(&w, "lvw1");
-    QCOMPARE(list->topLevelItemCount(), 12);
+    auto* list = child<QTreeView>(&w, "lvw1");
+    QCOMPARE(listRowCount(list), 12);
     const QStringList before = column(list, 1);
 
     clickListHeader(list, 0); // ascending by the running number as text: 1, 10, 11, 12, 2, ..., 9
@@ -307,7 +307,7 @@ void TestCatalogueListing::queryConditionWithWorkingYear()
     click(&w, "cmdQuery");
     QCOMPARE(MyGlobal::QueryCondition, QStringLiteral("中文名称<>'丙'"));
     // Combined with the working year as stored: the row with blanks around its year is not listed; table order.
-    QCOMPARE(column(child<QTreeWidget>(&w, "lvw1"), 1),
+    QCOMPARE(column(child<QTreeView>(&w, "lvw1"), 1),
              (QStringList{QStringLiteral("200620101"), QStringLiteral("200610109")}));
     QCOMPARE(child<QComboBox>(&w, "cboYear")->currentText(), QStringLiteral("2006"));
     QVERIFY(child<QAbstractButton>(&w, "cmdEdit")->isEnabled());
@@ -326,12 +326,12 @@ void TestCatalogueListing::queryConditionNamingTheYear()
     click(&w, "cmdQuery");
     QCOMPARE(child<QComboBox>(&w, "cboYear")->currentIndex(), 0);
     QCOMPARE(MyGlobal::CurrentItemYear, QString());
-    QCOMPARE(column(child<QTreeWidget>(&w, "lvw1"), 1), QStringList{QStringLiteral("200510101")});
+    QCOMPARE(column(child<QTreeView>(&w, "lvw1"), 1), QStringList{QStringLiteral("200510101")});
 
     // Cancelled: nothing changes.
     whenModal<frmQuery>([](frmQuery* q) { click(q, "cmdCancel"); });
     click(&w, "cmdQuery");
-    QCOMPARE(column(child<QTreeWidget>(&w, "lvw1"), 1), QStringList{QStringLiteral("200510101")});
+    QCOMPARE(column(child<QTreeView>(&w, "lvw1"), 1), QStringList{QStringLiteral("200510101")});
 }
 
 void TestCatalogueListing::choosingTheShownYearAgainSetsTheWorkingYear()
@@ -342,8 +342,8 @@ void TestCatalogueListing::choosingTheShownYearAgainSetsTheWorkingYear()
     auto* year = child<QComboBox>(&w, "cboYear");
     setYear(w, QStringLiteral("(全部)"));
     click(&w, "cmdLoad");
-    auto* list = child<QTreeWidget>(&w, "lvw1");
-    clickListItem(list, list->topLevelItem(1)); // a project of 2006: the year box shows its year
+    auto* list = child<QTreeView>(&w, "lvw1");
+    clickListRow(list, 1); // a project of 2006: the year box shows its year
     click(&w, "cmdLoad");
     QCOMPARE(MyGlobal::CurrentItemYear, QStringLiteral("2006"));
     QCOMPARE(year->currentIndex(), 0);
@@ -379,7 +379,7 @@ void TestCatalogueListing::typedConditionKeepsOrInsideTheYear()
     });
     click(&w, "cmdQuery");
     // 乙 is a project of 2005: the OR does not reach past the working year.
-    QCOMPARE(column(child<QTreeWidget>(&w, "lvw1"), 1), QStringList{QStringLiteral("200620101")});
+    QCOMPARE(column(child<QTreeView>(&w, "lvw1"), 1), QStringList{QStringLiteral("200620101")});
 
     // A condition that finds nothing shows the empty-listing message with both boxes, which show the row that
     // was listed last.
@@ -389,10 +389,51 @@ void TestCatalogueListing::typedConditionKeepsOrInsideTheYear()
         click(q, "cmdOK");
     });
     click(&w, "cmdQuery");
-    QCOMPARE(child<QTreeWidget>(&w, "lvw1")->topLevelItemCount(), 0);
+    QCOMPARE(listRowCount(child<QTreeView>(&w, "lvw1")), 0);
     QVERIFY(m_folder->dialogs.last().message.text.endsWith(
         QStringLiteral(">>> 您设置的条件：年度=2006,  成果类别='业务技术开发' <<<")));
     QVERIFY(!child<QAbstractButton>(&w, "cmdEdit")->isEnabled());
+}
+
+// Five hundred project numbers joined by OR, as a user makes them with 加入 one after another: the catalogue
+// lists them; past what the database takes, the refusal says which limit was passed.
+void TestCatalogueListing::longConditionListsItsRows()
+{
+    frmVELK w(m_folder->dialogs);
+    w.show();
+    setYear(w, QStringLiteral("2006"));
+    QStringList numbers;
+    for (int i = 0; i < 498; ++i)
+        numbers.append(QStringLiteral("项目编号='2099%1'").arg(i, 5, 10, QLatin1Char('0')));
+    numbers.append(QStringLiteral("项目编号='200610109'"));
+    numbers.append(QStringLiteral("项目编号='200620101'"));
+    const auto typed = [](const QString& condition) {
+        return [condition](frmQuery* q) {
+            child<QTabWidget>(q, "SSTab1")->setCurrentIndex(1);
+            child<QPlainTextEdit>(q, "txtExpress")->setPlainText(condition);
+            click(q, "cmdOK");
+        };
+    };
+    whenModal<frmQuery>(typed(numbers.join(QStringLiteral(" OR "))));
+    click(&w, "cmdQuery");
+    QCOMPARE(column(child<QTreeView>(&w, "lvw1"), 1),
+             (QStringList{QStringLiteral("200620101"), QStringLiteral("200610109")}));
+
+    QStringList contains;
+    for (int i = 0; i < 1200; ++i)
+        contains.append(QStringLiteral("InStr(中文名称,'%1')>0").arg(i));
+    m_folder->dialogs.clear();
+    QString refusal;
+    whenModal<frmQuery>([&](frmQuery* q) {
+        typed(contains.join(QStringLiteral(" OR ")))(q); // refused: the query window stays open
+        if (!m_folder->dialogs.messages().isEmpty())
+            refusal = m_folder->dialogs.last().message.text;
+        click(q, "cmdCancel");
+    });
+    click(&w, "cmdQuery");
+    QVERIFY2(refusal.contains(QStringLiteral("1000 层")), qPrintable(refusal));
+    QCOMPARE(column(child<QTreeView>(&w, "lvw1"), 1),
+             (QStringList{QStringLiteral("200620101"), QStringLiteral("200610109")}));
 }
 
 void TestCatalogueListing::selectedRowFillsTheInputs()
@@ -402,15 +443,15 @@ void TestCatalogueListing::selectedRowFillsTheInputs()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     setYear(w, QStringLiteral("(全部)"));
     click(&w, "cmdLoad");
-    auto* list = child<QTreeWidget>(&w, "lvw1");
-    clickListItem(list, list->topLevelItem(4)); // 200620101, category "业务技术开发 "
+    auto* list = child<QTreeView>(&w, "lvw1");
+    clickListRow(list, 4); // 200620101, category "业务技术开发 "
     QCOMPARE(w.windowTitle(), QStringLiteral("Velk目录 - 5/5"));
     QCOMPARE(child<QLineEdit>(&w, "txtQxID")->text(), QStringLiteral("200620101"));
     QCOMPARE(child<QLineEdit>(&w, "txtCname")->text(), QStringLiteral("甲"));
     QCOMPARE(child<QComboBox>(&w, "cboKind")->currentText(), QStringLiteral("业务技术开发"));
     QCOMPARE(child<QComboBox>(&w, "cboYear")->currentText(), QStringLiteral("2006"));
 
-    clickListItem(list, list->topLevelItem(1)); // 200610101 with its English name
+    clickListRow(list, 1); // 200610101 with its English name
     QCOMPARE(w.windowTitle(), QStringLiteral("Velk目录 - 2/5"));
     QCOMPARE(child<QPlainTextEdit>(&w, "txtEname")->toPlainText(), QStringLiteral("Third"));
     QCOMPARE(child<QComboBox>(&w, "cboKind")->currentText(), QStringLiteral("理论与方法研究"));

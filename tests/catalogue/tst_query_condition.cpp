@@ -21,6 +21,8 @@ private Q_SLOTS:
     void bindsEveryLiteral();
     void orStaysInsideTheYearFilter();
     void emptyConditionSelectsEverything();
+    void longChains_data();
+    void longChains();
     void refuses_data();
     void refuses();
     void literalBuilders();
@@ -140,6 +142,14 @@ void TestQueryCondition::selectsRows_data()
     QTest::newRow("left without dollar") << QStringLiteral("Left(项目编号, 6)='200510'") << QStringList{p1};
     QTest::newRow("instr from a later start counts from the beginning")
         << QStringLiteral("InStr(5,项目编号,'1')=5") << QStringList{p1, p4};
+    QTest::newRow("equalities on one field ignore ASCII case")
+        << QStringLiteral("英文名称='study' OR 英文名称='WATER MODEL' OR 英文名称='none'") << QStringList{p2, p4};
+    QTest::newRow("equalities on one field, literal first")
+        << QStringLiteral("'2006'=年度 OR 年度='2004' OR '200510101'=项目编号") << QStringList{p1, p4, p3};
+    QTest::newRow("equalities on a number field")
+        << QStringLiteral("基层奖励等级=2 OR 基层奖励等级=7 OR 年度='2006'") << QStringList{p2, p4, p3};
+    QTest::newRow("dates in a chain stay dates")
+        << QStringLiteral("起始时间=#2003-1-1# OR 起始时间=#2001-5-1#") << QStringList{p1, p2};
     QTest::newRow("a quote that tries to close the literal")
         << QStringLiteral("中文名称='x'' OR ''1''=''1'") << QStringList{};
 }
@@ -200,6 +210,40 @@ void TestQueryCondition::emptyConditionSelectsEverything()
     QCOMPARE(select(QString()).size(), 4);
 }
 
+// Conditions as long as a user makes them by adding one comparison after another (加入): hundreds of ORs, runs
+// of equalities on one field among them, and long AND chains.
+void TestQueryCondition::longChains_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QStringList>("numbers");
+    const QString p1 = QStringLiteral("200510101"), p2 = QStringLiteral("200520201"), p4 = QStringLiteral("200610102");
+    QStringList numbers, mixed, ands;
+    for (int i = 0; i < 498; ++i)
+        numbers.append(QStringLiteral("项目编号='2099%1'").arg(i, 5, 10, QLatin1Char('0')));
+    numbers.append(QStringLiteral("项目编号='200510101'"));
+    numbers.append(QStringLiteral("项目编号 = '200610102'"));
+    QTest::newRow("500 project numbers") << numbers.join(QStringLiteral(" OR ")) << QStringList{p1, p4};
+    for (int i = 0; i < 250; ++i) {
+        mixed.append(QStringLiteral("中文名称='无此名称%1'").arg(i));
+        mixed.append(QStringLiteral("InStr(1,主要完成人,'无此人%1')>0").arg(i));
+    }
+    mixed.append(QStringLiteral("主要完成人 Like '*王五*'"));
+    QTest::newRow("500 different comparisons") << mixed.join(QStringLiteral("\r\n OR ")) << QStringList{p2};
+    for (int i = 0; i < 500; ++i)
+        ands.append(QStringLiteral("投资额1>=%1").arg(-i));
+    QTest::newRow("500 ANDs") << ands.join(QStringLiteral(" AND ")) << QStringList{p1, p2, p4};
+    QTest::newRow("500 ORs in parentheses, within an AND")
+        << QStringLiteral("年度='2005' AND (") + mixed.join(QStringLiteral(" OR ")) + QStringLiteral(")")
+        << QStringList{p2};
+}
+
+void TestQueryCondition::longChains()
+{
+    QFETCH(QString, condition);
+    QFETCH(QStringList, numbers);
+    QCOMPARE(select(condition), numbers);
+}
+
 void TestQueryCondition::refuses_data()
 {
     QTest::addColumn<QString>("condition");
@@ -231,6 +275,15 @@ void TestQueryCondition::refuses_data()
     QTest::newRow("engine operator") << QStringLiteral("中文名称='a' || 'b'") << QStringLiteral("|");
     QTest::newRow("blob literal") << QStringLiteral("中文名称=x'41'") << QStringLiteral("不是申报书的字段");
     QTest::newRow("too deep") << QString(200, QLatin1Char('(')) << QStringLiteral("嵌套");
+    QStringList many;
+    for (int i = 0; i < 1200; ++i)
+        many.append(QStringLiteral("InStr(中文名称,'%1')>0").arg(i));
+    QTest::newRow("more ORs than the database takes") << many.join(QStringLiteral(" OR ")) << QStringLiteral("1000 层");
+    QString calls = QStringLiteral("中文名称");
+    for (int i = 0; i < 30; ++i)
+        calls = QStringLiteral("InStr(2, %1, 'a')").arg(calls);
+    QTest::newRow("calls nested deeper than the database takes")
+        << calls + QStringLiteral(">0") << QStringLiteral("括号嵌套太深");
 }
 
 void TestQueryCondition::refuses()

@@ -14,6 +14,8 @@ class TestStartupUpgrade : public QObject
 private Q_SLOTS:
     void upgradesAnOldDatabase();
     void freshDatabaseNeedsNothing();
+    void currentDatabaseButOneThing_data();
+    void currentDatabaseButOneThing();
     void nonTextStepLooksAtExistenceOnly();
     void wideFieldShrinksWithValuesKept();
     void failedStepLeavesTableWhole();
@@ -95,6 +97,40 @@ void TestStartupUpgrade::freshDatabaseNeedsNothing()
     db::runStartupUpgrade(folder.databasePath());
     db::Database after(folder.databasePath());
     QCOMPARE(after.scalar(QStringLiteral("SELECT group_concat(sql, ';') FROM sqlite_master")).toString(), schema);
+}
+
+// A current database with one thing of an older one: the start-up, which checks the whole current schema at
+// once before it looks at any step, still finds and mends that one thing.
+void TestStartupUpgrade::currentDatabaseButOneThing_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("field");    // the field that must be back at its size
+    QTest::addColumn<QString>("declared"); // its declared type afterwards
+    QTest::newRow("a text field too narrow")
+        << QStringLiteral(
+               "ALTER TABLE \"申报书\" DROP COLUMN \"主审1\"; ALTER TABLE \"申报书\" ADD COLUMN \"主审1\" TEXT(10)")
+        << QStringLiteral("主审1") << QStringLiteral("TEXT(20)");
+    QTest::newRow("a field missing") << QStringLiteral("ALTER TABLE \"申报书\" DROP COLUMN \"副审评分\"")
+                                     << QStringLiteral("副审评分") << QStringLiteral("FLOAT");
+}
+
+void TestStartupUpgrade::currentDatabaseButOneThing()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, field);
+    QFETCH(QString, declared);
+    TestProgramFolder folder;
+    try {
+        {
+            db::Database db(folder.databasePath());
+            db.executeScript(change);
+        }
+        db::runStartupUpgrade(folder.databasePath());
+    } catch (const db::DbError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    db::Database db(folder.databasePath());
+    QCOMPARE(db.declaredType(QStringLiteral("申报书"), field), declared);
 }
 
 void TestStartupUpgrade::nonTextStepLooksAtExistenceOnly()

@@ -18,8 +18,42 @@ inline void clickListRow(QTreeWidget* list, int row)
     clickListItem(list, list->topLevelItem(row));
 }
 
+// Lists shown through a model (a QTreeView over a table model): reading rows, choosing one, clicking one.
+inline int listRowCount(const QAbstractItemView* list)
+{
+    return list->model()->rowCount();
+}
+
+inline QString listText(const QAbstractItemView* list, int row, int column)
+{
+    return list->model()->index(row, column).data().toString();
+}
+
+inline int listCurrentRow(const QAbstractItemView* list)
+{
+    return list->currentIndex().isValid() ? list->currentIndex().row() : -1;
+}
+
+inline void setListCurrentRow(QAbstractItemView* list, int row)
+{
+    list->setCurrentIndex(list->model()->index(row, 0));
+}
+
+// The rectangle of a row's first cell, scrolled into view first.
+inline QRect listRowRect(QAbstractItemView* list, int row)
+{
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    return list->visualRect(index);
+}
+
+inline void clickListRow(QAbstractItemView* list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, listRowRect(list, row).center());
+}
+
 // Clicks a header section at its middle.
-inline void clickListHeader(QTreeWidget* list, int section)
+inline void clickListHeader(QTreeView* list, int section)
 {
     QHeaderView* h = list->header();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "platform/docengine/DocumentWindow.h"
+
 using namespace docengine;
 
 class TestExportWindow : public QObject
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void yearWithoutProjects();
     void sortsByColumnAndRenumbers();
     void runKeepsTheProjectAndLocksInputs();
+    void documentWindowWaitsForTheRun();
 };
 
 void TestExportWindow::opensWithDefaults()
@@ -170,3 +173,77 @@ void TestExportWindow::runKeepsTheProjectAndLocksInputs()
 
 QTEST_MAIN(TestExportWindow)
 #include "tst_word_export_window.moc"
+
+// With the document window shown, the run lets events through in its heading searches. A Save As, a print or a
+// close chosen then finds the command disabled (nothing half-filled is written, nothing closes under the run);
+// once the run has ended, the window shows the whole document and its commands work.
+void TestExportWindow::documentWindowWaitsForTheRun()
+{
+    TestProgramFolder folder;
+    exportkit::installTemplates(folder);
+    exportkit::insertFullProject(QStringLiteral("202311001"));
+    exportkit::writeSideFiles(folder, QStringLiteral("202311001"));
+    WordApplication::setHeadless(false);
+    WordApplication::setDialogs(&folder.dialogs);
+    const auto restore = qScopeGuard([] {
+        WordApplication::quitAll();
+        WordApplication::setDialogs(nullptr);
+        WordApplication::setHeadless(true);
+    });
+    const auto documentWindow = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dw = qobject_cast<DocumentWindow*>(top); dw && dw->isVisible())
+                return dw;
+        return static_cast<DocumentWindow*>(nullptr);
+    };
+    const QStringList commands{"actionSave",         "actionSaveAs", "actionExportPdf", "actionPrint",
+                               "actionPrintPreview", "actionClose",  "actionPaste",     "actionInsertTable"};
+    const auto enabledCommands = [&](DocumentWindow* dw) {
+        QStringList on;
+        for (const QString& name : commands)
+            if (dw->findChild<QAction*>(name)->isEnabled())
+                on.append(name);
+        return on;
+    };
+
+    frmConvert w(folder.dialogs);
+    w.show();
+    w.cboYear->setCurrentText(QStringLiteral("2023"));
+    w.cmdLoad->click();
+    w.lvw->setCurrentItem(w.lvw->topLevelItem(0));
+    const QString early = folder.filePath(QStringLiteral("work/early.docx"));
+    bool sawRun = false;
+    QStringList enabledDuringRun;
+    // The first heading search lets this through, as it would a click of the user.
+    QTimer::singleShot(0, this, [&] {
+        DocumentWindow* dw = documentWindow();
+        if (!dw)
+            return;
+        sawRun = true;
+        enabledDuringRun = enabledCommands(dw);
+        folder.dialogs.answerFile(early);
+        dw->findChild<QAction*>(QStringLiteral("actionSaveAs"))->trigger();
+        dw->close();
+    });
+    w.cmdConvert->click();
+    QVERIFY(sawRun);
+    QCOMPARE(enabledDuringRun, QStringList());
+    QVERIFY(!QFileInfo::exists(early));
+    QCOMPARE(folder.dialogs.messages().size(), 0);
+
+    DocumentWindow* dw = documentWindow();
+    QVERIFY(dw);
+    QCOMPARE(enabledCommands(dw), commands);
+    const Document doc = exportkit::lastRunDocument();
+    QCOMPARE(dw->textEdit->toPlainText(), doc.textDocument()->toPlainText());
+    QVERIFY(doc.textDocument()->documentLayout()->documentSize().height() > 0);
+
+    folder.dialogs.clear();
+    const QString saved = folder.filePath(QStringLiteral("work/saved.docx"));
+    folder.dialogs.answerFile(saved);
+    dw->findChild<QAction*>(QStringLiteral("actionSaveAs"))->trigger();
+    QVERIFY(QFileInfo::exists(saved));
+    WordApplication reader;
+    QCOMPARE(reader.documents().open(saved).tableCount(), doc.tableCount());
+    reader.quit();
+}

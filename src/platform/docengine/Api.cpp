@@ -33,14 +33,14 @@ QString Font::nameFarEast() const
 
 void Font::setName(const QString& name)
 {
-    d->check();
+    d->drive();
     const bool eastAsian = isEastAsianFontName(name);
     d->changeCharFormat([&](QTextCharFormat& f) { setFontNames(f, name, eastAsian ? name : eastAsiaFontName(f)); });
 }
 
 void Font::setNameFarEast(const QString& name)
 {
-    d->check();
+    d->drive();
     d->changeCharFormat([&](QTextCharFormat& f) { setFontNames(f, latinFontName(f), name); });
 }
 
@@ -52,7 +52,7 @@ double Font::size() const
 
 void Font::setSize(double points)
 {
-    d->check();
+    d->drive();
     if (points < 1 || points > 1638)
         throw WordError(WordError::BadParameter, QStringLiteral("参数值错误：字号必须在 1 到 1638 磅之间。"));
     d->changeCharFormat([&](QTextCharFormat& f) { f.setFontPointSize(points); });
@@ -66,7 +66,7 @@ bool Font::bold() const
 
 void Font::setBold(bool on)
 {
-    d->check();
+    d->drive();
     d->changeCharFormat([&](QTextCharFormat& f) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
 }
 
@@ -83,7 +83,7 @@ bool Font::italic() const
 
 void Font::setItalic(bool on)
 {
-    d->check();
+    d->drive();
     d->changeCharFormat([&](QTextCharFormat& f) { f.setFontItalic(on); });
 }
 
@@ -100,7 +100,7 @@ Underline Font::underline() const
 
 void Font::setUnderline(Underline underline)
 {
-    d->check();
+    d->drive();
     d->changeCharFormat([&](QTextCharFormat& f) { f.setFontUnderline(underline != Underline::None); });
 }
 
@@ -119,7 +119,7 @@ Alignment ParagraphFormat::alignment() const
 
 void ParagraphFormat::setAlignment(Alignment alignment)
 {
-    d->check();
+    d->drive();
     Qt::Alignment a = Qt::AlignLeft;
     switch (alignment) {
     case Alignment::Left:
@@ -156,12 +156,16 @@ QTextTable* Table::checked() const
 
 void Table::select()
 {
-    d->selectTable(checked());
+    QTextTable* table = checked();
+    d->drive();
+    d->selectTable(table);
 }
 
 void Table::remove()
 {
-    d->deleteTable(checked());
+    QTextTable* table = checked();
+    d->drive();
+    d->deleteTable(table);
 }
 
 int Table::rows() const
@@ -179,67 +183,67 @@ int Table::columns() const
 
 int Selection::moveDown(Unit unit, int count, Movement movement)
 {
-    d->check();
+    d->drive();
     return d->moveVertical(unit, count, movement, true);
 }
 
 int Selection::moveUp(Unit unit, int count, Movement movement)
 {
-    d->check();
+    d->drive();
     return d->moveVertical(unit, count, movement, false);
 }
 
 int Selection::moveRight(Unit unit, int count, Movement movement)
 {
-    d->check();
+    d->drive();
     return d->moveHorizontal(unit, count, movement, true);
 }
 
 int Selection::moveLeft(Unit unit, int count, Movement movement)
 {
-    d->check();
+    d->drive();
     return d->moveHorizontal(unit, count, movement, false);
 }
 
 int Selection::homeKey(Unit unit, Movement movement)
 {
-    d->check();
+    d->drive();
     return d->homeEnd(unit, movement, false);
 }
 
 int Selection::endKey(Unit unit, Movement movement)
 {
-    d->check();
+    d->drive();
     return d->homeEnd(unit, movement, true);
 }
 
 void Selection::typeText(const QString& text)
 {
-    d->check();
+    d->drive();
     d->typeText(text);
 }
 
 void Selection::typeParagraph()
 {
-    d->check();
+    d->drive();
     d->typeParagraph();
 }
 
 void Selection::typeBackspace()
 {
-    d->check();
+    d->drive();
     d->typeBackspace();
 }
 
 void Selection::insertBreak(BreakType type)
 {
-    d->check();
+    d->drive();
     d->insertBreak(type);
 }
 
 void Selection::insertFile(const QString& path)
 {
-    d->check();
+    d->drive();
     LoadedFile file = loadDocumentFile(path);
     // A whole document keeps its final paragraph mark: what follows the insertion point starts a paragraph.
     if (!file.tree.items.isEmpty() && !file.tree.items.last().isTable())
@@ -249,13 +253,13 @@ void Selection::insertFile(const QString& path)
 
 void Selection::copy()
 {
-    d->check();
+    d->drive();
     d->copy();
 }
 
 void Selection::paste()
 {
-    d->check();
+    d->drive();
     if (ClipboardStore::get().isEmpty())
         throw WordError(WordError::NotAvailable, QStringLiteral("此方法或属性无效，因为剪贴板是空的。"));
     const DocTree tree = ClipboardStore::get();
@@ -269,7 +273,7 @@ void Selection::pasteAndFormat(PasteType)
 
 void Selection::wholeStory()
 {
-    d->check();
+    d->drive();
     d->wholeStory();
 }
 

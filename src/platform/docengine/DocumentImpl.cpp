@@ -3,10 +3,15 @@
 #include "platform/docengine/DocumentWindow.h"
 #include "platform/docengine/Engine.h"
 #include "platform/docengine/Structure.h"
+#include "platform/docengine/WordApplication.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextTable>
+#include <QTimer>
+#include <utility>
 
 namespace docengine {
 
@@ -14,7 +19,8 @@ namespace {
 
 // Qt reports a document's changes (contentsChange, which keeps the line model current) only once the
 // document has a layout. A document without a window gets this one, which lays nothing out; a window
-// puts Qt's real layout in its place.
+// puts Qt's real layout in its place, except while the program drives the document: the line model never
+// needs Qt's layout, and keeping a live one through every edit of a run costs far more than the run.
 class SilentLayout : public QAbstractTextDocumentLayout
 {
 public:
@@ -30,7 +36,74 @@ protected:
     void documentChanged(int, int, int) override {}
 };
 
+// The documents whose windows wait for the run that drives them to end, and the open run scopes.
+struct Driving
+{
+    int scopes = 0;
+    QList<std::weak_ptr<DocumentImpl>> suspended;
+    QElapsedTimer lastCall; // the program's last call that moved or edited
+    QPointer<QTimer> quiet;
+};
+
+// Without a run scope, a window is the user's again once the program has left its documents alone this long
+// while the event loop runs: a run that lets events through between two calls keeps its windows still.
+constexpr int QuietMs = 50;
+
+Driving& driving()
+{
+    static Driving d;
+    return d;
+}
+
+void resumeAll()
+{
+    const QList<std::weak_ptr<DocumentImpl>> docs = std::exchange(driving().suspended, {});
+    for (const auto& w : docs)
+        if (auto doc = w.lock())
+            doc->resumeView();
+}
+
+void queueResume()
+{
+    Driving& d = driving();
+    d.lastCall.start();
+    if (d.scopes > 0)
+        return; // the end of the scope resumes
+    if (!d.quiet) {
+        d.quiet = new QTimer(QCoreApplication::instance());
+        d.quiet->setSingleShot(true);
+        QObject::connect(d.quiet, &QTimer::timeout, [] {
+            Driving& d = driving();
+            if (d.scopes > 0)
+                return;
+            const qint64 since = d.lastCall.elapsed();
+            if (since < QuietMs)
+                d.quiet->start(int(QuietMs - since));
+            else
+                resumeAll();
+        });
+    }
+    if (!d.quiet->isActive())
+        d.quiet->start(QuietMs);
+}
+
 } // namespace
+
+RunScope::RunScope()
+{
+    ++driving().scopes;
+}
+
+RunScope::~RunScope()
+{
+    if (--driving().scopes == 0)
+        resumeAll();
+}
+
+bool RunScope::isOpen()
+{
+    return driving().scopes > 0;
+}
 
 static WordError notAvailable(const QString& why)
 {
@@ -83,6 +156,13 @@ void DocumentImpl::check() const
     m_app->check();
     if (m_closed)
         throw WordError(WordError::DocumentClosed, QStringLiteral("对象已被删除：文档已经关闭。"));
+}
+
+void DocumentImpl::drive()
+{
+    check();
+    if (m_window)
+        suspendView();
 }
 
 void DocumentImpl::markClosed()
@@ -257,26 +337,46 @@ int DocumentImpl::moveHorizontal(Unit unit, int count, Movement movement, bool r
         QTextTable* table = innermostTable(m_doc.get(), from);
         if (!table)
             throw notAvailable(QStringLiteral("选定内容不在表格中。"));
-        const QList<QTextTableCell> cells = cellsInReadingOrder(table);
-        const QTextTableCell current = table->cellAt(from);
-        int index = 0;
-        for (int i = 0; i < cells.size(); ++i)
-            if (cells[i].row() == current.row() && cells[i].column() == current.column())
-                index = i;
-        const int target = qBound(0, right ? index + qMax(0, count) : index - qMax(0, count), int(cells.size()) - 1);
-        const QTextTableCell cell = cells[target];
+        // Step from cell to cell in reading order (merged cells once), stopping at the first and last cell.
+        const auto step = [table](const QTextTableCell& at, bool forward) {
+            int r = at.row(), c = at.column();
+            for (;;) {
+                c += forward ? 1 : -1;
+                if (c >= table->columns()) {
+                    ++r;
+                    c = 0;
+                } else if (c < 0) {
+                    --r;
+                    c = table->columns() - 1;
+                }
+                if (r < 0 || r >= table->rows())
+                    return QTextTableCell();
+                const QTextTableCell x = table->cellAt(r, c);
+                if (x.isValid() && x.row() == r && x.column() == c)
+                    return x;
+            }
+        };
+        QTextTableCell cell = table->cellAt(from);
+        int steps = 0;
+        for (int i = 0; i < qMax(0, count); ++i) {
+            const QTextTableCell next = step(cell, right);
+            if (!next.isValid())
+                break;
+            cell = next;
+            ++steps;
+        }
         const int cellStart = firstRealPosition(m_doc.get(), cell.firstCursorPosition().position());
         const int cellEnd = cell.lastCursorPosition().position();
         if (extend) {
             const int anchor = m_cellSelection ? cellStartOfSelection() : this->anchor();
             resetTransient();
             setSelection(anchor, right ? cellEnd : cellStart);
-            return qAbs(target - index);
+            return steps;
         }
         resetTransient();
         m_cellSelection = true;
         setSelection(cellStart, cellEnd);
-        return qAbs(target - index);
+        return steps;
     }
     if (unit != Unit::Character)
         throw WordError(WordError::BadParameter, QStringLiteral("参数值错误：该单位不能用于左右移动。"));
@@ -807,10 +907,11 @@ void DocumentImpl::showWindow(bool show)
     if (headless())
         return;
     if (show && !m_window) {
+        // Shown by the program, which goes on to fill it: the window lays the document out once the
+        // program is done with it.
         m_doc->setUndoRedoEnabled(true);
-        m_doc->setDocumentLayout(nullptr); // Qt's own layout replaces the silent one
-        m_doc->documentLayout();
         m_window = new DocumentWindow(this);
+        suspendView();
     }
     if (m_window) {
         m_window->setVisible(show);
@@ -818,9 +919,48 @@ void DocumentImpl::showWindow(bool show)
     }
 }
 
+void DocumentImpl::swapLayout(bool live)
+{
+    m_lines->setIgnoringChanges(true);
+    if (live) {
+        m_doc->setDocumentLayout(nullptr); // Qt's own layout
+        m_doc->documentLayout();
+    } else {
+        m_doc->setDocumentLayout(new SilentLayout(m_doc.get()));
+    }
+    m_lines->setIgnoringChanges(false);
+}
+
+void DocumentImpl::suspendView()
+{
+    if (m_viewSuspended) {
+        queueResume();
+        return;
+    }
+    m_viewSuspended = true;
+    if (m_window) {
+        swapLayout(false);
+        m_window->setDriven(true);
+    }
+    driving().suspended.append(weak_from_this());
+    queueResume();
+}
+
+void DocumentImpl::resumeView()
+{
+    if (!m_viewSuspended)
+        return;
+    m_viewSuspended = false;
+    if (!m_window || m_closed)
+        return;
+    swapLayout(true);
+    m_window->setDriven(false);
+    syncToWindow();
+}
+
 void DocumentImpl::syncToWindow()
 {
-    if (m_window && !m_syncing) {
+    if (m_window && !m_syncing && !m_viewSuspended) {
         m_syncing = true;
         m_window->showSelection(anchor(), active());
         m_syncing = false;

@@ -152,8 +152,8 @@ DocumentWindow::DocumentWindow(DocumentImpl* doc) : m_doc(doc)
 
     QTextDocument* d = doc->doc();
     connect(d, &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
-    connect(d, &QTextDocument::undoAvailable, actionUndo, &QAction::setEnabled);
-    connect(d, &QTextDocument::redoAvailable, actionRedo, &QAction::setEnabled);
+    connect(d, &QTextDocument::undoAvailable, this, [this](bool on) { actionUndo->setEnabled(on && !m_driven); });
+    connect(d, &QTextDocument::redoAvailable, this, [this](bool on) { actionRedo->setEnabled(on && !m_driven); });
     actionUndo->setEnabled(d->isUndoAvailable());
     actionRedo->setEnabled(d->isRedoAvailable());
     connect(actionUndo, &QAction::triggered, textEdit, &QTextEdit::undo);
@@ -242,8 +242,8 @@ void DocumentWindow::updateFormatControls()
 
 void DocumentWindow::syncSelectionToEngine()
 {
-    if (!m_doc)
-        return;
+    if (!m_doc || m_driven)
+        return; // a click during a run does not move the program's insertion point
     const QTextCursor c = textEdit->textCursor();
     m_doc->syncFromWindow(c.anchor(), c.position());
 }
@@ -479,6 +479,23 @@ void DocumentWindow::showPrintPreview()
     preview->open();
 }
 
+void DocumentWindow::setDriven(bool driven)
+{
+    m_driven = driven;
+    for (QAction* a : {actionSave, actionSaveAs, actionExportPdf, actionPrint, actionPrintPreview, actionClose,
+                       actionCut, actionCopy, actionPaste, actionBold, actionItalic, actionUnderline, actionAlignLeft,
+                       actionAlignCenter, actionAlignRight, actionAlignJustify, actionInsertTable, actionInsertImage})
+        a->setEnabled(!driven);
+    const QTextDocument* d = m_doc ? m_doc->doc() : nullptr;
+    actionUndo->setEnabled(!driven && d && d->isUndoAvailable());
+    actionRedo->setEnabled(!driven && d && d->isRedoAvailable());
+    comboFont->setEnabled(!driven);
+    comboSize->setEnabled(!driven);
+    textEdit->setReadOnly(driven);
+    if (!driven)
+        updateFormatControls();
+}
+
 void DocumentWindow::closeQuietly()
 {
     // The document goes away with its engine object: let go of it before this window is deleted.
@@ -494,6 +511,10 @@ void DocumentWindow::closeEvent(QCloseEvent* e)
 {
     if (m_quiet || !m_doc) {
         e->accept();
+        return;
+    }
+    if (m_driven) {
+        e->ignore(); // the program is still writing into it
         return;
     }
     if (m_doc->doc()->isModified()) {

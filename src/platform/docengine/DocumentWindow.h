@@ -51,6 +51,10 @@ public:
     void closeQuietly();
     // The title names the document's file, or its "文档N" name while it has none.
     void updateTitle();
+    // While the program drives the document, the window's commands (save, save as, PDF, print, close and
+    // every edit) are disabled and the user cannot type into it or close it.
+    void setDriven(bool driven);
+    bool isDriven() const { return m_driven; }
 
     EngineTextEdit* textEdit;
 
@@ -97,6 +101,7 @@ private:
     QComboBox* comboSize;
     QLabel* m_zoomLabel;
     bool m_quiet = false;
+    bool m_driven = false;
     bool m_programmatic = false;
     bool m_pendingSync = false;
     int m_pendingAnchor = 0;

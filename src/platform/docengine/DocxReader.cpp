@@ -205,7 +205,8 @@ public:
             if (r.type.endsWith(QLatin1String("/styles")) && !r.target.isEmpty())
                 stylesPart = r.target;
         readStyles(stylesPart);
-        const std::optional<QByteArray> xml = m_zip.read(main, kMaxPartBytes);
+        // The body is read as it inflates: a large document is never held twice, once as XML and once read.
+        const std::unique_ptr<QIODevice> xml = m_zip.stream(main, kMaxPartBytes);
         if (!xml) {
             switch (m_zip.lastFailure()) {
             case ZipReader::Failure::TooLarge:
@@ -295,8 +296,17 @@ private:
 
     void startDocument(QXmlStreamReader& x) { x.setNamespaceProcessing(true); }
 
+    // A stream that failed (a damaged entry, or one that inflates past its limit) ends the XML early: its own
+    // reason is the one to give.
+    void checkStream()
+    {
+        if (m_stream && streamFailed(*m_stream))
+            fail(m_stream->errorString());
+    }
+
     void checkXml(QXmlStreamReader& x, const QString& part)
     {
+        checkStream();
         if (x.hasError())
             fail(QStringLiteral("%1 的 XML 有误（第 %2 行：%3）。").arg(part).arg(x.lineNumber()).arg(x.errorString()));
     }
@@ -325,6 +335,7 @@ private:
         }
         if (x.hasError())
             checkXml(x, m_part);
+        checkStream();
         fail(QStringLiteral("XML 意外结束。"));
     }
 
@@ -556,10 +567,11 @@ private:
     }
 
     // -- document -----------------------------------------------------------------------------------
-    void parseDocument(const QByteArray& xml, LoadedFile& out)
+    void parseDocument(QIODevice& xml, LoadedFile& out)
     {
         m_part = QStringLiteral("document.xml");
-        QXmlStreamReader x(xml);
+        m_stream = &xml;
+        QXmlStreamReader x(&xml);
         startDocument(x);
         m_depth = 0;
         while (next(x) && !x.isStartElement()) {
@@ -1177,6 +1189,7 @@ private:
     qint64 m_paragraphs = 0;
     int m_depth = 0;
     QString m_part;
+    QIODevice* m_stream = nullptr; // the body's stream while it is read
 };
 
 } // namespace

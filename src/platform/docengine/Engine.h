@@ -27,6 +27,9 @@ public:
 
     // Throws Gone or DocumentClosed when the document cannot be used any more.
     void check() const;
+    // check(), for a call of the interface that moves or edits: the document's window stops laying out
+    // until the run ends (see RunScope in WordApplication.h).
+    void drive();
     bool isClosed() const { return m_closed; }
     void markClosed();
 
@@ -78,6 +81,11 @@ public:
     void showWindow(bool show);
     DocumentWindow* window() const;
     void syncFromWindow(int anchor, int position);
+    // The window's view while the program drives the document: its layout swapped for one that lays out
+    // nothing, its commands disabled; resumed, it lays the whole document out once.
+    bool viewSuspended() const { return m_viewSuspended; }
+    void suspendView();
+    void resumeView();
 
 private:
     void resetTransient();
@@ -105,8 +113,11 @@ private:
     std::optional<double> m_goalX;
     std::optional<QTextCharFormat> m_typing;
     bool m_closed = false;
+    void swapLayout(bool live);
+
     QPointer<DocumentWindow> m_window;
     bool m_syncing = false;
+    bool m_viewSuspended = false;
 };
 
 class ApplicationImpl : public std::enable_shared_from_this<ApplicationImpl>

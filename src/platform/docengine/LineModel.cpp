@@ -87,6 +87,8 @@ public:
 LineModel::LineModel(QTextDocument* doc) : QObject(doc), m_doc(doc)
 {
     connect(doc, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        if (m_ignoringChanges)
+            return;
         m_tables.clear();
         QTextBlock b = m_doc->findBlock(from);
         const QTextBlock last = m_doc->findBlock(from + added);

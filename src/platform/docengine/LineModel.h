@@ -40,6 +40,9 @@ public:
     explicit LineModel(QTextDocument* doc);
 
     void setPage(const PageSetup& page);
+    // While set, changes reported by the document are not taken as edits: swapping the view's layout
+    // reports the whole document as changed, and the text has not changed at all.
+    void setIgnoringChanges(bool ignoring) { m_ignoringChanges = ignoring; }
 
     int lineCount(const QTextBlock& block);
     // The line that holds position; with endOfLine, a position at a soft wrap belongs to the line it ends.
@@ -101,6 +104,7 @@ private:
     QTextDocument* m_doc;
     PageSetup m_page;
     QHash<const QTextTable*, TableGeometry> m_tables;
+    bool m_ignoringChanges = false;
 };
 
 } // namespace docengine

@@ -19,6 +19,23 @@
 // Every call may throw WordError; callers tell the cases apart by number() (4605 not available, 429
 // cannot create, 462 gone ...) and show description(). The engine never shows a message box.
 //
+// Runs: a program that fills documents opens a RunScope for the whole run:
+//
+//     docengine::RunScope run;                       // before the first call of the run
+//     ... documents().add(...), moves, typing, pasting ...
+//                                                    // the scope's end: the windows show the documents
+//
+// A visible document's window does not lay its text out while the program moves or edits in it (the line
+// model never needs the window's layout): from the first such call on (a window the program opens starts
+// so), its view is suspended and its
+// commands (save, save as, PDF, print, close, editing) are disabled, and the user can neither type into it
+// nor close it. While a scope is open this lasts through the whole run, also when the run lets events through
+// (a click on 保存 then finds the command disabled instead of writing a half-filled document); the windows lay
+// their documents out once, when the last scope ends. Without a scope a window is given back (laid out, its
+// commands enabled) once the event loop runs and the program has made no such call for 50 ms: a run that lets
+// events through between its calls keeps its windows still all the same, but a run that waits longer than that
+// (a message box, a slow query) gives them back meanwhile; a scope is the sure way.
+//
 // Lifetime: WordApplication, Document and Selection are handles. Dropping the last handle of an invisible
 // application quits it; a visible one stays open with its documents until the user closes its windows
 // (or quit() / quitAll() is called), as a word processor that was left open for the user does.
@@ -87,6 +104,18 @@ class Dialogs;
 namespace docengine {
 
 class ApplicationImpl;
+
+// A run of the program through this interface (see "Runs" above). Scopes nest; they belong to the GUI thread.
+class RunScope
+{
+public:
+    RunScope();
+    ~RunScope();
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+    static bool isOpen(); // a scope is open somewhere
+};
 
 class WordApplication
 {

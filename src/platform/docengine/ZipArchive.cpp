@@ -1,8 +1,67 @@
 #include "platform/docengine/ZipArchive.h"
 
+#include <QIODevice>
 #include <zip.h>
 
 namespace docengine {
+
+namespace {
+
+// One entry of an open archive, inflated as it is read.
+class EntryDevice : public QIODevice
+{
+public:
+    EntryDevice(zip_file_t* file, const QString& name, qint64 maxBytes)
+        : m_file(file), m_name(name), m_maxBytes(maxBytes)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    ~EntryDevice() override
+    {
+        if (m_file)
+            zip_fclose(m_file);
+    }
+    bool isSequential() const override { return true; }
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (!m_file)
+            return -1;
+        const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
+        if (n < 0) {
+            setErrorString(QString::fromLocal8Bit(zip_file_strerror(m_file)));
+            m_failed = true;
+            return -1;
+        }
+        m_total += n;
+        if (m_total > m_maxBytes) {
+            setErrorString(QStringLiteral("压缩包中的“%1”太大。").arg(m_name));
+            m_failed = true;
+            zip_fclose(m_file);
+            m_file = nullptr;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* m_file;
+    QString m_name;
+    qint64 m_maxBytes;
+    qint64 m_total = 0;
+    bool m_failed = false;
+};
+
+} // namespace
+
+bool streamFailed(const QIODevice& stream)
+{
+    const auto* entry = dynamic_cast<const EntryDevice*>(&stream);
+    return entry && entry->failed();
+}
 
 static QString zipErrorText(zip_error_t* e)
 {
@@ -91,6 +150,33 @@ std::optional<QByteArray> ZipReader::read(const QString& name, qint64 maxBytes)
     zip_fclose(f);
     m_lastFailure = Failure::None;
     return out;
+}
+
+std::unique_ptr<QIODevice> ZipReader::stream(const QString& name, qint64 maxBytes)
+{
+    m_lastFailure = Failure::Missing;
+    if (!m_zip)
+        return nullptr;
+    const zip_int64_t index = zip_name_locate(m_zip, entryName(name).constData(), ZIP_FL_NOCASE);
+    if (index < 0)
+        return nullptr;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    m_lastFailure = Failure::Damaged;
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0)
+        return nullptr;
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
+        m_error = QStringLiteral("压缩包中的“%1”太大。").arg(name);
+        m_lastFailure = Failure::TooLarge;
+        return nullptr;
+    }
+    zip_file_t* f = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!f) {
+        m_error = QString::fromLocal8Bit(zip_strerror(m_zip));
+        return nullptr;
+    }
+    m_lastFailure = Failure::None;
+    return std::make_unique<EntryDevice>(f, name, maxBytes);
 }
 
 ZipWriter::ZipWriter()

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+class QIODevice;
 
 struct zip;
 typedef struct zip zip_t;
@@ -28,6 +31,10 @@ public:
     bool contains(const QString& name) const;
     // The entry's bytes, or nothing when it is missing, damaged or larger than maxBytes (lastFailure() tells which).
     std::optional<QByteArray> read(const QString& name, qint64 maxBytes);
+    // The entry as a stream that inflates as it is read, for a part that need not be held whole; null when the
+    // entry is missing. A read that fails, or that would pass maxBytes, ends the stream with an error: the
+    // device's errorString() then tells why. The stream must not outlive the reader.
+    std::unique_ptr<QIODevice> stream(const QString& name, qint64 maxBytes);
 
     enum class Failure { None, Missing, TooLarge, Damaged };
     // Why the last read() gave nothing.
@@ -38,6 +45,9 @@ private:
     QString m_error;
     Failure m_lastFailure = Failure::None;
 };
+
+// Whether a stream of ZipReader::stream() ended with an error rather than at the end of its entry.
+bool streamFailed(const QIODevice& stream);
 
 // Builds an archive in memory.
 class ZipWriter

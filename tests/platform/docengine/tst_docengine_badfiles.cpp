@@ -67,6 +67,22 @@ QByteArray nested(int depth, const QByteArray& open, const QByteArray& close, co
     return s;
 }
 
+// A long body whose compressed bytes are damaged half-way: its start inflates and reads well, its rest does not.
+QByteArray bodyDamagedHalfWay()
+{
+    QByteArray paragraphs;
+    for (int i = 0; i < 3000; ++i)
+        paragraphs += "<w:p><w:r><w:t>第" + QByteArray::number(i) + "段，一段正文。</w:t></w:r></w:p>";
+    QByteArray zip = package(body(paragraphs));
+    const auto u16 = [&](qsizetype at) { return int(uchar(zip.at(at))) | int(uchar(zip.at(at + 1))) << 8; };
+    const qsizetype header = zip.indexOf("word/document.xml") - 30; // its local header
+    const qsizetype data = header + 30 + u16(header + 26) + u16(header + 28);
+    const qsizetype size = u16(header + 18) | qsizetype(u16(header + 20)) << 16;
+    for (qsizetype i = 0; i < 64; ++i)
+        zip[data + size / 2 + i] = char(zip.at(data + size / 2 + i) ^ 0x5a);
+    return zip;
+}
+
 QByteArray validFile()
 {
     static const QByteArray bytes = [] {
@@ -132,6 +148,7 @@ private Q_SLOTS:
         QTest::newRow("damaged archive") << flipped << false;
         QTest::newRow("no document part")
             << package(QByteArray(), {{QStringLiteral("word/other.xml"), body("<w:p/>")}}, false) << false;
+        QTest::newRow("body damaged half-way") << bodyDamagedHalfWay() << false;
         QTest::newRow("unclosed element") << package(body("<w:p><w:r><w:t>未完")) << false;
         QTest::newRow("not xml") << package("\x01\x02 not xml at all") << false;
         QTest::newRow("wrong root") << package("<?xml version=\"1.0\"?><html><body/></html>") << false;

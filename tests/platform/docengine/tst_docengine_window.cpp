@@ -4,6 +4,7 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/docengine/DocumentWindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +22,14 @@ DocumentWindow* windowOf(const QString& titlePart)
         if (auto* dw = qobject_cast<DocumentWindow*>(w); dw && dw->isVisible() && dw->windowTitle().contains(titlePart))
             return dw;
     return nullptr;
+}
+
+// Waits until the program has left the window's document alone and the window is the user's again.
+bool givenBack(DocumentWindow* w)
+{
+    const bool back = QTest::qWaitFor([w] { return !w->isDriven(); }, 5000);
+    QCoreApplication::processEvents(); // the window catches up with the engine's selection
+    return back;
 }
 
 QAction* action(QWidget* w, const char* name)
@@ -61,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(!w->isWindowModified());
         word.selection().typeText(QStringLiteral("可见的文字"));
-        QCoreApplication::processEvents();
+        QVERIFY(givenBack(w));
         QVERIFY(w->isWindowModified());
         QCOMPARE(w->textEdit->toPlainText(), QStringLiteral("可见的文字"));
         QCOMPARE(w->textEdit->textCursor().position(), word.selection().start());
@@ -74,6 +83,7 @@ private Q_SLOTS:
         word.setVisible(true);
         word.selection().typeText(QStringLiteral("未保存"));
         DocumentWindow* w = windowOf(doc.name());
+        QVERIFY(givenBack(w));
         m_dialogs.answer(Dialogs::Button::Cancel);
         w->close();
         QCoreApplication::processEvents();
@@ -94,6 +104,7 @@ private Q_SLOTS:
         QCOMPARE(WordApplication::instances().size(), 1);
         DocumentWindow* w = windowOf(QStringLiteral("文档1"));
         QVERIFY(w);
+        QVERIFY(givenBack(w));
         m_dialogs.answer(Dialogs::Button::No);
         w->close();
         QTRY_VERIFY(WordApplication::instances().isEmpty());
@@ -106,6 +117,7 @@ private Q_SLOTS:
         word.setVisible(true);
         word.selection().typeText(QStringLiteral("保存的内容"));
         DocumentWindow* w = windowOf(doc.name());
+        QVERIFY(givenBack(w));
         const QString path = m_dir.filePath(QStringLiteral("saved.docx"));
         m_dialogs.answerFile(path);
         action(w, "actionSaveAs")->trigger();
@@ -130,7 +142,7 @@ private Q_SLOTS:
         word.setVisible(true);
         word.selection().typeText(QStringLiteral("加粗这里"));
         DocumentWindow* w = windowOf(doc.name());
-        QCoreApplication::processEvents();
+        QVERIFY(givenBack(w));
         QTextCursor c = w->textEdit->textCursor();
         c.setPosition(0);
         c.setPosition(2, QTextCursor::KeepAnchor);
@@ -159,7 +171,7 @@ private Q_SLOTS:
         word.setVisible(true);
         word.selection().typeText(QStringLiteral("甲乙丙"));
         DocumentWindow* w = windowOf(doc.name());
-        QCoreApplication::processEvents();
+        QVERIFY(givenBack(w));
         QTextCursor c = w->textEdit->textCursor();
         c.setPosition(1);
         c.setPosition(3, QTextCursor::KeepAnchor);
@@ -185,6 +197,82 @@ private Q_SLOTS:
         QVERIFY(preview);
         QVERIFY(preview->isVisible());
         preview->close();
+    }
+
+    // A run scope keeps the window from laying out and from the user through the whole run, also when the
+    // run lets events through; at its end the window lays the document out once and is the user's again.
+    void runScopeHoldsTheWindow()
+    {
+        const QStringList commands{"actionSave",         "actionSaveAs", "actionExportPdf", "actionPrint",
+                                   "actionPrintPreview", "actionClose",  "actionBold",      "actionPaste"};
+        const auto enabled = [&](DocumentWindow* w) {
+            QStringList on;
+            for (const QString& name : commands)
+                if (action(w, qPrintable(name))->isEnabled())
+                    on.append(name);
+            return on;
+        };
+        const QString early = m_dir.filePath(QStringLiteral("early.docx"));
+        WordApplication word;
+        word.setVisible(true);
+        Document doc;
+        DocumentWindow* w = nullptr;
+        {
+            const RunScope run;
+            doc = word.documents().add();
+            w = windowOf(doc.name());
+            QVERIFY(w);
+            word.selection().typeText(QStringLiteral("第一段\r"));
+            QCoreApplication::processEvents(); // the run lets events through
+            QCOMPARE(enabled(w), QStringList());
+            QVERIFY(doc.textDocument()->documentLayout()->documentSize().isEmpty()); // nothing laid out
+            QTest::qWait(120); // a pause in the run: the scope still holds the window
+            QCOMPARE(enabled(w), QStringList());
+            m_dialogs.answerFile(early);
+            action(w, "actionSaveAs")->trigger();
+            w->close();
+            QTest::keyClicks(w->textEdit, QStringLiteral("x"));
+            QCoreApplication::processEvents();
+            QVERIFY(w->isVisible());
+            QVERIFY(m_dialogs.messages().isEmpty());
+            QVERIFY(!QFileInfo::exists(early));
+            word.selection().typeText(QStringLiteral("第二段"));
+            QCOMPARE(doc.paragraphs(), (QStringList{QStringLiteral("第一段"), QStringLiteral("第二段")}));
+        }
+        QCOMPARE(enabled(w), commands);
+        QVERIFY(doc.textDocument()->documentLayout()->documentSize().height() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->textEdit->toPlainText(), QStringLiteral("第一段\n第二段"));
+        QCOMPARE(w->textEdit->textCursor().position(), word.selection().start());
+        m_dialogs.clear();
+        const QString path = m_dir.filePath(QStringLiteral("after.docx"));
+        m_dialogs.answerFile(path);
+        action(w, "actionSaveAs")->trigger();
+        QCOMPARE(word.documents().open(path).paragraphs(), doc.paragraphs());
+    }
+
+    // Without a scope, the program's calls hold the window, also while events are let through between them, and
+    // give it back once the program has left the document alone for a moment.
+    void callsHoldTheWindowUntilTheProgramPauses()
+    {
+        WordApplication word;
+        Document doc = word.documents().add();
+        word.setVisible(true);
+        DocumentWindow* w = windowOf(doc.name());
+        QVERIFY(givenBack(w));
+        QVERIFY(action(w, "actionSave")->isEnabled());
+        for (int i = 0; i < 5; ++i) {
+            word.selection().typeText(QStringLiteral("甲"));
+            QCoreApplication::processEvents();
+            QVERIFY(!action(w, "actionSave")->isEnabled());
+            QVERIFY(!action(w, "actionClose")->isEnabled());
+            QVERIFY(doc.textDocument()->documentLayout()->documentSize().isEmpty());
+        }
+        QVERIFY(givenBack(w));
+        QVERIFY(action(w, "actionSave")->isEnabled());
+        QVERIFY(action(w, "actionClose")->isEnabled());
+        QCOMPARE(w->textEdit->toPlainText(), QStringLiteral("甲甲甲甲甲"));
+        QCOMPARE(w->textEdit->textCursor().position(), word.selection().start());
     }
 
 private:
