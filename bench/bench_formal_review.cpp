@@ -5,6 +5,7 @@
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "query/frmCheckOK.h"
+#include "WindowBenchMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -157,12 +158,4 @@ BENCHMARK(BM_LoadAllYears)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELK_WINDOW_BENCHMARK_MAIN()

@@ -7,6 +7,7 @@
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "query/frmQuerySave.h"
+#include "WindowBenchMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -152,12 +153,4 @@ BENCHMARK(BM_PeerOgr2ogrDbase)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELK_WINDOW_BENCHMARK_MAIN()

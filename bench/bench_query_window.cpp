@@ -5,6 +5,7 @@
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "query/frmQueryMain.h"
+#include "WindowBenchMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -98,12 +99,4 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELK_WINDOW_BENCHMARK_MAIN()

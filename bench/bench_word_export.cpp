@@ -9,6 +9,7 @@
 #include "../tests/word_export/ExportTestKit.h"
 
 #include "platform/docengine/DocumentWindow.h"
+#include "WindowBenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -119,12 +120,4 @@ BENCHMARK(BM_ExportShown)->Arg(15)->Arg(45)->Unit(benchmark::kMillisecond)->MinT
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELK_WINDOW_BENCHMARK_MAIN()

@@ -1,5 +1,6 @@
 #include "catalogue/frmQuery.h"
 
+#include "catalogue/ExpressionButtons.h"
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
 #include "catalogue/CatalogueStore.h"
@@ -217,25 +218,7 @@ frmQuery::frmQuery(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialo
 
     connect(cmdQxlb, &QPushButton::clicked, this, &frmQuery::chooseCategory);
     connect(cmdAdd, &QPushButton::clicked, this, &frmQuery::addComparison);
-    connect(cmdAND, &QPushButton::clicked, this, [this] {
-        if (!txtExpress->toPlainText().isEmpty())
-            appendToExpression(QStringLiteral(" AND "));
-    });
-    connect(cmdOR, &QPushButton::clicked, this, [this] {
-        if (!txtExpress->toPlainText().isEmpty())
-            appendToExpression(QStringLiteral(" OR "));
-    });
-    connect(cmdRight, &QPushButton::clicked, this, [this] {
-        if (!txtExpress->toPlainText().isEmpty())
-            appendToExpression(QStringLiteral(") "));
-    });
-    connect(cmdLeft, &QPushButton::clicked, this, [this] {
-        if (txtExpress->toPlainText().isEmpty())
-            txtExpress->setPlainText(QStringLiteral("("));
-        else
-            appendToExpression(QStringLiteral(" ("));
-    });
-    connect(cmdErase, &QPushButton::clicked, txtExpress, &QPlainTextEdit::clear);
+    ExpressionButtons::connect(txtExpress, {cmdAND, cmdOR, cmdLeft, cmdRight, cmdErase});
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         if (SSTab1->currentIndex() == 0)
             BuildDefaultQuery();
@@ -364,9 +347,7 @@ void frmQuery::addComparison()
 
 void frmQuery::appendToExpression(const QString& text)
 {
-    QTextCursor cursor(txtExpress->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
+    ExpressionButtons::append(txtExpress, text);
 }
 
 void frmQuery::chooseCategory()

@@ -1,5 +1,6 @@
 #include "query/frmQueryMain.h"
 
+#include "catalogue/ExpressionButtons.h"
 #include "catalogue/frmQXkindSel.h"
 #include "catalogue/frmVELK.h"
 #include "core/MyGlobal.h"
@@ -182,25 +183,7 @@ void frmQueryMain::buildControls()
     connect(cboField, &QComboBox::currentIndexChanged, this, &frmQueryMain::fieldChosen);
     connect(cmdQueryBrowse, &QPushButton::clicked, this, &frmQueryMain::chooseCategory);
     connect(cmdAdd, &QPushButton::clicked, this, &frmQueryMain::addCondition);
-    connect(cmdAND, &QPushButton::clicked, this, [this] {
-        if (!txtExpress->toPlainText().isEmpty())
-            appendToExpression(QStringLiteral(" AND "));
-    });
-    connect(cmdOR, &QPushButton::clicked, this, [this] {
-        if (!txtExpress->toPlainText().isEmpty())
-            appendToExpression(QStringLiteral(" OR "));
-    });
-    connect(cmdRight, &QPushButton::clicked, this, [this] {
-        if (!txtExpress->toPlainText().isEmpty())
-            appendToExpression(QStringLiteral(") "));
-    });
-    connect(cmdLeft, &QPushButton::clicked, this, [this] {
-        if (txtExpress->toPlainText().isEmpty())
-            txtExpress->setPlainText(QStringLiteral("("));
-        else
-            appendToExpression(QStringLiteral(" ("));
-    });
-    connect(cmdErase, &QPushButton::clicked, txtExpress, &QPlainTextEdit::clear);
+    ExpressionButtons::connect(txtExpress, {cmdAND, cmdOR, cmdLeft, cmdRight, cmdErase});
     connect(cmdQuery, &QPushButton::clicked, this, &frmQueryMain::runQuery);
     connect(cmdSave, &QPushButton::clicked, this, &frmQueryMain::saveResult);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
@@ -371,10 +354,7 @@ void frmQueryMain::addCondition()
 
 void frmQueryMain::appendToExpression(const QString& text)
 {
-    QTextCursor cursor(txtExpress->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-    txtExpress->setTextCursor(cursor);
+    ExpressionButtons::append(txtExpress, text);
 }
 
 // ---------------------------------------------------------------------------------------------
