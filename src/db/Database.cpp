@@ -9,9 +9,7 @@
 namespace db {
 
 DbError::DbError(int code, const QString& message)
-    : std::runtime_error(message.toStdString())
-    , m_code(code)
-    , m_message(message)
+    : std::runtime_error(message.toStdString()), m_code(code), m_message(message)
 {
 }
 
@@ -24,14 +22,12 @@ QString quoteName(const QString& name)
 
 // ---------------------------------------------------------------------------------------------
 
-Database::Database(const QString& path, bool create)
-    : m_path(path)
+Database::Database(const QString& path, bool create) : m_path(path)
 {
     open(SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
 }
 
-Database::Database(const QString& path, Access)
-    : m_path(path)
+Database::Database(const QString& path, Access) : m_path(path)
 {
     open(SQLITE_OPEN_READONLY);
     // Belt and braces: the connection also refuses writes at the level of the statement.
@@ -62,6 +58,7 @@ void Database::open(int flags)
 
 Database::~Database()
 {
+    m_cached.clear(); // statements go before their connection
     if (m_handle)
         sqlite3_close_v2(m_handle);
 }
@@ -112,6 +109,15 @@ bool Database::exists(const QString& sql, const QVariantList& params)
     return q.next();
 }
 
+Statement& Database::cached(const QString& sql)
+{
+    auto it = m_cached.find(sql);
+    if (it == m_cached.end())
+        it = m_cached.emplace(sql, std::make_unique<Statement>(*this, sql)).first;
+    it->second->reset();
+    return *it->second;
+}
+
 qint64 Database::lastInsertId() const
 {
     return sqlite3_last_insert_rowid(m_handle);
@@ -147,9 +153,10 @@ int Database::declaredSize(const QString& table, const QString& field)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// The transaction commands run thousands of times in a long import: they are prepared once per connection.
 void Database::begin()
 {
-    execute(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    cached(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth)).exec();
     ++m_depth;
 }
 
@@ -157,9 +164,9 @@ void Database::commit()
 {
     Q_ASSERT(m_depth > 0);
     if (m_depth == 1)
-        execute(QStringLiteral("COMMIT"));
+        cached(QStringLiteral("COMMIT")).exec();
     else
-        execute(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+        cached(QStringLiteral("RELEASE sp%1").arg(m_depth - 1)).exec();
     --m_depth;
 }
 
@@ -169,17 +176,16 @@ void Database::rollback()
     --m_depth;
     if (m_depth == 0) {
         if (!sqlite3_get_autocommit(m_handle))
-            execute(QStringLiteral("ROLLBACK"));
+            cached(QStringLiteral("ROLLBACK")).exec();
     } else {
-        execute(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
-        execute(QStringLiteral("RELEASE sp%1").arg(m_depth));
+        cached(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth)).exec();
+        cached(QStringLiteral("RELEASE sp%1").arg(m_depth)).exec();
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 
-Transaction::Transaction(Database& db)
-    : m_db(db)
+Transaction::Transaction(Database& db) : m_db(db)
 {
     m_db.begin();
 }
@@ -203,8 +209,7 @@ void Transaction::commit()
 
 // ---------------------------------------------------------------------------------------------
 
-Statement::Statement(Database& db, const QString& sql, const QVariantList& params)
-    : m_db(&db)
+Statement::Statement(Database& db, const QString& sql, const QVariantList& params) : m_db(&db)
 {
     const QByteArray s = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db.handle(), s.constData(), int(s.size()), &m_stmt, nullptr);
@@ -213,9 +218,7 @@ Statement::Statement(Database& db, const QString& sql, const QVariantList& param
     bindAll(params);
 }
 
-Statement::Statement(Statement&& other) noexcept
-    : m_db(other.m_db)
-    , m_stmt(other.m_stmt)
+Statement::Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt)
 {
     other.m_stmt = nullptr;
 }
@@ -265,9 +268,10 @@ void Statement::bind(int position, const QVariant& value)
                                    SQLITE_TRANSIENT);
             break;
         case QMetaType::QDateTime:
-            rc = sqlite3_bind_text(m_stmt, position,
-                                   value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(),
-                                   -1, SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(
+                m_stmt, position,
+                value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(), -1,
+                SQLITE_TRANSIENT);
             break;
         default: {
             // Text, including the empty text (which stays "" and never becomes Null).
@@ -331,8 +335,8 @@ QVariant Statement::value(int i) const
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(m_stmt, i));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)),
-                                   sqlite3_column_bytes(m_stmt, i)));
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)), sqlite3_column_bytes(m_stmt, i)));
     case SQLITE_NULL:
         return {};
     default:
