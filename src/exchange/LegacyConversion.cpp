@@ -113,20 +113,37 @@ enum ContributorField { CNumber, CName, CSex, CRank, CMail, CAwards, CStart, CEn
 const char* const ContributorFieldNames[CFieldCount] = {"项目编号", "姓名",     "性别",     "名次",    "电子信箱",
                                                         "奖励荣誉", "起始时间", "截止时间", "主要贡献"};
 
+// The dates of one run read through FreeDate once per distinct text: the same birth dates, periods and
+// appraisal dates come back thousands of times in a large set.
+class DateReader
+{
+public:
+    std::optional<QString> operator()(const QString& text)
+    {
+        auto it = m_read.constFind(text);
+        if (it == m_read.cend())
+            it = m_read.insert(text, MyGlobal::FreeDate(text));
+        return *it;
+    }
+
+private:
+    QHash<QString, std::optional<QString>> m_read;
+};
+
 // A date of the old files for a text field: empty stays empty, a text that names no date is kept as it is.
-QString textDate(const QString& text)
+QString textDate(DateReader& dates, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return text;
-    return MyGlobal::FreeDate(text).value_or(text);
+    return dates(text).value_or(text);
 }
 
 // A date of the old files for a date field: Null when empty or when the text names no date.
-QVariant dateValue(const QString& text)
+QVariant dateValue(DateReader& dates, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return {};
-    const auto normal = MyGlobal::FreeDate(text);
+    const auto normal = dates(text);
     if (!normal)
         return {};
     const QStringList parts = normal->split(QLatin1Char('-'));
@@ -135,7 +152,7 @@ QVariant dateValue(const QString& text)
 }
 
 // The value of a text by a rule; Null for the date rules when the text gives nothing to store.
-QVariant byRule(const QString& text, Rule rule)
+QVariant byRule(DateReader& dates, const QString& text, Rule rule)
 {
     switch (rule) {
     case Rule::Text:
@@ -143,9 +160,9 @@ QVariant byRule(const QString& text, Rule rule)
     case Rule::AfterCode:
         return text.mid(2);
     case Rule::TextDate:
-        return text.trimmed().isEmpty() ? QVariant() : QVariant(textDate(text));
+        return text.trimmed().isEmpty() ? QVariant() : QVariant(textDate(dates, text));
     case Rule::DateValue:
-        return dateValue(text);
+        return dateValue(dates, text);
     case Rule::Number:
     case Rule::Whole:
         break;
@@ -180,6 +197,7 @@ struct LegacyConversion::Plan
     int sbryPeriod = -1;
     QList<int> sbryAwards;       // SRJL1..3
     QList<int> sbryContribution; // SRGX1..14
+    DateReader dates;
 };
 
 LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, const LegacyDbfSet::Table* contributors,
@@ -272,7 +290,7 @@ void LegacyConversion::convertContributors(const QString& id, QString& names)
     if (!m_contributors)
         return;
 
-    const Plan& plan = *m_plan;
+    Plan& plan = *m_plan;
     const LegacyImportStore::Shape& shape = m_store->contributorShape();
     const LegacyDbfSet::Table& table = *m_contributors;
     for (int i : m_byNumber[LegacyLists::Contributors].value(id)) {
@@ -297,7 +315,7 @@ void LegacyConversion::convertContributors(const QString& id, QString& names)
                 return;
             row[at] = value;
         };
-        const auto setDate = [&](int at, const QString& value) { set(at, byRule(value, Rule::TextDate)); };
+        const auto setDate = [&](int at, const QString& value) { set(at, byRule(plan.dates, value, Rule::TextDate)); };
         const int* f = plan.contributorField;
 
         set(f[CNumber], id);
@@ -312,7 +330,7 @@ void LegacyConversion::convertContributors(const QString& id, QString& names)
         }
         for (const Plan::Column& c : plan.contributor)
             if (const QVariant v = field(c.source); !v.isNull())
-                set(c.field, byRule(LegacyDbfSet::valueText(v), c.rule));
+                set(c.field, byRule(plan.dates, LegacyDbfSet::valueText(v), c.rule));
         set(f[CMail], QString(QLatin1String("")));
         set(f[CAwards], joined(plan.sbryAwards));
         if (const QString period = text(plan.sbryPeriod); !period.trimmed().isEmpty()) {
@@ -327,7 +345,7 @@ void LegacyConversion::convertContributors(const QString& id, QString& names)
 
 void LegacyConversion::writeProject(int position, const QString& id, const QString& year, const QString& names)
 {
-    const Plan& plan = *m_plan;
+    Plan& plan = *m_plan;
     const int* f = plan.projectField;
     const LegacyImportStore::Shape& shape = m_store->projectShape();
     const auto c = [&](int k) { return column(LegacyLists::Projects, position, k); };
@@ -368,9 +386,9 @@ void LegacyConversion::writeProject(int position, const QString& id, const QStri
                 throw LegacyConversionError(QStringLiteral("“%1”的值“%2”不是有效的数值").arg(col.name, text));
             set(col.field, whole ? QVariant(int(std::round(n))) : QVariant(n));
         } else if (col.rule == Rule::TextDate) {
-            set(col.field, textDate(text)); // an empty date stays an empty text
+            set(col.field, textDate(plan.dates, text)); // an empty date stays an empty text
         } else {
-            set(col.field, byRule(text, col.rule));
+            set(col.field, byRule(plan.dates, text, col.rule));
         }
     }
     if (const QVariant v = codeName(c(8), false); !v.isNull())
