@@ -9,7 +9,9 @@
 namespace db {
 
 DbError::DbError(int code, const QString& message)
-    : std::runtime_error(message.toStdString()), m_code(code), m_message(message)
+    : std::runtime_error(message.toStdString())
+    , m_code(code)
+    , m_message(message)
 {
 }
 
@@ -22,12 +24,14 @@ QString quoteName(const QString& name)
 
 // ---------------------------------------------------------------------------------------------
 
-Database::Database(const QString& path, bool create) : m_path(path)
+Database::Database(const QString& path, bool create)
+    : m_path(path)
 {
     open(SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
 }
 
-Database::Database(const QString& path, Access) : m_path(path)
+Database::Database(const QString& path, Access)
+    : m_path(path)
 {
     open(SQLITE_OPEN_READONLY);
     // Belt and braces: the connection also refuses writes at the level of the statement.
@@ -185,7 +189,8 @@ void Database::rollback()
 
 // ---------------------------------------------------------------------------------------------
 
-Transaction::Transaction(Database& db) : m_db(db)
+Transaction::Transaction(Database& db)
+    : m_db(db)
 {
     m_db.begin();
 }
@@ -209,7 +214,8 @@ void Transaction::commit()
 
 // ---------------------------------------------------------------------------------------------
 
-Statement::Statement(Database& db, const QString& sql, const QVariantList& params) : m_db(&db)
+Statement::Statement(Database& db, const QString& sql, const QVariantList& params)
+    : m_db(&db)
 {
     const QByteArray s = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db.handle(), s.constData(), int(s.size()), &m_stmt, nullptr);
@@ -218,7 +224,9 @@ Statement::Statement(Database& db, const QString& sql, const QVariantList& param
     bindAll(params);
 }
 
-Statement::Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt)
+Statement::Statement(Statement&& other) noexcept
+    : m_db(other.m_db)
+    , m_stmt(other.m_stmt)
 {
     other.m_stmt = nullptr;
 }
@@ -268,10 +276,9 @@ void Statement::bind(int position, const QVariant& value)
                                    SQLITE_TRANSIENT);
             break;
         case QMetaType::QDateTime:
-            rc = sqlite3_bind_text(
-                m_stmt, position,
-                value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(), -1,
-                SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(m_stmt, position,
+                                   value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(),
+                                   -1, SQLITE_TRANSIENT);
             break;
         default: {
             // Text, including the empty text (which stays "" and never becomes Null).
@@ -335,8 +342,8 @@ QVariant Statement::value(int i) const
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(m_stmt, i));
     case SQLITE_BLOB:
-        return QVariant(
-            QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)), sqlite3_column_bytes(m_stmt, i)));
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)),
+                                   sqlite3_column_bytes(m_stmt, i)));
     case SQLITE_NULL:
         return {};
     default:
