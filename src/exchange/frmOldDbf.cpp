@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -262,17 +264,29 @@ void frmOldDbf::cmdLoad_Click()
                        WarningTitle);
         return;
     }
+    // The files are read side by side; their lists are then filled one after another, each with its messages.
+    std::optional<LegacyDbfSet::Table> tables[5];
+    QString errors[5];
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 5; ++i) {
+        if (Text1[i]->text().isEmpty())
+            continue;
+        readers.emplace_back([&tables, &errors, i, path = QDir(m_oldDbFolder).filePath(Text1[i]->text())] {
+            tables[i] = LegacyDbfSet::read(path, &errors[i]);
+        });
+    }
+    for (std::thread& t : readers)
+        t.join();
     for (int i = 0; i < 5; ++i)
         if (!Text1[i]->text().isEmpty())
-            LoadDbfIntoList(Text1[i]->text(), i);
+            LoadDbfIntoList(Text1[i]->text(), i, std::move(tables[i]), errors[i]);
 }
 
-void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index)
+void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index, std::optional<LegacyDbfSet::Table> table,
+                                const QString& error)
 {
     QTreeWidget* list = lvw1[index];
-    QString error;
     const QString path = QDir(m_oldDbFolder).filePath(fileName);
-    auto table = LegacyDbfSet::read(path, &error);
     if (!table) {
         m_dialogs.warn(this, QStringLiteral("读取文件 %1 出错：%2").arg(fileName, error), Caption);
         return;
@@ -295,18 +309,26 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index)
     ProgressBar1->setMaximum(int(std::max<qsizetype>(count, 1)));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
+    // The texts of the rows are made side by side; the items, which belong to the list, here.
+    QList<QStringList> rows(count);
+    QStringList* const texts = rows.data();
+    const QList<QVariantList>& records = table->records;
+    LegacyDbfSet::inParts(count, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            const QVariantList& record = records[i];
+            QStringList& cells = texts[i];
+            cells.reserve(record.size() + 1);
+            cells.append(QString::number(i + 1));
+            for (const QVariant& v : record)
+                cells.append(LegacyDbfSet::listText(v));
+        }
+    });
     QList<QTreeWidgetItem*> items;
     items.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
         if ((i & 0x3FF) == 0)
             ProgressBar1->setValue(int(i + 1));
-        const QVariantList& record = table->records[i];
-        QStringList cells;
-        cells.reserve(record.size() + 1);
-        cells.append(QString::number(i + 1));
-        for (const QVariant& v : record)
-            cells.append(LegacyDbfSet::listText(v));
-        auto* item = new QTreeWidgetItem(cells);
+        auto* item = new QTreeWidgetItem(std::move(rows[i]));
         if (index == 0)
             item->setCheckState(0, Qt::Unchecked);
         else

@@ -79,7 +79,8 @@ private:
     void mnuDelRecord_Click();
 
     QString BrowseForFolder();
-    void LoadDbfIntoList(const QString& fileName, int index);
+    void LoadDbfIntoList(const QString& fileName, int index, std::optional<LegacyDbfSet::Table> table,
+                         const QString& error);
     bool CheckSelectedIdLengths();
     void sortProjects(bool renumber);
     LegacyLists snapshot() const;
