@@ -401,8 +401,8 @@ void TestLegacyConversion::renumberedProjectKeepsItsRows()
     QVERIFY(writeSet(folder, mainSet()));
     frmOldDbf w(m_folder->dialogs);
     load(w, folder);
-    QTreeWidget* projects = list(w, 0);
-    projects->setCurrentItem(projects->topLevelItem(0));
+    QTreeView* projects = list(w, 0);
+    projects->setCurrentIndex(projects->model()->index(0, 0));
     m_folder->dialogs.answerInput(QStringLiteral("051234"));
     w.mnuModifyID->trigger();
     tick(w, {QStringLiteral("051234")});
@@ -560,8 +560,8 @@ void TestLegacyConversion::moreRowsThanSixteenBits()
                      {{"sb", "sb.dbf", {project("970001"), project("981234")}}, {"sbwdw", "sbwdw.dbf", units}}));
     frmOldDbf w(folder.dialogs);
     load(w, set.path());
-    QCOMPARE(list(w, 2)->topLevelItemCount(), 33001);
-    QCOMPARE(list(w, 2)->topLevelItem(33000)->text(0), QStringLiteral("33001"));
+    QCOMPARE(rowsOf(list(w, 2))->rowCount(), 33001);
+    QCOMPARE(rowsOf(list(w, 2))->text(33000, 0), QStringLiteral("33001"));
     tick(w);
     import(w, folder.dialogs);
     QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("OK，数据记录转换顺利完成 ！"));

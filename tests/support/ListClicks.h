@@ -19,7 +19,7 @@ inline void clickListRow(QTreeWidget* list, int row)
 }
 
 // Clicks a header section at its middle.
-inline void clickListHeader(QTreeWidget* list, int section)
+inline void clickListHeader(QTreeView* list, int section)
 {
     QHeaderView* h = list->header();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
