@@ -7,7 +7,12 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -211,6 +216,7 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
             m_byNumber[list][rows[i].value(1)].append(i);
     }
 
+    m_unitSize = m_store->declaredSize(UnitTable, QStringLiteral("完成单位"));
     const LegacyImportStore::Shape& project = m_store->projectShape();
     for (const ColumnRule& c : ProjectColumns) {
         const QString name = QString::fromUtf8(c.field);
@@ -274,19 +280,43 @@ QString LegacyConversion::column(int list, int row, int k) const
 
 void LegacyConversion::convert(int position, const QString& id, const QString& year)
 {
-    db::Transaction project(m_db);
+    write(id, compose(position, id, year));
+}
+
+LegacyConversion::Rows LegacyConversion::compose(int position, const QString& id, const QString& year)
+{
+    Rows rows;
     QString names;
-    if (!m_lists.rows[LegacyLists::Contributors].isEmpty())
-        convertContributors(id, names);
-    writeProject(position, id, year, names);
-    if (!m_lists.rows[LegacyLists::Units].isEmpty())
-        convertUnits(id);
+    rows.replaceContributors = !m_lists.rows[LegacyLists::Contributors].isEmpty();
+    if (rows.replaceContributors)
+        composeContributors(id, names, rows.contributors);
+    rows.project = composeProject(position, id, year, names);
+    rows.replaceUnits = !m_lists.rows[LegacyLists::Units].isEmpty();
+    if (rows.replaceUnits)
+        rows.units = composeUnits(id);
+    return rows;
+}
+
+void LegacyConversion::write(const QString& id, const Rows& rows)
+{
+    db::Transaction project(m_db);
+    if (rows.replaceContributors) {
+        m_store->deleteContributors(id);
+        for (const QVariantList& row : rows.contributors)
+            m_store->insertContributor(row);
+    }
+    m_store->deleteProjectRows(id);
+    m_store->insertProject(rows.project);
+    if (rows.replaceUnits) {
+        m_store->deleteUnits(id);
+        for (int rank = 0; rank < rows.units.size(); ++rank)
+            m_store->insertUnit(id, rank + 1, rows.units[rank]);
+    }
     project.commit();
 }
 
-void LegacyConversion::convertContributors(const QString& id, QString& names)
+void LegacyConversion::composeContributors(const QString& id, QString& names, QList<QVariantList>& rows)
 {
-    m_store->deleteContributors(id);
     if (!m_contributors)
         return;
 
@@ -339,11 +369,12 @@ void LegacyConversion::convertContributors(const QString& id, QString& names)
             setDate(f[CEnd], end);
         }
         set(f[CContribution], joined(plan.sbryContribution));
-        m_store->insertContributor(row);
+        rows.append(std::move(row));
     }
 }
 
-void LegacyConversion::writeProject(int position, const QString& id, const QString& year, const QString& names)
+QVariantList LegacyConversion::composeProject(int position, const QString& id, const QString& year,
+                                              const QString& names)
 {
     Plan& plan = *m_plan;
     const int* f = plan.projectField;
@@ -368,8 +399,6 @@ void LegacyConversion::writeProject(int position, const QString& id, const QStri
         const auto entry = investor ? m_store->investor(text.left(2)) : m_store->taskSource(text.left(2));
         return entry.value_or(investor ? QStringLiteral("J.其他") : QStringLiteral("M.其他"));
     };
-
-    m_store->deleteProjectRows(id);
 
     set(f[PNumber], id);
     set(f[PYear], year.trimmed());
@@ -434,19 +463,18 @@ void LegacyConversion::writeProject(int position, const QString& id, const QStri
         set(f[PAmount1 + slot], amount);
     }
 
-    m_store->insertProject(row);
+    return row;
 }
 
-void LegacyConversion::convertUnits(const QString& id)
+QVariantList LegacyConversion::composeUnits(const QString& id) const
 {
-    m_store->deleteUnits(id);
-    const int size = m_store->declaredSize(UnitTable, QStringLiteral("完成单位"));
-    int rank = 0;
+    QVariantList names;
     for (int r : m_byNumber[LegacyLists::Units].value(id)) {
         const QString name = column(LegacyLists::Units, r, 2);
         // A name too long for the field leaves it unset; the unit keeps its rank.
-        m_store->insertUnit(id, ++rank, size > 0 && !fitsGbk(name, size) ? QVariant() : QVariant(name));
+        names.append(m_unitSize > 0 && !fitsGbk(name, m_unitSize) ? QVariant() : QVariant(name));
     }
+    return names;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -458,8 +486,59 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     // Projects are committed together for up to a second: the disk is not waited for once per project, and a
     // crash loses at most that second's projects.
     constexpr qint64 BatchMs = 1000;
+    // How many projects the composer may run ahead of the writer.
+    constexpr qsizetype Ahead = 256;
     Result result;
     LegacyConversion conversion(db, lists, contributors, convertYuan);
+
+    // The rows of the next projects are composed on a thread of their own while this one writes the last:
+    // composing reads only the lists, writing only touches the database.
+    struct Composed
+    {
+        std::optional<LegacyConversion::Rows> rows;
+        QString failure;
+    };
+    std::vector<Composed> composed(size_t(items.size()));
+    std::mutex lock;
+    std::condition_variable changed;
+    qsizetype composedCount = 0;
+    qsizetype writtenCount = 0;
+    bool stop = false;
+    std::thread composer([&] {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            {
+                std::unique_lock<std::mutex> waiting(lock);
+                changed.wait(waiting, [&] { return stop || composedCount - writtenCount < Ahead; });
+                if (stop)
+                    return;
+            }
+            Composed c;
+            const Item& item = items[i];
+            try {
+                c.rows = conversion.compose(item.position, item.id, LegacyConversion::yearOfNumber(item.id));
+            } catch (const LegacyConversionError& e) {
+                c.failure = e.message();
+            } catch (const db::DbError& e) {
+                c.failure = e.message();
+            }
+            {
+                const std::lock_guard<std::mutex> done(lock);
+                composed[size_t(i)] = std::move(c);
+                ++composedCount;
+            }
+            changed.notify_all();
+        }
+    });
+    // However the writing ends, the composer is stopped and waited for before the lists go away.
+    const auto joinComposer = qScopeGuard([&] {
+        {
+            const std::lock_guard<std::mutex> stopping(lock);
+            stop = true;
+        }
+        changed.notify_all();
+        composer.join();
+    });
+
     QList<QString> pending; // converted since the last commit
     std::optional<db::Transaction> batch;
     QElapsedTimer batchAge;
@@ -477,22 +556,33 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
         pending.clear();
     };
 
-    for (const Item& item : items) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        Composed c;
+        {
+            std::unique_lock<std::mutex> waiting(lock);
+            changed.wait(waiting, [&] { return composedCount > i; });
+            c = std::move(composed[size_t(i)]);
+            ++writtenCount;
+        }
+        changed.notify_all();
         if (progress)
             progress(item.position);
+        if (!c.rows) {
+            result.failures.append({item.id, c.failure});
+            continue;
+        }
         try {
             if (!batch) {
                 batch.emplace(db);
                 batchAge.start();
             }
-            conversion.convert(item.position, item.id, LegacyConversion::yearOfNumber(item.id));
+            conversion.write(item.id, *c.rows);
             pending.append(item.id);
-        } catch (const LegacyConversionError& e) {
-            result.failures.append({item.id, e.message()});
         } catch (const db::DbError& e) {
             result.failures.append({item.id, e.message()});
         }
-        if (batchAge.elapsed() >= BatchMs)
+        if (batch && batchAge.elapsed() >= BatchMs)
             commitBatch();
     }
     commitBatch();
