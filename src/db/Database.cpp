@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 namespace db {
@@ -280,16 +281,32 @@ void Statement::bind(int position, const QVariant& value)
                                    value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(),
                                    -1, SQLITE_TRANSIENT);
             break;
+        case QMetaType::QString:
+            rc = bindText(position, *static_cast<const QString*>(value.constData()));
+            break;
         default: {
             // Text, including the empty text (which stays "" and never becomes Null).
-            const QByteArray t = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            rc = bindText(position, value.toString());
             break;
         }
         }
     }
     if (rc != SQLITE_OK)
         m_db->fail(rc);
+}
+
+// The text is encoded straight into a buffer that SQLite takes over: long texts (memos) are neither copied
+// once more nor encoded through a temporary.
+int Statement::bindText(int position, QStringView text)
+{
+    if (text.isEmpty())
+        return sqlite3_bind_text(m_stmt, position, "", 0, SQLITE_STATIC);
+    auto* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(text.size()) * 3 + 1));
+    if (!buffer)
+        return SQLITE_NOMEM;
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    const char* end = utf8.appendToBuffer(buffer, text);
+    return sqlite3_bind_text64(m_stmt, position, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
 }
 
 bool Statement::next()

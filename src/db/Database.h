@@ -63,6 +63,8 @@ public:
     double real(int i) const;
 
 private:
+    int bindText(int position, QStringView text);
+
     Database* m_db;
     sqlite3_stmt* m_stmt = nullptr;
 };

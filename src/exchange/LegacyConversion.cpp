@@ -521,12 +521,15 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
             } catch (const db::DbError& e) {
                 c.failure = e.message();
             }
+            bool writerWaits = false;
             {
                 const std::lock_guard<std::mutex> done(lock);
                 composed[size_t(i)] = std::move(c);
                 ++composedCount;
+                writerWaits = composedCount == writtenCount + 1; // it waits only on an empty queue
             }
-            changed.notify_all();
+            if (writerWaits)
+                changed.notify_all();
         }
     });
     // However the writing ends, the composer is stopped and waited for before the lists go away.
@@ -559,13 +562,16 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     for (qsizetype i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         Composed c;
+        bool composerWaits = false;
         {
             std::unique_lock<std::mutex> waiting(lock);
             changed.wait(waiting, [&] { return composedCount > i; });
             c = std::move(composed[size_t(i)]);
             ++writtenCount;
+            composerWaits = composedCount - writtenCount == Ahead - 1; // it waits only on a full queue
         }
-        changed.notify_all();
+        if (composerWaits)
+            changed.notify_all();
         if (progress)
             progress(item.position);
         if (!c.rows) {
