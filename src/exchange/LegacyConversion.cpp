@@ -489,6 +489,18 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     // How many projects the composer may run ahead of the writer.
     constexpr qsizetype Ahead = 256;
     Result result;
+    // A second's batch of projects with their memo texts is tens of megabytes: with the usual page cache the
+    // engine writes pages out in the middle of the batch and again at its commit. The run gets a larger cache
+    // for its time only.
+    const qint64 usualCache = db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+    db.executeScript(QStringLiteral("PRAGMA cache_size=-65536"));
+    const auto usualCacheAgain = qScopeGuard([&] {
+        try {
+            db.executeScript(QStringLiteral("PRAGMA cache_size=%1").arg(usualCache));
+        } catch (const db::DbError&) {
+            // Only the cache's size: the data is not concerned.
+        }
+    });
     LegacyConversion conversion(db, lists, contributors, convertYuan);
 
     // The rows of the next projects are composed on a thread of their own while this one writes the last:
