@@ -97,7 +97,8 @@ private:
 
 // One import run over the ticked rows of the 申报书 list. Projects are committed in batches of up to a second's
 // work (one savepoint per project inside), so a run of thousands of projects does not wait for the disk once per
-// project, and a failed project is rolled back alone.
+// project, and a failed project is rolled back alone. The rows of the next projects are composed on a second
+// thread while this one writes (LegacyConversion::compose() and write()).
 class LegacyImportRun
 {
 public:
