@@ -510,7 +510,10 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
         std::optional<LegacyConversion::Rows> rows;
         QString failure;
     };
-    std::vector<Composed> composed(size_t(items.size()));
+    // A ring of Ahead slots: slot i % Ahead holds project i from its composing until the writer is done with it.
+    // The composer empties a slot before it fills it again, so that the rows are freed by the thread that made
+    // them (freeing across threads costs the allocator dearly).
+    std::vector<Composed> ring(static_cast<size_t>(Ahead));
     std::mutex lock;
     std::condition_variable changed;
     qsizetype composedCount = 0;
@@ -524,7 +527,10 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
                 if (stop)
                     return;
             }
-            Composed c;
+            // The writer is done with the slot's last project and does not look at it before composedCount
+            // passes i: the slot is this thread's alone now.
+            Composed& c = ring[size_t(i % Ahead)];
+            c = Composed();
             const Item& item = items[i];
             try {
                 c.rows = conversion.compose(item.position, item.id, LegacyConversion::yearOfNumber(item.id));
@@ -536,7 +542,6 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
             bool writerWaits = false;
             {
                 const std::lock_guard<std::mutex> done(lock);
-                composed[size_t(i)] = std::move(c);
                 ++composedCount;
                 writerWaits = composedCount == writtenCount + 1; // it waits only on an empty queue
             }
@@ -573,33 +578,35 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
 
     for (qsizetype i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
-        Composed c;
-        bool composerWaits = false;
         {
             std::unique_lock<std::mutex> waiting(lock);
             changed.wait(waiting, [&] { return composedCount > i; });
-            c = std::move(composed[size_t(i)]);
-            ++writtenCount;
-            composerWaits = composedCount - writtenCount == Ahead - 1; // it waits only on a full queue
         }
-        if (composerWaits)
-            changed.notify_all();
+        const Composed& c = ring[size_t(i % Ahead)];
         if (progress)
             progress(item.position);
         if (!c.rows) {
             result.failures.append({item.id, c.failure});
-            continue;
-        }
-        try {
-            if (!batch) {
-                batch.emplace(db);
-                batchAge.start();
+        } else {
+            try {
+                if (!batch) {
+                    batch.emplace(db);
+                    batchAge.start();
+                }
+                conversion.write(item.id, *c.rows);
+                pending.append(item.id);
+            } catch (const db::DbError& e) {
+                result.failures.append({item.id, e.message()});
             }
-            conversion.write(item.id, *c.rows);
-            pending.append(item.id);
-        } catch (const db::DbError& e) {
-            result.failures.append({item.id, e.message()});
         }
+        bool composerWaits = false;
+        {
+            const std::lock_guard<std::mutex> done(lock);
+            ++writtenCount;                                            // the slot goes back to the composer
+            composerWaits = composedCount - writtenCount == Ahead - 1; // it waits only on a full ring
+        }
+        if (composerWaits)
+            changed.notify_all();
         if (batch && batchAge.elapsed() >= BatchMs)
             commitBatch();
     }
