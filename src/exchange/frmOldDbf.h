@@ -55,9 +55,7 @@ public:
     QPushButton* cmdSelAll = nullptr;
     QPushButton* cmdClearALl = nullptr;
     QTabWidget* SSTab1 = nullptr;
-    QTreeView* lvw1[5] = {};
-    // The rows of the list lvw1[i].
-    LegacyListModel* listModel(int i) const { return m_models[i]; }
+    QTreeView* lvw1[5] = {}; // each over a LegacyListModel of its rows
     QStatusBar* StatusBar1 = nullptr;
     QMenu* mnuEdit = nullptr;
     QAction* mnuModifyID = nullptr;
@@ -90,7 +88,7 @@ private:
     int selectedProject() const;
 
     Dialogs& m_dialogs;
-    LegacyListModel* m_models[5] = {};
+    LegacyListModel* m_models[5] = {}; // the rows of lvw1[i]
     std::unique_ptr<db::Database> m_db;
     QString m_oldDbFolder;
     QLabel* m_panel1 = nullptr;
