@@ -490,15 +490,18 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     constexpr qsizetype Ahead = 256;
     Result result;
     // A second's batch of projects with their memo texts is tens of megabytes: with the usual page cache the
-    // engine writes pages out in the middle of the batch and again at its commit. The run gets a larger cache
-    // for its time only.
+    // engine writes pages out in the middle of the batch and again at its commit. And each project's savepoint
+    // keeps the pages it changes in a journal of its own, a temporary file unless told otherwise. For the run's
+    // time only, the cache is larger and those journals stay in memory; neither touches what is committed.
     const qint64 usualCache = db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
-    db.executeScript(QStringLiteral("PRAGMA cache_size=-65536"));
-    const auto usualCacheAgain = qScopeGuard([&] {
+    const qint64 usualTemp = db.scalar(QStringLiteral("PRAGMA temp_store")).toLongLong();
+    db.executeScript(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY"));
+    const auto usualAgain = qScopeGuard([&] {
         try {
-            db.executeScript(QStringLiteral("PRAGMA cache_size=%1").arg(usualCache));
+            db.executeScript(
+                QStringLiteral("PRAGMA cache_size=%1; PRAGMA temp_store=%2").arg(usualCache).arg(usualTemp));
         } catch (const db::DbError&) {
-            // Only the cache's size: the data is not concerned.
+            // Only the cache and the temporary journals: the data is not concerned.
         }
     });
     LegacyConversion conversion(db, lists, contributors, convertYuan);
