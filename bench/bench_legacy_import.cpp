@@ -61,6 +61,7 @@ void BM_LegacyImport(benchmark::State& state)
 {
     const QString set = benchSet();
     double total = 0;
+    double loadTotal = 0; // of which the load into the lists and the ticks
     for (auto _ : state) {
         TestProgramFolder folder;
         frmOldDbf w(folder.dialogs);
@@ -69,8 +70,10 @@ void BM_LegacyImport(benchmark::State& state)
         t.start();
         legacy::load(w, set);
         QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
+        const double loaded = t.nsecsElapsed() / 1e9;
         legacy::import(w, folder.dialogs, true);
         const double seconds = t.nsecsElapsed() / 1e9;
+        loadTotal += loaded;
         state.SetIterationTime(seconds);
         total += seconds;
         if (folder.dialogs.last().message.text != QStringLiteral("OK，数据记录转换顺利完成 ！") ||
@@ -80,6 +83,8 @@ void BM_LegacyImport(benchmark::State& state)
     const double ours = total / double(state.iterations());
     state.counters["projects"] = Projects;
     state.counters["contributors"] = Contributors;
+    state.counters["load_s"] = loadTotal / double(state.iterations());
+    state.counters["import_s"] = ours - loadTotal / double(state.iterations());
     if (g_peerSeconds > 0)
         state.counters["ratio_to_ogr2ogr"] = ours / g_peerSeconds;
 }

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 namespace db {
@@ -86,6 +87,7 @@ std::unique_ptr<Database> Database::openUntrusted(const QString& path, int maxVa
 
 Database::~Database()
 {
+    m_cached.clear(); // statements go before their connection
     if (m_handle)
         sqlite3_close_v2(m_handle);
 }
@@ -136,6 +138,15 @@ bool Database::exists(const QString& sql, const QVariantList& params)
     return q.next();
 }
 
+Statement& Database::cached(const QString& sql)
+{
+    auto it = m_cached.find(sql);
+    if (it == m_cached.end())
+        it = m_cached.emplace(sql, std::make_unique<Statement>(*this, sql)).first;
+    it->second->reset();
+    return *it->second;
+}
+
 qint64 Database::lastInsertId() const
 {
     return sqlite3_last_insert_rowid(m_handle);
@@ -176,9 +187,10 @@ int Database::sizeOfDeclaredType(const QString& declaredType)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// The transaction commands run thousands of times in a long import: they are prepared once per connection.
 void Database::begin()
 {
-    execute(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    cached(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth)).exec();
     ++m_depth;
 }
 
@@ -186,9 +198,9 @@ void Database::commit()
 {
     Q_ASSERT(m_depth > 0);
     if (m_depth == 1)
-        execute(QStringLiteral("COMMIT"));
+        cached(QStringLiteral("COMMIT")).exec();
     else
-        execute(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+        cached(QStringLiteral("RELEASE sp%1").arg(m_depth - 1)).exec();
     --m_depth;
 }
 
@@ -198,10 +210,10 @@ void Database::rollback()
     --m_depth;
     if (m_depth == 0) {
         if (!sqlite3_get_autocommit(m_handle))
-            execute(QStringLiteral("ROLLBACK"));
+            cached(QStringLiteral("ROLLBACK")).exec();
     } else {
-        execute(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
-        execute(QStringLiteral("RELEASE sp%1").arg(m_depth));
+        cached(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth)).exec();
+        cached(QStringLiteral("RELEASE sp%1").arg(m_depth)).exec();
     }
 }
 
@@ -298,10 +310,12 @@ void Statement::bind(int position, const QVariant& value)
                                    value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(),
                                    -1, SQLITE_TRANSIENT);
             break;
+        case QMetaType::QString:
+            rc = bindText(position, *static_cast<const QString*>(value.constData()));
+            break;
         default: {
             // Text, including the empty text (which stays "" and never becomes Null).
-            const QByteArray t = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            rc = bindText(position, value.toString());
             break;
         }
         }
@@ -315,6 +329,20 @@ void Statement::bindColumn(int position, const Statement& source, int column)
     const int rc = sqlite3_bind_value(m_stmt, position, sqlite3_column_value(source.m_stmt, column));
     if (rc != SQLITE_OK)
         m_db->fail(rc);
+}
+
+// The text is encoded straight into a buffer that SQLite takes over: long texts (memos) are neither copied
+// once more nor encoded through a temporary.
+int Statement::bindText(int position, QStringView text)
+{
+    if (text.isEmpty())
+        return sqlite3_bind_text(m_stmt, position, "", 0, SQLITE_STATIC);
+    auto* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(text.size()) * 3 + 1));
+    if (!buffer)
+        return SQLITE_NOMEM;
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    const char* end = utf8.appendToBuffer(buffer, text);
+    return sqlite3_bind_text64(m_stmt, position, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
 }
 
 bool Statement::next()

@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -65,6 +66,8 @@ public:
     double real(int i) const;
 
 private:
+    int bindText(int position, QStringView text);
+
     Database* m_db;
     sqlite3_stmt* m_stmt = nullptr;
 };
@@ -103,6 +106,11 @@ public:
     bool exists(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const;
 
+    // A statement prepared once for this connection and kept until it closes, handed out reset and without
+    // bindings. For SQL run many times over (an insert in a loop, the transaction commands): bind, run it to its
+    // end, and do not hold it across a call that may ask for the same text.
+    Statement& cached(const QString& sql);
+
     // Schema look-ups.
     bool hasTable(const QString& table);
     QStringList fieldNames(const QString& table);
@@ -129,6 +137,7 @@ private:
     QString m_path;
     sqlite3* m_handle = nullptr;
     int m_depth = 0;
+    std::unordered_map<QString, std::unique_ptr<Statement>> m_cached;
 };
 
 // Rolls back unless commit() was called. Every operation that writes more than one row uses one.

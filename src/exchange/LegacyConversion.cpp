@@ -7,7 +7,12 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -113,20 +118,37 @@ enum ContributorField { CNumber, CName, CSex, CRank, CMail, CAwards, CStart, CEn
 const char* const ContributorFieldNames[CFieldCount] = {"项目编号", "姓名",     "性别",     "名次",    "电子信箱",
                                                         "奖励荣誉", "起始时间", "截止时间", "主要贡献"};
 
+// The dates of one run read through FreeDate once per distinct text: the same birth dates, periods and
+// appraisal dates come back thousands of times in a large set.
+class DateReader
+{
+public:
+    std::optional<QString> operator()(const QString& text)
+    {
+        auto it = m_read.constFind(text);
+        if (it == m_read.cend())
+            it = m_read.insert(text, MyGlobal::FreeDate(text));
+        return *it;
+    }
+
+private:
+    QHash<QString, std::optional<QString>> m_read;
+};
+
 // A date of the old files for a text field: empty stays empty, a text that names no date is kept as it is.
-QString textDate(const QString& text)
+QString textDate(DateReader& dates, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return text;
-    return MyGlobal::FreeDate(text).value_or(text);
+    return dates(text).value_or(text);
 }
 
 // A date of the old files for a date field: Null when empty or when the text names no date.
-QVariant dateValue(const QString& text)
+QVariant dateValue(DateReader& dates, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return {};
-    const auto normal = MyGlobal::FreeDate(text);
+    const auto normal = dates(text);
     if (!normal)
         return {};
     const QStringList parts = normal->split(QLatin1Char('-'));
@@ -135,7 +157,7 @@ QVariant dateValue(const QString& text)
 }
 
 // The value of a text by a rule; Null for the date rules when the text gives nothing to store.
-QVariant byRule(const QString& text, Rule rule)
+QVariant byRule(DateReader& dates, const QString& text, Rule rule)
 {
     switch (rule) {
     case Rule::Text:
@@ -143,9 +165,9 @@ QVariant byRule(const QString& text, Rule rule)
     case Rule::AfterCode:
         return text.mid(2);
     case Rule::TextDate:
-        return text.trimmed().isEmpty() ? QVariant() : QVariant(textDate(text));
+        return text.trimmed().isEmpty() ? QVariant() : QVariant(textDate(dates, text));
     case Rule::DateValue:
-        return dateValue(text);
+        return dateValue(dates, text);
     case Rule::Number:
     case Rule::Whole:
         break;
@@ -180,6 +202,7 @@ struct LegacyConversion::Plan
     int sbryPeriod = -1;
     QList<int> sbryAwards;       // SRJL1..3
     QList<int> sbryContribution; // SRGX1..14
+    DateReader dates;
 };
 
 LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, const LegacyDbfSet::Table* contributors,
@@ -193,6 +216,7 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
             m_byNumber[list][rows[i].value(1)].append(i);
     }
 
+    m_unitSize = m_store->declaredSize(UnitTable, QStringLiteral("完成单位"));
     const LegacyImportStore::Shape& project = m_store->projectShape();
     for (const ColumnRule& c : ProjectColumns) {
         const QString name = QString::fromUtf8(c.field);
@@ -256,23 +280,47 @@ QString LegacyConversion::column(int list, int row, int k) const
 
 void LegacyConversion::convert(int position, const QString& id, const QString& year)
 {
-    db::Transaction project(m_db);
+    write(id, compose(position, id, year));
+}
+
+LegacyConversion::Rows LegacyConversion::compose(int position, const QString& id, const QString& year)
+{
+    Rows rows;
     QString names;
-    if (!m_lists.rows[LegacyLists::Contributors].isEmpty())
-        convertContributors(id, names);
-    writeProject(position, id, year, names);
-    if (!m_lists.rows[LegacyLists::Units].isEmpty())
-        convertUnits(id);
+    rows.replaceContributors = !m_lists.rows[LegacyLists::Contributors].isEmpty();
+    if (rows.replaceContributors)
+        composeContributors(id, names, rows.contributors);
+    rows.project = composeProject(position, id, year, names);
+    rows.replaceUnits = !m_lists.rows[LegacyLists::Units].isEmpty();
+    if (rows.replaceUnits)
+        rows.units = composeUnits(id);
+    return rows;
+}
+
+void LegacyConversion::write(const QString& id, const Rows& rows)
+{
+    db::Transaction project(m_db);
+    if (rows.replaceContributors) {
+        m_store->deleteContributors(id);
+        for (const QVariantList& row : rows.contributors)
+            m_store->insertContributor(row);
+    }
+    m_store->deleteProjectRows(id);
+    m_store->insertProject(rows.project);
+    if (rows.replaceUnits) {
+        m_store->deleteUnits(id);
+        for (int rank = 0; rank < rows.units.size(); ++rank)
+            m_store->insertUnit(id, rank + 1, rows.units[rank]);
+    }
     project.commit();
 }
 
-void LegacyConversion::convertContributors(const QString& id, QString& names)
+void LegacyConversion::composeContributors(const QString& id, QString& names, QList<QVariantList>& rows)
 {
-    m_store->deleteContributors(id);
     if (!m_contributors)
         return;
 
-    const Plan& plan = *m_plan;
+    Plan& plan = *m_plan;
     const LegacyImportStore::Shape& shape = m_store->contributorShape();
     const LegacyDbfSet::Table& table = *m_contributors;
     for (int i : m_byNumber[LegacyLists::Contributors].value(id)) {
@@ -297,7 +345,7 @@ void LegacyConversion::convertContributors(const QString& id, QString& names)
                 return;
             row[at] = value;
         };
-        const auto setDate = [&](int at, const QString& value) { set(at, byRule(value, Rule::TextDate)); };
+        const auto setDate = [&](int at, const QString& value) { set(at, byRule(plan.dates, value, Rule::TextDate)); };
         const int* f = plan.contributorField;
 
         set(f[CNumber], id);
@@ -312,7 +360,7 @@ void LegacyConversion::convertContributors(const QString& id, QString& names)
         }
         for (const Plan::Column& c : plan.contributor)
             if (const QVariant v = field(c.source); !v.isNull())
-                set(c.field, byRule(LegacyDbfSet::valueText(v), c.rule));
+                set(c.field, byRule(plan.dates, LegacyDbfSet::valueText(v), c.rule));
         set(f[CMail], QString(QLatin1String("")));
         set(f[CAwards], joined(plan.sbryAwards));
         if (const QString period = text(plan.sbryPeriod); !period.trimmed().isEmpty()) {
@@ -321,13 +369,14 @@ void LegacyConversion::convertContributors(const QString& id, QString& names)
             setDate(f[CEnd], end);
         }
         set(f[CContribution], joined(plan.sbryContribution));
-        m_store->insertContributor(row);
+        rows.append(std::move(row));
     }
 }
 
-void LegacyConversion::writeProject(int position, const QString& id, const QString& year, const QString& names)
+QVariantList LegacyConversion::composeProject(int position, const QString& id, const QString& year,
+                                              const QString& names)
 {
-    const Plan& plan = *m_plan;
+    Plan& plan = *m_plan;
     const int* f = plan.projectField;
     const LegacyImportStore::Shape& shape = m_store->projectShape();
     const auto c = [&](int k) { return column(LegacyLists::Projects, position, k); };
@@ -351,8 +400,6 @@ void LegacyConversion::writeProject(int position, const QString& id, const QStri
         return entry.value_or(investor ? QStringLiteral("J.其他") : QStringLiteral("M.其他"));
     };
 
-    m_store->deleteProjectRows(id);
-
     set(f[PNumber], id);
     set(f[PYear], year.trimmed());
     for (const Plan::Column& col : plan.project) {
@@ -368,9 +415,9 @@ void LegacyConversion::writeProject(int position, const QString& id, const QStri
                 throw LegacyConversionError(QStringLiteral("“%1”的值“%2”不是有效的数值").arg(col.name, text));
             set(col.field, whole ? QVariant(int(std::round(n))) : QVariant(n));
         } else if (col.rule == Rule::TextDate) {
-            set(col.field, textDate(text)); // an empty date stays an empty text
+            set(col.field, textDate(plan.dates, text)); // an empty date stays an empty text
         } else {
-            set(col.field, byRule(text, col.rule));
+            set(col.field, byRule(plan.dates, text, col.rule));
         }
     }
     if (const QVariant v = codeName(c(8), false); !v.isNull())
@@ -416,19 +463,18 @@ void LegacyConversion::writeProject(int position, const QString& id, const QStri
         set(f[PAmount1 + slot], amount);
     }
 
-    m_store->insertProject(row);
+    return row;
 }
 
-void LegacyConversion::convertUnits(const QString& id)
+QVariantList LegacyConversion::composeUnits(const QString& id) const
 {
-    m_store->deleteUnits(id);
-    const int size = m_store->declaredSize(UnitTable, QStringLiteral("完成单位"));
-    int rank = 0;
+    QVariantList names;
     for (int r : m_byNumber[LegacyLists::Units].value(id)) {
         const QString name = column(LegacyLists::Units, r, 2);
         // A name too long for the field leaves it unset; the unit keeps its rank.
-        m_store->insertUnit(id, ++rank, size > 0 && !fitsGbk(name, size) ? QVariant() : QVariant(name));
+        names.append(m_unitSize > 0 && !fitsGbk(name, m_unitSize) ? QVariant() : QVariant(name));
     }
+    return names;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -440,8 +486,82 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     // Projects are committed together for up to a second: the disk is not waited for once per project, and a
     // crash loses at most that second's projects.
     constexpr qint64 BatchMs = 1000;
+    // How many projects the composer may run ahead of the writer.
+    constexpr qsizetype Ahead = 256;
     Result result;
+    // A second's batch of projects with their memo texts is tens of megabytes: with the usual page cache the
+    // engine writes pages out in the middle of the batch and again at its commit. And each project's savepoint
+    // keeps the pages it changes in a journal of its own, a temporary file unless told otherwise. For the run's
+    // time only, the cache is larger and those journals stay in memory; neither touches what is committed.
+    const qint64 usualCache = db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+    const qint64 usualTemp = db.scalar(QStringLiteral("PRAGMA temp_store")).toLongLong();
+    db.executeScript(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY"));
+    const auto usualAgain = qScopeGuard([&] {
+        try {
+            db.executeScript(
+                QStringLiteral("PRAGMA cache_size=%1; PRAGMA temp_store=%2").arg(usualCache).arg(usualTemp));
+        } catch (const db::DbError&) {
+            // Only the cache and the temporary journals: the data is not concerned.
+        }
+    });
     LegacyConversion conversion(db, lists, contributors, convertYuan);
+
+    // The rows of the next projects are composed on a thread of their own while this one writes the last:
+    // composing reads only the lists, writing only touches the database.
+    struct Composed
+    {
+        std::optional<LegacyConversion::Rows> rows;
+        QString failure;
+    };
+    // A ring of Ahead slots: slot i % Ahead holds project i from its composing until the writer is done with it.
+    // The composer empties a slot before it fills it again, so that the rows are freed by the thread that made
+    // them (freeing across threads costs the allocator dearly).
+    std::vector<Composed> ring(static_cast<size_t>(Ahead));
+    std::mutex lock;
+    std::condition_variable changed;
+    qsizetype composedCount = 0;
+    qsizetype writtenCount = 0;
+    bool stop = false;
+    std::thread composer([&] {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            {
+                std::unique_lock<std::mutex> waiting(lock);
+                changed.wait(waiting, [&] { return stop || composedCount - writtenCount < Ahead; });
+                if (stop)
+                    return;
+            }
+            // The writer is done with the slot's last project and does not look at it before composedCount
+            // passes i: the slot is this thread's alone now.
+            Composed& c = ring[size_t(i % Ahead)];
+            c = Composed();
+            const Item& item = items[i];
+            try {
+                c.rows = conversion.compose(item.position, item.id, LegacyConversion::yearOfNumber(item.id));
+            } catch (const LegacyConversionError& e) {
+                c.failure = e.message();
+            } catch (const db::DbError& e) {
+                c.failure = e.message();
+            }
+            bool writerWaits = false;
+            {
+                const std::lock_guard<std::mutex> done(lock);
+                ++composedCount;
+                writerWaits = composedCount == writtenCount + 1; // it waits only on an empty queue
+            }
+            if (writerWaits)
+                changed.notify_all();
+        }
+    });
+    // However the writing ends, the composer is stopped and waited for before the lists go away.
+    const auto joinComposer = qScopeGuard([&] {
+        {
+            const std::lock_guard<std::mutex> stopping(lock);
+            stop = true;
+        }
+        changed.notify_all();
+        composer.join();
+    });
+
     QList<QString> pending; // converted since the last commit
     std::optional<db::Transaction> batch;
     QElapsedTimer batchAge;
@@ -459,22 +579,38 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
         pending.clear();
     };
 
-    for (const Item& item : items) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        {
+            std::unique_lock<std::mutex> waiting(lock);
+            changed.wait(waiting, [&] { return composedCount > i; });
+        }
+        const Composed& c = ring[size_t(i % Ahead)];
         if (progress)
             progress(item.position);
-        try {
-            if (!batch) {
-                batch.emplace(db);
-                batchAge.start();
+        if (!c.rows) {
+            result.failures.append({item.id, c.failure});
+        } else {
+            try {
+                if (!batch) {
+                    batch.emplace(db);
+                    batchAge.start();
+                }
+                conversion.write(item.id, *c.rows);
+                pending.append(item.id);
+            } catch (const db::DbError& e) {
+                result.failures.append({item.id, e.message()});
             }
-            conversion.convert(item.position, item.id, LegacyConversion::yearOfNumber(item.id));
-            pending.append(item.id);
-        } catch (const LegacyConversionError& e) {
-            result.failures.append({item.id, e.message()});
-        } catch (const db::DbError& e) {
-            result.failures.append({item.id, e.message()});
         }
-        if (batchAge.elapsed() >= BatchMs)
+        bool composerWaits = false;
+        {
+            const std::lock_guard<std::mutex> done(lock);
+            ++writtenCount;                                            // the slot goes back to the composer
+            composerWaits = composedCount - writtenCount == Ahead - 1; // it waits only on a full ring
+        }
+        if (composerWaits)
+            changed.notify_all();
+        if (batch && batchAge.elapsed() >= BatchMs)
             commitBatch();
     }
     commitBatch();

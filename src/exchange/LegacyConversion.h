@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -55,6 +56,21 @@ public:
     // Throws LegacyConversionError or db::DbError; the database is then as it was before the call.
     void convert(int position, const QString& id, const QString& year);
 
+    // convert() in its two steps. compose() makes the rows of a project from the lists alone: it never touches
+    // the database, so a run may compose the next projects on another thread while write() stores the last.
+    // compose() throws LegacyConversionError (or db::DbError when a look-up table could not be read); write()
+    // throws db::DbError, leaving the database as it was before the call.
+    struct Rows
+    {
+        QVariantList project;
+        bool replaceContributors = false; // the 完成人员 list holds rows
+        QList<QVariantList> contributors;
+        bool replaceUnits = false; // the 完成单位 list holds rows
+        QVariantList units;        // the names in rank order, Null where one does not fit
+    };
+    Rows compose(int position, const QString& id, const QString& year);
+    void write(const QString& id, const Rows& rows);
+
     // The year of a project number: its first two characters read as a number n, 1900 + n above 80, else 2000 + n.
     static QString yearOfNumber(const QString& id);
     // The start and end text of a contributor's period "1990.1—1995.12": the text before the first and after the
@@ -64,9 +80,9 @@ public:
 private:
     struct Plan;
     QString column(int list, int row, int k) const;
-    void convertContributors(const QString& id, QString& names);
-    void convertUnits(const QString& id);
-    void writeProject(int position, const QString& id, const QString& year, const QString& names);
+    void composeContributors(const QString& id, QString& names, QList<QVariantList>& rows);
+    QVariantList composeProject(int position, const QString& id, const QString& year, const QString& names);
+    QVariantList composeUnits(const QString& id) const;
 
     db::Database& m_db;
     const LegacyLists& m_lists;
@@ -76,11 +92,13 @@ private:
     QHash<QString, QList<int>> m_byNumber[LegacyLists::Count];
     std::unique_ptr<LegacyImportStore> m_store;
     std::unique_ptr<Plan> m_plan;
+    int m_unitSize = 0; // of 完成单位.完成单位, GBK bytes
 };
 
 // One import run over the ticked rows of the 申报书 list. Projects are committed in batches of up to a second's
 // work (one savepoint per project inside), so a run of thousands of projects does not wait for the disk once per
-// project, and a failed project is rolled back alone.
+// project, and a failed project is rolled back alone. The rows of the next projects are composed on a second
+// thread while this one writes (LegacyConversion::compose() and write()).
 class LegacyImportRun
 {
 public:

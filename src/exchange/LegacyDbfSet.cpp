@@ -4,6 +4,10 @@
 
 #include <QDate>
 #include <QDir>
+#include <QMutex>
+#include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace LegacyDbfSet {
 
@@ -26,6 +30,20 @@ int Table::fieldIndex(const QString& name) const
     return -1;
 }
 
+void inParts(qsizetype count, const std::function<void(qsizetype begin, qsizetype end)>& work)
+{
+    // Below a few thousand rows a thread costs more than it saves.
+    constexpr qsizetype SmallestPart = 2048;
+    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    const int parts = int(std::clamp<qsizetype>(count / SmallestPart, 1, std::min(cores, 4)));
+    std::vector<std::thread> helpers;
+    for (int p = 1; p < parts; ++p)
+        helpers.emplace_back([&work, count, parts, p] { work(count * p / parts, count * (p + 1) / parts); });
+    work(0, count / parts);
+    for (std::thread& t : helpers)
+        t.join();
+}
+
 std::optional<Table> read(const QString& path, QString* error)
 {
     dbase::DbfReader reader;
@@ -37,13 +55,43 @@ std::optional<Table> read(const QString& path, QString* error)
     Table table;
     for (const dbase::DbfField& f : reader.fields())
         table.fieldNames.append(f.name);
+
+    // Each part walks its records with a copy of the reader, which shares the file's bytes. The first part that
+    // fails gives the reason a reading from the start would have stopped at.
+    struct Part
+    {
+        qsizetype begin = 0;
+        QList<QVariantList> records;
+        QString error;
+    };
+    QList<Part> parts;
+    QMutex partsLock;
+    inParts(qsizetype(reader.recordCount()), [&](qsizetype begin, qsizetype end) {
+        Part part;
+        part.begin = begin;
+        part.records.reserve(end - begin);
+        dbase::DbfReader own = reader;
+        for (qsizetype i = begin; i < end; ++i) {
+            if (!own.seek(i)) {
+                part.error = own.errorString();
+                break;
+            }
+            if (!own.isDeleted())
+                part.records.append(own.values());
+        }
+        const QMutexLocker locked(&partsLock);
+        parts.append(std::move(part));
+    });
+    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.begin < b.begin; });
+
     table.records.reserve(qsizetype(reader.recordCount()));
-    while (reader.next())
-        table.records.append(reader.values());
-    if (reader.hasError()) {
-        if (error)
-            *error = reader.errorString();
-        return std::nullopt;
+    for (Part& part : parts) {
+        if (!part.error.isEmpty()) {
+            if (error)
+                *error = part.error;
+            return std::nullopt;
+        }
+        table.records.append(std::move(part.records));
     }
     return table;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 // The dBASE IV files of the previous version of the program: five tables in one folder, two of them with memo
@@ -30,7 +31,13 @@ struct Table
 };
 
 // Reads the table at path with its memo file. Nothing, and a Chinese reason in *error, when it cannot be read.
+// A large table is decoded in parts side by side; the records and the reason are those of a reading from the
+// first record on.
 std::optional<Table> read(const QString& path, QString* error);
+
+// Runs work(begin, end) over [0, count) cut into consecutive parts, side by side on threads of their own when
+// count is large; returns when every part is done. work must touch nothing outside its own part.
+void inParts(qsizetype count, const std::function<void(qsizetype begin, qsizetype end)>& work);
 
 // A value as text: "" for Null, dates as 1998年5月3日 (which the date rules read back whole), numbers without
 // trailing zeros, logicals as T or F.

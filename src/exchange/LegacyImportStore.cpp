@@ -22,6 +22,8 @@ int LegacyImportStore::Shape::at(const QString& field) const
 LegacyImportStore::LegacyImportStore(db::Database& db)
     : m_db(db), m_project(shapeOf(ProjectTable)), m_contributor(shapeOf(ContributorTable))
 {
+    m_taskSources = readLookup(QStringLiteral("任务来源"), QStringLiteral("任务来源"));
+    m_investors = readLookup(QStringLiteral("投资单位"), QStringLiteral("投资单位"));
 }
 
 LegacyImportStore::Shape LegacyImportStore::shapeOf(const QString& table)
@@ -49,31 +51,43 @@ db::Statement& LegacyImportStore::prepared(std::unique_ptr<db::Statement>& state
 
 LegacyImportStore::~LegacyImportStore() = default;
 
-std::optional<QString> LegacyImportStore::lookUp(QHash<QString, std::optional<QString>>& cache, const QString& table,
-                                                 const QString& nameField, const QString& oldCode)
+LegacyImportStore::Lookup LegacyImportStore::readLookup(const QString& table, const QString& nameField)
 {
-    const auto cached = cache.constFind(oldCode);
-    if (cached != cache.cend())
-        return *cached;
-    std::optional<QString> entry;
-    db::Statement q(m_db,
-                    QStringLiteral("SELECT \"编号\", %1 FROM %2 WHERE \"原编号\"=? ORDER BY rowid LIMIT 1")
-                        .arg(db::quoteName(nameField), db::quoteName(table)),
-                    {oldCode});
-    if (q.next())
-        entry = q.text(0) + QLatin1Char('.') + q.text(1);
-    cache.insert(oldCode, entry);
-    return entry;
+    Lookup lookup;
+    try {
+        db::Statement q(
+            m_db, QStringLiteral("SELECT \"原编号\", \"编号\", %1 FROM %2 WHERE \"原编号\" IS NOT NULL ORDER BY rowid")
+                      .arg(db::quoteName(nameField), db::quoteName(table)));
+        while (q.next()) {
+            const QString code = q.text(0);
+            if (!lookup.entries.contains(code))
+                lookup.entries.insert(code, q.text(1) + QLatin1Char('.') + q.text(2));
+        }
+    } catch (const db::DbError& e) {
+        lookup.entries.clear();
+        lookup.failure = e.message();
+    }
+    return lookup;
 }
 
-std::optional<QString> LegacyImportStore::taskSource(const QString& oldCode)
+std::optional<QString> LegacyImportStore::lookUp(const Lookup& lookup, const QString& oldCode)
 {
-    return lookUp(m_taskSources, QStringLiteral("任务来源"), QStringLiteral("任务来源"), oldCode);
+    if (!lookup.failure.isEmpty())
+        throw db::DbError(SQLITE_ERROR, lookup.failure);
+    const auto it = lookup.entries.constFind(oldCode);
+    if (it == lookup.entries.cend())
+        return std::nullopt;
+    return *it;
 }
 
-std::optional<QString> LegacyImportStore::investor(const QString& oldCode)
+std::optional<QString> LegacyImportStore::taskSource(const QString& oldCode) const
 {
-    return lookUp(m_investors, QStringLiteral("投资单位"), QStringLiteral("投资单位"), oldCode);
+    return lookUp(m_taskSources, oldCode);
+}
+
+std::optional<QString> LegacyImportStore::investor(const QString& oldCode) const
+{
+    return lookUp(m_investors, oldCode);
 }
 
 int LegacyImportStore::declaredSize(const QString& table, const QString& field)

@@ -15,7 +15,9 @@ class Statement;
 } // namespace db
 
 // The SQL of the legacy import: the look-ups of old task-source and investor codes, and the rows that one
-// converted project replaces (申报书, 完成人员, 完成单位). Statements are prepared once per run and reused.
+// converted project replaces (申报书, 完成人员, 完成单位). Statements are prepared once per run and reused. The two
+// look-up tables are read whole when the store is made, so that taskSource() and investor() never touch the
+// database and may be asked from another thread while this one writes.
 class LegacyImportStore
 {
 public:
@@ -37,9 +39,9 @@ public:
     ~LegacyImportStore();
 
     // "编号.任务来源" of the first 任务来源 row whose 原编号 is oldCode, or nothing.
-    std::optional<QString> taskSource(const QString& oldCode);
+    std::optional<QString> taskSource(const QString& oldCode) const;
     // "编号.投资单位" of the first 投资单位 row whose 原编号 is oldCode ("编号." when its name is empty), or nothing.
-    std::optional<QString> investor(const QString& oldCode);
+    std::optional<QString> investor(const QString& oldCode) const;
 
     // Declared size (GBK bytes) of a text field; 0 for fields without one.
     int declaredSize(const QString& table, const QString& field);
@@ -55,15 +57,21 @@ public:
     void insertUnit(const QString& id, int rank, const QVariant& name);
 
 private:
-    std::optional<QString> lookUp(QHash<QString, std::optional<QString>>& cache, const QString& table,
-                                  const QString& nameField, const QString& oldCode);
+    // A look-up table by 原编号: "编号.name" of its first row in table order with that code.
+    struct Lookup
+    {
+        QHash<QString, QString> entries;
+        QString failure; // why the table could not be read; asking then fails as the query would have
+    };
+    Lookup readLookup(const QString& table, const QString& nameField);
+    static std::optional<QString> lookUp(const Lookup& lookup, const QString& oldCode);
     Shape shapeOf(const QString& table);
     void insert(std::unique_ptr<db::Statement>& statement, const Shape& shape, const QVariantList& values);
     db::Statement& prepared(std::unique_ptr<db::Statement>& statement, const QString& sql);
 
     db::Database& m_db;
-    QHash<QString, std::optional<QString>> m_taskSources;
-    QHash<QString, std::optional<QString>> m_investors;
+    Lookup m_taskSources;
+    Lookup m_investors;
     QHash<QString, int> m_sizes;
     // Numbers that may have a 申报书 row: those there when the run began and those written since. The table has no
     // index on 项目编号, so the delete is spared for the numbers that cannot have a row.

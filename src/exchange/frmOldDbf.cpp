@@ -4,6 +4,7 @@
 #include "core/SideFiles.h"
 #include "db/Database.h"
 #include "exchange/LegacyDbfSet.h"
+#include "exchange/LegacyListModel.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QApplication>
@@ -22,9 +23,11 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -52,11 +55,6 @@ QString fileStamp(const QString& path)
         .arg(info.absoluteFilePath())
         .arg(info.size())
         .arg(info.lastModified().toMSecsSinceEpoch());
-}
-
-bool ticked(const QTreeWidgetItem* item)
-{
-    return item->checkState(0) == Qt::Checked;
 }
 
 } // namespace
@@ -143,8 +141,10 @@ void frmOldDbf::buildControls()
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     for (int i = 0; i < 5; ++i) {
-        QTreeWidget* list = new QTreeWidget;
+        QTreeView* list = new QTreeView;
         lvw1[i] = list;
+        m_models[i] = new LegacyListModel(i == 0, list);
+        list->setModel(m_models[i]);
         list->setObjectName(QStringLiteral("lvw1_%1").arg(i));
         list->setRootIsDecorated(false);
         list->setUniformRowHeights(true);
@@ -152,18 +152,17 @@ void frmOldDbf::buildControls()
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        list->setColumnCount(0);
-        list->setHeaderLabels({});
         list->header()->setSectionsMovable(true);
         list->header()->setSectionsClickable(true);
         list->header()->setStretchLastSection(false);
         list->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; "
                                            "border-bottom: 1px solid #d0d0d0; }"));
         SSTab1->addTab(list, QString::fromUtf8(TabNames[i]));
-        connect(list, &QTreeWidget::itemClicked, this, [this, i](QTreeWidgetItem* item) { lvw1_ItemClick(i, item); });
+        connect(list, &QTreeView::clicked, this,
+                [this, i](const QModelIndex& index) { lvw1_ItemClick(i, index.row()); });
     }
     connect(lvw1[0]->header(), &QHeaderView::sectionClicked, this, &frmOldDbf::lvw1_ColumnClick);
-    connect(lvw1[0], &QTreeWidget::itemDoubleClicked, this, [this] { mnuModifyID_Click(); });
+    connect(lvw1[0], &QTreeView::doubleClicked, this, [this] { mnuModifyID_Click(); });
     lvw1[0]->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvw1[0], &QWidget::customContextMenuRequested, this, &frmOldDbf::lvw1_MouseUp);
 
@@ -262,17 +261,29 @@ void frmOldDbf::cmdLoad_Click()
                        WarningTitle);
         return;
     }
+    // The files are read side by side; their lists are then filled one after another, each with its messages.
+    std::optional<LegacyDbfSet::Table> tables[5];
+    QString errors[5];
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 5; ++i) {
+        if (Text1[i]->text().isEmpty())
+            continue;
+        readers.emplace_back([&tables, &errors, i, path = QDir(m_oldDbFolder).filePath(Text1[i]->text())] {
+            tables[i] = LegacyDbfSet::read(path, &errors[i]);
+        });
+    }
+    for (std::thread& t : readers)
+        t.join();
     for (int i = 0; i < 5; ++i)
         if (!Text1[i]->text().isEmpty())
-            LoadDbfIntoList(Text1[i]->text(), i);
+            LoadDbfIntoList(Text1[i]->text(), i, std::move(tables[i]), errors[i]);
 }
 
-void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index)
+void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index, std::optional<LegacyDbfSet::Table> table,
+                                const QString& error)
 {
-    QTreeWidget* list = lvw1[index];
-    QString error;
+    QTreeView* list = lvw1[index];
     const QString path = QDir(m_oldDbFolder).filePath(fileName);
-    auto table = LegacyDbfSet::read(path, &error);
     if (!table) {
         m_dialogs.warn(this, QStringLiteral("读取文件 %1 出错：%2").arg(fileName, error), Caption);
         return;
@@ -281,42 +292,33 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index)
         m_dialogs.warn(this, QStringLiteral("数据库(") + fileName + QStringLiteral(")中记录为空 !"), Caption);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    list->setUpdatesEnabled(false);
-    list->clear();
-    QStringList headers{QStringLiteral("序号")};
-    headers += table->fieldNames;
-    list->setColumnCount(int(headers.size()));
-    list->setHeaderLabels(headers);
-    list->setColumnWidth(0, tw(this, 600));
-    for (int k = 1; k < headers.size(); ++k)
-        list->setColumnWidth(k, tw(this, 1000));
-
     const qsizetype count = table->records.size();
     ProgressBar1->setMaximum(int(std::max<qsizetype>(count, 1)));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        if ((i & 0x3FF) == 0)
-            ProgressBar1->setValue(int(i + 1));
-        const QVariantList& record = table->records[i];
-        QStringList cells;
-        cells.reserve(record.size() + 1);
-        cells.append(QString::number(i + 1));
-        for (const QVariant& v : record)
-            cells.append(LegacyDbfSet::listText(v));
-        auto* item = new QTreeWidgetItem(cells);
-        if (index == 0)
-            item->setCheckState(0, Qt::Unchecked);
-        else
-            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
-        items.append(item);
-    }
-    list->addTopLevelItems(items);
+    // The texts of the rows are made side by side.
+    QList<QStringList> rows(count);
+    QStringList* const texts = rows.data();
+    const QList<QVariantList>& records = table->records;
+    LegacyDbfSet::inParts(count, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            const QVariantList& record = records[i];
+            QStringList& cells = texts[i];
+            cells.reserve(record.size() + 1);
+            cells.append(QString::number(i + 1));
+            for (const QVariant& v : record)
+                cells.append(LegacyDbfSet::listText(v));
+        }
+    });
+    ProgressBar1->setValue(int(count));
+    QStringList headers{QStringLiteral("序号")};
+    headers += table->fieldNames;
+    m_models[index]->setTable(headers, std::move(rows));
+    list->setColumnWidth(0, tw(this, 600));
+    for (int k = 1; k < headers.size(); ++k)
+        list->setColumnWidth(k, tw(this, 1000));
     if (index == 0 && m_sortColumn >= 0)
         sortProjects(false);
-    list->setUpdatesEnabled(true);
     ProgressBar1->hide();
     QApplication::restoreOverrideCursor();
 
@@ -330,14 +332,12 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index)
 
 void frmOldDbf::setAllTicks(bool tick)
 {
-    QTreeWidget* list = lvw1[0];
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        list->topLevelItem(i)->setCheckState(0, tick ? Qt::Checked : Qt::Unchecked);
+    m_models[0]->setAllTicked(tick);
 }
 
 void frmOldDbf::lvw1_ColumnClick(int column)
 {
-    if (lvw1[0]->topLevelItemCount() == 0)
+    if (m_models[0]->rowCount() == 0)
         return;
     m_sortDescending = !m_sortDescending;
     m_sortColumn = column;
@@ -346,51 +346,40 @@ void frmOldDbf::lvw1_ColumnClick(int column)
 
 void frmOldDbf::sortProjects(bool renumber)
 {
-    QTreeWidget* list = lvw1[0];
-    if (m_sortColumn >= list->columnCount())
+    LegacyListModel* projects = m_models[0];
+    if (m_sortColumn >= projects->columnCount())
         return;
-    QTreeWidgetItem* current = list->currentItem();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(list->topLevelItemCount());
-    while (list->topLevelItemCount() > 0)
-        items.append(list->takeTopLevelItem(list->topLevelItemCount() - 1));
-    std::reverse(items.begin(), items.end());
-    const int column = m_sortColumn;
-    const bool descending = m_sortDescending;
-    std::stable_sort(items.begin(), items.end(), [column, descending](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        const int c = QString::localeAwareCompare(a->text(column), b->text(column));
-        return descending ? c > 0 : c < 0;
-    });
-    list->addTopLevelItems(items);
-    if (current)
-        list->setCurrentItem(current);
+    projects->sortRows(m_sortColumn, m_sortDescending);
     if (renumber)
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            list->topLevelItem(i)->setText(0, QString::number(i + 1));
+        for (int i = 0; i < projects->rowCount(); ++i)
+            projects->setText(i, 0, QString::number(i + 1));
 }
 
-void frmOldDbf::lvw1_ItemClick(int index, QTreeWidgetItem* item)
+void frmOldDbf::lvw1_ItemClick(int index, int row)
 {
-    QTreeWidget* list = lvw1[index];
-    m_panel1->setText(
-        QStringLiteral("记录： %1/ %2").arg(list->indexOfTopLevelItem(item) + 1).arg(list->topLevelItemCount()));
+    m_panel1->setText(QStringLiteral("记录： %1/ %2").arg(row + 1).arg(m_models[index]->rowCount()));
 }
 
 void frmOldDbf::lvw1_MouseUp(const QPoint& position)
 {
-    if (lvw1[0]->topLevelItemCount() == 0)
+    if (m_models[0]->rowCount() == 0)
         return;
     mnuEdit->popup(lvw1[0]->viewport()->mapToGlobal(position));
 }
 
+int frmOldDbf::selectedProject() const
+{
+    const QModelIndexList selected = lvw1[0]->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
 void frmOldDbf::mnuModifyID_Click()
 {
-    QTreeWidget* list = lvw1[0];
-    const QList<QTreeWidgetItem*> selected = list->selectedItems();
-    if (selected.isEmpty())
+    LegacyListModel* projects = m_models[0];
+    const int row = selectedProject();
+    if (row < 0)
         return;
-    QTreeWidgetItem* item = selected.first();
-    const QString old = item->text(1);
+    const QString old = projects->text(row, 1);
     const QString answer =
         m_dialogs.input(this, QStringLiteral("请输入新的记录编号："), QStringLiteral("修改记录编号"), old)
             .value_or(QString());
@@ -399,63 +388,48 @@ void frmOldDbf::mnuModifyID_Click()
             m_dialogs.critical(this, QStringLiteral("请注意，记录编号不能为空！"), TipTitle);
         return;
     }
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* other = list->topLevelItem(i);
-        if (other != item && other->text(1) == answer) {
+    for (int i = 0; i < projects->rowCount(); ++i) {
+        if (i != row && projects->text(i, 1) == answer) {
             m_dialogs.critical(
                 this, QStringLiteral("新输入的记录编号与第  %1 条记录的编号重复，请重新输入！").arg(i + 1), TipTitle);
             return;
         }
     }
-    item->setText(1, answer);
+    projects->setText(row, 1, answer);
     // The rows of the other lists follow their project under its new number.
     for (int l = 1; l < 5; ++l)
-        for (int i = 0; i < lvw1[l]->topLevelItemCount(); ++i)
-            if (QTreeWidgetItem* row = lvw1[l]->topLevelItem(i); row->text(1) == old)
-                row->setText(1, answer);
+        for (int i = 0; i < m_models[l]->rowCount(); ++i)
+            if (m_models[l]->text(i, 1) == old)
+                m_models[l]->setText(i, 1, answer);
 }
 
 void frmOldDbf::mnuDelRecord_Click()
 {
-    const QList<QTreeWidgetItem*> selected = lvw1[0]->selectedItems();
-    if (!selected.isEmpty())
-        delete selected.first();
+    m_models[0]->dropRow(selectedProject());
 }
 
 bool frmOldDbf::CheckSelectedIdLengths()
 {
-    QTreeWidget* list = lvw1[0];
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = list->topLevelItem(i);
-        if (ticked(item) && item->text(1).size() > MaxIdLength) {
+    LegacyListModel* projects = m_models[0];
+    for (int i = 0; i < projects->rowCount(); ++i) {
+        if (projects->isTicked(i) && projects->text(i, 1).size() > MaxIdLength) {
             m_dialogs.warn(this, QStringLiteral("申报书的记录编号长度超过 9 位字符了，鼠标双击该记录修改编号！"),
                            WarningTitle);
             SSTab1->setCurrentIndex(0);
-            list->setCurrentItem(item);
-            list->scrollToItem(item);
+            lvw1[0]->setCurrentIndex(projects->index(i, 0));
+            lvw1[0]->scrollTo(projects->index(i, 0));
             return false;
         }
     }
     return true;
 }
 
+// The lists share their texts with the run; an edit afterwards would copy them first.
 LegacyLists frmOldDbf::snapshot() const
 {
     LegacyLists lists;
-    for (int l = 0; l < LegacyLists::Count; ++l) {
-        QTreeWidget* list = lvw1[l];
-        // Of the contributors the conversion needs only the number each row carries.
-        const int columns = l == LegacyLists::Contributors ? std::min(2, list->columnCount()) : list->columnCount();
-        lists.rows[l].reserve(list->topLevelItemCount());
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = list->topLevelItem(i);
-            QStringList cells;
-            cells.reserve(columns);
-            for (int k = 0; k < columns; ++k)
-                cells.append(item->text(k));
-            lists.rows[l].append(cells);
-        }
-    }
+    for (int l = 0; l < LegacyLists::Count; ++l)
+        lists.rows[l] = m_models[l]->rows();
     return lists;
 }
 
@@ -463,24 +437,23 @@ void frmOldDbf::cmdImport_Click()
 {
     if (!m_db || !CheckSelectedIdLengths())
         return;
-    QTreeWidget* list = lvw1[0];
-    if (list->topLevelItemCount() == 0) {
+    LegacyListModel* projects = m_models[0];
+    if (projects->rowCount() == 0) {
         m_dialogs.warn(this, QStringLiteral("没有可导入的数据 ！"), WarningTitle);
         return;
     }
     QList<LegacyImportRun::Item> items;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = list->topLevelItem(i);
-        if (!ticked(item))
+    for (int i = 0; i < projects->rowCount(); ++i) {
+        if (!projects->isTicked(i))
             continue;
-        if (item->text(1).isEmpty()) {
+        if (projects->text(i, 1).isEmpty()) {
             m_dialogs.critical(
                 this,
                 QStringLiteral("你所选中的记录中某一条记录的编号为空，请检查后再继续(鼠标双击某条记录可修改编号)！"),
                 QStringLiteral("导入旧库：提示"));
             return;
         }
-        items.append({i, item->text(1)});
+        items.append({i, projects->text(i, 1)});
     }
     if (items.isEmpty()) {
         m_dialogs.critical(this, QStringLiteral("您还没有选中要导入的记录, 请选中需要导入的记录!"), WarningTitle);
@@ -495,7 +468,7 @@ void frmOldDbf::cmdImport_Click()
                                .arg(item.id, why),
                            WarningTitle);
             SSTab1->setCurrentIndex(0);
-            list->setCurrentItem(list->topLevelItem(item.position));
+            lvw1[0]->setCurrentIndex(projects->index(item.position, 0));
             return;
         }
     }
@@ -506,7 +479,7 @@ void frmOldDbf::cmdImport_Click()
     // The contributors are read from sbry.dbf itself, once for the run; only when their list holds rows are the
     // projects' contributors replaced at all.
     const LegacyDbfSet::Table* contributors = nullptr;
-    if (lvw1[LegacyLists::Contributors]->topLevelItemCount() > 0 && !Text1[1]->text().isEmpty()) {
+    if (m_models[LegacyLists::Contributors]->rowCount() > 0 && !Text1[1]->text().isEmpty()) {
         const QString path = QDir(m_oldDbFolder).filePath(Text1[1]->text());
         QString error;
         if (!m_contributorTable || m_contributorStamp != fileStamp(path)) {
@@ -522,7 +495,7 @@ void frmOldDbf::cmdImport_Click()
         }
     }
 
-    ProgressBar1->setMaximum(list->topLevelItemCount());
+    ProgressBar1->setMaximum(projects->rowCount());
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -16,8 +16,8 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+class LegacyListModel;
 namespace db {
 class Database;
 }
@@ -55,7 +55,7 @@ public:
     QPushButton* cmdSelAll = nullptr;
     QPushButton* cmdClearALl = nullptr;
     QTabWidget* SSTab1 = nullptr;
-    QTreeWidget* lvw1[5] = {};
+    QTreeView* lvw1[5] = {}; // each over a LegacyListModel of its rows
     QStatusBar* StatusBar1 = nullptr;
     QMenu* mnuEdit = nullptr;
     QAction* mnuModifyID = nullptr;
@@ -73,18 +73,22 @@ private:
     void cmdImport_Click();
     void setAllTicks(bool ticked);
     void lvw1_ColumnClick(int column);
-    void lvw1_ItemClick(int index, QTreeWidgetItem* item);
+    void lvw1_ItemClick(int index, int row);
     void lvw1_MouseUp(const QPoint& position);
     void mnuModifyID_Click();
     void mnuDelRecord_Click();
 
     QString BrowseForFolder();
-    void LoadDbfIntoList(const QString& fileName, int index);
+    void LoadDbfIntoList(const QString& fileName, int index, std::optional<LegacyDbfSet::Table> table,
+                         const QString& error);
     bool CheckSelectedIdLengths();
     void sortProjects(bool renumber);
     LegacyLists snapshot() const;
 
+    int selectedProject() const;
+
     Dialogs& m_dialogs;
+    LegacyListModel* m_models[5] = {}; // the rows of lvw1[i]
     std::unique_ptr<db::Database> m_db;
     QString m_oldDbFolder;
     QLabel* m_panel1 = nullptr;

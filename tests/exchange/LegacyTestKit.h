@@ -6,6 +6,7 @@
 #include "TestProgramFolder.h"
 #include "core/MyGlobal.h"
 #include "db/Database.h"
+#include "exchange/LegacyListModel.h"
 #include "exchange/frmOldDbf.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace legacy {
 
@@ -68,9 +69,15 @@ template <class T> T* child(QWidget* window, const QString& name)
     return window->findChild<T*>(name);
 }
 
-inline QTreeWidget* list(frmOldDbf& w, int index)
+inline QTreeView* list(frmOldDbf& w, int index)
 {
     return w.lvw1[index];
+}
+
+// The rows of a list of the window.
+inline LegacyListModel* rowsOf(QTreeView* list)
+{
+    return qobject_cast<LegacyListModel*>(list->model());
 }
 
 // Types the folder, finds the files and loads them, as the user does.
@@ -84,11 +91,9 @@ inline void load(frmOldDbf& w, const QString& folder)
 // Ticks the 申报书 rows whose number is in numbers (all rows when numbers is empty).
 inline void tick(frmOldDbf& w, const QStringList& numbers = {})
 {
-    QTreeWidget* projects = w.lvw1[0];
-    for (int i = 0; i < projects->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = projects->topLevelItem(i);
-        item->setCheckState(0, numbers.isEmpty() || numbers.contains(item->text(1)) ? Qt::Checked : Qt::Unchecked);
-    }
+    LegacyListModel* projects = rowsOf(w.lvw1[0]);
+    for (int i = 0; i < projects->rowCount(); ++i)
+        projects->setTicked(i, numbers.isEmpty() || numbers.contains(projects->text(i, 1)));
 }
 
 // Runs the import, answering the question about 元 with yuan.

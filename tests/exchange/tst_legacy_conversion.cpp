@@ -107,6 +107,8 @@ private Q_SLOTS:
     void namesCutToHalfTheField();
     void replacesAndRepeats();
     void failedProjectIsLeftAsItWas();
+    void failuresOfALongRunInListOrder();
+    void unreadableLookupFailsItsProjectsAlone();
     void moreRowsThanSixteenBits();
 
 private:
@@ -401,8 +403,8 @@ void TestLegacyConversion::renumberedProjectKeepsItsRows()
     QVERIFY(writeSet(folder, mainSet()));
     frmOldDbf w(m_folder->dialogs);
     load(w, folder);
-    QTreeWidget* projects = list(w, 0);
-    projects->setCurrentItem(projects->topLevelItem(0));
+    QTreeView* projects = list(w, 0);
+    projects->setCurrentIndex(projects->model()->index(0, 0));
     m_folder->dialogs.answerInput(QStringLiteral("051234"));
     w.mnuModifyID->trigger();
     tick(w, {QStringLiteral("051234")});
@@ -547,6 +549,59 @@ void TestLegacyConversion::failedProjectIsLeftAsItWas()
     QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("990001")), 1);
 }
 
+void TestLegacyConversion::failuresOfALongRunInListOrder()
+{
+    // Far more projects than are composed ahead of the writing: every one arrives once with its contributor, and
+    // the failures are named in the order of the list.
+    TestProgramFolder folder;
+    QJsonArray projects;
+    QJsonArray people;
+    for (int i = 0; i < 700; ++i) {
+        const QString id = QStringLiteral("99%1").arg(i, 4, 10, QLatin1Char('0'));
+        projects.append(i % 100 == 37 ? project(id, {{"JCSBDJ", "一等"}}) : project(id));
+        people.append(contributor(id, QStringLiteral("人%1").arg(i), 1));
+    }
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", projects}, {"sbry", "sbry.dbf", people}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    tick(w);
+    import(w, folder.dialogs);
+
+    const QStringList lines = folder.dialogs.last().message.text.split(QStringLiteral("\r\n"));
+    QVERIFY2(lines.value(0).startsWith(QStringLiteral("已导入 693 个项目；以下 7 个项目没有导入")),
+             qPrintable(lines.value(0)));
+    for (int k = 0; k < 7; ++k)
+        QVERIFY2(
+            lines.value(k + 1).startsWith(QStringLiteral("编号 99%1：").arg(k * 100 + 37, 4, 10, QLatin1Char('0'))),
+            qPrintable(lines.value(k + 1)));
+    QCOMPARE(querySql(QStringLiteral("SELECT COUNT(*) FROM \"申报书\"")).toInt(), 693);
+    QCOMPARE(querySql(QStringLiteral("SELECT COUNT(DISTINCT \"项目编号\") FROM \"完成人员\"")).toInt(), 693);
+    QCOMPARE(
+        row(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\" WHERE \"项目编号\"='990699'")).value("姓名").toString(),
+        QStringLiteral("人699"));
+}
+
+void TestLegacyConversion::unreadableLookupFailsItsProjectsAlone()
+{
+    // Without the task-source table a project naming an old task source cannot be converted; one without goes
+    // in all the same.
+    TestProgramFolder folder;
+    execSql(QStringLiteral("DROP TABLE \"任务来源\""));
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(),
+                     {{"sb", "sb.dbf", {project("981234", {{"RWLY1", "01国家计划项目"}}), project("990001")}}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    tick(w);
+    import(w, folder.dialogs);
+    const QString closing = folder.dialogs.last().message.text;
+    QVERIFY2(closing.startsWith(QStringLiteral("已导入 1 个项目；以下 1 个项目没有导入")), qPrintable(closing));
+    QVERIFY2(closing.contains(QStringLiteral("编号 981234：")), qPrintable(closing));
+    QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("981234")), 0);
+    QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("990001")), 1);
+}
+
 void TestLegacyConversion::moreRowsThanSixteenBits()
 {
     // 33,000 unit rows: the list holds them all and the project at the end still finds its own.
@@ -560,8 +615,8 @@ void TestLegacyConversion::moreRowsThanSixteenBits()
                      {{"sb", "sb.dbf", {project("970001"), project("981234")}}, {"sbwdw", "sbwdw.dbf", units}}));
     frmOldDbf w(folder.dialogs);
     load(w, set.path());
-    QCOMPARE(list(w, 2)->topLevelItemCount(), 33001);
-    QCOMPARE(list(w, 2)->topLevelItem(33000)->text(0), QStringLiteral("33001"));
+    QCOMPARE(rowsOf(list(w, 2))->rowCount(), 33001);
+    QCOMPARE(rowsOf(list(w, 2))->text(33000, 0), QStringLiteral("33001"));
     tick(w);
     import(w, folder.dialogs);
     QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("OK，数据记录转换顺利完成 ！"));

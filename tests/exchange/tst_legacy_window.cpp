@@ -31,7 +31,7 @@ QList<Table> smallSet()
 }
 
 // Clicks a row in its number column, which is in view whatever the width of the list.
-void clickNumber(QTreeWidget* list, int row, bool twice = false)
+void clickNumber(QTreeView* list, int row, bool twice = false)
 {
     const QRect r = list->visualRect(list->model()->index(row, 1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
@@ -39,12 +39,22 @@ void clickNumber(QTreeWidget* list, int row, bool twice = false)
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
-QStringList column(QTreeWidget* list, int k)
+QStringList column(QTreeView* list, int k)
 {
     QStringList texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        texts.append(list->topLevelItem(i)->text(k));
+    for (int i = 0; i < rowsOf(list)->rowCount(); ++i)
+        texts.append(rowsOf(list)->text(i, k));
     return texts;
+}
+
+QString header(QTreeView* list, int k)
+{
+    return list->model()->headerData(k, Qt::Horizontal).toString();
+}
+
+bool tickable(QTreeView* list, int row)
+{
+    return list->model()->flags(list->model()->index(row, 0)) & Qt::ItemIsUserCheckable;
 }
 
 int rowCount(const QString& table)
@@ -72,6 +82,7 @@ private Q_SLOTS:
     void sortByRunningNumberAsText();
     void statusShowsThePosition();
     void tickAllAndNone();
+    void tickBoxTakesTheClick();
     void numberChange();
     void numberChangeRefusals();
     void dropRowAndPopup();
@@ -121,7 +132,7 @@ void TestLegacyWindow::opensEmpty()
     QVERIFY(w.ProgressBar1->isHidden());
     for (int i = 0; i < 5; ++i) {
         QVERIFY(w.Text1[i]->text().isEmpty());
-        QCOMPARE(w.lvw1[i]->topLevelItemCount(), 0);
+        QCOMPARE(rowsOf(w.lvw1[i])->rowCount(), 0);
     }
     QVERIFY(dialogs().shown().isEmpty());
     QCOMPARE(w.cmdSelAll->toolTip(), QStringLiteral("选择全部记录"));
@@ -190,7 +201,7 @@ void TestLegacyWindow::loadNeedsTheProjectFile()
                  "项目申报数据库文件不存在，系统不能继续！\r\n\r\n请首先选定旧数据库文件所在目录，再单击 [载入文件名] "
                  "按钮，\r\n然后才能执行[载入数据]功能！"));
     QCOMPARE(dialogs().last().message.title, QStringLiteral("警告"));
-    QCOMPARE(w.lvw1[2]->topLevelItemCount(), 0);
+    QCOMPARE(rowsOf(w.lvw1[2])->rowCount(), 0);
 }
 
 void TestLegacyWindow::listsShowTheFiles()
@@ -198,22 +209,22 @@ void TestLegacyWindow::listsShowTheFiles()
     frmOldDbf& w = window();
     loadSet(smallSet());
     QVERIFY(dialogs().shown().isEmpty());
-    QTreeWidget* projects = w.lvw1[0];
-    QCOMPARE(projects->topLevelItemCount(), 3);
-    QCOMPARE(projects->columnCount(), 48);
-    QCOMPARE(projects->headerItem()->text(0), QStringLiteral("序号"));
-    QCOMPARE(projects->headerItem()->text(1), QStringLiteral("SBH"));
-    QCOMPARE(projects->headerItem()->text(6), QStringLiteral("XMMC"));
+    QTreeView* projects = w.lvw1[0];
+    QCOMPARE(rowsOf(projects)->rowCount(), 3);
+    QCOMPARE(projects->model()->columnCount(), 48);
+    QCOMPARE(header(projects, 0), QStringLiteral("序号"));
+    QCOMPARE(header(projects, 1), QStringLiteral("SBH"));
+    QCOMPARE(header(projects, 6), QStringLiteral("XMMC"));
     QCOMPARE(column(projects, 0), (QStringList{"1", "2", "3"}));
     QCOMPARE(column(projects, 1), (QStringList{"981234", "990001", "990002"}));
-    QCOMPARE(projects->topLevelItem(0)->text(6), QStringLiteral("甲\r乙"));
-    QCOMPARE(projects->topLevelItem(0)->text(7), QString());
-    QVERIFY(projects->topLevelItem(0)->flags() & Qt::ItemIsUserCheckable);
-    QVERIFY(!(w.lvw1[2]->topLevelItem(0)->flags() & Qt::ItemIsUserCheckable));
+    QCOMPARE(rowsOf(projects)->text(0, 6), QStringLiteral("甲\r乙"));
+    QCOMPARE(rowsOf(projects)->text(0, 7), QString());
+    QVERIFY(tickable(projects, 0));
+    QVERIFY(!tickable(w.lvw1[2], 0));
     QVERIFY(projects->header()->sectionsMovable());
-    QCOMPARE(w.lvw1[1]->headerItem()->text(2), QStringLiteral("SCNAME"));
+    QCOMPARE(header(w.lvw1[1], 2), QStringLiteral("SCNAME"));
     QCOMPARE(column(w.lvw1[2], 2), (QStringList{"甲单位", "乙单位"}));
-    QCOMPARE(w.lvw1[3]->topLevelItem(0)->text(3), QStringLiteral("100"));
+    QCOMPARE(rowsOf(w.lvw1[3])->text(0, 3), QStringLiteral("100"));
     QVERIFY(w.ProgressBar1->isHidden());
 }
 
@@ -225,10 +236,10 @@ void TestLegacyWindow::emptyFileWarnsAndKeepsColumns()
     loadSet(set);
     QCOMPARE(dialogs().texts(), QStringList{QStringLiteral("数据库(sbry.dbf)中记录为空 !")});
     QCOMPARE(dialogs().last().message.title, QStringLiteral("导入旧的数据库数据"));
-    QCOMPARE(w.lvw1[1]->topLevelItemCount(), 0);
-    QCOMPARE(w.lvw1[1]->headerItem()->text(2), QStringLiteral("SCNAME"));
-    QCOMPARE(w.lvw1[2]->topLevelItemCount(), 2);
-    QCOMPARE(w.lvw1[4]->topLevelItemCount(), 1);
+    QCOMPARE(rowsOf(w.lvw1[1])->rowCount(), 0);
+    QCOMPARE(header(w.lvw1[1], 2), QStringLiteral("SCNAME"));
+    QCOMPARE(rowsOf(w.lvw1[2])->rowCount(), 2);
+    QCOMPARE(rowsOf(w.lvw1[4])->rowCount(), 1);
 }
 
 void TestLegacyWindow::absentFileKeepsEarlierList()
@@ -251,15 +262,15 @@ void TestLegacyWindow::sortByRunningNumberAsText()
     for (int i = 1; i <= 12; ++i)
         projects.append(project(QStringLiteral("99%1").arg(i, 4, 10, QLatin1Char('0'))));
     loadSet({{"sb", "sb.dbf", projects}});
-    QTreeWidget* list = w.lvw1[0];
-    list->topLevelItem(1)->setCheckState(0, Qt::Checked); // 990002
+    QTreeView* list = w.lvw1[0];
+    rowsOf(list)->setTicked(1, true); // 990002
 
     QVERIFY(showActive(&w));
     clickListHeader(list, 0);
     // The first click sorts descending, in text order (2 before 12); the running numbers are written afresh.
     QCOMPARE(column(list, 1).mid(6), (QStringList{"990003", "990002", "990012", "990011", "990010", "990001"}));
     QCOMPARE(column(list, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
-    QCOMPARE(list->topLevelItem(7)->checkState(0), Qt::Checked);
+    QCOMPARE(list->model()->index(7, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 
     // Each further click reverses the direction.
     clickListHeader(list, 1);
@@ -299,10 +310,29 @@ void TestLegacyWindow::tickAllAndNone()
     loadSet(smallSet());
     QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(w.lvw1[0]->topLevelItem(i)->checkState(0), Qt::Checked);
+        QCOMPARE(w.lvw1[0]->model()->index(i, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QTest::mouseClick(w.cmdClearALl, Qt::LeftButton);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(w.lvw1[0]->topLevelItem(i)->checkState(0), Qt::Unchecked);
+        QCOMPARE(w.lvw1[0]->model()->index(i, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+}
+
+void TestLegacyWindow::tickBoxTakesTheClick()
+{
+    frmOldDbf& w = window();
+    loadSet(smallSet());
+    QVERIFY(showActive(&w));
+    QTreeView* list = w.lvw1[0];
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualRect(list->model()->index(1, 0));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    QCOMPARE(column(list, 1).at(1), QStringLiteral("990001"));
+    QVERIFY(!rowsOf(list)->isTicked(0));
+    QVERIFY(rowsOf(list)->isTicked(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    QVERIFY(!rowsOf(list)->isTicked(1));
 }
 
 void TestLegacyWindow::numberChange()
@@ -310,7 +340,7 @@ void TestLegacyWindow::numberChange()
     frmOldDbf& w = window();
     loadSet(smallSet());
     QVERIFY(showActive(&w));
-    QTreeWidget* list = w.lvw1[0];
+    QTreeView* list = w.lvw1[0];
     // A double click on a row asks for its new number with the old one as default.
     dialogs().answerInput(QStringLiteral("051234"));
     clickNumber(list, 0, true);
@@ -319,10 +349,10 @@ void TestLegacyWindow::numberChange()
     QCOMPARE(dialogs().last().message.text, QStringLiteral("请输入新的记录编号："));
     QCOMPARE(dialogs().last().message.title, QStringLiteral("修改记录编号"));
     QCOMPARE(dialogs().last().defaultText, QStringLiteral("981234"));
-    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("051234"));
+    QCOMPARE(rowsOf(list)->text(0, 1), QStringLiteral("051234"));
     for (int l = 1; l < 5; ++l)
-        QCOMPARE(w.lvw1[l]->topLevelItem(0)->text(1), QStringLiteral("051234"));
-    QCOMPARE(w.lvw1[2]->topLevelItem(1)->text(1), QStringLiteral("990001"));
+        QCOMPARE(rowsOf(w.lvw1[l])->text(0, 1), QStringLiteral("051234"));
+    QCOMPARE(rowsOf(w.lvw1[2])->text(1, 1), QStringLiteral("990001"));
 
     // Its own number again is accepted.
     dialogs().answerInput(QStringLiteral("051234"));
@@ -334,24 +364,24 @@ void TestLegacyWindow::numberChangeRefusals()
 {
     frmOldDbf& w = window();
     loadSet(smallSet());
-    QTreeWidget* list = w.lvw1[0];
-    list->setCurrentItem(list->topLevelItem(0));
+    QTreeView* list = w.lvw1[0];
+    list->setCurrentIndex(list->model()->index(0, 0));
     dialogs().answerInput(QStringLiteral("990002"));
     w.mnuModifyID->trigger();
     QCOMPARE(dialogs().last().message.text, QStringLiteral("新输入的记录编号与第  3 条记录的编号重复，请重新输入！"));
     QCOMPARE(dialogs().last().message.title, QStringLiteral("提示"));
-    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("981234"));
+    QCOMPARE(rowsOf(list)->text(0, 1), QStringLiteral("981234"));
 
     // Cancelled: nothing.
     dialogs().clear();
     dialogs().answerInput(std::nullopt);
     w.mnuModifyID->trigger();
     QCOMPARE(dialogs().messages().size(), 0);
-    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("981234"));
+    QCOMPARE(rowsOf(list)->text(0, 1), QStringLiteral("981234"));
 
     // An empty number may not stay empty.
-    list->topLevelItem(1)->setText(1, QString());
-    list->setCurrentItem(list->topLevelItem(1));
+    rowsOf(list)->setText(1, 1, QString());
+    list->setCurrentIndex(list->model()->index(1, 0));
     dialogs().answerInput(QString());
     w.mnuModifyID->trigger();
     QCOMPARE(dialogs().last().message.text, QStringLiteral("请注意，记录编号不能为空！"));
@@ -360,7 +390,7 @@ void TestLegacyWindow::numberChangeRefusals()
 void TestLegacyWindow::dropRowAndPopup()
 {
     frmOldDbf& w = window();
-    QTreeWidget* list = w.lvw1[0];
+    QTreeView* list = w.lvw1[0];
     QVERIFY(showActive(&w));
     // Right-clicking an empty list shows nothing.
     QContextMenuEvent empty(QContextMenuEvent::Mouse, QPoint(5, 5));
@@ -373,11 +403,11 @@ void TestLegacyWindow::dropRowAndPopup()
     QTRY_VERIFY(w.mnuEdit->isVisible());
     w.mnuEdit->close();
 
-    list->setCurrentItem(list->topLevelItem(1));
+    list->setCurrentIndex(list->model()->index(1, 0));
     w.mnuDelRecord->trigger();
     QCOMPARE(column(list, 1), (QStringList{"981234", "990002"}));
     QCOMPARE(column(list, 0), (QStringList{"1", "3"}));
-    QCOMPARE(w.lvw1[2]->topLevelItemCount(), 2);
+    QCOMPARE(rowsOf(w.lvw1[2])->rowCount(), 2);
 }
 
 void TestLegacyWindow::importRefusals_data()
@@ -418,9 +448,9 @@ void TestLegacyWindow::importRefusals()
     loadSet({{"sb", "sb.dbf", records}});
     if (numbers.isEmpty())
         dialogs().clear(); // the empty file's own warning
-    QTreeWidget* list = w.lvw1[0];
+    QTreeView* list = w.lvw1[0];
     for (int i = 0; i < numbers.size(); ++i)
-        list->topLevelItem(i)->setCheckState(0, numbers[i].startsWith(QLatin1Char('+')) ? Qt::Checked : Qt::Unchecked);
+        rowsOf(list)->setTicked(i, numbers[i].startsWith(QLatin1Char('+')));
     QTest::mouseClick(w.cmdImport, Qt::LeftButton);
     QCOMPARE(dialogs().messages().size(), 1);
     QCOMPARE(dialogs().last().message.text, message);
@@ -429,7 +459,7 @@ void TestLegacyWindow::importRefusals()
     if (numbers.size() > 1 && !numbers.last().mid(1).isEmpty()) {
         // The offending row is shown and selected.
         QCOMPARE(w.SSTab1->currentIndex(), 0);
-        QCOMPARE(list->currentItem(), list->topLevelItem(numbers.size() - 1));
+        QCOMPARE(list->currentIndex().row(), int(numbers.size() - 1));
     }
 }
 
@@ -467,7 +497,7 @@ void TestLegacyWindow::hostileSets()
     load(w, m_set->path());
     QCOMPARE(dialogs().messages().size(), 1);
     QVERIFY2(dialogs().last().message.text.contains(expected), qPrintable(dialogs().last().message.text));
-    QCOMPARE(w.lvw1[0]->topLevelItemCount(), 0);
+    QCOMPARE(rowsOf(w.lvw1[0])->rowCount(), 0);
     dialogs().clear();
     QTest::mouseClick(w.cmdImport, Qt::LeftButton);
     QCOMPARE(dialogs().last().message.text, QStringLiteral("没有可导入的数据 ！"));
@@ -489,7 +519,7 @@ void TestLegacyWindow::wholeRunReportsSuccess()
     QCOMPARE(dialogs().last().message.icon, Dialogs::Icon::Information);
     QCOMPARE(rowCount(QStringLiteral("申报书")), 3);
     QCOMPARE(projectRow(QStringLiteral("981234")).value("投资额1").toDouble(), 0.01);
-    QVERIFY(w.lvw1[0]->topLevelItem(0)->checkState(0) == Qt::Checked);
+    QVERIFY(rowsOf(w.lvw1[0])->isTicked(0));
     QVERIFY(w.ProgressBar1->isHidden());
 }
 

@@ -1,0 +1,143 @@
+#include "exchange/LegacyListModel.h"
+
+#include <algorithm>
+#include <numeric>
+
+LegacyListModel::LegacyListModel(bool tickable, QObject* parent) : QAbstractTableModel(parent), m_tickable(tickable) {}
+
+void LegacyListModel::setTable(const QStringList& headers, QList<QStringList> rows)
+{
+    beginResetModel();
+    m_headers = headers;
+    m_rows = std::move(rows);
+    m_ticks = QList<bool>(m_tickable ? m_rows.size() : 0, false);
+    endResetModel();
+}
+
+QString LegacyListModel::text(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    return m_rows[row].value(column);
+}
+
+void LegacyListModel::setText(int row, int column, const QString& text)
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_headers.size())
+        return;
+    QStringList& cells = m_rows[row];
+    while (cells.size() <= column)
+        cells.append(QString());
+    cells[column] = text;
+    Q_EMIT dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
+}
+
+bool LegacyListModel::isTicked(int row) const
+{
+    return row >= 0 && row < m_ticks.size() && m_ticks[row];
+}
+
+void LegacyListModel::setTicked(int row, bool ticked)
+{
+    if (row < 0 || row >= m_ticks.size() || m_ticks[row] == ticked)
+        return;
+    m_ticks[row] = ticked;
+    Q_EMIT dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
+}
+
+void LegacyListModel::setAllTicked(bool ticked)
+{
+    if (m_ticks.isEmpty())
+        return;
+    m_ticks.fill(ticked);
+    Q_EMIT dataChanged(index(0, 0), index(int(m_ticks.size()) - 1, 0), {Qt::CheckStateRole});
+}
+
+void LegacyListModel::dropRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    if (m_tickable)
+        m_ticks.removeAt(row);
+    endRemoveRows();
+}
+
+void LegacyListModel::sortRows(int column, bool descending)
+{
+    const int count = int(m_rows.size());
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<int> order(count); // new position -> old position
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = QString::localeAwareCompare(m_rows[a].value(column), m_rows[b].value(column));
+        return descending ? c > 0 : c < 0;
+    });
+    QList<QStringList> rows;
+    QList<bool> ticks;
+    rows.reserve(count);
+    ticks.reserve(m_ticks.size());
+    QList<int> position(count); // old position -> new position
+    for (int i = 0; i < count; ++i) {
+        rows.append(std::move(m_rows[order[i]]));
+        if (m_tickable)
+            ticks.append(m_ticks[order[i]]);
+        position[order[i]] = i;
+    }
+    m_rows = std::move(rows);
+    m_ticks = std::move(ticks);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before)
+        after.append(index(position[i.row()], i.column()));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int LegacyListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int LegacyListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_headers.size());
+}
+
+QVariant LegacyListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_rows[index.row()].value(index.column());
+    if (role == Qt::CheckStateRole && m_tickable && index.column() == 0)
+        return m_ticks[index.row()] ? Qt::Checked : Qt::Unchecked;
+    return {};
+}
+
+bool LegacyListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || !m_tickable || !index.isValid() || index.column() != 0)
+        return false;
+    setTicked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags LegacyListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (m_tickable && index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant LegacyListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
+        return m_headers[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

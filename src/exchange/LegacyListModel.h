@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+
+// The rows of one list of the legacy import window: the texts of a dBASE table as the window lists them
+// (LegacyDbfSet::listText), column 0 the running number, and in a list that takes ticks a tick box in column 0 of
+// every row. The window renumbers, sorts and drops rows here; the import reads the texts back through rows(),
+// which shares them without copying.
+class LegacyListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit LegacyListModel(bool tickable, QObject* parent = nullptr);
+
+    // Puts in a new table: its column titles and its rows, every row unticked.
+    void setTable(const QStringList& headers, QList<QStringList> rows);
+    const QList<QStringList>& rows() const { return m_rows; }
+
+    QString text(int row, int column) const;
+    void setText(int row, int column, const QString& text);
+    bool isTicked(int row) const;
+    void setTicked(int row, bool ticked);
+    void setAllTicked(bool ticked);
+    void dropRow(int row);
+    // Orders the rows by the text of column in the order of the user's language, equal texts keeping their
+    // order; the current row and the selection follow their rows.
+    void sortRows(int column, bool descending);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    bool m_tickable;
+    QStringList m_headers;
+    QList<QStringList> m_rows;
+    QList<bool> m_ticks;
+};
