@@ -1,6 +1,7 @@
 #include "exchange/ImportStore.h"
 
 #include "db/Database.h"
+#include "db/GroupedCommit.h"
 #include "db/Schema.h"
 #include "exchange/ExchangeFile.h"
 #include "platform/files/AtomicFile.h"
@@ -28,8 +29,8 @@ QString joinedNames(const QStringList& names)
     return quoted.join(QStringLiteral(", "));
 }
 
-// A side file read into its temporary beside the target; renamed into place only after the project's rows are
-// committed.
+// A side file read into its temporary beside the target; renamed into place only after the commit that holds the
+// project's rows.
 std::unique_ptr<files::AtomicFile> stage(const SideCopy& copy)
 {
     QFile in(copy.source);
@@ -95,7 +96,21 @@ struct ProjectWriter::Table
     std::unique_ptr<db::Statement> remove;
 };
 
-ProjectWriter::ProjectWriter(db::Database& system, db::Database& file) : m_system(system), m_file(file)
+struct ProjectWriter::Pending
+{
+    QString targetNo;
+    bool overwrite = false;
+    qint64 addedRowid = 0;
+    std::vector<std::unique_ptr<files::AtomicFile>> staged;
+};
+
+namespace {
+// A group is committed early when it holds this many side files, each an open temporary.
+constexpr int MaxPendingFiles = 64;
+} // namespace
+
+ProjectWriter::ProjectWriter(db::Database& system, db::Database& file)
+    : m_system(system), m_file(file), m_group(std::make_unique<db::GroupedCommit>(system))
 {
     db::Statement numbers(system, QStringLiteral("SELECT rowid, \"项目编号\" FROM \"申报书\" ORDER BY rowid"));
     while (numbers.next())
@@ -140,7 +155,8 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
     std::vector<std::unique_ptr<files::AtomicFile>> staged;
     m_addedRowid = 0;
     try {
-        db::Transaction tx(m_system);
+        m_group->open();
+        db::Transaction project(m_system);
         for (auto& t : m_tables) {
             current = t->name;
             if (beforeTableForTests)
@@ -154,22 +170,50 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
         for (const SideCopy& copy : sideFiles)
             if (QFileInfo(copy.source).isFile() && !files::sameFile(copy.source, copy.target))
                 staged.push_back(stage(copy));
-        tx.commit();
-        if (m_addedRowid != 0)
-            m_existing.insert(targetNo, m_addedRowid);
+        project.commit();
     } catch (const db::DbError& e) {
         if (failure)
             *failure = {current, e.message()};
         return false;
     }
-    for (auto& file : staged)
-        if (!file->commit()) {
-            if (failure)
-                *failure = {QString(),
-                            QStringLiteral("项目的数据已经导入，但文档没有复制成功：") + file->errorString()};
-            return false;
-        }
+    if (m_addedRowid != 0)
+        m_existing.insert(targetNo, m_addedRowid);
+    m_pendingFiles += int(staged.size());
+    m_pending.push_back({targetNo, overwrite, m_addedRowid, std::move(staged)});
     return true;
+}
+
+QList<Outcome> ProjectWriter::settle(bool now)
+{
+    QList<Outcome> outcomes;
+    if (m_pending.empty() && !m_group->isOpen())
+        return outcomes;
+    if (!now && !m_group->due() && m_pendingFiles < MaxPendingFiles)
+        return outcomes;
+    std::vector<Pending> pending = std::move(m_pending);
+    m_pending.clear();
+    m_pendingFiles = 0;
+    try {
+        if (beforeCommitForTests)
+            beforeCommitForTests();
+        m_group->commit();
+    } catch (const db::DbError& e) {
+        m_group->rollback();
+        for (const Pending& p : pending) {
+            if (p.addedRowid != 0)
+                m_existing.remove(p.targetNo);
+            outcomes.append({p.targetNo, p.overwrite, false, e.message()});
+        }
+        return outcomes; // the temporaries are discarded with `pending`
+    }
+    for (Pending& p : pending) {
+        Outcome o{p.targetNo, p.overwrite, true, {}};
+        for (auto& file : p.staged)
+            if (o.error.isEmpty() && !file->commit())
+                o.error = file->errorString();
+        outcomes.append(o);
+    }
+    return outcomes;
 }
 
 void ProjectWriter::prepare(Table& t)
