@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace ImportStore {
 
@@ -90,6 +91,7 @@ struct ProjectWriter::Table
     int numberPosition = -1;   // position of 项目编号 in systemFields
     bool indexed = false;
     QHash<QString, QList<qint64>> rowsByKey;
+    QSet<QString> inSystem; // a child table's project numbers in the system (and those written since)
     std::unique_ptr<db::Statement> read;
     std::unique_ptr<db::Statement> insert;
     std::unique_ptr<db::Statement> update;
@@ -112,6 +114,13 @@ constexpr int MaxPendingFiles = 64;
 ProjectWriter::ProjectWriter(db::Database& system, db::Database& file)
     : m_system(system), m_file(file), m_group(std::make_unique<db::GroupedCommit>(system))
 {
+    // The whole run reads one snapshot of the file under one lock, rather than locking and checking the file
+    // again for each of its many small reads.
+    m_file.execute(QStringLiteral("BEGIN"));
+    m_readingFile = true;
+    // The savepoint of each project journals the pages it changes; in memory that costs a copy, not a file.
+    m_tempStore = system.scalar(QStringLiteral("PRAGMA temp_store")).toInt();
+    system.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     db::Statement numbers(system, QStringLiteral("SELECT rowid, \"项目编号\" FROM \"申报书\" ORDER BY rowid"));
     while (numbers.next())
         if (!numbers.isNull(1) && !m_existing.contains(numbers.text(1)))
@@ -146,7 +155,23 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file)
     }
 }
 
-ProjectWriter::~ProjectWriter() = default;
+ProjectWriter::~ProjectWriter()
+{
+    m_tables.clear();
+    m_pending.clear();
+    m_group.reset();
+    try {
+        m_system.execute(QStringLiteral("PRAGMA temp_store = %1").arg(m_tempStore));
+    } catch (const db::DbError&) {
+    }
+    if (m_readingFile) {
+        try {
+            m_file.execute(QStringLiteral("COMMIT"));
+        } catch (const db::DbError&) {
+            // Nothing was written to the file; its lock goes with the connection.
+        }
+    }
+}
 
 bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool overwrite,
                           const QList<SideCopy>& sideFiles, Failure* failure)
@@ -240,7 +265,12 @@ void ProjectWriter::prepare(Table& t)
         t.update =
             std::make_unique<db::Statement>(m_system, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?")
                                                           .arg(db::quoteName(t.name), sets.join(QStringLiteral(", "))));
-    else
+    else {
+        db::Statement numbers(m_system, QStringLiteral("SELECT DISTINCT \"项目编号\" FROM main.%1").arg(db::quoteName(t.name)));
+        while (numbers.next())
+            t.inSystem.insert(numbers.text(0));
+    }
+    if (!t.isProjectTable)
         t.remove = std::make_unique<db::Statement>(
             m_system, QStringLiteral("DELETE FROM main.%1 WHERE \"项目编号\" = ?").arg(db::quoteName(t.name)));
 }
@@ -284,9 +314,14 @@ void ProjectWriter::writeChildRows(Table& t, const QString& sourceNo, const QStr
     // A table without rows of the project leaves the project's rows in the system as they are.
     if (rows.isEmpty())
         return;
-    t.remove->reset();
-    t.remove->bind(1, targetNo);
-    t.remove->exec();
+    // Only a number the table holds rows of has rows to remove.
+    if (t.inSystem.contains(targetNo)) {
+        t.remove->reset();
+        t.remove->bind(1, targetNo);
+        t.remove->exec();
+    } else {
+        t.inSystem.insert(targetNo);
+    }
     for (qint64 rowid : rows) {
         t.read->reset();
         t.read->bind(1, rowid);

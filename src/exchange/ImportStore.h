@@ -118,6 +118,8 @@ private:
     std::vector<Pending> m_pending; // written since the last commit, in order
     int m_pendingFiles = 0;
     std::unique_ptr<db::GroupedCommit> m_group;
+    bool m_readingFile = false; // a read transaction is open on the file
+    int m_tempStore = 0;        // the system connection's temp_store, given back at the end
 };
 
 } // namespace ImportStore
