@@ -223,7 +223,11 @@ QList<Outcome> ProjectWriter::settle(bool now)
             beforeCommitForTests();
         m_group->commit();
     } catch (const db::DbError& e) {
-        m_group->rollback();
+        try {
+            m_group->rollback();
+        } catch (const db::DbError&) {
+            // The connection is unusable; the projects are reported with the failure that brought us here.
+        }
         for (const Pending& p : pending) {
             if (p.addedRowid != 0)
                 m_existing.remove(p.targetNo);
