@@ -12,7 +12,12 @@ class Database;
 // piece; a crash loses at most the pieces since the last commit, never part of one.
 //
 //   db::GroupedCommit group(db);
-//   for (each piece) { group.open(); { db::Transaction piece(db); ...; piece.commit(); } if (group.due()) group.commit(); }
+//   for (each piece) {
+//       group.open();
+//       { db::Transaction piece(db); ...; piece.commit(); }   // a failed piece rolls back itself only
+//       if (group.due())
+//           group.commit();
+//   }
 //   group.commit();
 //
 // Destroying it with the group open rolls the group back.

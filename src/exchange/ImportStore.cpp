@@ -265,18 +265,18 @@ void ProjectWriter::prepare(Table& t)
     t.insert = std::make_unique<db::Statement>(
         m_system, QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
                       .arg(db::quoteName(t.name), joinedNames(t.systemFields), marks.join(QLatin1Char(','))));
-    if (t.isProjectTable)
+    if (t.isProjectTable) {
         t.update =
             std::make_unique<db::Statement>(m_system, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?")
                                                           .arg(db::quoteName(t.name), sets.join(QStringLiteral(", "))));
-    else {
-        db::Statement numbers(m_system, QStringLiteral("SELECT DISTINCT \"项目编号\" FROM main.%1").arg(db::quoteName(t.name)));
-        while (numbers.next())
-            t.inSystem.insert(numbers.text(0));
+        return;
     }
-    if (!t.isProjectTable)
-        t.remove = std::make_unique<db::Statement>(
-            m_system, QStringLiteral("DELETE FROM main.%1 WHERE \"项目编号\" = ?").arg(db::quoteName(t.name)));
+    t.remove = std::make_unique<db::Statement>(
+        m_system, QStringLiteral("DELETE FROM main.%1 WHERE \"项目编号\" = ?").arg(db::quoteName(t.name)));
+    db::Statement numbers(m_system,
+                          QStringLiteral("SELECT DISTINCT \"项目编号\" FROM main.%1").arg(db::quoteName(t.name)));
+    while (numbers.next())
+        t.inSystem.insert(numbers.text(0));
 }
 
 void ProjectWriter::writeProjectRow(Table& t, const QString& sourceNo, const QString& targetNo, bool overwrite)

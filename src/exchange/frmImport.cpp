@@ -332,7 +332,8 @@ void frmImport::cmdImport_Click()
             }
             if (!lost.isEmpty())
                 m_dialogs.critical(this,
-                                   QStringLiteral("项目'%1'导入失败，数据库中的数据保持原样。\n").arg(lost.join(QStringLiteral("'、'"))) +
+                                   QStringLiteral("项目'%1'导入失败，数据库中的数据保持原样。\n")
+                                           .arg(lost.join(QStringLiteral("'、'"))) +
                                        reason,
                                    ErrorTitle);
         };
