@@ -169,9 +169,9 @@ void BM_ImportWindow(benchmark::State& state)
 }
 BENCHMARK(BM_ImportWindow)->Unit(benchmark::kMillisecond)->MinTime(5);
 
-// The import's own writing of the same projects, held in one outer transaction (each project then a savepoint):
-// what the import would cost without a durable commit per project.
-void BM_ImportWriterOneCommit(benchmark::State& state)
+// The import's own writing of the same projects without the window: each project a savepoint, committed in
+// groups as the window does.
+void BM_ImportWriter(benchmark::State& state)
 {
     Fixture& f = fixture();
     const QString target = f.out.filePath(QStringLiteral("target.db"));
@@ -183,15 +183,16 @@ void BM_ImportWriterOneCommit(benchmark::State& state)
         db::Database system(target);
         auto file = ExchangeFile::openForReading(f.exchangeFile);
         ImportStore::ProjectWriter writer(system, *file);
-        db::Transaction run(system);
         const auto projects = ImportStore::fileProjects(*file);
-        for (const auto& p : projects)
+        for (const auto& p : projects) {
             if (!writer.write(p.projectNo, p.projectNo, false, {}, nullptr))
                 state.SkipWithError("a project failed");
-        run.commit();
+            writer.settle(false);
+        }
+        writer.settle(true);
     }
 }
-BENCHMARK(BM_ImportWriterOneCommit)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_ImportWriter)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 void BM_ImportRawAttach(benchmark::State& state)
 {

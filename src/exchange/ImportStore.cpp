@@ -1,6 +1,7 @@
 #include "exchange/ImportStore.h"
 
 #include "db/Database.h"
+#include "db/GroupedCommit.h"
 #include "db/Schema.h"
 #include "exchange/ExchangeFile.h"
 #include "platform/files/AtomicFile.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace ImportStore {
 
@@ -28,8 +30,8 @@ QString joinedNames(const QStringList& names)
     return quoted.join(QStringLiteral(", "));
 }
 
-// A side file read into its temporary beside the target; renamed into place only after the project's rows are
-// committed.
+// A side file read into its temporary beside the target; renamed into place only after the commit that holds the
+// project's rows.
 std::unique_ptr<files::AtomicFile> stage(const SideCopy& copy)
 {
     QFile in(copy.source);
@@ -89,14 +91,36 @@ struct ProjectWriter::Table
     int numberPosition = -1;   // position of 项目编号 in systemFields
     bool indexed = false;
     QHash<QString, QList<qint64>> rowsByKey;
+    QSet<QString> inSystem; // a child table's project numbers in the system (and those written since)
     std::unique_ptr<db::Statement> read;
     std::unique_ptr<db::Statement> insert;
     std::unique_ptr<db::Statement> update;
     std::unique_ptr<db::Statement> remove;
 };
 
-ProjectWriter::ProjectWriter(db::Database& system, db::Database& file) : m_system(system), m_file(file)
+struct ProjectWriter::Pending
 {
+    QString targetNo;
+    bool overwrite = false;
+    qint64 addedRowid = 0;
+    std::vector<std::unique_ptr<files::AtomicFile>> staged;
+};
+
+namespace {
+// A group is committed early when it holds this many side files, each an open temporary.
+constexpr int MaxPendingFiles = 64;
+} // namespace
+
+ProjectWriter::ProjectWriter(db::Database& system, db::Database& file)
+    : m_system(system), m_file(file), m_group(std::make_unique<db::GroupedCommit>(system))
+{
+    // The whole run reads one snapshot of the file under one lock, rather than locking and checking the file
+    // again for each of its many small reads.
+    m_file.execute(QStringLiteral("BEGIN"));
+    m_readingFile = true;
+    // The savepoint of each project journals the pages it changes; in memory that costs a copy, not a file.
+    m_tempStore = system.scalar(QStringLiteral("PRAGMA temp_store")).toInt();
+    system.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     db::Statement numbers(system, QStringLiteral("SELECT rowid, \"项目编号\" FROM \"申报书\" ORDER BY rowid"));
     while (numbers.next())
         if (!numbers.isNull(1) && !m_existing.contains(numbers.text(1)))
@@ -131,7 +155,23 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file) : m_syste
     }
 }
 
-ProjectWriter::~ProjectWriter() = default;
+ProjectWriter::~ProjectWriter()
+{
+    m_tables.clear();
+    m_pending.clear();
+    m_group.reset();
+    try {
+        m_system.execute(QStringLiteral("PRAGMA temp_store = %1").arg(m_tempStore));
+    } catch (const db::DbError&) {
+    }
+    if (m_readingFile) {
+        try {
+            m_file.execute(QStringLiteral("COMMIT"));
+        } catch (const db::DbError&) {
+            // Nothing was written to the file; its lock goes with the connection.
+        }
+    }
+}
 
 bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool overwrite,
                           const QList<SideCopy>& sideFiles, Failure* failure)
@@ -140,7 +180,8 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
     std::vector<std::unique_ptr<files::AtomicFile>> staged;
     m_addedRowid = 0;
     try {
-        db::Transaction tx(m_system);
+        m_group->open();
+        db::Transaction project(m_system);
         for (auto& t : m_tables) {
             current = t->name;
             if (beforeTableForTests)
@@ -154,22 +195,54 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
         for (const SideCopy& copy : sideFiles)
             if (QFileInfo(copy.source).isFile() && !files::sameFile(copy.source, copy.target))
                 staged.push_back(stage(copy));
-        tx.commit();
-        if (m_addedRowid != 0)
-            m_existing.insert(targetNo, m_addedRowid);
+        project.commit();
     } catch (const db::DbError& e) {
         if (failure)
             *failure = {current, e.message()};
         return false;
     }
-    for (auto& file : staged)
-        if (!file->commit()) {
-            if (failure)
-                *failure = {QString(),
-                            QStringLiteral("项目的数据已经导入，但文档没有复制成功：") + file->errorString()};
-            return false;
-        }
+    if (m_addedRowid != 0)
+        m_existing.insert(targetNo, m_addedRowid);
+    m_pendingFiles += int(staged.size());
+    m_pending.push_back({targetNo, overwrite, m_addedRowid, std::move(staged)});
     return true;
+}
+
+QList<Outcome> ProjectWriter::settle(bool now)
+{
+    QList<Outcome> outcomes;
+    if (m_pending.empty() && !m_group->isOpen())
+        return outcomes;
+    if (!now && !m_group->due() && m_pendingFiles < MaxPendingFiles)
+        return outcomes;
+    std::vector<Pending> pending = std::move(m_pending);
+    m_pending.clear();
+    m_pendingFiles = 0;
+    try {
+        if (beforeCommitForTests)
+            beforeCommitForTests();
+        m_group->commit();
+    } catch (const db::DbError& e) {
+        try {
+            m_group->rollback();
+        } catch (const db::DbError&) {
+            // The connection is unusable; the projects are reported with the failure that brought us here.
+        }
+        for (const Pending& p : pending) {
+            if (p.addedRowid != 0)
+                m_existing.remove(p.targetNo);
+            outcomes.append({p.targetNo, p.overwrite, false, e.message()});
+        }
+        return outcomes; // the temporaries are discarded with `pending`
+    }
+    for (Pending& p : pending) {
+        Outcome o{p.targetNo, p.overwrite, true, {}};
+        for (auto& file : p.staged)
+            if (o.error.isEmpty() && !file->commit())
+                o.error = file->errorString();
+        outcomes.append(o);
+    }
+    return outcomes;
 }
 
 void ProjectWriter::prepare(Table& t)
@@ -192,13 +265,18 @@ void ProjectWriter::prepare(Table& t)
     t.insert = std::make_unique<db::Statement>(
         m_system, QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
                       .arg(db::quoteName(t.name), joinedNames(t.systemFields), marks.join(QLatin1Char(','))));
-    if (t.isProjectTable)
+    if (t.isProjectTable) {
         t.update =
             std::make_unique<db::Statement>(m_system, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?")
                                                           .arg(db::quoteName(t.name), sets.join(QStringLiteral(", "))));
-    else
-        t.remove = std::make_unique<db::Statement>(
-            m_system, QStringLiteral("DELETE FROM main.%1 WHERE \"项目编号\" = ?").arg(db::quoteName(t.name)));
+        return;
+    }
+    t.remove = std::make_unique<db::Statement>(
+        m_system, QStringLiteral("DELETE FROM main.%1 WHERE \"项目编号\" = ?").arg(db::quoteName(t.name)));
+    db::Statement numbers(m_system,
+                          QStringLiteral("SELECT DISTINCT \"项目编号\" FROM main.%1").arg(db::quoteName(t.name)));
+    while (numbers.next())
+        t.inSystem.insert(numbers.text(0));
 }
 
 void ProjectWriter::writeProjectRow(Table& t, const QString& sourceNo, const QString& targetNo, bool overwrite)
@@ -240,9 +318,14 @@ void ProjectWriter::writeChildRows(Table& t, const QString& sourceNo, const QStr
     // A table without rows of the project leaves the project's rows in the system as they are.
     if (rows.isEmpty())
         return;
-    t.remove->reset();
-    t.remove->bind(1, targetNo);
-    t.remove->exec();
+    // Only a number the table holds rows of has rows to remove.
+    if (t.inSystem.contains(targetNo)) {
+        t.remove->reset();
+        t.remove->bind(1, targetNo);
+        t.remove->exec();
+    } else {
+        t.inSystem.insert(targetNo);
+    }
     for (qint64 rowid : rows) {
         t.read->reset();
         t.read->bind(1, rowid);

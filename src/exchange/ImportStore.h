@@ -6,11 +6,17 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 class Database;
+class GroupedCommit;
 class Statement;
 } // namespace db
+
+namespace files {
+class AtomicFile;
+}
 
 // The data rules of the import window: what it accepts as an exchange file, the projects it lists, and the
 // writing of one project into the system database.
@@ -46,15 +52,29 @@ struct Failure
     QString message;
 };
 
+// What became of a project once its group was committed.
+struct Outcome
+{
+    QString targetNo;
+    bool overwrite = false; // written over an existing project
+    bool committed = false; // its rows are stored
+    QString error;          // with committed: a side file that could not be moved into place; without: why the
+                            // commit failed. Empty when the project was stored whole.
+};
+
 // Writes projects of one open exchange file into the system database. Every system field takes its value from
 // the first field of the file's table whose name contains the system field's name; Null values are passed over
 // (an overwritten row keeps its old value), a child table's ID is never written, and 项目编号 is the number the
-// project is stored under. Each project is one transaction: it is stored whole or not at all.
+// project is stored under.
+//
+// Each project is stored whole or not at all: it is a savepoint of its own, and a failure rolls back that
+// project only. The projects are committed together (db::GroupedCommit): settle() commits them about once a
+// second, before the caller shows anything, and at the end; only then are their side files moved into place.
 class ProjectWriter
 {
 public:
     ProjectWriter(db::Database& system, db::Database& file);
-    ~ProjectWriter();
+    ~ProjectWriter(); // rolls back what was written and not settled
     ProjectWriter(const ProjectWriter&) = delete;
     ProjectWriter& operator=(const ProjectWriter&) = delete;
 
@@ -62,16 +82,26 @@ public:
     // date by write()).
     bool exists(const QString& projectNo) const { return m_existing.contains(projectNo); }
 
-    // Stores the file's project `sourceNo` under the number `targetNo`: a new 申报书 row, or the first existing
+    // Writes the file's project `sourceNo` under the number `targetNo`: a new 申报书 row, or the first existing
     // row of targetNo when overwrite is set; the project's rows of each child table that the file holds rows
-    // for replace the system's; then the side files that exist are copied (each source to its target). Returns
-    // false and fills *failure when anything fails; the database and the side files are then as they were.
+    // for replace the system's; the side files that exist are read into temporaries beside their targets.
+    // Returns false and fills *failure when anything fails; the database and the side files are then as they
+    // were. A project written is pending until settle() commits it.
     bool write(const QString& sourceNo, const QString& targetNo, bool overwrite, const QList<SideCopy>& sideFiles,
                Failure* failure);
+
+    // Commits the pending projects when `now` is set or their group is due (it has run a second, or holds many
+    // side files), then moves their side files into place. Returns what became of each of them, in the order
+    // written; nothing when nothing was committed. A failed commit fails every pending project, and leaves the
+    // database as it was before them.
+    QList<Outcome> settle(bool now);
 
     // Fault injection for tests: called before each table of a project is written; throwing db::DbError there
     // fails that table.
     static inline std::function<void(const QString& table)> beforeTableForTests;
+    // Fault injection for tests: called before the pending projects are committed; throwing db::DbError there
+    // fails the commit.
+    static inline std::function<void()> beforeCommitForTests;
 
 private:
     struct Table;
@@ -84,6 +114,12 @@ private:
     QList<std::shared_ptr<Table>> m_tables; // 申报书 first, then the child tables the file holds
     QHash<QString, qint64> m_existing;      // project number -> rowid of its first 申报书 row
     qint64 m_addedRowid = 0;                // the 申报书 row added by the write in hand
+    struct Pending;
+    std::vector<Pending> m_pending; // written since the last commit, in order
+    int m_pendingFiles = 0;
+    std::unique_ptr<db::GroupedCommit> m_group;
+    bool m_readingFile = false; // a read transaction is open on the file
+    int m_tempStore = 0;        // the system connection's temp_store, given back at the end
 };
 
 } // namespace ImportStore

@@ -310,12 +310,40 @@ void frmImport::cmdImport_Click()
             m_dialogs.critical(this, e.message(), ErrorTitle);
             return;
         }
+        // The projects written are committed together (see ProjectWriter::settle); every box is shown with
+        // nothing pending, so the user is never asked anything while stored work waits for the disk.
+        const auto settle = [&](bool now) {
+            QStringList lost;
+            QString reason;
+            for (const ImportStore::Outcome& o : writer->settle(now)) {
+                if (o.committed && o.error.isEmpty()) {
+                    ++(o.overwrite ? overwritten : added);
+                    continue;
+                }
+                ++failed;
+                if (o.committed) {
+                    m_dialogs.critical(
+                        this, QStringLiteral("项目'%1'的数据已经导入，但文档没有复制成功：").arg(o.targetNo) + o.error,
+                        ErrorTitle);
+                    continue;
+                }
+                lost.append(o.targetNo);
+                reason = o.error;
+            }
+            if (!lost.isEmpty())
+                m_dialogs.critical(this,
+                                   QStringLiteral("项目'%1'导入失败，数据库中的数据保持原样。\n")
+                                           .arg(lost.join(QStringLiteral("'、'"))) +
+                                       reason,
+                                   ErrorTitle);
+        };
         for (QTreeWidgetItem* item : ticked) {
             ProgressBar1->setValue(ProgressBar1->value() + 1);
             const QString sourceNo = fileNumber(item);
             const QString targetNo = item->text(0);
             const QString refused = SideFiles::refusal(targetNo);
             if (!refused.isEmpty()) {
+                settle(true);
                 m_dialogs.critical(
                     this, QStringLiteral("项目编号'%1'不能使用：%2。这个项目没有导入。").arg(targetNo, refused),
                     Caption);
@@ -324,6 +352,7 @@ void frmImport::cmdImport_Click()
             }
             const bool overwrite = writer->exists(targetNo);
             if (overwrite) {
+                settle(true);
                 const auto answer = m_dialogs.message(
                     this, {QStringLiteral("项目编号='") + targetNo + QStringLiteral("'已经存在，是否覆盖？"), Caption,
                            Dialogs::Icon::None, Dialogs::Buttons::YesNoCancel, Dialogs::Button::No});
@@ -336,6 +365,7 @@ void frmImport::cmdImport_Click()
             if (ChkAddition->isChecked()) {
                 const QString sourceRefused = SideFiles::refusal(sourceNo);
                 if (!sourceRefused.isEmpty()) {
+                    settle(true);
                     m_dialogs.inform(this,
                                      QStringLiteral("数据文件中的项目编号'%1'不能用作文档的文件名：%2。"
                                                     "这个项目的wrd文档不复制。")
@@ -356,6 +386,7 @@ void frmImport::cmdImport_Click()
             ImportStore::Failure failure;
             if (!writer->write(sourceNo, targetNo, overwrite, sideFiles, &failure)) {
                 ++failed;
+                settle(true);
                 m_dialogs.critical(this,
                                    QStringLiteral("项目'%1'导入失败，数据库中的数据保持原样。\n").arg(targetNo) +
                                        (failure.table.isEmpty() ? QString() : failure.table + QStringLiteral("：")) +
@@ -363,11 +394,9 @@ void frmImport::cmdImport_Click()
                                    ErrorTitle);
                 continue;
             }
-            if (overwrite)
-                ++overwritten;
-            else
-                ++added;
+            settle(false);
         }
+        settle(true);
         ProgressBar1->setVisible(false);
     }
     const QString end = QStringLiteral("\n\n");

@@ -101,7 +101,11 @@ class TestExchangeImport : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { ImportStore::ProjectWriter::beforeTableForTests = nullptr; }
+    void cleanup()
+    {
+        ImportStore::ProjectWriter::beforeTableForTests = nullptr;
+        ImportStore::ProjectWriter::beforeCommitForTests = nullptr;
+    }
 
     void opensWithDefaults();
     void roundTripIntoAnotherInstallation();
@@ -112,6 +116,7 @@ private Q_SLOTS:
     void fieldsMatchByContainedNameAndNullNeverClears();
     void childTablesReplacedOnlyWhereTheFileHasRows();
     void failedProjectIsRolledBackAndCounted();
+    void failedCommitFailsItsGroupOnly();
     void editedNumberStoresTheProjectUnderIt();
     void numbersThatCannotNameFilesAreRefused();
     void sideFilesFollowTheBox();
@@ -434,6 +439,64 @@ void TestExchangeImport::failedProjectIsRolledBackAndCounted()
     QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"推广应用证明\"")).toInt(), 2 + 2 + 1);
 }
 
+// Projects are committed in groups. The box before 2023002 commits 2023001 on its own; 2023002 and 2023003 then
+// share the closing commit, which fails: both are counted as failed, the database holds them as before the
+// run, their side files were never moved, and the earlier project stays stored.
+void TestExchangeImport::failedCommitFailsItsGroupOnly()
+{
+    QTemporaryDir exchange;
+    const QStringList numbers{"2023001", "2023002", "2023003"};
+    const QString file = exportFrom(exchange.path(), [&] { fullProjects(numbers); });
+    TestProgramFolder target;
+    insertFullProject(QStringLiteral("2023002"), QStringLiteral("2020"), 1);
+    writeFile(*SideFiles::path(target.path(), "2023002", SideFiles::Kind::DetailContent), "原来的内容");
+    const auto before = snapshot(target.databasePath(), {"2023002", "2023003"});
+
+    int commits = 0;
+    ImportStore::ProjectWriter::beforeCommitForTests = [&] {
+        if (++commits == 2)
+            throw db::DbError(13, QStringLiteral("disk is full"));
+    };
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    target.dialogs.answer(Dialogs::Button::Yes);
+    w.cmdImport->click();
+
+    QCOMPARE(commits, 2);
+    const auto messages = target.dialogs.messages();
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages.at(1).message.title, QStringLiteral("错误信息"));
+    QVERIFY(messages.at(1).message.text.contains(QStringLiteral("项目'2023002'、'2023003'导入失败")));
+    QVERIFY(messages.at(1).message.text.contains(QStringLiteral("disk is full")));
+    const QString closing = messages.at(2).message.text;
+    QVERIFY(!closing.contains(QStringLiteral("完成")));
+    QVERIFY(closing.contains(QStringLiteral("新加入记录： 1")));
+    QVERIFY(closing.contains(QStringLiteral("覆盖旧记录： 0")));
+    QVERIFY(closing.contains(QStringLiteral("导入失败记录： 2")));
+    QCOMPARE(messages.at(2).message.icon, Dialogs::Icon::Warning);
+    QCOMPARE(snapshot(target.databasePath(), {"2023002", "2023003"}), before);
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\"='2023001'")).toInt(), 1);
+    QCOMPARE(readFile(*SideFiles::path(target.path(), "2023002", SideFiles::Kind::DetailContent)),
+             QByteArray("原来的内容"));
+    QVERIFY(QFileInfo::exists(*SideFiles::path(target.path(), "2023001", SideFiles::Kind::DetailContent)));
+    QVERIFY(!QFileInfo::exists(*SideFiles::path(target.path(), "2023003", SideFiles::Kind::DetailContent)));
+    // No temporary of a side file is left behind.
+    QCOMPARE(QDir(QFileInfo(*SideFiles::path(target.path(), "2023003", SideFiles::Kind::DetailContent)).absolutePath())
+                 .entryList(QDir::Files | QDir::Hidden)
+                 .filter(QStringLiteral("2023003"))
+                 .size(),
+             0);
+
+    // The run after it stores them.
+    target.dialogs.clear();
+    target.dialogs.answer(Dialogs::Button::Yes);
+    target.dialogs.answer(Dialogs::Button::Yes);
+    w.cmdImport->click();
+    QVERIFY(target.dialogs.last().message.text.contains(QStringLiteral("覆盖旧记录： 2")));
+    QVERIFY(QFileInfo::exists(*SideFiles::path(target.path(), "2023003", SideFiles::Kind::DetailContent)));
+}
+
 void TestExchangeImport::editedNumberStoresTheProjectUnderIt()
 {
     QTemporaryDir exchange;
@@ -515,7 +578,7 @@ void TestExchangeImport::numbersThatCannotNameFilesAreRefused()
     QVERIFY(messages.at(1).message.text.startsWith(QStringLiteral("项目编号''不能使用")));
     QVERIFY(messages.at(2).message.text.contains(QStringLiteral("导入失败记录： 2")));
     QCOMPARE(readFile(target.databasePath()), before);
-    QCOMPARE(QDir(target.filePath(QStringLiteral("work"))).entryList(QDir::Files).size(), 0);
+    QCOMPARE(QDir(target.filePath(QStringLiteral("work"))).entryList(QDir::Files | QDir::Hidden).size(), 0);
 
     // With a number given, the project without one is stored under it; its side files are not looked for.
     target.dialogs.clear();

@@ -1,0 +1,128 @@
+#include "db/Database.h"
+#include "db/GroupedCommit.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The grouped commit of long runs: pieces of work as savepoints in one transaction that is committed now and
+// then; a failed piece, a failed commit and an abandoned group each leave the database as it was.
+class TestGroupedCommit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void failedPieceLeavesTheOthers();
+    void uncommittedGroupIsNotStored();
+    void failedCommitRollsTheGroupBack();
+    void dueAfterItsInterval();
+
+private:
+    int count(const QString& where = QStringLiteral("1"));
+    // Runs one piece: inserts `value`, and fails after the insert when `fail` is set.
+    static bool piece(db::Database& db, int value, bool fail = false);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+void TestGroupedCommit::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_path = m_dir->filePath(QStringLiteral("g.db"));
+    db::Database db(m_path, true);
+    db.executeScript(QStringLiteral("CREATE TABLE p (v INTEGER PRIMARY KEY);"
+                                    "CREATE TABLE c (v INTEGER REFERENCES p (v) DEFERRABLE INITIALLY DEFERRED);"));
+}
+
+int TestGroupedCommit::count(const QString& where)
+{
+    db::Database other(m_path);
+    return other.scalar(QStringLiteral("SELECT count(*) FROM p WHERE ") + where).toInt();
+}
+
+bool TestGroupedCommit::piece(db::Database& db, int value, bool fail)
+{
+    try {
+        db::Transaction t(db);
+        db.execute(QStringLiteral("INSERT INTO p (v) VALUES (?)"), {value});
+        if (fail)
+            throw db::DbError(19, QStringLiteral("constraint failed"));
+        t.commit();
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+void TestGroupedCommit::failedPieceLeavesTheOthers()
+{
+    db::Database db(m_path);
+    db::GroupedCommit group(db, 60000);
+    for (int v = 1; v <= 5; ++v) {
+        group.open();
+        QCOMPARE(piece(db, v, v == 3), v != 3);
+    }
+    QVERIFY(group.isOpen());
+    QVERIFY(!group.due());
+    group.commit();
+    QVERIFY(!group.isOpen());
+    QCOMPARE(db.transactionDepth(), 0);
+    QCOMPARE(count(), 4);
+    QCOMPARE(count(QStringLiteral("v = 3")), 0);
+    group.commit(); // nothing open: nothing to do
+}
+
+void TestGroupedCommit::uncommittedGroupIsNotStored()
+{
+    db::Database db(m_path);
+    {
+        db::GroupedCommit group(db);
+        group.open();
+        QVERIFY(piece(db, 1));
+        group.commit();
+        group.open();
+        QVERIFY(piece(db, 2));
+    }
+    QCOMPARE(db.transactionDepth(), 0);
+    QCOMPARE(count(), 1);
+    db::GroupedCommit group(db);
+    group.open();
+    QVERIFY(piece(db, 3));
+    group.rollback();
+    QCOMPARE(count(), 1);
+}
+
+void TestGroupedCommit::failedCommitRollsTheGroupBack()
+{
+    db::Database db(m_path);
+    db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    db::GroupedCommit group(db);
+    group.open();
+    QVERIFY(piece(db, 1));
+    // A deferred reference to nothing: the commit itself fails.
+    db.execute(QStringLiteral("INSERT INTO c (v) VALUES (99)"));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, group.commit());
+    QVERIFY(!group.isOpen());
+    QCOMPARE(db.transactionDepth(), 0);
+    QCOMPARE(count(), 0);
+    // The connection goes on working.
+    group.open();
+    QVERIFY(piece(db, 2));
+    group.commit();
+    QCOMPARE(count(), 1);
+}
+
+void TestGroupedCommit::dueAfterItsInterval()
+{
+    db::Database db(m_path);
+    db::GroupedCommit group(db, 30);
+    QVERIFY(!group.due());
+    group.open();
+    QTRY_VERIFY(group.due());
+    group.commit();
+    QVERIFY(!group.due());
+}
+
+QTEST_GUILESS_MAIN(TestGroupedCommit)
+#include "tst_grouped_commit.moc"
