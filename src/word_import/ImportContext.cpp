@@ -9,6 +9,7 @@
 #include "word_import/BlockTexts.h"
 
 #include <QCoreApplication>
+#include <sqlite3.h>
 #include <QRegularExpression>
 
 using docengine::Clipboard;
@@ -91,7 +92,10 @@ QList<ImportRow> ImportContext::childRows(const QString& table) const
 
 void ImportContext::setText(ImportRow& row, const QString& field, const QString& value)
 {
-    checkFieldFits(m_db, row.table(), field, value);
+    // The same check as checkFieldFits(), with the sizes this run has already looked up.
+    const int size = declaredSize(row.table(), field);
+    if (size > 0 && !fitsGbk(value, size))
+        throw db::DbError(SQLITE_TOOBIG, fieldTooSmallText() + QStringLiteral(" [%1.%2]").arg(row.table(), field));
     row.set(field, value);
 }
 
