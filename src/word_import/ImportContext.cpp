@@ -179,6 +179,15 @@ int ImportContext::declaredSize(const QString& table, const QString& field)
     auto it = m_sizes.constFind(key);
     if (it != m_sizes.constEnd())
         return *it;
+    // The first field asked of a table brings the sizes of all its fields: one query per table and run.
+    if (!m_sizedTables.contains(table)) {
+        m_sizedTables.insert(table);
+        db::Statement q(m_db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
+        while (q.next())
+            m_sizes.insert(table + QLatin1Char('.') + q.text(0), db::Database::sizeOfDeclaredType(q.text(1)));
+        if (const auto found = m_sizes.constFind(key); found != m_sizes.constEnd())
+            return *found;
+    }
     const int size = m_db.declaredSize(table, field);
     m_sizes.insert(key, size);
     return size;
