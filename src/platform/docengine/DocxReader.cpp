@@ -37,19 +37,37 @@ bool isW(const QXmlStreamReader& x)
     return ns == kW || ns == kWStrict;
 }
 
+// The attribute name of the element in the main namespace (transitional first, then strict), else the one of
+// that name without a prefix; null when there is none. One pass over the attributes: runs and paragraphs ask
+// for several on each of their many property elements.
+const QXmlStreamAttribute* findAttr(const QXmlStreamAttributes& attributes, const QString& name)
+{
+    const QXmlStreamAttribute* strict = nullptr;
+    const QXmlStreamAttribute* plain = nullptr;
+    for (const QXmlStreamAttribute& a : attributes) {
+        if (a.name() != name)
+            continue;
+        const QStringView ns = a.namespaceUri();
+        if (ns == kW)
+            return &a;
+        if (!strict && ns == kWStrict)
+            strict = &a;
+        if (!plain && a.qualifiedName() == name)
+            plain = &a;
+    }
+    return strict ? strict : plain;
+}
+
 QString attr(const QXmlStreamReader& x, const QString& name)
 {
-    const QXmlStreamAttributes a = x.attributes();
-    for (const QString& ns : {kW, kWStrict})
-        if (a.hasAttribute(ns, name))
-            return a.value(ns, name).toString();
-    return a.value(name).toString();
+    const QXmlStreamAttributes attributes = x.attributes();
+    const QXmlStreamAttribute* a = findAttr(attributes, name);
+    return a ? a->value().toString() : QString();
 }
 
 bool hasAttr(const QXmlStreamReader& x, const QString& name)
 {
-    const QXmlStreamAttributes a = x.attributes();
-    return a.hasAttribute(kW, name) || a.hasAttribute(kWStrict, name) || a.hasAttribute(name);
+    return findAttr(x.attributes(), name) != nullptr;
 }
 
 QString relAttr(const QXmlStreamReader& x, const QString& name)
