@@ -7,6 +7,10 @@ namespace docengine {
 
 QTextCharFormat plainCharFormat(const QTextCharFormat& f)
 {
+    // Copies and moves ask for the same few formats again and again; the last answer is kept.
+    static thread_local QTextCharFormat lastIn, lastOut;
+    if (f == lastIn)
+        return lastOut;
     QTextCharFormat out;
     for (int p : {int(PropFontLatin), int(PropFontEastAsia)})
         if (f.hasProperty(p))
@@ -21,6 +25,8 @@ QTextCharFormat plainCharFormat(const QTextCharFormat& f)
         out.setFontItalic(f.fontItalic());
     if (f.hasProperty(QTextFormat::TextUnderlineStyle) || f.hasProperty(QTextFormat::FontUnderline))
         out.setFontUnderline(f.fontUnderline());
+    lastIn = f;
+    lastOut = out;
     return out;
 }
 
