@@ -88,7 +88,7 @@ void BM_ImportFullDocument(benchmark::State& state)
     if (peer > 0)
         state.counters["ratio"] = oursMedian / peer;
 }
-BENCHMARK(BM_ImportFullDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportFullDocument)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 

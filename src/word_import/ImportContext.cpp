@@ -9,6 +9,7 @@
 #include "word_import/BlockTexts.h"
 
 #include <QCoreApplication>
+#include <sqlite3.h>
 #include <QRegularExpression>
 
 using docengine::Clipboard;
@@ -91,7 +92,10 @@ QList<ImportRow> ImportContext::childRows(const QString& table) const
 
 void ImportContext::setText(ImportRow& row, const QString& field, const QString& value)
 {
-    checkFieldFits(m_db, row.table(), field, value);
+    // The same check as checkFieldFits(), with the sizes this run has already looked up.
+    const int size = declaredSize(row.table(), field);
+    if (size > 0 && !fitsGbk(value, size))
+        throw db::DbError(SQLITE_TOOBIG, fieldTooSmallText() + QStringLiteral(" [%1.%2]").arg(row.table(), field));
     row.set(field, value);
 }
 
@@ -175,6 +179,15 @@ int ImportContext::declaredSize(const QString& table, const QString& field)
     auto it = m_sizes.constFind(key);
     if (it != m_sizes.constEnd())
         return *it;
+    // The first field asked of a table brings the sizes of all its fields: one query per table and run.
+    if (!m_sizedTables.contains(table)) {
+        m_sizedTables.insert(table);
+        db::Statement q(m_db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
+        while (q.next())
+            m_sizes.insert(table + QLatin1Char('.') + q.text(0), db::Database::sizeOfDeclaredType(q.text(1)));
+        if (const auto found = m_sizes.constFind(key); found != m_sizes.constEnd())
+            return *found;
+    }
     const int size = m_db.declaredSize(table, field);
     m_sizes.insert(key, size);
     return size;

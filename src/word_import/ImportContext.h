@@ -191,6 +191,7 @@ private:
     QList<ImportRow> m_childRows;
     QSet<QString> m_replaced;
     QHash<QString, int> m_sizes;
+    QSet<QString> m_sizedTables;
     int m_page = 0;
     int m_failures = 0;
     QStringList m_failureTexts;

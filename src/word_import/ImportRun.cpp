@@ -60,6 +60,8 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
     m_projectNo.clear();
     m_idCheckPending = true;
 
+    // The document's window lays nothing out while the readers move through it, also when they let events through.
+    const docengine::RunScope runScope;
     std::optional<WordApplication> word;
     try {
         word.emplace();

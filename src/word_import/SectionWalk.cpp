@@ -3,6 +3,7 @@
 #include "word_import/ReadingRules.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 
 namespace {
@@ -53,6 +54,39 @@ public:
     }
 };
 
+// The walk's progress bar. A bar paints itself at once on every new value, which costs more than reading a
+// short section; a new value is painted when the last painting is at least a frame or two old, and the bar
+// holds its paintings back in between (its value is always the current one). Hides the bar at the end.
+class ProgressShown
+{
+public:
+    explicit ProgressShown(QProgressBar* bar) : m_bar(bar) { m_sincePaint.start(); }
+    ~ProgressShown()
+    {
+        if (!m_bar)
+            return;
+        m_bar->setUpdatesEnabled(true);
+        m_bar->hide();
+    }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+
+    void set(int value)
+    {
+        if (!m_bar)
+            return;
+        const bool paint = m_sincePaint.elapsed() >= 30;
+        m_bar->setUpdatesEnabled(paint);
+        m_bar->setValue(value);
+        if (paint)
+            m_sincePaint.restart();
+    }
+
+private:
+    QProgressBar* m_bar;
+    QElapsedTimer m_sincePaint;
+};
+
 } // namespace
 
 bool ReadDocument(ImportContext& ctx)
@@ -64,15 +98,7 @@ bool ReadDocument(ImportContext& ctx)
         bar->setValue(0);
         bar->show();
     }
-    struct HideBar
-    {
-        QProgressBar* bar;
-        ~HideBar()
-        {
-            if (bar)
-                bar->hide();
-        }
-    } hide{bar};
+    ProgressShown progress{bar};
 
     int counter = 0;
     int failedReads = 0;
@@ -110,8 +136,7 @@ bool ReadDocument(ImportContext& ctx)
                     // A reader reports its own failures; one that escapes is reported under its title here.
                     ctx.report(e);
                 }
-                if (bar)
-                    bar->setValue(h.page);
+                progress.set(h.page);
                 counter = 0;
                 break;
             }

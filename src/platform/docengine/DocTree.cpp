@@ -316,15 +316,23 @@ public:
                 continue;
             if (bs >= to && !(bs == to && finalMark && !b.next().isValid()))
                 break;
-            Paragraph p;
-            p.format = b.blockFormat();
-            p.markFormat = plainCharFormat(b.charFormat());
-            const int s = qMax(from, bs);
-            const int e = qMin(to, be);
-            p.runs = runs(b, s, e);
-            p.hasMark = to > be || (finalMark && !b.next().isValid() && to >= be);
-            out.append(Item{p, nullptr});
+            paragraph(b, from, to, finalMark, out);
         }
+    }
+
+    // The part of block b between from and to.
+    void paragraph(const QTextBlock& b, int from, int to, bool finalMark, QVector<Item>& out)
+    {
+        const int bs = b.position();
+        const int be = bs + b.length() - 1;
+        Paragraph p;
+        p.format = b.blockFormat();
+        p.markFormat = plainCharFormat(b.charFormat());
+        const int s = qMax(from, bs);
+        const int e = qMin(to, be);
+        p.runs = runs(b, s, e);
+        p.hasMark = to > be || (finalMark && !b.next().isValid() && to >= be);
+        out.append(Item{p, nullptr});
     }
 
 private:
@@ -407,6 +415,13 @@ DocTree extractTree(QTextDocument* doc, int from, int to, bool finalMark)
 {
     DocTree tree;
     Extractor ex(doc, tree);
+    // A range inside one paragraph, its mark left out (a line the program copies), is a piece of that paragraph
+    // wherever the paragraph stands: no need to walk the tables around it.
+    if (const QTextBlock b = doc->findBlock(from);
+        b.isValid() && from < to && to <= b.position() + b.length() - 1 && !isPhantom(b)) {
+        ex.paragraph(b, from, to, finalMark, tree.items);
+        return tree;
+    }
     // Start at the body's item that holds from: everything before it lies outside the range.
     ItemRef item;
     if (QTextTable* t = outermostTable(doc, from)) {

@@ -37,19 +37,37 @@ bool isW(const QXmlStreamReader& x)
     return ns == kW || ns == kWStrict;
 }
 
+// The attribute name of the element in the main namespace (transitional first, then strict), else the one of
+// that name without a prefix; null when there is none. One pass over the attributes: runs and paragraphs ask
+// for several on each of their many property elements.
+const QXmlStreamAttribute* findAttr(const QXmlStreamAttributes& attributes, const QString& name)
+{
+    const QXmlStreamAttribute* strict = nullptr;
+    const QXmlStreamAttribute* plain = nullptr;
+    for (const QXmlStreamAttribute& a : attributes) {
+        if (a.name() != name)
+            continue;
+        const QStringView ns = a.namespaceUri();
+        if (ns == kW)
+            return &a;
+        if (!strict && ns == kWStrict)
+            strict = &a;
+        if (!plain && a.qualifiedName() == name)
+            plain = &a;
+    }
+    return strict ? strict : plain;
+}
+
 QString attr(const QXmlStreamReader& x, const QString& name)
 {
-    const QXmlStreamAttributes a = x.attributes();
-    for (const QString& ns : {kW, kWStrict})
-        if (a.hasAttribute(ns, name))
-            return a.value(ns, name).toString();
-    return a.value(name).toString();
+    const QXmlStreamAttributes attributes = x.attributes();
+    const QXmlStreamAttribute* a = findAttr(attributes, name);
+    return a ? a->value().toString() : QString();
 }
 
 bool hasAttr(const QXmlStreamReader& x, const QString& name)
 {
-    const QXmlStreamAttributes a = x.attributes();
-    return a.hasAttribute(kW, name) || a.hasAttribute(kWStrict, name) || a.hasAttribute(name);
+    return findAttr(x.attributes(), name) != nullptr;
 }
 
 QString relAttr(const QXmlStreamReader& x, const QString& name)
@@ -110,6 +128,11 @@ struct RunProps
         if (o.underline)
             underline = o.underline;
     }
+    bool operator==(const RunProps& o) const
+    {
+        return latin == o.latin && eastAsia == o.eastAsia && size == o.size && bold == o.bold && italic == o.italic &&
+               underline == o.underline;
+    }
     QTextCharFormat format() const
     {
         QTextCharFormat f;
@@ -147,6 +170,11 @@ struct ParaProps
             right = o.right;
         if (o.first)
             first = o.first;
+    }
+    bool operator==(const ParaProps& o) const
+    {
+        return align == o.align && pageBreak == o.pageBreak && keepWithNext == o.keepWithNext && left == o.left &&
+               right == o.right && first == o.first;
     }
     QTextBlockFormat format() const
     {
@@ -421,21 +449,51 @@ private:
         return chain;
     }
 
-    // Run and paragraph properties of a style with everything it is based on.
-    RunProps styleRun(const QString& id) const
+    // Run and paragraph properties of a style with everything it is based on; every paragraph and run asks
+    // again for the few styles a document uses, so each is merged once.
+    const RunProps& styleRun(const QString& id)
     {
+        if (const auto it = m_styleRuns.constFind(id); it != m_styleRuns.constEnd())
+            return *it;
         RunProps out;
         for (const Style* s : styleChain(id))
             out.merge(s->run);
-        return out;
+        return *m_styleRuns.insert(id, out);
     }
 
-    ParaProps stylePara(const QString& id) const
+    const ParaProps& stylePara(const QString& id)
     {
+        if (const auto it = m_styleParas.constFind(id); it != m_styleParas.constEnd())
+            return *it;
         ParaProps out;
         for (const Style* s : styleChain(id))
             out.merge(s->para);
-        return out;
+        return *m_styleParas.insert(id, out);
+    }
+
+    // The Qt formats of run and paragraph properties. A document repeats a handful of them thousands of times;
+    // the same format object also lets neighbouring runs compare equal at once. The caches stay small: a
+    // document with more distinct formats than that builds the rest afresh.
+    QTextCharFormat charFormat(const RunProps& p)
+    {
+        for (const auto& [props, format] : m_charFormats)
+            if (props == p)
+                return format;
+        QTextCharFormat f = p.format();
+        if (m_charFormats.size() < 64)
+            m_charFormats.append({p, f});
+        return f;
+    }
+
+    QTextBlockFormat blockFormat(const ParaProps& p)
+    {
+        for (const auto& [props, format] : m_blockFormats)
+            if (props == p)
+                return format;
+        QTextBlockFormat f = p.format();
+        if (m_blockFormats.size() < 64)
+            m_blockFormats.append({p, f});
+        return f;
     }
 
     bool styleBorders(const QString& id)
@@ -676,8 +734,8 @@ private:
         st.base.merge(styleRun(styleId));
         ParaProps para = m_defaults.para;
         para.merge(stylePara(styleId));
-        st.current.format = para.format();
-        st.current.markFormat = st.base.format();
+        st.current.format = blockFormat(para);
+        st.current.markFormat = charFormat(st.base);
         while (child(x)) {
             if (isW(x) && x.name() == QLatin1String("pPr") && !havePPr) {
                 havePPr = true;
@@ -691,10 +749,10 @@ private:
                 para = m_defaults.para;
                 para.merge(stylePara(styleId));
                 para.merge(direct);
-                st.current.format = para.format();
+                st.current.format = blockFormat(para);
                 RunProps m = st.base;
                 m.merge(mark);
-                st.current.markFormat = m.format();
+                st.current.markFormat = charFormat(m);
             } else {
                 inlineContent(x, st);
             }
@@ -748,7 +806,7 @@ private:
                     inlineContent(x, st);
             });
         } else if (x.namespaceUri() == kMath && n == QLatin1String("t")) {
-            addText(st, x.readElementText(QXmlStreamReader::SkipChildElements), st.base.format());
+            addText(st, x.readElementText(QXmlStreamReader::SkipChildElements), charFormat(st.base));
             --m_depth;
         } else {
             // hyperlink, ins, smartTag, fldSimple, sdt, sdtContent, customXml, oMath ...: their runs count.
@@ -760,7 +818,7 @@ private:
     void runContent(QXmlStreamReader& x, ParagraphState& st)
     {
         RunProps props = st.base;
-        QTextCharFormat fmt = props.format();
+        QTextCharFormat fmt = charFormat(props);
         while (child(x)) {
             const auto n = x.name();
             if (!isW(x)) {
@@ -780,7 +838,7 @@ private:
                 if (!charStyle.isEmpty())
                     props.merge(styleRun(charStyle));
                 props.merge(direct);
-                fmt = props.format();
+                fmt = charFormat(props);
             } else if (n == QLatin1String("t")) {
                 addText(st, x.readElementText(QXmlStreamReader::SkipChildElements), fmt);
                 --m_depth;
@@ -1181,6 +1239,10 @@ private:
     ZipReader m_zip;
     QHash<QString, Rel> m_rels;
     QHash<QString, Style> m_styles;
+    QHash<QString, RunProps> m_styleRuns;
+    QHash<QString, ParaProps> m_styleParas;
+    QList<std::pair<RunProps, QTextCharFormat>> m_charFormats;
+    QList<std::pair<ParaProps, QTextBlockFormat>> m_blockFormats;
     QString m_defaultParaStyle;
     Style m_defaults;
     QHash<QString, ImageData> m_images;

@@ -7,6 +7,10 @@ namespace docengine {
 
 QTextCharFormat plainCharFormat(const QTextCharFormat& f)
 {
+    // Copies and moves ask for the same few formats again and again; the last answer is kept.
+    static thread_local QTextCharFormat lastIn, lastOut;
+    if (f == lastIn)
+        return lastOut;
     QTextCharFormat out;
     for (int p : {int(PropFontLatin), int(PropFontEastAsia)})
         if (f.hasProperty(p))
@@ -21,6 +25,8 @@ QTextCharFormat plainCharFormat(const QTextCharFormat& f)
         out.setFontItalic(f.fontItalic());
     if (f.hasProperty(QTextFormat::TextUnderlineStyle) || f.hasProperty(QTextFormat::FontUnderline))
         out.setFontUnderline(f.fontUnderline());
+    lastIn = f;
+    lastOut = out;
     return out;
 }
 
@@ -56,16 +62,30 @@ QString eastAsiaFontName(const QTextCharFormat& f)
 
 void setMarkFormat(QTextCursor& cursor, const QTextCharFormat& format)
 {
-    QTextCharFormat f = cursor.block().charFormat();
-    for (int p : {int(PropFontLatin), int(PropFontEastAsia), int(QTextFormat::FontFamilies),
-                  int(QTextFormat::FontFamily), int(QTextFormat::FontPointSize), int(QTextFormat::FontWeight),
-                  int(QTextFormat::FontItalic), int(QTextFormat::FontUnderline), int(QTextFormat::TextUnderlineStyle)})
-        f.clearProperty(p);
-    const QTextCharFormat plain = plainCharFormat(format);
-    const QMap<int, QVariant> props = plain.properties();
-    for (auto it = props.cbegin(); it != props.cend(); ++it)
-        f.setProperty(it.key(), it.value());
-    cursor.setBlockCharFormat(f);
+    // Building a document sets the marks of thousands of paragraphs from a handful of formats: the last
+    // result is kept, and a mark that already has the format is left alone.
+    static thread_local QTextCharFormat lastCurrent, lastFormat, lastResult;
+    const QTextCharFormat current = cursor.block().charFormat();
+    QTextCharFormat f;
+    if (current == lastCurrent && format == lastFormat) {
+        f = lastResult;
+    } else {
+        f = current;
+        for (int p : {int(PropFontLatin), int(PropFontEastAsia), int(QTextFormat::FontFamilies),
+                      int(QTextFormat::FontFamily), int(QTextFormat::FontPointSize), int(QTextFormat::FontWeight),
+                      int(QTextFormat::FontItalic), int(QTextFormat::FontUnderline),
+                      int(QTextFormat::TextUnderlineStyle)})
+            f.clearProperty(p);
+        const QTextCharFormat plain = plainCharFormat(format);
+        const QMap<int, QVariant> props = plain.properties();
+        for (auto it = props.cbegin(); it != props.cend(); ++it)
+            f.setProperty(it.key(), it.value());
+        lastCurrent = current;
+        lastFormat = format;
+        lastResult = f;
+    }
+    if (f != current)
+        cursor.setBlockCharFormat(f);
 }
 
 bool isEastAsianFontName(const QString& name)
