@@ -21,7 +21,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
     -DVELK_BUILD_FUZZ=ON -DVELK_BUILD_BENCH=OFF \
     -DCMAKE_C_FLAGS="-fsanitize=address,fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" >/dev/null
-cmake --build build-fuzz --target "$target" "$seeds" -j"$(nproc)"
+cmake --build build-fuzz --target "$target" "$seeds" -j"${VELK_JOBS:-$(nproc)}"
 rm -rf "build-fuzz/$corpus"
 mkdir -p "build-fuzz/$corpus"
 # The tests run without leak checks (Qt keeps caches until exit); the fuzzer checks leaks per input.

@@ -37,6 +37,14 @@ struct Table
     QJsonArray records;
 };
 
+// A record given as its values in field order, for a table written as rows. A table of one such record must be
+// written {inOrder({...})}: braces around a lone QJsonArray copy that array under clang, and the table would get one
+// record per value.
+inline QJsonValue inOrder(const QJsonArray& values)
+{
+    return values;
+}
+
 // Writes the tables into folder with the independent writer. False (and a reason in the test log) on failure.
 inline bool writeSet(const QString& folder, const QList<Table>& tables)
 {

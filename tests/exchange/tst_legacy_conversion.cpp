@@ -443,7 +443,7 @@ void TestLegacyConversion::contributorListRules()
     QTemporaryDir others;
     QVERIFY(writeSet(others.path(), {{"sb", "sb.dbf", {project("981234")}},
                                      {"sbry", "sbry.dbf", {contributor("990001", "别人", 1)}},
-                                     {"sbwdw", "sbwdw.dbf", {QJsonArray{"990001", "别家"}}}}));
+                                     {"sbwdw", "sbwdw.dbf", {inOrder({"990001", "别家"})}}}));
     frmOldDbf w(folder.dialogs);
     load(w, others.path());
     tick(w);

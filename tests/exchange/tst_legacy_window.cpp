@@ -25,7 +25,7 @@ QList<Table> smallSet()
         {"sb", "sb.dbf", {project("981234", {{"XMMC", "甲?乙"}}), project("990001"), project("990002")}},
         {"sbry", "sbry.dbf", {QJsonObject{{"SBH", "981234"}, {"SCNAME", "张三"}, {"SRMC", 1}}}},
         {"sbwdw", "sbwdw.dbf", {QJsonArray{"981234", "甲单位"}, QJsonArray{"990001", "乙单位"}}},
-        {"sbtdw", "sbtdw.dbf", {QJsonArray{"981234", "01投资", "100"}}},
+        {"sbtdw", "sbtdw.dbf", {inOrder({"981234", "01投资", "100"})}},
         {"tjxm", "tjxm.dbf", {QJsonObject{{"SBH", "981234"}, {"TJDJ", "1"}}}},
     };
 }
@@ -192,7 +192,7 @@ void TestLegacyWindow::loadNeedsTheProjectFile()
     // A folder without sb.dbf: the other files are found, nothing is loaded.
     frmOldDbf& w = window();
     m_set = std::make_unique<QTemporaryDir>();
-    QVERIFY(writeSet(m_set->path(), {{"sbwdw", "sbwdw.dbf", {QJsonArray{"981234", "甲"}}}}));
+    QVERIFY(writeSet(m_set->path(), {{"sbwdw", "sbwdw.dbf", {inOrder({"981234", "甲"})}}}));
     load(w, m_set->path());
     QCOMPARE(w.Text1[2]->text(), QStringLiteral("sbwdw.dbf"));
     QCOMPARE(dialogs().messages().size(), 1);

@@ -84,9 +84,9 @@ inline docengine::Document documentFrom(TestProgramFolder& folder, const QString
 {
     const QString path = folder.filePath(QStringLiteral("work/") + name);
     exportkit::buildFromScript(script, path);
-    auto* word = new docengine::WordApplication; // kept until cleanup() quits every instance
-    docengine::Document doc = word->documents().open(path);
-    return doc;
+    // The document handle keeps its application alive; cleanup() quits every instance.
+    docengine::WordApplication word;
+    return word.documents().open(path);
 }
 
 inline QString field(const ImportRow& row, const char* name)
