@@ -2,6 +2,7 @@
 // through the windows as the user runs them, side by side with the floor: SQLite itself copying the same rows
 // with ATTACH and INSERT ... SELECT in one transaction. Side files are left out on both sides.
 #include "../tests/exchange/ExchangeTestKit.h"
+#include "WindowBenchMain.h"
 
 #include "exchange/ImportStore.h"
 #include "exchange/frmImport.h"
@@ -210,12 +211,4 @@ BENCHMARK(BM_ImportRawAttach)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELK_WINDOW_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 // ogr2ogr copying the five tables into an SQLite file without any mapping (and without the memo texts, which it
 // does not read). The ratio ours / peer is reported as a counter.
 #include "../tests/exchange/LegacyTestKit.h"
+#include "WindowBenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -92,12 +93,4 @@ BENCHMARK(BM_LegacyImport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMil
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELK_WINDOW_BENCHMARK_MAIN()

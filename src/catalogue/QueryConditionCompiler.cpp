@@ -549,6 +549,22 @@ const Node* equalityField(const Node& n, const Node** literal)
     return l;
 }
 
+// Where the run of equalities on one field that starts at the OR's kid i ends (i + 1 when kid i starts none);
+// such a run becomes one IN list. field is the run's field, null when kid i is no such equality.
+size_t equalityRunEnd(const Node& n, size_t i, const Node** field)
+{
+    const Node* literal = nullptr;
+    *field = equalityField(*n.kids[i], &literal);
+    size_t j = i + 1;
+    while (*field && j < n.kids.size()) {
+        const Node* next = equalityField(*n.kids[j], &literal);
+        if (!next || next->text != (*field)->text)
+            break;
+        ++j;
+    }
+    return j;
+}
+
 // The depth that SQLite's parser gives the expression made from n.
 int sqliteDepth(const Node& n)
 {
@@ -558,15 +574,8 @@ int sqliteDepth(const Node& n)
         // Runs of equalities on one field become one IN list: one term of depth 2.
         terms = 0;
         for (size_t i = 0; i < n.kids.size();) {
-            const Node* literal = nullptr;
-            const Node* field = equalityField(*n.kids[i], &literal);
-            size_t j = i + 1;
-            while (field && j < n.kids.size()) {
-                const Node* next = equalityField(*n.kids[j], &literal);
-                if (!next || next->text != field->text)
-                    break;
-                ++j;
-            }
+            const Node* field = nullptr;
+            const size_t j = equalityRunEnd(n, i, &field);
             if (j - i > 1) {
                 deepest = qMax(deepest, 2);
             } else {
@@ -593,15 +602,8 @@ void emit(const Node& n, QString& sql, QVariantList& params)
             if (i > 0)
                 sql += QLatin1String(" OR ");
             // field = a OR field = b OR ... : field IN (a, b, ...), the same test in one term.
-            const Node* literal = nullptr;
-            const Node* field = equalityField(*n.kids[i], &literal);
-            size_t j = i + 1;
-            while (field && j < n.kids.size()) {
-                const Node* next = equalityField(*n.kids[j], &literal);
-                if (!next || next->text != field->text)
-                    break;
-                ++j;
-            }
+            const Node* field = nullptr;
+            const size_t j = equalityRunEnd(n, i, &field);
             if (j - i < 2) {
                 emit(*n.kids[i], sql, params);
                 ++i;
@@ -609,6 +611,7 @@ void emit(const Node& n, QString& sql, QVariantList& params)
             }
             sql += QLatin1Char('(') + db::quoteName(field->text) + QLatin1String(" COLLATE NOCASE IN (");
             for (size_t k = i; k < j; ++k) {
+                const Node* literal = nullptr;
                 equalityField(*n.kids[k], &literal);
                 sql += k == i ? QLatin1String("?") : QLatin1String(", ?");
                 params.append(literal->value);

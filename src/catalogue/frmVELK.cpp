@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueListModel.h"
 
 #include "core/MyGlobal.h"
+#include "core/RecentYears.h"
 #include "core/TextRules.h"
 #include "catalogue/CategoryStore.h"
 #include "catalogue/InputLimits.h"
@@ -351,8 +352,7 @@ void frmVELK::loadWindow()
     cboYear->addItem(AllYears);
     const int year = QDate::currentDate().year();
     if (year > 1995) {
-        for (int y = year; y >= year - 20; --y)
-            cboYear->addItem(QString::number(y));
+        cboYear->addItems(recentYears(20, year));
     } else {
         cboYear->addItem(QString::number(year));
     }

@@ -3,10 +3,10 @@
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
 #include "db/Database.h"
+#include "db/GroupedCommit.h"
 #include "exchange/LegacyImportStore.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <cmath>
 #include <condition_variable>
@@ -485,7 +485,7 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
 {
     // Projects are committed together for up to a second: the disk is not waited for once per project, and a
     // crash loses at most that second's projects.
-    constexpr qint64 BatchMs = 1000;
+    constexpr int BatchMs = 1000;
     // How many projects the composer may run ahead of the writer.
     constexpr qsizetype Ahead = 256;
     Result result;
@@ -563,19 +563,15 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     });
 
     QList<QString> pending; // converted since the last commit
-    std::optional<db::Transaction> batch;
-    QElapsedTimer batchAge;
+    db::GroupedCommit group(db, BatchMs);
     const auto commitBatch = [&] {
-        if (!batch)
-            return;
         try {
-            batch->commit();
+            group.commit();
             result.converted += pending.size();
         } catch (const db::DbError& e) {
             for (const QString& id : std::as_const(pending))
                 result.failures.append({id, e.message()});
         }
-        batch.reset();
         pending.clear();
     };
 
@@ -592,10 +588,7 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
             result.failures.append({item.id, c.failure});
         } else {
             try {
-                if (!batch) {
-                    batch.emplace(db);
-                    batchAge.start();
-                }
+                group.open();
                 conversion.write(item.id, *c.rows);
                 pending.append(item.id);
             } catch (const db::DbError& e) {
@@ -610,7 +603,7 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
         }
         if (composerWaits)
             changed.notify_all();
-        if (batch && batchAge.elapsed() >= BatchMs)
+        if (group.due())
             commitBatch();
     }
     commitBatch();

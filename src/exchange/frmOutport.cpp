@@ -2,6 +2,7 @@
 
 #include "core/MyGlobal.h"
 #include "core/ProgramFolder.h"
+#include "core/RecentYears.h"
 #include "core/SideFiles.h"
 #include "core/Twips.h"
 #include "db/Database.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -45,10 +45,8 @@ frmOutport::frmOutport(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_d
     setFont(songti);
     buildControls();
 
-    const int year = QDate::currentDate().year();
     cboYear->addItem(AllYears);
-    for (int y = year; y >= year - 30; --y)
-        cboYear->addItem(QString::number(y));
+    cboYear->addItems(recentYears(30));
     cboYear->setCurrentIndex(1);
     ProgressBar1->setVisible(false);
     try {

@@ -1,13 +1,13 @@
 #include "query/frmCheckOK.h"
 
 #include "core/MyGlobal.h"
+#include "core/RecentYears.h"
 #include "core/Twips.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "query/KeywordSimilarity.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -181,10 +181,8 @@ void frmCheckOK::buildControls()
 
 void frmCheckOK::loadWindow()
 {
-    const int year = QDate::currentDate().year();
     cboYear->addItem(AllYears);
-    for (int y = year; y >= year - 9; --y)
-        cboYear->addItem(QString::number(y));
+    cboYear->addItems(recentYears(9));
     cboYear->setCurrentIndex(1);
 
     lvw->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("年度"), QStringLiteral("项目编号"),

@@ -1,13 +1,13 @@
 #include "query/frmRptHzb.h"
 
 #include "core/MyGlobal.h"
+#include "core/RecentYears.h"
 #include "core/Twips.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/ReportPreview.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -129,9 +129,7 @@ void frmRptHzb::loadWindow()
         lvw->setColumnWidth(i, units::twipsX(this, Columns[i].width));
     lvw->headerItem()->setTextAlignment(2, Qt::AlignHCenter);
 
-    const int year = QDate::currentDate().year();
-    for (int y = year; y >= year - 30; --y)
-        cboYear->addItem(QString::number(y));
+    cboYear->addItems(recentYears(30));
     cboYear->setCurrentIndex(0);
     cmdPrint->setEnabled(false);
     txtUnit->setText(MyGlobal::UserUnitName);

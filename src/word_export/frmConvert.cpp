@@ -1,6 +1,7 @@
 #include "word_export/frmConvert.h"
 
 #include "core/MyGlobal.h"
+#include "core/RecentYears.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
@@ -8,7 +9,6 @@
 #include "word_export/ExportStore.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -105,9 +105,7 @@ void frmConvert::buildControls()
 
 void frmConvert::loadWindow()
 {
-    const int year = QDate::currentDate().year();
-    for (int y = year; y >= year - 30; --y)
-        cboYear->addItem(QString::number(y));
+    cboYear->addItems(recentYears(30));
     cboYear->setCurrentIndex(0);
 
     lvw->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("项目编号"), QStringLiteral("项目名称")});

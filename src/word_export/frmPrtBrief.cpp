@@ -1,6 +1,7 @@
 #include "word_export/frmPrtBrief.h"
 
 #include "core/MyGlobal.h"
+#include "core/RecentYears.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
@@ -134,8 +135,7 @@ void frmPrtBrief::loadWindow()
     const int year = QDate::currentDate().year();
     cboYear->addItem(All);
     if (year > 1995) {
-        for (int y = year; y >= year - 20; --y)
-            cboYear->addItem(QString::number(y));
+        cboYear->addItems(recentYears(20, year));
     } else {
         cboYear->addItem(QString::number(year));
     }

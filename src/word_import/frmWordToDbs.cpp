@@ -1,12 +1,12 @@
 #include "word_import/frmWordToDbs.h"
 
 #include "core/MyGlobal.h"
+#include "core/RecentYears.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "word_import/ImportRun.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -37,9 +37,7 @@ frmWordToDbs::frmWordToDbs(Dialogs& dialogs, QWidget* parent) : QDialog(parent),
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildControls();
 
-    const int year = QDate::currentDate().year();
-    for (int y = year; y >= year - 30; --y)
-        cboYear->addItem(QString::number(y));
+    cboYear->addItems(recentYears(30));
     cboYear->setCurrentIndex(0);
     ProgressBar1->hide();
     try {
