@@ -5,10 +5,12 @@
 #include "core/Twips.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/report/ReportPreview.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -235,7 +237,16 @@ void frmRptHzb::savePdf(const report::TableReport& table, QWidget* over)
                                             QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return;
+    // A name typed without an extension gets ".pdf", as the filter offers; the database is never written over.
+    const QString target = QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".pdf") : path;
+    if (files::sameFile(target, MyGlobal::DatabasePath)) {
+        m_dialogs.critical(over,
+                           QStringLiteral("“%1”是本系统的数据库文件，不能用来保存报表！")
+                               .arg(QDir::toNativeSeparators(target)),
+                           PrintFailure);
+        return;
+    }
     QString error;
-    if (!report::writePdf(table, path, &error))
+    if (!report::writePdf(table, target, &error))
         m_dialogs.critical(over, error, PrintFailure);
 }

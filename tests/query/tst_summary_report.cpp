@@ -92,6 +92,8 @@ private Q_SLOTS:
     void printedTableSavedAsPdf();
     void longReportRunsOverPages();
     void pdfThatCannotBeWrittenIsReported();
+    void pdfNameWithoutExtensionGetsOne();
+    void databaseIsNeverThePdf();
     void failedFillKeepsTheEarlierRowsAndDisablesPrinting();
     void unreadableScratchTableIsAPrintFailure();
 
@@ -311,6 +313,32 @@ void TestSummaryReport::pdfThatCannotBeWrittenIsReported()
     QCOMPARE(failure.icon, Dialogs::Icon::Critical);
     QVERIFY(!failure.text.isEmpty());
     QVERIFY(m_window->cmdPrint->isEnabled());
+}
+
+void TestSummaryReport::pdfNameWithoutExtensionGetsOne()
+{
+    load(QStringLiteral("2020"));
+    QTemporaryDir out;
+    printToPdf(out.filePath(QStringLiteral("汇总表")));
+    QVERIFY(!QFile::exists(out.filePath(QStringLiteral("汇总表"))));
+    QCOMPARE(pdfPages(out.filePath(QStringLiteral("汇总表.pdf"))).size(), 1);
+}
+
+void TestSummaryReport::databaseIsNeverThePdf()
+{
+    load(QStringLiteral("2020"));
+    QFile db(MyGlobal::DatabasePath);
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    const QByteArray before = db.readAll();
+    db.close();
+    // Through another spelling of the same file.
+    const QFileInfo info(MyGlobal::DatabasePath);
+    printToPdf(info.absolutePath() + QStringLiteral("/../") + info.dir().dirName() + QLatin1Char('/') + info.fileName());
+    const auto& failure = m_folder->dialogs.last().message;
+    QCOMPARE(failure.title, QStringLiteral("打印时错误"));
+    QVERIFY(failure.text.contains(QStringLiteral("数据库文件")));
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QCOMPARE(db.readAll(), before);
 }
 
 void TestSummaryReport::failedFillKeepsTheEarlierRowsAndDisablesPrinting()
