@@ -195,6 +195,12 @@ void frmConvert::setInputsEnabled(bool enabled)
         w->setEnabled(enabled);
 }
 
+void frmConvert::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
+
 void frmConvert::cmdConvert_Click()
 {
     if (m_running || !m_db)

@@ -79,6 +79,10 @@ public:
     QPushButton* cmdConvert = nullptr;
     QPushButton* cmdExit = nullptr;
 
+protected:
+    // Esc and the close box do nothing while a run is under way: its heading searches let window messages through.
+    void reject() override;
+
 private:
     void buildControls();
     void loadWindow();

@@ -154,15 +154,23 @@ void TestExportWindow::runKeepsTheProjectAndLocksInputs()
     w.cboYear->setCurrentText(QStringLiteral("2023"));
     w.cmdLoad->click();
     w.lvw->setCurrentItem(w.lvw->topLevelItem(0));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     bool locked = false;
     folder.dialogs.onShown = [&](const ScriptedDialogs::Shown&) {
         locked = !w.lvw->isEnabled() && !w.cboYear->isEnabled() && !w.cmdLoad->isEnabled() &&
                  !w.cmdConvert->isEnabled() && !w.cmdExit->isEnabled() && !w.OptKind[0]->isEnabled();
         w.lvw->setCurrentItem(w.lvw->topLevelItem(1));
+        // Esc and the close box wait for the run: the window is not taken away under it.
+        QTest::keyClick(&w, Qt::Key_Escape);
+        w.close();
     };
     w.cmdConvert->click();
+    folder.dialogs.onShown = nullptr;
     QCOMPARE(folder.dialogs.messages().size(), 1);
     QVERIFY(locked);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Rejected));
     QVERIFY(w.cmdConvert->isEnabled() && w.lvw->isEnabled() && w.cmdLoad->isEnabled());
 
     const QStringList paragraphs = exportkit::lastRunDocument().paragraphs();
