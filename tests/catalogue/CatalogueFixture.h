@@ -38,10 +38,11 @@ inline void click(QObject* window, const char* button)
 }
 
 // Runs action on the next modal window of type T once it is running (its exec() has started). Gives up after
-// five seconds, so that a window that never opens cannot hang the test.
+// five seconds, so that a window that never opens cannot hang the test. The timer belongs to the application, so
+// one left waiting when the test ends is freed.
 template <typename T> void whenModal(std::function<void(T*)> action)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(QCoreApplication::instance());
     auto deadline = std::make_shared<QDeadlineTimer>(5000);
     QObject::connect(timer, &QTimer::timeout, [timer, action, deadline] {
         if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {

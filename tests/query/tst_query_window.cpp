@@ -1,7 +1,6 @@
 // The data-query window: the value input each field calls for, the condition lines its builder forms and the
 // projects they find, the typed expressions it refuses, the result list, and the windows it opens.
-#include "ListClicks.h"
-#include "TestProgramFolder.h"
+#include "../catalogue/CatalogueFixture.h"
 
 #include "catalogue/frmQXkindSel.h"
 #include "core/MyGlobal.h"
@@ -23,47 +22,9 @@
 #include <functional>
 #include <memory>
 
+using namespace catalogue_test;
+
 namespace {
-
-template <typename T> T* child(QObject* parent, const char* name)
-{
-    T* c = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
-
-void click(QObject* window, const char* name)
-{
-    child<QAbstractButton>(window, name)->click();
-}
-
-// Runs action on the next modal window of type T once its exec() runs; gives up after five seconds, so that a
-// window that never opens cannot hang the test.
-template <typename T> void whenModal(std::function<void(T*)> action)
-{
-    auto* timer = new QTimer;
-    auto deadline = std::make_shared<QDeadlineTimer>(5000);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, deadline] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        } else if (deadline->hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(5);
-}
-
-QStringList column(QTreeWidget* list, int c)
-{
-    QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out.append(list->topLevelItem(i)->text(c));
-    return out;
-}
 
 QStringList items(QComboBox* box)
 {
