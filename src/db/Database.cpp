@@ -51,7 +51,7 @@ void Database::open(int flags)
     const QByteArray p = path.toUtf8();
     const int rc = sqlite3_open_v2(p.constData(), &m_handle, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QStringLiteral("out of memory");
+        const QString msg = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QStringLiteral("内存不足");
         sqlite3_close(m_handle);
         m_handle = nullptr;
         throw DbError(rc, QStringLiteral("无法打开数据库文件 %1: %2").arg(path, errorText(rc, msg)));
@@ -65,14 +65,8 @@ std::unique_ptr<Database> Database::openUntrusted(const QString& path, int maxVa
 {
     std::unique_ptr<Database> db(new Database);
     db->m_path = path;
-    const QByteArray p = path.toUtf8();
-    const int rc = sqlite3_open_v2(p.constData(), &db->m_handle, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString msg = db->m_handle ? QString::fromUtf8(sqlite3_errmsg(db->m_handle)) : QStringLiteral("out of memory");
-        throw DbError(rc, QStringLiteral("无法打开数据库文件 %1: %2").arg(path, msg));
-    }
+    db->open(SQLITE_OPEN_READONLY);
     sqlite3* h = db->m_handle;
-    sqlite3_extended_result_codes(h, 1);
     int ignored = 0;
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &ignored);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &ignored);
