@@ -122,7 +122,7 @@ void drawKey(QPainter& p, const QString& key)
     }
 }
 
-QPixmap drawToolbarKey(const QString& key, int size, bool enabled)
+QPixmap drawToolbarKey(const QString& key, int size)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -132,9 +132,12 @@ QPixmap drawToolbarKey(const QString& key, int size, bool enabled)
         p.scale(size / 32.0, size / 32.0);
         drawKey(p, key);
     }
-    if (enabled)
-        return pixmap;
-    // Disabled: the same shapes in a pale grey, so the key reads as unavailable at a glance.
+    return pixmap;
+}
+
+// Disabled: the same shapes in a pale grey, so the key reads as unavailable at a glance.
+QPixmap greyed(const QPixmap& pixmap)
+{
     QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -163,10 +166,12 @@ QIcon toolbarIcon(const QString& key)
     if (!keys.contains(key))
         return {};
     QIcon result;
+    // Each size is drawn once: the pointed-at key shows the same picture, the disabled one its grey copy.
     for (int size : {16, 24, 32, 48}) {
-        result.addPixmap(drawToolbarKey(key, size, true), QIcon::Normal);
-        result.addPixmap(drawToolbarKey(key, size, true), QIcon::Active);
-        result.addPixmap(drawToolbarKey(key, size, false), QIcon::Disabled);
+        const QPixmap pixmap = drawToolbarKey(key, size);
+        result.addPixmap(pixmap, QIcon::Normal);
+        result.addPixmap(pixmap, QIcon::Active);
+        result.addPixmap(greyed(pixmap), QIcon::Disabled);
     }
     return result;
 }
