@@ -10,12 +10,66 @@
 #include "db/Upgrade.h"
 #include "platform/dialogs/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
 
 #include <cerrno>
+#include <functional>
+#include <system_error>
 #include <sys/file.h>
+#include <utility>
+
+namespace {
+
+// While the database is being checked: keeps the user's clicks, keys and shortcuts from every window, and starts the
+// check once the main window has painted for the first time (that paint on the screen), or after a short wait for
+// a window that does not paint at once (one started minimised).
+class InputHold : public QObject
+{
+public:
+    InputHold(QWidget* mainWindow, std::function<void()> startCheck)
+        : m_mainWindow(mainWindow)
+        , m_startCheck(std::move(startCheck))
+    {
+        QTimer::singleShot(MaxWaitForPaint, this, [this] { start(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_mainWindow && event->type() == QEvent::Paint && m_startCheck)
+            QTimer::singleShot(0, this, [this] { start(); });
+        return event->isInputEvent() || event->type() == QEvent::Shortcut;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds MaxWaitForPaint{250};
+
+    void start()
+    {
+        if (m_startCheck)
+            std::exchange(m_startCheck, {})();
+    }
+
+    QWidget* m_mainWindow;
+    std::function<void()> m_startCheck;
+};
+
+const QString ErrorTitle = QStringLiteral("错误");
+
+// Shows why the program ends here; always false.
+bool refuse(Dialogs& dialogs, const QString& text, const QString& title, Dialogs::Icon icon)
+{
+    dialogs.message(nullptr, {text, title, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+    return false;
+}
+
+} // namespace
 
 Startup::Startup(Dialogs& dialogs, const QString& programFolder)
     : m_dialogs(dialogs)
@@ -23,7 +77,11 @@ Startup::Startup(Dialogs& dialogs, const QString& programFolder)
 {
 }
 
-Startup::~Startup() = default;
+Startup::~Startup()
+{
+    if (m_work.valid())
+        m_work.wait();
+}
 
 Startup::LockResult Startup::takeInstanceLock()
 {
@@ -41,49 +99,123 @@ Startup::LockResult Startup::takeInstanceLock()
 
 bool Startup::run()
 {
-    const auto refuse = [this](const QString& text, const QString& title, Dialogs::Icon icon) {
-        m_dialogs.message(nullptr, {text, title, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
-        return false;
-    };
+    return begin() && finish();
+}
 
+bool Startup::begin()
+{
     MyGlobal::ProgramFolder = m_programFolder;
     MyGlobal::DatabasePath = ProgramFolder::databasePath(m_programFolder);
     if (!QFileInfo(MyGlobal::DatabasePath).isFile())
-        return refuse(QStringLiteral("系统所需数据库文件") + QDir::toNativeSeparators(MyGlobal::DatabasePath)
-                          + QStringLiteral("不存在, 不能继续 !"),
-                      QStringLiteral("错误"), Dialogs::Icon::Warning);
+        return refuse(m_dialogs,
+                      QStringLiteral("系统所需数据库文件") + QDir::toNativeSeparators(MyGlobal::DatabasePath) +
+                          QStringLiteral("不存在, 不能继续 !"),
+                      ErrorTitle, Dialogs::Icon::Warning);
 
     const LockResult lock = takeInstanceLock();
     if (lock == LockResult::HeldByAnother)
-        return refuse(QStringLiteral("本程序已经在运行中, 不能重复运行 !"), QStringLiteral("提示"), Dialogs::Icon::Warning);
+        return refuse(m_dialogs, QStringLiteral("本程序已经在运行中, 不能重复运行 !"), QStringLiteral("提示"),
+                      Dialogs::Icon::Warning);
 
-    // A database that cannot be used is refused before any window opens, with what to do about it.
-    QString unusable = db::unusableReason(MyGlobal::DatabasePath);
-    if (unusable.isEmpty() && lock == LockResult::CannotWrite)
-        unusable = QStringLiteral("无法在文件夹“%1”中建立运行标记：%2\n请让当前用户可以写入该文件夹，然后再启动本程序。")
-                       .arg(QDir::toNativeSeparators(ProgramFolder::dataFolder(m_programFolder)),
-                            QStringLiteral("没有写入权限。"));
-    if (!unusable.isEmpty())
-        return refuse(unusable, QStringLiteral("错误"), Dialogs::Icon::Critical);
-
-    QStringList filesLeft;
-    try {
-        db::runStartupUpgrade(MyGlobal::DatabasePath);
-        // What a crash left half done: side files of renumbered or deleted projects.
-        db::Database database(MyGlobal::DatabasePath);
-        filesLeft = SideFileJournal::replay(database, m_programFolder);
-    } catch (const db::DbError& e) {
-        return refuse(e.message(), QStringLiteral("错误"), Dialogs::Icon::Critical);
-    }
-    if (!filesLeft.isEmpty())
-        m_dialogs.warn(nullptr,
-                       QStringLiteral("下列项目附属文件未能改名或删除（可能正被其他程序打开），程序下次启动时会再试：\n%1")
-                           .arg(filesLeft.join(QLatin1Char('\n'))),
-                       QStringLiteral("提示"));
-
+    m_lockResult = lock;
     MyGlobal::MsgInputTooLong = MyGlobal::InputTooLongText;
     MyGlobal::UserUnitName = UnitSettings::unitName();
     return true;
+}
+
+Startup::Outcome Startup::checkDatabase(const QString& databasePath, const QString& programFolder, LockResult lock)
+{
+    // A database that cannot be used is refused before the user can act, with what to do about it.
+    Outcome outcome;
+    outcome.refusal = db::unusableReason(databasePath);
+    if (outcome.refusal.isEmpty() && lock == LockResult::CannotWrite)
+        outcome.refusal =
+            QStringLiteral("无法在文件夹“%1”中建立运行标记：%2\n请让当前用户可以写入该文件夹，然后再启动本程序。")
+                .arg(QDir::toNativeSeparators(ProgramFolder::dataFolder(programFolder)),
+                     QStringLiteral("没有写入权限。"));
+    if (!outcome.refusal.isEmpty())
+        return outcome;
+
+    try {
+        db::runStartupUpgrade(databasePath);
+        // What a crash left half done: side files of renumbered or deleted projects.
+        db::Database database(databasePath);
+        outcome.filesLeft = SideFileJournal::replay(database, programFolder);
+    } catch (const db::DbError& e) {
+        outcome.refusal = e.message();
+    }
+    return outcome;
+}
+
+bool Startup::report(const Outcome& outcome)
+{
+    if (!outcome.refusal.isEmpty())
+        return refuse(m_dialogs, outcome.refusal, ErrorTitle, Dialogs::Icon::Critical);
+    if (!outcome.filesLeft.isEmpty())
+        m_dialogs.warn(m_mainWindow,
+                       QStringLiteral("下列项目附属文件未能改名或删除（可能正被其他程序打开），程序下次启动时会再试：\n%1")
+                           .arg(outcome.filesLeft.join(QLatin1Char('\n'))),
+                       QStringLiteral("提示"));
+    return true;
+}
+
+bool Startup::finish()
+{
+    if (m_finished)
+        return true;
+    m_finished = true;
+    return report(checkDatabase(MyGlobal::DatabasePath, m_programFolder, m_lockResult));
+}
+
+void Startup::finishWhileShown(QWidget& mainWindow)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_mainWindow = &mainWindow;
+    m_notice = std::make_unique<QObject>();
+    // The check starts once the window is on the screen, so that it does not take the processor from the making
+    // and painting of the window.
+    m_inputHold = std::make_unique<InputHold>(&mainWindow, [this] { startCheck(); });
+    QCoreApplication::instance()->installEventFilter(m_inputHold.get());
+}
+
+void Startup::startCheck()
+{
+    // The work reads only what it is given here, and posts its end to the notice object, which lives in this thread.
+    QObject* notice = m_notice.get();
+    const auto work = [this, notice, databasePath = MyGlobal::DatabasePath, programFolder = m_programFolder,
+                       lock = m_lockResult] {
+        Outcome outcome = checkDatabase(databasePath, programFolder, lock);
+        QMetaObject::invokeMethod(notice, [this] { finishInLoop(); }, Qt::QueuedConnection);
+        return outcome;
+    };
+    try {
+        m_work = std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        // No thread to be had: the work runs here, with the window on the screen as it is.
+        m_work = std::async(std::launch::deferred, work);
+        m_work.wait();
+    }
+}
+
+void Startup::finishInLoop()
+{
+    m_inputHold.reset(); // the boxes below take the user's answers
+    const Outcome outcome = m_work.get();
+    if (outcome.refusal.isEmpty()) {
+        report(outcome);
+        return;
+    }
+    // Only the reason stays on the screen; closing the main window then ends the program.
+    m_mainWindow->hide();
+    report(outcome);
+    m_mainWindow->close();
+}
+
+bool Startup::unitMissing() const
+{
+    return MyGlobal::UserUnitName == UnitSettings::UnknownUnit;
 }
 
 bool Startup::chooseUnit()

@@ -15,11 +15,16 @@ int main(int argc, char* argv[])
 
     QtDialogs dialogs;
     Startup startup(dialogs, ProgramFolder::ofExecutable());
-    if (!startup.run() || !startup.chooseUnit())
+    if (!startup.begin())
+        return 0;
+    // Without a stored unit the unit window comes first, over a database already checked.
+    if (startup.unitMissing() && !(startup.finish() && startup.chooseUnit()))
         return 0;
 
-    // From here on the program lives in its windows; it ends when the main window closes.
+    // From here on the program lives in its windows; it ends when the main window closes. The main window shows
+    // while the database is still being checked, and takes the user's input once the check has let it through.
     MDIFrmVELK frame(dialogs);
     frame.show();
+    startup.finishWhileShown(frame);
     return app.exec();
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QtTest>
 
 #include <csignal>
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void unusableDatabaseIsRefused_data();
     void unusableDatabaseIsRefused();
     void databaseOnAFullDiskIsRefused();
+    void damagedDatabaseFoundWhileShownClosesTheWindow();
+    void inputWaitsForTheCheckWhileShown();
 };
 
 namespace {
@@ -272,6 +275,70 @@ void TestStartup::databaseOnAFullDiskIsRefused()
     QVERIFY2(box.text.contains(QStringLiteral("磁盘空间不足")), qPrintable(box.text));
     QVERIFY2(box.text.contains(QDir::toNativeSeparators(folder.databasePath())), qPrintable(box.text));
     QCOMPARE(readAll(folder.databasePath()), bytes);
+}
+
+void TestStartup::damagedDatabaseFoundWhileShownClosesTheWindow()
+{
+    // The main window is already on the screen when the check finds the damage: the window goes, the reason is
+    // shown, and the file is left as it was.
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    fillDatabase();
+    const QString path = folder.databasePath();
+    QByteArray bytes = readAll(path);
+    const int page = 4096;
+    bytes.replace((bytes.size() / page / 2) * page, page, QByteArray(page, '\xa5'));
+    writeAll(path, bytes);
+
+    Startup startup(folder.dialogs, folder.path());
+    QVERIFY(startup.begin());
+    QWidget window;
+    window.show();
+    startup.finishWhileShown(window);
+    QVERIFY(folder.dialogs.shown().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(folder.dialogs.shown().size(), 1, 20000);
+    QVERIFY(!window.isVisible());
+    const auto box = folder.dialogs.last().message;
+    QCOMPARE(box.title, QStringLiteral("错误"));
+    QCOMPARE(box.icon, Dialogs::Icon::Critical);
+    QVERIFY2(box.text.contains(QStringLiteral("已损坏")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(path)), qPrintable(box.text));
+    QCOMPARE(readAll(path), bytes);
+}
+
+void TestStartup::inputWaitsForTheCheckWhileShown()
+{
+    // Clicks and keys reach no window until the check and the upgrade are done; then they do.
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    {
+        db::Database db(folder.databasePath());
+        db.execute(QStringLiteral("ALTER TABLE \"评委库\" DROP COLUMN \"单位\""));
+    }
+    Startup startup(folder.dialogs, folder.path());
+    QVERIFY(startup.begin());
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("确定"), &window);
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    window.show();
+    startup.finishWhileShown(window);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(clicks, 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return clicks > 0;
+        }(),
+        20000);
+    QVERIFY(window.isVisible());
+    QVERIFY(folder.dialogs.shown().isEmpty());
+    db::Database db(folder.databasePath());
+    QCOMPARE(db.declaredSize(QStringLiteral("评委库"), QStringLiteral("单位")), 50);
 }
 
 QTEST_MAIN(TestStartup)
