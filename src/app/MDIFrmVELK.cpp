@@ -117,10 +117,10 @@ MDIFrmVELK::MDIFrmVELK(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent),
 {
     setObjectName(QStringLiteral("MDIFrmVELK"));
     setWindowTitle(Caption);
-    setWindowIcon(AppIcon::icon());
-
+    // What needs no fonts comes first, while the font list may still be being read (see main()).
     createMenus();
     createToolbar();
+    setWindowIcon(AppIcon::icon());
     createTitlePanel();
     createStatusBar();
     wireWindows();

@@ -5,6 +5,9 @@
 #include "platform/dialogs/QtDialogs.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+
+#include <thread>
 
 int main(int argc, char* argv[])
 {
@@ -12,6 +15,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("VELK"));
     QApplication::setOrganizationName(QStringLiteral("VELK"));
     UiConventions::install(app);
+    // The list of the system's fonts is read on a second thread while the start goes on: the main window's first
+    // texts then find it read, or wait for the rest of it, instead of reading it all themselves.
+    const std::jthread fontList([] { QFontDatabase::families(); });
 
     QtDialogs dialogs;
     Startup startup(dialogs, ProgramFolder::ofExecutable());
