@@ -20,8 +20,8 @@
 
 #include <cerrno>
 #include <functional>
-#include <system_error>
 #include <sys/file.h>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -33,8 +33,7 @@ class InputHold : public QObject
 {
 public:
     InputHold(QWidget* mainWindow, std::function<void()> startCheck)
-        : m_mainWindow(mainWindow)
-        , m_startCheck(std::move(startCheck))
+        : m_mainWindow(mainWindow), m_startCheck(std::move(startCheck))
     {
         QTimer::singleShot(MaxWaitForPaint, this, [this] { start(); });
     }
@@ -71,11 +70,7 @@ bool refuse(Dialogs& dialogs, const QString& text, const QString& title, Dialogs
 
 } // namespace
 
-Startup::Startup(Dialogs& dialogs, const QString& programFolder)
-    : m_dialogs(dialogs)
-    , m_programFolder(programFolder)
-{
-}
+Startup::Startup(Dialogs& dialogs, const QString& programFolder) : m_dialogs(dialogs), m_programFolder(programFolder) {}
 
 Startup::~Startup()
 {
@@ -152,10 +147,11 @@ bool Startup::report(const Outcome& outcome)
     if (!outcome.refusal.isEmpty())
         return refuse(m_dialogs, outcome.refusal, ErrorTitle, Dialogs::Icon::Critical);
     if (!outcome.filesLeft.isEmpty())
-        m_dialogs.warn(m_mainWindow,
-                       QStringLiteral("下列项目附属文件未能改名或删除（可能正被其他程序打开），程序下次启动时会再试：\n%1")
-                           .arg(outcome.filesLeft.join(QLatin1Char('\n'))),
-                       QStringLiteral("提示"));
+        m_dialogs.warn(
+            m_mainWindow,
+            QStringLiteral("下列项目附属文件未能改名或删除（可能正被其他程序打开），程序下次启动时会再试：\n%1")
+                .arg(outcome.filesLeft.join(QLatin1Char('\n'))),
+            QStringLiteral("提示"));
     return true;
 }
 
@@ -187,7 +183,8 @@ void Startup::startCheck()
     const auto work = [this, notice, databasePath = MyGlobal::DatabasePath, programFolder = m_programFolder,
                        lock = m_lockResult] {
         Outcome outcome = checkDatabase(databasePath, programFolder, lock);
-        QMetaObject::invokeMethod(notice, [this] { finishInLoop(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            notice, [this] { finishInLoop(); }, Qt::QueuedConnection);
         return outcome;
     };
     try {
