@@ -117,10 +117,10 @@ MDIFrmVELK::MDIFrmVELK(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent),
 {
     setObjectName(QStringLiteral("MDIFrmVELK"));
     setWindowTitle(Caption);
-    // What needs no fonts comes first, while the font list may still be being read (see main()).
+    // What needs no fonts comes first, while the font list may still be being read (see main()). The window icon
+    // follows the first paint (showEvent()).
     createMenus();
     createToolbar();
-    setWindowIcon(AppIcon::icon());
     createTitlePanel();
     createStatusBar();
     wireWindows();
@@ -515,6 +515,31 @@ void MDIFrmVELK::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     layoutTitlePanel();
+}
+
+void MDIFrmVELK::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The icon (four sizes of a bold letter) is drawn just after the window's first paint, so that drawing it does
+    // not keep the window from the screen; a window that is not painted soon (one started minimised) gets it after
+    // a short wait.
+    if (!m_iconSet)
+        QTimer::singleShot(250, this, &MDIFrmVELK::setIconOnce);
+}
+
+void MDIFrmVELK::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (!m_iconSet)
+        QTimer::singleShot(0, this, &MDIFrmVELK::setIconOnce);
+}
+
+void MDIFrmVELK::setIconOnce()
+{
+    if (m_iconSet)
+        return;
+    m_iconSet = true;
+    setWindowIcon(AppIcon::icon());
 }
 
 void MDIFrmVELK::changeEvent(QEvent* event)

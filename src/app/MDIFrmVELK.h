@@ -125,6 +125,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Command
@@ -142,10 +144,12 @@ private:
     void updateCommandStates();
     void updateClock();
     void layoutTitlePanel();
+    void setIconOnce();
 
     Dialogs& m_dialogs;
     QHash<QString, Command> m_commands;
     QLabel* m_panels[3] = {};
     QTimer* m_clock = nullptr;
     QPointer<frmHelpViewer> m_help;
+    bool m_iconSet = false;
 };

@@ -100,7 +100,7 @@ void TestMainWindow::frameAndTitlePanel()
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     QCOMPARE(m_frame->windowTitle(), caption());
     QVERIFY(m_frame->isMaximized());
-    QVERIFY(!m_frame->windowIcon().isNull());
+    QTRY_VERIFY(!m_frame->windowIcon().isNull()); // set once the window has painted
 
     auto* toolbar = m_frame->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
     auto* panel = m_frame->findChild<QWidget*>(QStringLiteral("Picture1"));
