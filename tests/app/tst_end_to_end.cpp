@@ -74,7 +74,8 @@ template <class Window> void whenShown(bool& reached, std::function<void(Window*
             reached = true;
             // Under load a modal window can be visible before it is active; the steps need its focus.
             window->activateWindow();
-            QTest::qWaitForWindowActive(window, 5000);
+            // Not every platform reports activation; the steps below fail clearly if the focus is missing.
+            (void)QTest::qWaitForWindowActive(window, 5000);
             act(window);
             if (QTest::currentTestFailed())
                 abandonModals();
