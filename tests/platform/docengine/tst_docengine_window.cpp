@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPrintPreviewDialog>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextTable>
 
@@ -249,6 +250,44 @@ private Q_SLOTS:
         m_dialogs.answerFile(path);
         action(w, "actionSaveAs")->trigger();
         QCOMPARE(word.documents().open(path).paragraphs(), doc.paragraphs());
+    }
+
+    // Given back after a run, the view has its vertical scroll bar exactly when the document is taller than the
+    // view, and the document is laid out at the width the view has then, also when the paragraphs are far
+    // lower than the view expects of a line.
+    void runEndsWithTheViewsScrollBar_data()
+    {
+        QTest::addColumn<int>("paragraphs");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("two lines") << 2 << 10.5 << false;
+        QTest::newRow("three hundred lines") << 300 << 10.5 << true;
+        QTest::newRow("eighty tiny lines") << 80 << 1.0 << false;
+    }
+
+    void runEndsWithTheViewsScrollBar()
+    {
+        QFETCH(int, paragraphs);
+        QFETCH(double, points);
+        QFETCH(bool, scrolls);
+        WordApplication word;
+        word.setVisible(true);
+        Document doc;
+        {
+            const RunScope run;
+            doc = word.documents().add();
+            Selection s = word.selection();
+            s.font().setSize(points);
+            for (int i = 1; i < paragraphs; ++i)
+                s.typeText(QStringLiteral("第%1行\r").arg(i));
+            s.typeText(QStringLiteral("末行"));
+        }
+        DocumentWindow* w = windowOf(doc.name());
+        QVERIFY(w);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->textEdit->verticalScrollBar()->isVisible(), scrolls);
+        QCOMPARE(doc.textDocument()->pageSize().width(), qreal(w->textEdit->viewport()->width()));
+        QCOMPARE(w->textEdit->textCursor().position(), word.selection().start());
     }
 
     // Without a scope, the program's calls hold the window, also while events are let through between them, and
