@@ -935,7 +935,7 @@ void DocumentImpl::showWindow(bool show)
         // Shown by the program, which goes on to fill it: the window lays the document out once the
         // program is done with it.
         m_doc->setUndoRedoEnabled(true);
-        m_window = new DocumentWindow(this);
+        m_window = DocumentWindow::open(this);
         suspendView();
     }
     if (m_window) {

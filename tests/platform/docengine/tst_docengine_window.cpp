@@ -111,6 +111,49 @@ private Q_SLOTS:
         QTRY_VERIFY(WordApplication::instances().isEmpty());
     }
 
+    // The window of a closed document may serve the next document shown: it shows that document as a new window
+    // would (its title and text, every command on, the default size, no dialog of the old document) and follows
+    // that document only.
+    void windowOfAClosedDocumentServesTheNext()
+    {
+        Document first; // holds the closed document's text
+        QTextDocument* firstText = nullptr;
+        DocumentWindow* old = nullptr;
+        {
+            WordApplication word;
+            first = word.documents().add();
+            firstText = first.textDocument();
+            word.setVisible(true);
+            word.selection().typeText(QStringLiteral("旧的"));
+            old = windowOf(first.name());
+            QVERIFY(givenBack(old));
+            old->resize(400, 300);
+            action(old, "actionPrintPreview")->trigger();
+            QVERIFY(old->findChild<QPrintPreviewDialog*>());
+            word.quit();
+        }
+        QCoreApplication::processEvents();
+        WordApplication word;
+        word.setVisible(true);
+        Document doc = word.documents().add();
+        word.selection().typeText(QStringLiteral("新的"));
+        DocumentWindow* w = windowOf(doc.name());
+        QCOMPARE(w, old);
+        QVERIFY(givenBack(w));
+        QCOMPARE(w->windowTitle(), doc.name() + QStringLiteral("[*] - 文字处理"));
+        QCOMPARE(w->textEdit->toPlainText(), QStringLiteral("新的"));
+        QVERIFY(!w->textEdit->isReadOnly());
+        for (const char* name : {"actionSave", "actionSaveAs", "actionClose", "actionUndo", "actionBold"})
+            QVERIFY2(action(w, name)->isEnabled(), name);
+        QCOMPARE(w->size(), QSize(900, 700));
+        QVERIFY(!w->findChild<QPrintPreviewDialog*>());
+        QVERIFY(w->isWindowModified());
+        firstText->setModified(false);
+        QVERIFY(w->isWindowModified());
+        doc.textDocument()->setModified(false);
+        QVERIFY(!w->isWindowModified());
+    }
+
     void saveAsDocxAndPdf()
     {
         WordApplication word;
