@@ -444,12 +444,35 @@ QString Document::cellText(int table, int row, int column) const
     throw WordError(WordError::NoSuchMember, QStringLiteral("集合所要求的成员不存在。"));
 }
 
+// A program opens the same templates again and again (the review sheets' in every run). The last few templates
+// read are kept with their bytes; a template whose file holds the same bytes is not read again.
+static LoadedFile loadTemplate(const QString& path)
+{
+    constexpr int kKept = 4;
+    constexpr qint64 kMaxKeptBytes = 4 * 1024 * 1024;
+    // The most recently used first; never torn down, as formats must not outlive the application.
+    static auto& kept = *new QList<std::pair<QByteArray, LoadedFile>>;
+    const QByteArray bytes = documentFileBytes(path);
+    for (int i = 0; i < kept.size(); ++i)
+        if (kept[i].first == bytes) {
+            kept.move(i, 0);
+            return kept.first().second;
+        }
+    LoadedFile file = readDocumentBytes(path, bytes);
+    if (bytes.size() <= kMaxKeptBytes) {
+        kept.prepend({bytes, file});
+        if (kept.size() > kKept)
+            kept.removeLast();
+    }
+    return file;
+}
+
 Document Documents::add(const QString& templatePath)
 {
     d->check();
     if (templatePath.isEmpty())
         return Document(d->addDocument(DocTree(), PageSetup(), QString()), d);
-    const LoadedFile file = loadDocumentFile(templatePath);
+    const LoadedFile file = loadTemplate(templatePath);
     return Document(d->addDocument(file.tree, file.page, QString()), d);
 }
 

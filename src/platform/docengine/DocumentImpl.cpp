@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextTable>
 #include <QTimer>
@@ -28,13 +29,37 @@ public:
     void draw(QPainter*, const PaintContext&) override {}
     int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
     int pageCount() const override { return 1; }
-    QSizeF documentSize() const override { return {}; }
+    QSizeF documentSize() const override { return {0, m_height}; }
     QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
     QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
 
+    // Tells the view how tall the document is about to be, before Qt's layout takes over.
+    void announceHeight(qreal height)
+    {
+        m_height = height;
+        Q_EMIT documentSizeChanged(documentSize());
+    }
+
 protected:
     void documentChanged(int, int, int) override {}
+
+private:
+    qreal m_height = 0;
 };
+
+// An estimate of the height Qt's layout will give the document, usually low: a line of the default font for each
+// paragraph of the body and for each row of its tables.
+qreal estimatedHeight(const QTextDocument* doc)
+{
+    int lines = 0;
+    for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (const auto* table = qobject_cast<const QTextTable*>(it.currentFrame()))
+            lines += table->rows();
+        else if (!it.currentFrame())
+            ++lines;
+    }
+    return lines * QFontMetricsF(doc->defaultFont()).lineSpacing();
+}
 
 // The documents whose windows wait for the run that drives them to end, and the open run scopes.
 struct Driving
@@ -910,7 +935,7 @@ void DocumentImpl::showWindow(bool show)
         // Shown by the program, which goes on to fill it: the window lays the document out once the
         // program is done with it.
         m_doc->setUndoRedoEnabled(true);
-        m_window = new DocumentWindow(this);
+        m_window = DocumentWindow::open(this);
         suspendView();
     }
     if (m_window) {
@@ -923,8 +948,13 @@ void DocumentImpl::swapLayout(bool live)
 {
     m_lines->setIgnoringChanges(true);
     if (live) {
-        m_doc->setDocumentLayout(nullptr); // Qt's own layout
-        m_doc->documentLayout();
+        {
+            // Nobody is told of the moment without a layout, or the view would ask for Qt's layout then and
+            // Qt would report the whole document to it twice.
+            const QSignalBlocker quiet(m_doc.get());
+            m_doc->setDocumentLayout(nullptr);
+        }
+        m_doc->documentLayout(); // Qt's own layout
     } else {
         m_doc->setDocumentLayout(new SilentLayout(m_doc.get()));
     }
@@ -953,6 +983,12 @@ void DocumentImpl::resumeView()
     m_viewSuspended = false;
     if (!m_window || m_closed)
         return;
+    // Qt's layout reports the height as it goes; a document taller than the view then gets its scroll bar, the
+    // view becomes narrower and Qt starts laying out again. Told an estimate of the height first, the view makes
+    // room for the bar before the layout starts, and the document is laid out once, at its final width (when the
+    // estimate was wrong, Qt puts the bar right as before).
+    if (auto* silent = dynamic_cast<SilentLayout*>(m_doc->documentLayout()))
+        silent->announceHeight(estimatedHeight(m_doc.get()));
     swapLayout(true);
     m_window->setDriven(false);
     syncToWindow();

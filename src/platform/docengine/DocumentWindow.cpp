@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontComboBox>
@@ -81,13 +82,34 @@ static QAction* makeAction(QObject* parent, const char* name, const QString& tex
     return a;
 }
 
-DocumentWindow::DocumentWindow(DocumentImpl* doc) : m_doc(doc)
+namespace {
+// Windows of closed documents, kept hidden for the next document to be shown: a program that opens and closes
+// documents in a run (a sheet filled in a window of its own, then closed) does not build a window each time.
+// Never torn down: widgets must not outlive the application.
+constexpr int kParkedWindows = 2;
+QList<QPointer<DocumentWindow>>& parked()
+{
+    static auto* windows = new QList<QPointer<DocumentWindow>>;
+    return *windows;
+}
+} // namespace
+
+DocumentWindow* DocumentWindow::open(DocumentImpl* doc)
+{
+    while (!parked().isEmpty())
+        if (DocumentWindow* w = parked().takeLast()) {
+            w->attach(doc);
+            return w;
+        }
+    return new DocumentWindow(doc);
+}
+
+DocumentWindow::DocumentWindow(DocumentImpl* doc)
 {
     setObjectName(QStringLiteral("DocumentWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     textEdit = new EngineTextEdit(this);
     textEdit->setObjectName(QStringLiteral("textEdit"));
-    textEdit->setDocument(doc->doc());
     textEdit->setAcceptRichText(false);
     setCentralWidget(textEdit);
 
@@ -148,14 +170,7 @@ DocumentWindow::DocumentWindow(DocumentImpl* doc) : m_doc(doc)
     bar->addActions({actionAlignLeft, actionAlignCenter, actionAlignRight, actionAlignJustify});
     m_zoomLabel = new QLabel(this);
     statusBar()->addPermanentWidget(m_zoomLabel);
-    setZoom(100);
 
-    QTextDocument* d = doc->doc();
-    connect(d, &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
-    connect(d, &QTextDocument::undoAvailable, this, [this](bool on) { actionUndo->setEnabled(on && !m_driven); });
-    connect(d, &QTextDocument::redoAvailable, this, [this](bool on) { actionRedo->setEnabled(on && !m_driven); });
-    actionUndo->setEnabled(d->isUndoAvailable());
-    actionRedo->setEnabled(d->isRedoAvailable());
     connect(actionUndo, &QAction::triggered, textEdit, &QTextEdit::undo);
     connect(actionRedo, &QAction::triggered, textEdit, &QTextEdit::redo);
     connect(actionSave, &QAction::triggered, this, &DocumentWindow::save);
@@ -207,8 +222,25 @@ DocumentWindow::DocumentWindow(DocumentImpl* doc) : m_doc(doc)
         if (!m_programmatic)
             syncSelectionToEngine();
     });
+    attach(doc);
+}
+
+void DocumentWindow::attach(DocumentImpl* doc)
+{
+    m_doc = doc;
+    m_quiet = false;
+    m_pendingAnchor = m_pendingPosition = 0;
+    QTextDocument* d = doc->doc();
+    m_programmatic = true;
+    textEdit->setDocument(d);
+    m_programmatic = false;
+    connect(d, &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
+    connect(d, &QTextDocument::undoAvailable, this, [this](bool on) { actionUndo->setEnabled(on && !m_driven); });
+    connect(d, &QTextDocument::redoAvailable, this, [this](bool on) { actionRedo->setEnabled(on && !m_driven); });
+    setZoom(100);
+    setDriven(false); // every command on, as the user finds them in a new window
     updateTitle();
-    updateFormatControls();
+    setWindowState(Qt::WindowNoState);
     resize(900, 700);
 }
 
@@ -498,13 +530,23 @@ void DocumentWindow::setDriven(bool driven)
 
 void DocumentWindow::closeQuietly()
 {
-    // The document goes away with its engine object: let go of it before this window is deleted.
+    // The document goes away with its engine object: let go of it before this window is kept for another
+    // document or deleted.
     m_quiet = true;
+    if (m_doc)
+        m_doc->doc()->disconnect(this);
     m_doc = nullptr;
-    textEdit->disconnect(this);
+    m_programmatic = true;
     textEdit->setDocument(nullptr);
+    m_programmatic = false;
+    for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        dialog->close();
     close();
-    deleteLater();
+    parked().removeAll(nullptr);
+    if (parked().size() < kParkedWindows && !parked().contains(this))
+        parked().append(this);
+    else if (!parked().contains(this))
+        deleteLater();
 }
 
 void DocumentWindow::closeEvent(QCloseEvent* e)

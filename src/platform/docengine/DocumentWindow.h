@@ -38,7 +38,8 @@ class DocumentWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit DocumentWindow(DocumentImpl* doc);
+    // A window for the document: one kept from a closed document when there is one, else a new one.
+    static DocumentWindow* open(DocumentImpl* doc);
 
     static void setDialogs(Dialogs* dialogs);
     static Dialogs& dialogs();
@@ -62,6 +63,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    explicit DocumentWindow(DocumentImpl* doc);
+    // Shows the document as a new window would: its title, every command on, the default size.
+    void attach(DocumentImpl* doc);
     bool save();
     bool saveAs();
     void print();
@@ -76,7 +80,7 @@ private:
     void applyFont(const QString& family);
     void applySize(const QString& size);
 
-    DocumentImpl* m_doc;
+    DocumentImpl* m_doc = nullptr;
     QAction* actionSave;
     QAction* actionSaveAs;
     QAction* actionExportPdf;

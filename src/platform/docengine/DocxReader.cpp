@@ -1272,7 +1272,7 @@ LoadedFile readDocx(const QByteArray& bytes)
     return reader.run();
 }
 
-LoadedFile loadDocumentFile(const QString& path)
+QByteArray documentFileBytes(const QString& path)
 {
     QFile f(path);
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -1281,12 +1281,21 @@ LoadedFile loadDocumentFile(const QString& path)
         throw WordError(WordError::BadFile, QStringLiteral("文件“%1”太大，不能打开。").arg(path));
     if (!f.open(QIODevice::ReadOnly))
         throw WordError(WordError::FileNotFound, QStringLiteral("无法打开文件“%1”：%2").arg(path, f.errorString()));
-    const QByteArray bytes = f.read(kMaxFileBytes + 1);
+    return f.read(kMaxFileBytes + 1);
+}
+
+LoadedFile readDocumentBytes(const QString& path, const QByteArray& bytes)
+{
     try {
         return readDocx(bytes);
     } catch (const WordError& e) {
         throw WordError(e.number(), QStringLiteral("“%1”：%2").arg(QFileInfo(path).fileName(), e.description()));
     }
+}
+
+LoadedFile loadDocumentFile(const QString& path)
+{
+    return readDocumentBytes(path, documentFileBytes(path));
 }
 
 } // namespace docengine

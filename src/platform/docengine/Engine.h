@@ -160,6 +160,10 @@ struct LoadedFile
     PageSetup page;
 };
 LoadedFile loadDocumentFile(const QString& path);
+// loadDocumentFile in its two steps: the file's bytes (errors for a file that is missing, too big or unreadable),
+// and the document they hold (errors naming the file).
+QByteArray documentFileBytes(const QString& path);
+LoadedFile readDocumentBytes(const QString& path, const QByteArray& bytes);
 
 bool headless();
 

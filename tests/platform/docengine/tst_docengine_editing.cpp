@@ -120,6 +120,27 @@ p break | 九、下一节
                                       QStringLiteral("九、下一节")}));
     }
 
+    // A template opened again gives the template as its file holds it now: untouched by what was typed into the
+    // documents made from it before, read again when the file has changed, and an error once it is gone.
+    void templateOpenedAgainFollowsItsFile()
+    {
+        const QString path = fixture::write(m_dir, QStringLiteral("again.dot"), QStringLiteral("p | 甲乙\n"));
+        WordApplication word;
+        Document first = word.documents().add(path);
+        word.selection().typeText(QStringLiteral("加上"));
+        QCOMPARE(first.paragraphs(), QStringList{QStringLiteral("加上甲乙")});
+        QCOMPARE(word.documents().add(path).paragraphs(), QStringList{QStringLiteral("甲乙")});
+        fixture::write(m_dir, QStringLiteral("again.dot"), QStringLiteral("p | 丙丁\n"));
+        QCOMPARE(word.documents().add(path).paragraphs(), QStringList{QStringLiteral("丙丁")});
+        QVERIFY(QFile::remove(path));
+        try {
+            word.documents().add(path);
+            QFAIL("a template that is gone was opened");
+        } catch (const WordError& e) {
+            QCOMPARE(e.number(), int(WordError::FileNotFound));
+        }
+    }
+
     void titleLineReplacedByUnit()
     {
         // The grass-roots title step: the first line's text goes, the unit name stands above an empty line.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPrintPreviewDialog>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextTable>
 
@@ -108,6 +109,49 @@ private Q_SLOTS:
         m_dialogs.answer(Dialogs::Button::No);
         w->close();
         QTRY_VERIFY(WordApplication::instances().isEmpty());
+    }
+
+    // The window of a closed document may serve the next document shown: it shows that document as a new window
+    // would (its title and text, every command on, the default size, no dialog of the old document) and follows
+    // that document only.
+    void windowOfAClosedDocumentServesTheNext()
+    {
+        Document first; // holds the closed document's text
+        QTextDocument* firstText = nullptr;
+        DocumentWindow* old = nullptr;
+        {
+            WordApplication word;
+            first = word.documents().add();
+            firstText = first.textDocument();
+            word.setVisible(true);
+            word.selection().typeText(QStringLiteral("旧的"));
+            old = windowOf(first.name());
+            QVERIFY(givenBack(old));
+            old->resize(400, 300);
+            action(old, "actionPrintPreview")->trigger();
+            QVERIFY(old->findChild<QPrintPreviewDialog*>());
+            word.quit();
+        }
+        QCoreApplication::processEvents();
+        WordApplication word;
+        word.setVisible(true);
+        Document doc = word.documents().add();
+        word.selection().typeText(QStringLiteral("新的"));
+        DocumentWindow* w = windowOf(doc.name());
+        QCOMPARE(w, old);
+        QVERIFY(givenBack(w));
+        QCOMPARE(w->windowTitle(), doc.name() + QStringLiteral("[*] - 文字处理"));
+        QCOMPARE(w->textEdit->toPlainText(), QStringLiteral("新的"));
+        QVERIFY(!w->textEdit->isReadOnly());
+        for (const char* name : {"actionSave", "actionSaveAs", "actionClose", "actionUndo", "actionBold"})
+            QVERIFY2(action(w, name)->isEnabled(), name);
+        QCOMPARE(w->size(), QSize(900, 700));
+        QVERIFY(!w->findChild<QPrintPreviewDialog*>());
+        QVERIFY(w->isWindowModified());
+        firstText->setModified(false);
+        QVERIFY(w->isWindowModified());
+        doc.textDocument()->setModified(false);
+        QVERIFY(!w->isWindowModified());
     }
 
     void saveAsDocxAndPdf()
@@ -249,6 +293,44 @@ private Q_SLOTS:
         m_dialogs.answerFile(path);
         action(w, "actionSaveAs")->trigger();
         QCOMPARE(word.documents().open(path).paragraphs(), doc.paragraphs());
+    }
+
+    // Given back after a run, the view has its vertical scroll bar exactly when the document is taller than the
+    // view, and the document is laid out at the width the view has then, also when the paragraphs are far
+    // lower than the view expects of a line.
+    void runEndsWithTheViewsScrollBar_data()
+    {
+        QTest::addColumn<int>("paragraphs");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("two lines") << 2 << 10.5 << false;
+        QTest::newRow("three hundred lines") << 300 << 10.5 << true;
+        QTest::newRow("eighty tiny lines") << 80 << 1.0 << false;
+    }
+
+    void runEndsWithTheViewsScrollBar()
+    {
+        QFETCH(int, paragraphs);
+        QFETCH(double, points);
+        QFETCH(bool, scrolls);
+        WordApplication word;
+        word.setVisible(true);
+        Document doc;
+        {
+            const RunScope run;
+            doc = word.documents().add();
+            Selection s = word.selection();
+            s.font().setSize(points);
+            for (int i = 1; i < paragraphs; ++i)
+                s.typeText(QStringLiteral("第%1行\r").arg(i));
+            s.typeText(QStringLiteral("末行"));
+        }
+        DocumentWindow* w = windowOf(doc.name());
+        QVERIFY(w);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->textEdit->verticalScrollBar()->isVisible(), scrolls);
+        QCOMPARE(doc.textDocument()->pageSize().width(), qreal(w->textEdit->viewport()->width()));
+        QCOMPARE(w->textEdit->textCursor().position(), word.selection().start());
     }
 
     // Without a scope, the program's calls hold the window, also while events are let through between them, and
