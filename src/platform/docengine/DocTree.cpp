@@ -124,11 +124,20 @@ static void buildItems(QTextCursor& c, const QVector<Item>& items, const DocTree
         const Paragraph& p = item.paragraph;
         QTextBlockFormat bf = p.format;
         bf.clearProperty(PropPhantom);
-        c.setBlockFormat(bf);
+        // A block made below already has its format and mark: setting them again would cost as much again.
+        if (c.blockFormat() != bf)
+            c.setBlockFormat(bf);
         setMarkFormat(c, p.markFormat);
         insertRuns(c, p.runs, tree);
         if (i + 1 < items.size() && !items[i + 1].isTable()) {
-            c.insertBlock();
+            // The next paragraph's block made with its own format and mark in one step; the mark as setMarkFormat
+            // would make it from the one a plain new block takes over (the format before the cursor).
+            const Paragraph& n = items[i + 1].paragraph;
+            QTextBlockFormat nextFormat = n.format;
+            nextFormat.clearProperty(PropPhantom);
+            QTextCharFormat inherited = c.charFormat();
+            inherited.clearProperty(QTextFormat::ObjectType);
+            c.insertBlock(nextFormat, markFormatFor(inherited, n.markFormat));
         }
     }
 }
