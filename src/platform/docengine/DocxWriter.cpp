@@ -121,6 +121,12 @@ public:
         close();
         escaped(value, false);
     }
+    // Whole elements written before.
+    void raw(const QByteArray& xml)
+    {
+        close();
+        m_out += xml;
+    }
 
 private:
     enum class Open { None, Start, Empty };
@@ -270,9 +276,25 @@ private:
         }
     }
 
+    // A document uses a handful of character formats for thousands of runs and marks: each one's properties
+    // are written once and copied after that.
     void runProps(const QTextCharFormat& f)
     {
-        XmlOut& x = *m_x;
+        for (const auto& [format, xml] : m_runProps)
+            if (format == f) {
+                m_x->raw(xml);
+                return;
+            }
+        QByteArray xml;
+        XmlOut x(xml);
+        writeRunProps(x, f);
+        if (m_runProps.size() < 32)
+            m_runProps.append({f, xml});
+        m_x->raw(xml);
+    }
+
+    void writeRunProps(XmlOut& x, const QTextCharFormat& f)
+    {
         x.start("w:rPr");
         const QString latin = latinFontName(f), east = eastAsiaFontName(f);
         if (!latin.isEmpty() || !east.isEmpty()) {
@@ -285,16 +307,20 @@ private:
                 x.attr("w:eastAsia", east);
         }
         if (f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() >= QFont::Bold)
-            empty("w:b");
+            x.empty("w:b");
         if (f.fontItalic())
-            empty("w:i");
+            x.empty("w:i");
         if (f.hasProperty(QTextFormat::FontPointSize)) {
             const QByteArray half = QByteArray::number(qRound(f.fontPointSize() * 2));
-            empty("w:sz", half.constData());
-            empty("w:szCs", half.constData());
+            x.empty("w:sz");
+            x.attr("w:val", half);
+            x.empty("w:szCs");
+            x.attr("w:val", half);
         }
-        if (f.fontUnderline())
-            empty("w:u", "single");
+        if (f.fontUnderline()) {
+            x.empty("w:u");
+            x.attr("w:val", "single");
+        }
         x.end();
     }
 
@@ -548,6 +574,7 @@ private:
     const DocTree& m_tree;
     PageSetup m_page;
     XmlOut* m_x = nullptr;
+    QList<std::pair<QTextCharFormat, QByteArray>> m_runProps;
     QMap<QString, QString> m_imageIds;   // resource name -> relationship id
     QMap<QString, QString> m_imageFiles; // resource name -> media file name
     int m_drawings = 0;
