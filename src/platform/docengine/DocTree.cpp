@@ -110,6 +110,7 @@ static QTextTable* insertTable(QTextCursor& c, const TableTree& t, const DocTree
 // Fills an empty container (a new cell) with items; the last paragraph closes the container.
 static void buildItems(QTextCursor& c, const QVector<Item>& items, const DocTree& tree)
 {
+    bool made = false; // the cursor's block was made below, with the paragraph's format and mark
     for (int i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         if (item.isTable()) {
@@ -119,15 +120,18 @@ static void buildItems(QTextCursor& c, const QVector<Item>& items, const DocTree
             if (phantom)
                 markPhantom(blockBeforeTable(c.document(), table));
             c.setPosition(blockAfterTable(c.document(), table).position());
+            made = false;
             continue;
         }
         const Paragraph& p = item.paragraph;
-        QTextBlockFormat bf = p.format;
-        bf.clearProperty(PropPhantom);
         // A block made below already has its format and mark: setting them again would cost as much again.
-        if (c.blockFormat() != bf)
+        if (!made) {
+            QTextBlockFormat bf = p.format;
+            bf.clearProperty(PropPhantom);
             c.setBlockFormat(bf);
-        setMarkFormat(c, p.markFormat);
+            setMarkFormat(c, p.markFormat);
+        }
+        made = false;
         insertRuns(c, p.runs, tree);
         if (i + 1 < items.size() && !items[i + 1].isTable()) {
             // The next paragraph's block made with its own format and mark in one step; the mark as setMarkFormat
@@ -138,6 +142,7 @@ static void buildItems(QTextCursor& c, const QVector<Item>& items, const DocTree
             QTextCharFormat inherited = c.charFormat();
             inherited.clearProperty(QTextFormat::ObjectType);
             c.insertBlock(nextFormat, markFormatFor(inherited, n.markFormat));
+            made = true;
         }
     }
 }

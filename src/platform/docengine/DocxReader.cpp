@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTextImageFormat>
+#include <map>
 #include <optional>
 
 namespace docengine {
@@ -69,11 +70,33 @@ QString relAttr(const XmlReader& x, QLatin1String name)
 
 bool onOff(const XmlReader& x)
 {
-    if (!hasAttr(x, QLatin1String("val")))
+    const XmlReader::Attribute* a = findAttr(x, QLatin1String("val"));
+    if (!a)
         return true;
-    const QString v = attr(x, QLatin1String("val")).trimmed().toLower();
+    const QString v = XmlReader::value(*a).trimmed().toLower();
     return !(v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("off") ||
              v == QLatin1String("none"));
+}
+
+// A number attribute as QString::toDouble reads it; plain integers, nearly all of them, without the detour.
+std::optional<double> numberAttr(const XmlReader& x, QLatin1String name)
+{
+    const XmlReader::Attribute* a = findAttr(x, name);
+    if (!a)
+        return std::nullopt;
+    if (a->plain && a->valueSize > 0 && a->valueSize <= 9) {
+        int v = 0;
+        qsizetype i = 0;
+        for (; i < a->valueSize && a->value[i] >= '0' && a->value[i] <= '9'; ++i)
+            v = v * 10 + (a->value[i] - '0');
+        if (i == a->valueSize)
+            return double(v);
+    }
+    bool ok = false;
+    const double v = XmlReader::value(*a).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
 }
 
 // A measure in twips: a plain number of twips or a universal measure with a unit.
@@ -505,9 +528,9 @@ private:
             }
             const auto n = x.name();
             if (n == QLatin1String("rFonts")) {
-                const QString ascii = attr(x, QLatin1String("ascii"));
-                const QString hAnsi = attr(x, QLatin1String("hAnsi"));
-                const QString east = attr(x, QLatin1String("eastAsia"));
+                const QString ascii = fontAttr(x, QLatin1String("ascii"));
+                const QString hAnsi = ascii.isEmpty() ? fontAttr(x, QLatin1String("hAnsi")) : QString();
+                const QString east = fontAttr(x, QLatin1String("eastAsia"));
                 if (!ascii.isEmpty())
                     p.latin = ascii.left(64);
                 else if (!hAnsi.isEmpty())
@@ -515,10 +538,9 @@ private:
                 if (!east.isEmpty())
                     p.eastAsia = east.left(64);
             } else if (n == QLatin1String("sz")) {
-                bool ok = false;
-                const double half = attr(x, QLatin1String("val")).toDouble(&ok);
-                if (ok && std::isfinite(half))
-                    p.size = qBound(1.0, half / 2.0, 1638.0);
+                const std::optional<double> half = numberAttr(x, QLatin1String("val"));
+                if (half && std::isfinite(*half))
+                    p.size = qBound(1.0, *half / 2.0, 1638.0);
             } else if (n == QLatin1String("b")) {
                 p.bold = onOff(x);
             } else if (n == QLatin1String("i")) {
@@ -703,40 +725,94 @@ private:
         QVector<Item>* items;
         Paragraph current;
         RunProps base; // defaults and paragraph style
+        QTextCharFormat baseFormat;
     };
+
+    // The defaults merged with a paragraph style, and their formats: asked for by every paragraph.
+    struct StyleBase
+    {
+        RunProps run;
+        ParaProps para;
+        QTextBlockFormat format;
+        QTextCharFormat mark;
+    };
+
+    const StyleBase& styleBase(const QString& id)
+    {
+        if (m_lastBase && id == m_lastBaseId)
+            return *m_lastBase;
+        auto it = m_styleBases.find(id);
+        if (it == m_styleBases.end()) {
+            StyleBase b;
+            b.run = m_defaults.run;
+            b.run.merge(styleRun(id));
+            b.para = m_defaults.para;
+            b.para.merge(stylePara(id));
+            b.format = blockFormat(b.para);
+            b.mark = charFormat(b.run);
+            it = m_styleBases.emplace(id, b).first;
+        }
+        m_lastBaseId = id;
+        m_lastBase = &it->second;
+        return it->second;
+    }
+
+    // A font name: documents name the same few fonts on every run, so the last ones read are kept.
+    QString fontAttr(const XmlReader& x, QLatin1String name)
+    {
+        const XmlReader::Attribute* a = findAttr(x, name);
+        if (!a)
+            return QString();
+        if (!a->plain)
+            return XmlReader::value(*a).left(64);
+        const QByteArrayView bytes(a->value, a->valueSize);
+        for (const auto& [raw, text] : m_fontNames)
+            if (raw == bytes)
+                return text;
+        const QString text = QString::fromUtf8(bytes).left(64);
+        if (m_fontNames.size() < 16)
+            m_fontNames.append({bytes.toByteArray(), text});
+        return text;
+    }
 
     void paragraph(XmlReader& x, QVector<Item>& items)
     {
         ParagraphState st;
         st.items = &items;
         QString styleId = m_defaultParaStyle;
-        ParaProps direct;
-        RunProps mark;
         bool havePPr = false;
         // pPr comes first in a paragraph; anything before it is read with the default style.
-        st.base = m_defaults.run;
-        st.base.merge(styleRun(styleId));
-        ParaProps para = m_defaults.para;
-        para.merge(stylePara(styleId));
-        st.current.format = blockFormat(para);
-        st.current.markFormat = charFormat(st.base);
+        const StyleBase* base = &styleBase(styleId);
+        st.base = base->run;
+        st.baseFormat = base->mark;
+        st.current.format = base->format;
+        st.current.markFormat = base->mark;
         while (child(x)) {
             if (isW(x) && x.name() == QLatin1String("pPr") && !havePPr) {
                 havePPr = true;
                 QString s = styleId;
-                direct = paraProps(x, &s, &mark);
+                RunProps mark;
+                const ParaProps direct = paraProps(x, &s, &mark);
                 if (s != styleId && m_styles.contains(s)) {
                     styleId = s;
-                    st.base = m_defaults.run;
-                    st.base.merge(styleRun(styleId));
+                    base = &styleBase(styleId);
+                    st.base = base->run;
+                    st.baseFormat = base->mark;
                 }
-                para = m_defaults.para;
-                para.merge(stylePara(styleId));
-                para.merge(direct);
-                st.current.format = blockFormat(para);
-                RunProps m = st.base;
-                m.merge(mark);
-                st.current.markFormat = charFormat(m);
+                if (direct == ParaProps{}) {
+                    st.current.format = base->format;
+                } else {
+                    ParaProps para = base->para;
+                    para.merge(direct);
+                    st.current.format = blockFormat(para);
+                }
+                if (mark == RunProps{}) {
+                    st.current.markFormat = st.baseFormat;
+                } else {
+                    RunProps m = st.base;
+                    m.merge(mark);
+                    st.current.markFormat = charFormat(m);
+                }
             } else {
                 inlineContent(x, st);
             }
@@ -790,7 +866,7 @@ private:
                     inlineContent(x, st);
             });
         } else if (x.ns() == Ns::Math && n == QLatin1String("t")) {
-            addText(st, x.readElementText(), charFormat(st.base));
+            addText(st, x.readElementText(), st.baseFormat);
             --m_depth;
         } else {
             // hyperlink, ins, smartTag, fldSimple, sdt, sdtContent, customXml, oMath ...: their runs count.
@@ -801,8 +877,7 @@ private:
 
     void runContent(XmlReader& x, ParagraphState& st)
     {
-        RunProps props = st.base;
-        QTextCharFormat fmt = charFormat(props);
+        QTextCharFormat fmt = st.baseFormat;
         while (child(x)) {
             const auto n = x.name();
             if (!isW(x)) {
@@ -817,12 +892,16 @@ private:
             }
             if (n == QLatin1String("rPr")) {
                 QString charStyle;
-                RunProps direct = runProps(x, &charStyle);
-                props = st.base;
-                if (!charStyle.isEmpty())
-                    props.merge(styleRun(charStyle));
-                props.merge(direct);
-                fmt = charFormat(props);
+                const RunProps direct = runProps(x, &charStyle);
+                if (charStyle.isEmpty() && direct == RunProps{}) {
+                    fmt = st.baseFormat;
+                } else {
+                    RunProps props = st.base;
+                    if (!charStyle.isEmpty())
+                        props.merge(styleRun(charStyle));
+                    props.merge(direct);
+                    fmt = charFormat(props);
+                }
             } else if (n == QLatin1String("t")) {
                 addText(st, x.readElementText(), fmt);
                 --m_depth;
@@ -1227,6 +1306,10 @@ private:
     QHash<QString, ParaProps> m_styleParas;
     QList<std::pair<RunProps, QTextCharFormat>> m_charFormats;
     QList<std::pair<ParaProps, QTextBlockFormat>> m_blockFormats;
+    std::map<QString, StyleBase> m_styleBases;
+    QString m_lastBaseId;
+    const StyleBase* m_lastBase = nullptr;
+    QList<std::pair<QByteArray, QString>> m_fontNames;
     QString m_defaultParaStyle;
     Style m_defaults;
     QHash<QString, ImageData> m_images;
