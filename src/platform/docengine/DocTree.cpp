@@ -330,23 +330,23 @@ public:
                 continue;
             if (bs >= to && !(bs == to && finalMark && !b.next().isValid()))
                 break;
-            paragraph(b, from, to, finalMark, out);
+            paragraph(b, bs, from, to, finalMark, out);
         }
     }
 
-    // The part of block b between from and to.
-    void paragraph(const QTextBlock& b, int from, int to, bool finalMark, QVector<Item>& out)
+    // The part of block b (at position bs) between from and to.
+    void paragraph(const QTextBlock& b, int bs, int from, int to, bool finalMark, QVector<Item>& out)
     {
-        const int bs = b.position();
         const int be = bs + b.length() - 1;
-        Paragraph p;
+        Item item;
+        Paragraph& p = item.paragraph;
         p.format = b.blockFormat();
         p.markFormat = plainCharFormat(b.charFormat());
         const int s = qMax(from, bs);
         const int e = qMin(to, be);
-        p.runs = runs(b, s, e);
+        p.runs = runs(b, bs, s, e);
         p.hasMark = to > be || (finalMark && !b.next().isValid() && to >= be);
-        out.append(Item{p, nullptr});
+        out.append(std::move(item));
     }
 
 private:
@@ -355,17 +355,23 @@ private:
         return item.isTable() ? itemAfterTable(m_doc, item.table) : nextItem(m_doc, item.block);
     }
 
-    QVector<Run> runs(const QTextBlock& b, int s, int e)
+    // The runs of block b (at position bs) between s and e. A block's fragments follow each other from its
+    // start, so their positions are counted rather than looked up.
+    QVector<Run> runs(const QTextBlock& b, int bs, int s, int e)
     {
         QVector<Run> out;
+        int fp = bs;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            const int fs = qMax(s, f.position());
-            const int fe = qMin(e, f.position() + f.length());
+            const int fl = f.length();
+            const int fs = qMax(s, fp);
+            const int fe = qMin(e, fp + fl);
+            const int at = fp;
+            fp += fl;
             if (fs >= fe)
                 continue;
             Run r;
-            r.text = f.text().mid(fs - f.position(), fe - fs);
+            r.text = fs == at && fe == at + fl ? f.text() : f.text().mid(fs - at, fe - fs);
             r.format = f.charFormat();
             if (r.format.isImageFormat()) {
                 const QString name = r.format.toImageFormat().name();
@@ -378,7 +384,7 @@ private:
             if (!out.isEmpty() && out.last().format == r.format)
                 out.last().text += r.text;
             else
-                out.append(r);
+                out.append(std::move(r));
         }
         return out;
     }
@@ -433,7 +439,7 @@ DocTree extractTree(QTextDocument* doc, int from, int to, bool finalMark)
     // wherever the paragraph stands: no need to walk the tables around it.
     if (const QTextBlock b = doc->findBlock(from);
         b.isValid() && from < to && to <= b.position() + b.length() - 1 && !isPhantom(b)) {
-        ex.paragraph(b, from, to, finalMark, tree.items);
+        ex.paragraph(b, b.position(), from, to, finalMark, tree.items);
         return tree;
     }
     // Start at the body's item that holds from: everything before it lies outside the range.
