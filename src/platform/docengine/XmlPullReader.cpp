@@ -349,8 +349,10 @@ PullReader::Token PullReader::readNext()
         // The end of an element written as <a/>: its name and namespace are still those of its start.
         m_pendingEnd = false;
         const int depth = int(m_openAt.size());
-        while (!m_bindings.empty() && m_bindings.back().depth == depth)
+        while (!m_bindings.empty() && m_bindings.back().depth == depth) {
             m_bindings.pop_back();
+            m_resolved.clear();
+        }
         m_open.resize(m_openAt.back());
         m_openAt.pop_back();
         m_rootClosed = m_openAt.empty();
@@ -573,9 +575,16 @@ bool PullReader::resolve(View prefix, Ns& ns, bool forAttribute)
         ns = Ns::Xml;
         return true;
     }
+    // Nearly every name has the same prefix as the one before: its binding is kept until the bindings change.
+    if (!m_resolved.empty() && p == m_resolved) {
+        ns = m_resolvedNs;
+        return true;
+    }
     for (auto it = m_bindings.rbegin(); it != m_bindings.rend(); ++it)
         if (it->prefix == p) {
             ns = it->ns;
+            m_resolved = it->prefix;
+            m_resolvedNs = ns;
             return true;
         }
     return false;
@@ -633,15 +642,10 @@ PullReader::Step PullReader::startTag(qsizetype at)
         return Step::Done;
     }
     const View qualified{d + at + 1, i - at - 1};
-    struct Declaration
-    {
-        View prefix;
-        const char* value;
-        qsizetype size;
-        bool plain;
-    };
-    std::vector<Declaration> declarations;
-    std::vector<View> attrPrefixes;
+    std::vector<Declaration>& declarations = m_declarations;
+    std::vector<View>& attrPrefixes = m_attrPrefixes;
+    declarations.clear();
+    attrPrefixes.clear();
     bool selfClosing = false;
     for (;;) {
         const qsizetype before = i;
@@ -801,6 +805,7 @@ PullReader::Step PullReader::startTag(qsizetype at)
             return Step::Done;
         }
         m_bindings.push_back({std::string(decl.prefix.data, std::size_t(decl.prefix.size)), namespaceOf(uri), depth});
+        m_resolved.clear();
     }
     if (!resolve(prefix, m_ns, false)) {
         m_pos = at;
@@ -862,8 +867,10 @@ PullReader::Step PullReader::endTag(qsizetype at)
     }
     resolve(prefix, m_ns, false); // it resolved at the start tag
     const int depth = int(m_openAt.size());
-    while (!m_bindings.empty() && m_bindings.back().depth == depth)
+    while (!m_bindings.empty() && m_bindings.back().depth == depth) {
         m_bindings.pop_back();
+        m_resolved.clear();
+    }
     m_open.resize(m_openAt.back());
     m_openAt.pop_back();
     m_rootClosed = m_openAt.empty();

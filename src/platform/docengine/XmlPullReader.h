@@ -81,6 +81,13 @@ private:
         Ns ns;
         int depth;
     };
+    struct Declaration
+    {
+        View prefix;
+        const char* value;
+        qsizetype size;
+        bool plain;
+    };
     enum class Step { Done, More };
 
     void init();
@@ -115,6 +122,10 @@ private:
     Ns m_ns = Ns::None;
     std::vector<Attribute> m_attrs;
     std::vector<Binding> m_bindings;
+    std::string m_resolved; // the prefix last resolved, while the bindings stay as they are
+    Ns m_resolvedNs = Ns::None;
+    std::vector<Declaration> m_declarations; // of the start tag being read
+    std::vector<View> m_attrPrefixes;
     std::string m_open; // qualified names of the open elements, each followed by '\0'
     std::vector<std::size_t> m_openAt;
     bool m_pendingEnd = false;
