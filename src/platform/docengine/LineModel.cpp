@@ -238,21 +238,26 @@ const LineModel::BlockLayout& LineModel::layout(const QTextBlock& block)
 
 void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
 {
-    l.text = block.text();
+    // The text is gathered from the fragments, which follow each other from the block's start.
+    const int n = block.length() - 1;
+    l.text.clear();
+    l.text.reserve(n);
     const QString& text = l.text;
-    const int n = text.size();
     l.width = width;
     l.advance.fill(0, n);
     l.lineStarts = {0};
     l.lineOffset.clear();
     QVector<bool> isTab(n, false);
 
+    int next = 0;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
         const QTextCharFormat fmt = frag.charFormat();
         const double em = fontSizeOf(fmt);
-        const int base = frag.position() - block.position();
-        const QStringView t = QStringView(text).mid(base, qMin(frag.length(), n - base));
+        const int base = next;
+        l.text += frag.text();
+        next = l.text.size();
+        const QStringView t = QStringView(text).mid(base, qMax(0, qMin(next, n) - base));
         for (int j = 0; j < t.size(); ++j) {
             const QChar ch = t.at(j);
             float w;
