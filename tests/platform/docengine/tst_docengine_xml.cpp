@@ -1,6 +1,11 @@
 // The XML tokenizer of the document reader: what it gives for well-formed parts, and that it refuses the rest,
-// read from memory and from a device that hands over one byte at a time (so that every token is cut somewhere).
+// read from memory and from a device that hands over one byte at a time (so that every token is cut somewhere);
+// and what the reader takes from the values it reads in its own quick ways (plain numbers, styles, font names).
+#include "platform/docengine/DocxReader.h"
 #include "platform/docengine/XmlPullReader.h"
+#include "platform/docengine/ZipArchive.h"
+
+#include "platform/docengine/Props.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -82,6 +87,21 @@ QString tokens(PullReader& x)
 }
 
 const QByteArray kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+
+// A package of a document part and a style part.
+QByteArray package(const QByteArray& body, const QByteArray& styles = QByteArray())
+{
+    docengine::ZipWriter zip;
+    zip.add(QStringLiteral("_rels/.rels"),
+            "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+            "relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+            "2006/relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+    zip.add(QStringLiteral("word/document.xml"),
+            "<?xml version=\"1.0\"?><w:document " + kW + "><w:body>" + body + "</w:body></w:document>");
+    if (!styles.isEmpty())
+        zip.add(QStringLiteral("word/styles.xml"), "<?xml version=\"1.0\"?><w:styles " + kW + ">" + styles + "</w:styles>");
+    return zip.finish().value_or(QByteArray());
+}
 
 } // namespace
 
@@ -192,6 +212,67 @@ private Q_SLOTS:
             bad.readNext();
         QVERIFY(bad.hasError());
         QCOMPARE(bad.lineNumber(), 3);
+    }
+
+    // Sizes are read as numbers whatever their spelling: plain integers take a quicker way than the rest.
+    void readerNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("val");
+        QTest::addColumn<double>("points"); // 0: no size
+
+        QTest::newRow("integer") << QByteArray("21") << 10.5;
+        QTest::newRow("blanks around") << QByteArray(" 28 ") << 14.0;
+        QTest::newRow("decimal") << QByteArray("21.0") << 10.5;
+        QTest::newRow("sign") << QByteArray("+24") << 12.0;
+        QTest::newRow("exponent") << QByteArray("3e1") << 15.0;
+        QTest::newRow("reference") << QByteArray("&#50;&#52;") << 12.0;
+        QTest::newRow("not a number") << QByteArray("2x") << 0.0;
+        QTest::newRow("empty") << QByteArray("") << 0.0;
+        QTest::newRow("too large") << QByteArray("999999999") << 1638.0;
+    }
+
+    void readerNumbers()
+    {
+        QFETCH(QByteArray, val);
+        QFETCH(double, points);
+        const docengine::LoadedFile f = docengine::readDocx(
+            package("<w:p><w:r><w:rPr><w:sz w:val=\"" + val + "\"/></w:rPr><w:t>字</w:t></w:r></w:p>"));
+        const QTextCharFormat format = f.tree.items.value(0).paragraph.runs.value(0).format;
+        QCOMPARE(format.hasProperty(QTextFormat::FontPointSize), points > 0);
+        if (points > 0)
+            QCOMPARE(format.fontPointSize(), points);
+    }
+
+    // Paragraphs of different styles in turn each get their own style, and font names repeated on every run
+    // are the same names.
+    void readerStylesInTurn()
+    {
+        const QByteArray styles =
+            "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"N\"><w:pPr><w:jc w:val=\"right\"/></w:pPr>"
+            "<w:rPr><w:sz w:val=\"20\"/></w:rPr></w:style>"
+            "<w:style w:type=\"paragraph\" w:styleId=\"A\"><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
+            "<w:rPr><w:b/></w:rPr></w:style>";
+        QByteArray body;
+        for (const char* style : {"A", "", "A", "B", ""}) {
+            body += "<w:p>";
+            if (*style)
+                body += QByteArray("<w:pPr><w:pStyle w:val=\"") + style + "\"/></w:pPr>";
+            body += "<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:eastAsia=\"&#x5B8B;&#x4F53;\"/></w:rPr>"
+                    "<w:t>字</w:t></w:r></w:p>";
+        }
+        const docengine::LoadedFile f = docengine::readDocx(package(body, styles));
+        QCOMPARE(f.tree.items.size(), 5);
+        const QList<Qt::Alignment> aligns = {Qt::AlignHCenter, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignRight,
+                                             Qt::AlignRight}; // "B" is no style: the default holds
+        for (int i = 0; i < 5; ++i) {
+            const docengine::Paragraph& p = f.tree.items[i].paragraph;
+            QCOMPARE(p.format.alignment() & Qt::AlignHorizontal_Mask, aligns[i]);
+            const QTextCharFormat run = p.runs.value(0).format;
+            QCOMPARE(run.fontWeight() >= QFont::Bold, aligns[i] == Qt::AlignHCenter);
+            QCOMPARE(run.hasProperty(QTextFormat::FontPointSize), aligns[i] == Qt::AlignRight); // "A" has no size
+            QCOMPARE(docengine::latinFontName(run), QStringLiteral("Arial"));
+            QCOMPARE(docengine::eastAsiaFontName(run), QStringLiteral("宋体"));
+        }
     }
 
     // Nesting past the tokenizer's own bound is refused, not followed.
