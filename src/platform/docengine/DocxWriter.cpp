@@ -15,6 +15,7 @@
 #include <QTextImageFormat>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace docengine {
@@ -328,12 +329,27 @@ private:
     {
         XmlOut& x = *m_x;
         x.start("w:p");
+        paragraphProps(p.format, p.markFormat);
+        for (const Run& r : p.runs)
+            run(r);
+        x.end(); // p
+    }
+
+    // Like character formats, the few paragraph formats and marks of a document are written once each.
+    void paragraphProps(const QTextBlockFormat& f, const QTextCharFormat& mark)
+    {
+        for (const auto& [format, markFormat, xml] : m_paraProps)
+            if (format == f && markFormat == mark) {
+                m_x->raw(xml);
+                return;
+            }
+        QByteArray xml;
+        XmlOut x(xml);
         x.start("w:pPr");
-        const QTextBlockFormat& f = p.format;
         if (f.boolProperty(PropKeepWithNext))
-            empty("w:keepNext");
+            x.empty("w:keepNext");
         if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-            empty("w:pageBreakBefore");
+            x.empty("w:pageBreakBefore");
         const double left = doubleProp(f, PropLeftIndent, 0), right = doubleProp(f, PropRightIndent, 0);
         const double first = doubleProp(f, PropFirstLineIndent, 0);
         if (left != 0 || right != 0 || first != 0) {
@@ -348,17 +364,22 @@ private:
                 x.attr("w:hanging", twipsText(-first));
         }
         const Qt::Alignment a = f.alignment();
-        if (a & Qt::AlignHCenter)
-            empty("w:jc", "center");
-        else if (a & Qt::AlignRight)
-            empty("w:jc", "right");
-        else if (a & Qt::AlignJustify)
-            empty("w:jc", "both");
-        runProps(p.markFormat);
+        const char* jc = a & Qt::AlignHCenter ? "center"
+                         : a & Qt::AlignRight ? "right"
+                         : a & Qt::AlignJustify ? "both"
+                                                : nullptr;
+        if (jc) {
+            x.empty("w:jc");
+            x.attr("w:val", jc);
+        }
+        XmlOut* outer = m_x;
+        m_x = &x;
+        runProps(mark);
+        m_x = outer;
         x.end(); // pPr
-        for (const Run& r : p.runs)
-            run(r);
-        x.end(); // p
+        if (m_paraProps.size() < 32)
+            m_paraProps.append({f, mark, xml});
+        m_x->raw(xml);
     }
 
     void run(const Run& r)
@@ -575,6 +596,7 @@ private:
     PageSetup m_page;
     XmlOut* m_x = nullptr;
     QList<std::pair<QTextCharFormat, QByteArray>> m_runProps;
+    QList<std::tuple<QTextBlockFormat, QTextCharFormat, QByteArray>> m_paraProps;
     QMap<QString, QString> m_imageIds;   // resource name -> relationship id
     QMap<QString, QString> m_imageFiles; // resource name -> media file name
     int m_drawings = 0;
