@@ -127,7 +127,8 @@ static void buildItems(QTextCursor& c, const QVector<Item>& items, const DocTree
         // A block made below already has its format and mark: setting them again would cost as much again.
         if (!made) {
             QTextBlockFormat bf = p.format;
-            bf.clearProperty(PropPhantom);
+            if (bf.hasProperty(PropPhantom))
+                bf.clearProperty(PropPhantom);
             c.setBlockFormat(bf);
             setMarkFormat(c, p.markFormat);
         }
@@ -138,9 +139,11 @@ static void buildItems(QTextCursor& c, const QVector<Item>& items, const DocTree
             // would make it from the one a plain new block takes over (the format before the cursor).
             const Paragraph& n = items[i + 1].paragraph;
             QTextBlockFormat nextFormat = n.format;
-            nextFormat.clearProperty(PropPhantom);
+            if (nextFormat.hasProperty(PropPhantom)) // clearing copies the format, even when it has nothing to clear
+                nextFormat.clearProperty(PropPhantom);
             QTextCharFormat inherited = c.charFormat();
-            inherited.clearProperty(QTextFormat::ObjectType);
+            if (inherited.hasProperty(QTextFormat::ObjectType))
+                inherited.clearProperty(QTextFormat::ObjectType);
             c.insertBlock(nextFormat, markFormatFor(inherited, n.markFormat));
             made = true;
         }
