@@ -364,8 +364,8 @@ private:
                 x.attr("w:hanging", twipsText(-first));
         }
         const Qt::Alignment a = f.alignment();
-        const char* jc = a & Qt::AlignHCenter ? "center"
-                         : a & Qt::AlignRight ? "right"
+        const char* jc = a & Qt::AlignHCenter   ? "center"
+                         : a & Qt::AlignRight   ? "right"
                          : a & Qt::AlignJustify ? "both"
                                                 : nullptr;
         if (jc) {

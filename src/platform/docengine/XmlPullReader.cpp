@@ -851,9 +851,8 @@ PullReader::Step PullReader::endTag(qsizetype at)
         setError(QStringLiteral("结束标记无效"));
         return Step::Done;
     }
-    if (m_openAt.empty() ||
-        sv(m_open.data() + m_openAt.back(), qsizetype(m_open.size() - m_openAt.back())) !=
-            sv(qualified.data, qualified.size)) {
+    if (m_openAt.empty() || sv(m_open.data() + m_openAt.back(), qsizetype(m_open.size() - m_openAt.back())) !=
+                                sv(qualified.data, qualified.size)) {
         m_pos = at;
         setError(QStringLiteral("结束标记与开始标记不符"));
         return Step::Done;

@@ -129,7 +129,7 @@ private:
     std::string m_open; // qualified names of the open elements, each followed by '\0'
     std::vector<std::size_t> m_openAt;
     bool m_pendingEnd = false;
-    bool m_started = false;   // past the XML declaration
+    bool m_started = false;      // past the XML declaration
     bool m_seenAnything = false; // a token or markup read: no XML declaration any more
     bool m_rootSeen = false;
     bool m_rootClosed = false;

@@ -99,7 +99,8 @@ QByteArray package(const QByteArray& body, const QByteArray& styles = QByteArray
     zip.add(QStringLiteral("word/document.xml"),
             "<?xml version=\"1.0\"?><w:document " + kW + "><w:body>" + body + "</w:body></w:document>");
     if (!styles.isEmpty())
-        zip.add(QStringLiteral("word/styles.xml"), "<?xml version=\"1.0\"?><w:styles " + kW + ">" + styles + "</w:styles>");
+        zip.add(QStringLiteral("word/styles.xml"),
+                "<?xml version=\"1.0\"?><w:styles " + kW + ">" + styles + "</w:styles>");
     return zip.finish().value_or(QByteArray());
 }
 
@@ -139,8 +140,9 @@ private Q_SLOTS:
         QTest::newRow("xml prefix and other namespaces")
             << QByteArray("<w:t " + kW + " xmlns:o=\"urn:other\" xml:space=\"preserve\" o:k=\"1\">a b</w:t>")
             << "<w:t xml:space=preserve ?:k=1> 'a b' </w:t> END";
-        QTest::newRow("Chinese text across chunks") << QByteArray("<a>" + QString(QStringLiteral("推荐书")).toUtf8().repeated(3) + "</a>")
-                                                    << QStringLiteral("<:a> '推荐书推荐书推荐书' </:a> END");
+        QTest::newRow("Chinese text across chunks")
+            << QByteArray("<a>" + QString(QStringLiteral("推荐书")).toUtf8().repeated(3) + "</a>")
+            << QStringLiteral("<:a> '推荐书推荐书推荐书' </:a> END");
 
         QTest::newRow("mismatched end tag") << QByteArray("<a><b></a></b>") << "<:a> <:b> ERROR";
         QTest::newRow("unclosed element") << QByteArray("<a><b>") << "<:a> <:b> ERROR";
@@ -158,7 +160,8 @@ private Q_SLOTS:
         QTest::newRow("text before the root") << QByteArray("x<a/>") << "ERROR";
         QTest::newRow("second root") << QByteArray("<a/><b/>") << "<:a> </:a> ERROR";
         QTest::newRow("declaration not at the start") << QByteArray(" <?xml version=\"1.0\"?><a/>") << "ERROR";
-        QTest::newRow("document type") << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>")
+        QTest::newRow("document type") << QByteArray(
+                                              "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>")
                                        << "DTD";
         QTest::newRow("empty") << QByteArray() << "ERROR";
         QTest::newRow("unterminated comment") << QByteArray("<a><!-- x</a>") << "<:a> ERROR";
