@@ -110,6 +110,7 @@ static QTextTable* insertTable(QTextCursor& c, const TableTree& t, const DocTree
 // Fills an empty container (a new cell) with items; the last paragraph closes the container.
 static void buildItems(QTextCursor& c, const QVector<Item>& items, const DocTree& tree)
 {
+    bool made = false; // the cursor's block was made below, with the paragraph's format and mark
     for (int i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         if (item.isTable()) {
@@ -119,16 +120,32 @@ static void buildItems(QTextCursor& c, const QVector<Item>& items, const DocTree
             if (phantom)
                 markPhantom(blockBeforeTable(c.document(), table));
             c.setPosition(blockAfterTable(c.document(), table).position());
+            made = false;
             continue;
         }
         const Paragraph& p = item.paragraph;
-        QTextBlockFormat bf = p.format;
-        bf.clearProperty(PropPhantom);
-        c.setBlockFormat(bf);
-        setMarkFormat(c, p.markFormat);
+        // A block made below already has its format and mark: setting them again would cost as much again.
+        if (!made) {
+            QTextBlockFormat bf = p.format;
+            if (bf.hasProperty(PropPhantom))
+                bf.clearProperty(PropPhantom);
+            c.setBlockFormat(bf);
+            setMarkFormat(c, p.markFormat);
+        }
+        made = false;
         insertRuns(c, p.runs, tree);
         if (i + 1 < items.size() && !items[i + 1].isTable()) {
-            c.insertBlock();
+            // The next paragraph's block made with its own format and mark in one step; the mark as setMarkFormat
+            // would make it from the one a plain new block takes over (the format before the cursor).
+            const Paragraph& n = items[i + 1].paragraph;
+            QTextBlockFormat nextFormat = n.format;
+            if (nextFormat.hasProperty(PropPhantom)) // clearing copies the format, even when it has nothing to clear
+                nextFormat.clearProperty(PropPhantom);
+            QTextCharFormat inherited = c.charFormat();
+            if (inherited.hasProperty(QTextFormat::ObjectType))
+                inherited.clearProperty(QTextFormat::ObjectType);
+            c.insertBlock(nextFormat, markFormatFor(inherited, n.markFormat));
+            made = true;
         }
     }
 }
@@ -316,23 +333,23 @@ public:
                 continue;
             if (bs >= to && !(bs == to && finalMark && !b.next().isValid()))
                 break;
-            paragraph(b, from, to, finalMark, out);
+            paragraph(b, bs, from, to, finalMark, out);
         }
     }
 
-    // The part of block b between from and to.
-    void paragraph(const QTextBlock& b, int from, int to, bool finalMark, QVector<Item>& out)
+    // The part of block b (at position bs) between from and to.
+    void paragraph(const QTextBlock& b, int bs, int from, int to, bool finalMark, QVector<Item>& out)
     {
-        const int bs = b.position();
         const int be = bs + b.length() - 1;
-        Paragraph p;
+        Item item;
+        Paragraph& p = item.paragraph;
         p.format = b.blockFormat();
         p.markFormat = plainCharFormat(b.charFormat());
         const int s = qMax(from, bs);
         const int e = qMin(to, be);
-        p.runs = runs(b, s, e);
+        p.runs = runs(b, bs, s, e);
         p.hasMark = to > be || (finalMark && !b.next().isValid() && to >= be);
-        out.append(Item{p, nullptr});
+        out.append(std::move(item));
     }
 
 private:
@@ -341,17 +358,23 @@ private:
         return item.isTable() ? itemAfterTable(m_doc, item.table) : nextItem(m_doc, item.block);
     }
 
-    QVector<Run> runs(const QTextBlock& b, int s, int e)
+    // The runs of block b (at position bs) between s and e. A block's fragments follow each other from its
+    // start, so their positions are counted rather than looked up.
+    QVector<Run> runs(const QTextBlock& b, int bs, int s, int e)
     {
         QVector<Run> out;
+        int fp = bs;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            const int fs = qMax(s, f.position());
-            const int fe = qMin(e, f.position() + f.length());
+            const int fl = f.length();
+            const int fs = qMax(s, fp);
+            const int fe = qMin(e, fp + fl);
+            const int at = fp;
+            fp += fl;
             if (fs >= fe)
                 continue;
             Run r;
-            r.text = f.text().mid(fs - f.position(), fe - fs);
+            r.text = fs == at && fe == at + fl ? f.text() : f.text().mid(fs - at, fe - fs);
             r.format = f.charFormat();
             if (r.format.isImageFormat()) {
                 const QString name = r.format.toImageFormat().name();
@@ -364,7 +387,7 @@ private:
             if (!out.isEmpty() && out.last().format == r.format)
                 out.last().text += r.text;
             else
-                out.append(r);
+                out.append(std::move(r));
         }
         return out;
     }
@@ -419,7 +442,7 @@ DocTree extractTree(QTextDocument* doc, int from, int to, bool finalMark)
     // wherever the paragraph stands: no need to walk the tables around it.
     if (const QTextBlock b = doc->findBlock(from);
         b.isValid() && from < to && to <= b.position() + b.length() - 1 && !isPhantom(b)) {
-        ex.paragraph(b, from, to, finalMark, tree.items);
+        ex.paragraph(b, b.position(), from, to, finalMark, tree.items);
         return tree;
     }
     // Start at the body's item that holds from: everything before it lies outside the range.

@@ -1,27 +1,21 @@
 #include "platform/docengine/DocxReader.h"
 
+#include "platform/docengine/XmlPullReader.h"
 #include "platform/docengine/ZipArchive.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QTextImageFormat>
-#include <QXmlStreamReader>
+#include <map>
 #include <optional>
 
 namespace docengine {
 
 namespace {
 
-const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
-const QString kWStrict = QStringLiteral("http://purl.oclc.org/ooxml/wordprocessingml/main");
-const QString kR = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-const QString kRStrict = QStringLiteral("http://purl.oclc.org/ooxml/officeDocument/relationships");
-const QString kMc = QStringLiteral("http://schemas.openxmlformats.org/markup-compatibility/2006");
-const QString kMath = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/math");
-const QString kVml = QStringLiteral("urn:schemas-microsoft-com:vml");
-const QString kA = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main");
-const QString kWp = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+using xml::Ns;
+using XmlReader = xml::PullReader;
 
 constexpr int kMaxElementDepth = 256;
 constexpr int kMaxStyleChain = 16;
@@ -31,60 +25,78 @@ constexpr int kMaxStyleChain = 16;
     throw WordError(WordError::BadFile, QStringLiteral("文件已损坏或不是文档文件：") + why);
 }
 
-bool isW(const QXmlStreamReader& x)
+bool isW(const XmlReader& x)
 {
-    const auto ns = x.namespaceUri();
-    return ns == kW || ns == kWStrict;
+    return x.ns() == Ns::W || x.ns() == Ns::WStrict;
 }
 
 // The attribute name of the element in the main namespace (transitional first, then strict), else the one of
 // that name without a prefix; null when there is none. One pass over the attributes: runs and paragraphs ask
 // for several on each of their many property elements.
-const QXmlStreamAttribute* findAttr(const QXmlStreamAttributes& attributes, const QString& name)
+const XmlReader::Attribute* findAttr(const XmlReader& x, QLatin1String name)
 {
-    const QXmlStreamAttribute* strict = nullptr;
-    const QXmlStreamAttribute* plain = nullptr;
-    for (const QXmlStreamAttribute& a : attributes) {
-        if (a.name() != name)
+    const XmlReader::Attribute* strict = nullptr;
+    const XmlReader::Attribute* plain = nullptr;
+    for (const XmlReader::Attribute& a : x.attributes()) {
+        if (a.local != name)
             continue;
-        const QStringView ns = a.namespaceUri();
-        if (ns == kW)
+        if (a.ns == Ns::W)
             return &a;
-        if (!strict && ns == kWStrict)
+        if (!strict && a.ns == Ns::WStrict)
             strict = &a;
-        if (!plain && a.qualifiedName() == name)
+        if (!plain && a.ns == Ns::None)
             plain = &a;
     }
     return strict ? strict : plain;
 }
 
-QString attr(const QXmlStreamReader& x, const QString& name)
+QString attr(const XmlReader& x, QLatin1String name)
 {
-    const QXmlStreamAttributes attributes = x.attributes();
-    const QXmlStreamAttribute* a = findAttr(attributes, name);
-    return a ? a->value().toString() : QString();
+    const XmlReader::Attribute* a = findAttr(x, name);
+    return a ? XmlReader::value(*a) : QString();
 }
 
-bool hasAttr(const QXmlStreamReader& x, const QString& name)
+bool hasAttr(const XmlReader& x, QLatin1String name)
 {
-    return findAttr(x.attributes(), name) != nullptr;
+    return findAttr(x, name) != nullptr;
 }
 
-QString relAttr(const QXmlStreamReader& x, const QString& name)
+QString relAttr(const XmlReader& x, QLatin1String name)
 {
-    const QXmlStreamAttributes a = x.attributes();
-    if (a.hasAttribute(kR, name))
-        return a.value(kR, name).toString();
-    return a.value(kRStrict, name).toString();
+    if (const XmlReader::Attribute* a = x.attribute(Ns::R, name))
+        return XmlReader::value(*a);
+    return x.attributeValue(Ns::RStrict, name);
 }
 
-bool onOff(const QXmlStreamReader& x)
+bool onOff(const XmlReader& x)
 {
-    if (!hasAttr(x, QStringLiteral("val")))
+    const XmlReader::Attribute* a = findAttr(x, QLatin1String("val"));
+    if (!a)
         return true;
-    const QString v = attr(x, QStringLiteral("val")).trimmed().toLower();
+    const QString v = XmlReader::value(*a).trimmed().toLower();
     return !(v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("off") ||
              v == QLatin1String("none"));
+}
+
+// A number attribute as QString::toDouble reads it; plain integers, nearly all of them, without the detour.
+std::optional<double> numberAttr(const XmlReader& x, QLatin1String name)
+{
+    const XmlReader::Attribute* a = findAttr(x, name);
+    if (!a)
+        return std::nullopt;
+    if (a->plain && a->valueSize > 0 && a->valueSize <= 9) {
+        int v = 0;
+        qsizetype i = 0;
+        for (; i < a->valueSize && a->value[i] >= '0' && a->value[i] <= '9'; ++i)
+            v = v * 10 + (a->value[i] - '0');
+        if (i == a->valueSize)
+            return double(v);
+    }
+    bool ok = false;
+    const double v = XmlReader::value(*a).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
 }
 
 // A measure in twips: a plain number of twips or a universal measure with a unit.
@@ -305,24 +317,21 @@ private:
         const std::optional<QByteArray> xml = m_zip.read(relsName, kMaxPartBytes);
         if (!xml)
             return rels;
-        QXmlStreamReader x(*xml);
-        startDocument(x);
+        XmlReader x(*xml);
         m_depth = 0;
         while (next(x)) {
             if (x.isStartElement() && x.name() == QLatin1String("Relationship") && rels.size() < 100000) {
-                const QXmlStreamAttributes a = x.attributes();
                 Rel r;
-                r.type = a.value(QStringLiteral("Type")).toString();
-                if (a.value(QStringLiteral("TargetMode")).compare(QLatin1String("External"), Qt::CaseInsensitive) != 0)
-                    r.target = resolve(part, a.value(QStringLiteral("Target")).toString());
-                rels.insert(a.value(QStringLiteral("Id")).toString(), r);
+                r.type = x.attributeValue(Ns::None, QLatin1String("Type"));
+                if (x.attributeValue(Ns::None, QLatin1String("TargetMode"))
+                        .compare(QLatin1String("External"), Qt::CaseInsensitive) != 0)
+                    r.target = resolve(part, x.attributeValue(Ns::None, QLatin1String("Target")));
+                rels.insert(x.attributeValue(Ns::None, QLatin1String("Id")), r);
             }
         }
         checkXml(x, relsName);
         return rels;
     }
-
-    void startDocument(QXmlStreamReader& x) { x.setNamespaceProcessing(true); }
 
     // A stream that failed (a damaged entry, or one that inflates past its limit) ends the XML early: its own
     // reason is the one to give.
@@ -332,7 +341,7 @@ private:
             fail(m_stream->errorString());
     }
 
-    void checkXml(QXmlStreamReader& x, const QString& part)
+    void checkXml(XmlReader& x, const QString& part)
     {
         checkStream();
         if (x.hasError())
@@ -340,20 +349,20 @@ private:
     }
 
     // Reads the next token and refuses what a document part never holds.
-    bool next(QXmlStreamReader& x)
+    bool next(XmlReader& x)
     {
-        const QXmlStreamReader::TokenType t = x.readNext();
-        if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
+        const XmlReader::Token t = x.readNext();
+        if (t == XmlReader::Dtd)
             fail(QStringLiteral("文件中含有不允许的 DTD 或实体声明。"));
-        if (t == QXmlStreamReader::StartElement && ++m_depth > kMaxElementDepth)
+        if (t == XmlReader::StartElement && ++m_depth > kMaxElementDepth)
             fail(QStringLiteral("元素嵌套太深。"));
-        if (t == QXmlStreamReader::EndElement)
+        if (t == XmlReader::EndElement)
             --m_depth;
-        return t != QXmlStreamReader::Invalid && !x.atEnd();
+        return !x.atEnd();
     }
 
     // Moves to the next child start element of the current element; false at the current element's end.
-    bool child(QXmlStreamReader& x)
+    bool child(XmlReader& x)
     {
         while (next(x)) {
             if (x.isStartElement())
@@ -367,7 +376,7 @@ private:
         fail(QStringLiteral("XML 意外结束。"));
     }
 
-    void skip(QXmlStreamReader& x)
+    void skip(XmlReader& x)
     {
         while (child(x))
             skip(x);
@@ -380,8 +389,7 @@ private:
         if (!xml)
             return;
         m_part = part;
-        QXmlStreamReader x(*xml);
-        startDocument(x);
+        XmlReader x(*xml);
         m_depth = 0;
         while (next(x) && !x.isStartElement()) {
         }
@@ -404,16 +412,16 @@ private:
                 }
             } else if (isW(x) && x.name() == QLatin1String("style")) {
                 Style s;
-                s.type = attr(x, QStringLiteral("type"));
-                const QString id = attr(x, QStringLiteral("styleId"));
-                const bool isDefault = onOff(x) && hasAttr(x, QStringLiteral("default")) &&
-                                       attr(x, QStringLiteral("default")) != QLatin1String("0") &&
-                                       attr(x, QStringLiteral("default")) != QLatin1String("false");
+                s.type = attr(x, QLatin1String("type"));
+                const QString id = attr(x, QLatin1String("styleId"));
+                const bool isDefault = onOff(x) && hasAttr(x, QLatin1String("default")) &&
+                                       attr(x, QLatin1String("default")) != QLatin1String("0") &&
+                                       attr(x, QLatin1String("default")) != QLatin1String("false");
                 while (child(x)) {
                     if (!isW(x))
                         skip(x);
                     else if (x.name() == QLatin1String("basedOn"))
-                        s.basedOn = attr(x, QStringLiteral("val")), skip(x);
+                        s.basedOn = attr(x, QLatin1String("val")), skip(x);
                     else if (x.name() == QLatin1String("rPr"))
                         s.run.merge(runProps(x));
                     else if (x.name() == QLatin1String("pPr"))
@@ -510,7 +518,7 @@ private:
         return false;
     }
 
-    RunProps runProps(QXmlStreamReader& x, QString* runStyle = nullptr)
+    RunProps runProps(XmlReader& x, QString* runStyle = nullptr)
     {
         RunProps p;
         while (child(x)) {
@@ -520,9 +528,9 @@ private:
             }
             const auto n = x.name();
             if (n == QLatin1String("rFonts")) {
-                const QString ascii = attr(x, QStringLiteral("ascii"));
-                const QString hAnsi = attr(x, QStringLiteral("hAnsi"));
-                const QString east = attr(x, QStringLiteral("eastAsia"));
+                const QString ascii = fontAttr(x, QLatin1String("ascii"));
+                const QString hAnsi = ascii.isEmpty() ? fontAttr(x, QLatin1String("hAnsi")) : QString();
+                const QString east = fontAttr(x, QLatin1String("eastAsia"));
                 if (!ascii.isEmpty())
                     p.latin = ascii.left(64);
                 else if (!hAnsi.isEmpty())
@@ -530,10 +538,9 @@ private:
                 if (!east.isEmpty())
                     p.eastAsia = east.left(64);
             } else if (n == QLatin1String("sz")) {
-                bool ok = false;
-                const double half = attr(x, QStringLiteral("val")).toDouble(&ok);
-                if (ok && std::isfinite(half))
-                    p.size = qBound(1.0, half / 2.0, 1638.0);
+                const std::optional<double> half = numberAttr(x, QLatin1String("val"));
+                if (half && std::isfinite(*half))
+                    p.size = qBound(1.0, *half / 2.0, 1638.0);
             } else if (n == QLatin1String("b")) {
                 p.bold = onOff(x);
             } else if (n == QLatin1String("i")) {
@@ -541,14 +548,14 @@ private:
             } else if (n == QLatin1String("u")) {
                 p.underline = onOff(x);
             } else if (n == QLatin1String("rStyle") && runStyle) {
-                *runStyle = attr(x, QStringLiteral("val"));
+                *runStyle = attr(x, QLatin1String("val"));
             }
             skip(x);
         }
         return p;
     }
 
-    ParaProps paraProps(QXmlStreamReader& x, QString* paraStyle, RunProps* mark = nullptr)
+    ParaProps paraProps(XmlReader& x, QString* paraStyle, RunProps* mark = nullptr)
     {
         ParaProps p;
         while (child(x)) {
@@ -558,7 +565,7 @@ private:
             }
             const auto n = x.name();
             if (n == QLatin1String("jc")) {
-                const QString v = attr(x, QStringLiteral("val"));
+                const QString v = attr(x, QLatin1String("val"));
                 if (v == QLatin1String("center"))
                     p.align = Qt::AlignHCenter;
                 else if (v == QLatin1String("right") || v == QLatin1String("end"))
@@ -576,20 +583,20 @@ private:
                 p.keepWithNext = onOff(x);
                 skip(x);
             } else if (n == QLatin1String("ind")) {
-                for (const QString& name : {QStringLiteral("left"), QStringLiteral("start")})
+                for (QLatin1String name : {QLatin1String("left"), QLatin1String("start")})
                     if (hasAttr(x, name))
                         p.left = twips(attr(x, name));
-                for (const QString& name : {QStringLiteral("right"), QStringLiteral("end")})
+                for (QLatin1String name : {QLatin1String("right"), QLatin1String("end")})
                     if (hasAttr(x, name))
                         p.right = twips(attr(x, name));
-                if (hasAttr(x, QStringLiteral("firstLine")))
-                    p.first = twips(attr(x, QStringLiteral("firstLine")));
-                if (hasAttr(x, QStringLiteral("hanging")))
-                    if (auto h = twips(attr(x, QStringLiteral("hanging"))))
+                if (hasAttr(x, QLatin1String("firstLine")))
+                    p.first = twips(attr(x, QLatin1String("firstLine")));
+                if (hasAttr(x, QLatin1String("hanging")))
+                    if (auto h = twips(attr(x, QLatin1String("hanging"))))
                         p.first = -*h;
                 skip(x);
             } else if (n == QLatin1String("pStyle") && paraStyle) {
-                *paraStyle = attr(x, QStringLiteral("val"));
+                *paraStyle = attr(x, QLatin1String("val"));
                 skip(x);
             } else if (n == QLatin1String("rPr") && mark) {
                 *mark = runProps(x);
@@ -600,7 +607,7 @@ private:
         return p;
     }
 
-    bool tablePropsBorders(QXmlStreamReader& x)
+    bool tablePropsBorders(XmlReader& x)
     {
         bool borders = false;
         while (child(x)) {
@@ -612,11 +619,11 @@ private:
         return borders;
     }
 
-    bool bordersOn(QXmlStreamReader& x)
+    bool bordersOn(XmlReader& x)
     {
         bool on = false;
         while (child(x)) {
-            const QString v = attr(x, QStringLiteral("val"));
+            const QString v = attr(x, QLatin1String("val"));
             if (!v.isEmpty() && v != QLatin1String("none") && v != QLatin1String("nil"))
                 on = true;
             skip(x);
@@ -629,8 +636,7 @@ private:
     {
         m_part = QStringLiteral("document.xml");
         m_stream = &xml;
-        QXmlStreamReader x(&xml);
-        startDocument(x);
+        XmlReader x(&xml);
         m_depth = 0;
         while (next(x) && !x.isStartElement()) {
         }
@@ -650,7 +656,7 @@ private:
     }
 
     // Children of the body, a cell or a container element: paragraphs and tables, in order.
-    void blockContent(QXmlStreamReader& x, QVector<Item>& items, int tableDepth, PageSetup* page)
+    void blockContent(XmlReader& x, QVector<Item>& items, int tableDepth, PageSetup* page)
     {
         while (child(x)) {
             const auto n = x.name();
@@ -667,7 +673,7 @@ private:
                     skip(x);
             } else if (isW(x) && (n == QLatin1String("del") || n == QLatin1String("moveFrom"))) {
                 skip(x);
-            } else if (x.namespaceUri() == kMc && n == QLatin1String("AlternateContent")) {
+            } else if (x.ns() == Ns::Mc && n == QLatin1String("AlternateContent")) {
                 alternate(x, [&] { blockContent(x, items, tableDepth, page); });
             } else {
                 // sdt, sdtContent, customXml, ins, and whatever else wraps paragraphs: look inside.
@@ -676,11 +682,11 @@ private:
         }
     }
 
-    template <typename F> void alternate(QXmlStreamReader& x, F inside)
+    template <typename F> void alternate(XmlReader& x, F inside)
     {
         bool taken = false;
         while (child(x)) {
-            if (!taken && x.namespaceUri() == kMc &&
+            if (!taken && x.ns() == Ns::Mc &&
                 (x.name() == QLatin1String("Choice") || x.name() == QLatin1String("Fallback"))) {
                 taken = true;
                 inside();
@@ -690,17 +696,17 @@ private:
         }
     }
 
-    void sectionProps(QXmlStreamReader& x, PageSetup& page)
+    void sectionProps(XmlReader& x, PageSetup& page)
     {
         while (child(x)) {
             if (isW(x) && x.name() == QLatin1String("pgSz")) {
-                if (auto w = twips(attr(x, QStringLiteral("w"))))
+                if (auto w = twips(attr(x, QLatin1String("w"))))
                     page.width = int(qBound(720.0, *w, 31680.0));
-                if (auto h = twips(attr(x, QStringLiteral("h"))))
+                if (auto h = twips(attr(x, QLatin1String("h"))))
                     page.height = int(qBound(720.0, *h, 31680.0));
             } else if (isW(x) && x.name() == QLatin1String("pgMar")) {
                 auto get = [&](const char* name, int& v) {
-                    if (auto t = twips(attr(x, QString::fromLatin1(name))))
+                    if (auto t = twips(attr(x, QLatin1String(name))))
                         v = int(qBound(0.0, qAbs(*t), 15840.0));
                 };
                 get("top", page.marginTop);
@@ -719,40 +725,94 @@ private:
         QVector<Item>* items;
         Paragraph current;
         RunProps base; // defaults and paragraph style
+        QTextCharFormat baseFormat;
     };
 
-    void paragraph(QXmlStreamReader& x, QVector<Item>& items)
+    // The defaults merged with a paragraph style, and their formats: asked for by every paragraph.
+    struct StyleBase
+    {
+        RunProps run;
+        ParaProps para;
+        QTextBlockFormat format;
+        QTextCharFormat mark;
+    };
+
+    const StyleBase& styleBase(const QString& id)
+    {
+        if (m_lastBase && id == m_lastBaseId)
+            return *m_lastBase;
+        auto it = m_styleBases.find(id);
+        if (it == m_styleBases.end()) {
+            StyleBase b;
+            b.run = m_defaults.run;
+            b.run.merge(styleRun(id));
+            b.para = m_defaults.para;
+            b.para.merge(stylePara(id));
+            b.format = blockFormat(b.para);
+            b.mark = charFormat(b.run);
+            it = m_styleBases.emplace(id, b).first;
+        }
+        m_lastBaseId = id;
+        m_lastBase = &it->second;
+        return it->second;
+    }
+
+    // A font name: documents name the same few fonts on every run, so the last ones read are kept.
+    QString fontAttr(const XmlReader& x, QLatin1String name)
+    {
+        const XmlReader::Attribute* a = findAttr(x, name);
+        if (!a)
+            return QString();
+        if (!a->plain)
+            return XmlReader::value(*a).left(64);
+        const QByteArrayView bytes(a->value, a->valueSize);
+        for (const auto& [raw, text] : m_fontNames)
+            if (raw == bytes)
+                return text;
+        const QString text = QString::fromUtf8(bytes).left(64);
+        if (m_fontNames.size() < 16)
+            m_fontNames.append({bytes.toByteArray(), text});
+        return text;
+    }
+
+    void paragraph(XmlReader& x, QVector<Item>& items)
     {
         ParagraphState st;
         st.items = &items;
         QString styleId = m_defaultParaStyle;
-        ParaProps direct;
-        RunProps mark;
         bool havePPr = false;
         // pPr comes first in a paragraph; anything before it is read with the default style.
-        st.base = m_defaults.run;
-        st.base.merge(styleRun(styleId));
-        ParaProps para = m_defaults.para;
-        para.merge(stylePara(styleId));
-        st.current.format = blockFormat(para);
-        st.current.markFormat = charFormat(st.base);
+        const StyleBase* base = &styleBase(styleId);
+        st.base = base->run;
+        st.baseFormat = base->mark;
+        st.current.format = base->format;
+        st.current.markFormat = base->mark;
         while (child(x)) {
             if (isW(x) && x.name() == QLatin1String("pPr") && !havePPr) {
                 havePPr = true;
                 QString s = styleId;
-                direct = paraProps(x, &s, &mark);
+                RunProps mark;
+                const ParaProps direct = paraProps(x, &s, &mark);
                 if (s != styleId && m_styles.contains(s)) {
                     styleId = s;
-                    st.base = m_defaults.run;
-                    st.base.merge(styleRun(styleId));
+                    base = &styleBase(styleId);
+                    st.base = base->run;
+                    st.baseFormat = base->mark;
                 }
-                para = m_defaults.para;
-                para.merge(stylePara(styleId));
-                para.merge(direct);
-                st.current.format = blockFormat(para);
-                RunProps m = st.base;
-                m.merge(mark);
-                st.current.markFormat = charFormat(m);
+                if (direct == ParaProps{}) {
+                    st.current.format = base->format;
+                } else {
+                    ParaProps para = base->para;
+                    para.merge(direct);
+                    st.current.format = blockFormat(para);
+                }
+                if (mark == RunProps{}) {
+                    st.current.markFormat = st.baseFormat;
+                } else {
+                    RunProps m = st.base;
+                    m.merge(mark);
+                    st.current.markFormat = charFormat(m);
+                }
             } else {
                 inlineContent(x, st);
             }
@@ -790,7 +850,7 @@ private:
     }
 
     // Children of a paragraph (or of an element inside one that holds runs).
-    void inlineContent(QXmlStreamReader& x, ParagraphState& st)
+    void inlineContent(XmlReader& x, ParagraphState& st)
     {
         const auto n = x.name();
         if (isW(x) && n == QLatin1String("r")) {
@@ -800,13 +860,13 @@ private:
                               n == QLatin1String("proofErr") || n == QLatin1String("commentRangeStart") ||
                               n == QLatin1String("commentRangeEnd"))) {
             skip(x);
-        } else if (x.namespaceUri() == kMc && n == QLatin1String("AlternateContent")) {
+        } else if (x.ns() == Ns::Mc && n == QLatin1String("AlternateContent")) {
             alternate(x, [&] {
                 while (child(x))
                     inlineContent(x, st);
             });
-        } else if (x.namespaceUri() == kMath && n == QLatin1String("t")) {
-            addText(st, x.readElementText(QXmlStreamReader::SkipChildElements), charFormat(st.base));
+        } else if (x.ns() == Ns::Math && n == QLatin1String("t")) {
+            addText(st, x.readElementText(), st.baseFormat);
             --m_depth;
         } else {
             // hyperlink, ins, smartTag, fldSimple, sdt, sdtContent, customXml, oMath ...: their runs count.
@@ -815,14 +875,13 @@ private:
         }
     }
 
-    void runContent(QXmlStreamReader& x, ParagraphState& st)
+    void runContent(XmlReader& x, ParagraphState& st)
     {
-        RunProps props = st.base;
-        QTextCharFormat fmt = charFormat(props);
+        QTextCharFormat fmt = st.baseFormat;
         while (child(x)) {
             const auto n = x.name();
             if (!isW(x)) {
-                if (x.namespaceUri() == kMc && n == QLatin1String("AlternateContent"))
+                if (x.ns() == Ns::Mc && n == QLatin1String("AlternateContent"))
                     alternate(x, [&] {
                         while (child(x))
                             objectContent(x, st, fmt);
@@ -833,20 +892,24 @@ private:
             }
             if (n == QLatin1String("rPr")) {
                 QString charStyle;
-                RunProps direct = runProps(x, &charStyle);
-                props = st.base;
-                if (!charStyle.isEmpty())
-                    props.merge(styleRun(charStyle));
-                props.merge(direct);
-                fmt = charFormat(props);
+                const RunProps direct = runProps(x, &charStyle);
+                if (charStyle.isEmpty() && direct == RunProps{}) {
+                    fmt = st.baseFormat;
+                } else {
+                    RunProps props = st.base;
+                    if (!charStyle.isEmpty())
+                        props.merge(styleRun(charStyle));
+                    props.merge(direct);
+                    fmt = charFormat(props);
+                }
             } else if (n == QLatin1String("t")) {
-                addText(st, x.readElementText(QXmlStreamReader::SkipChildElements), fmt);
+                addText(st, x.readElementText(), fmt);
                 --m_depth;
             } else if (n == QLatin1String("tab") || n == QLatin1String("ptab")) {
                 addText(st, QStringLiteral("\t"), fmt);
                 skip(x);
             } else if (n == QLatin1String("br")) {
-                const QString type = attr(x, QStringLiteral("type"));
+                const QString type = attr(x, QLatin1String("type"));
                 skip(x);
                 if (type == QLatin1String("page"))
                     pageBreak(st);
@@ -860,7 +923,7 @@ private:
                 skip(x);
             } else if (n == QLatin1String("sym")) {
                 bool ok = false;
-                uint code = attr(x, QStringLiteral("char")).toUInt(&ok, 16);
+                uint code = attr(x, QLatin1String("char")).toUInt(&ok, 16);
                 if (ok && code >= 0xF000 && code <= 0xF0FF)
                     code -= 0xF000;
                 if (ok && code >= 0x20 && code < 0xD800)
@@ -878,7 +941,7 @@ private:
     }
 
     // A drawing, picture or object: its image (the first one found) and the text of any text box.
-    void objectContent(QXmlStreamReader& x, ParagraphState& st, const QTextCharFormat& fmt)
+    void objectContent(XmlReader& x, ParagraphState& st, const QTextCharFormat& fmt)
     {
         double cx = 0, cy = 0;
         QString embed;
@@ -890,19 +953,19 @@ private:
             addText(st, texts.join(QLatin1Char(' ')), fmt);
     }
 
-    void collectObject(QXmlStreamReader& x, double& cx, double& cy, QString& embed, QStringList& texts, int level)
+    void collectObject(XmlReader& x, double& cx, double& cy, QString& embed, QStringList& texts, int level)
     {
         const auto n = x.name();
-        const QString ns = x.namespaceUri().toString();
-        if (ns == kWp && n == QLatin1String("extent") && cx == 0) {
-            cx = x.attributes().value(QStringLiteral("cx")).toDouble() / 12700.0;
-            cy = x.attributes().value(QStringLiteral("cy")).toDouble() / 12700.0;
-        } else if (ns == kA && n == QLatin1String("blip") && embed.isEmpty()) {
-            embed = relAttr(x, QStringLiteral("embed"));
-        } else if (ns == kVml && n == QLatin1String("imagedata") && embed.isEmpty()) {
-            embed = relAttr(x, QStringLiteral("id"));
-        } else if (ns == kVml && n == QLatin1String("shape") && cx == 0) {
-            const QString style = x.attributes().value(QStringLiteral("style")).toString();
+        const Ns ns = x.ns();
+        if (ns == Ns::Wp && n == QLatin1String("extent") && cx == 0) {
+            cx = x.attributeValue(Ns::None, QLatin1String("cx")).toDouble() / 12700.0;
+            cy = x.attributeValue(Ns::None, QLatin1String("cy")).toDouble() / 12700.0;
+        } else if (ns == Ns::A && n == QLatin1String("blip") && embed.isEmpty()) {
+            embed = relAttr(x, QLatin1String("embed"));
+        } else if (ns == Ns::Vml && n == QLatin1String("imagedata") && embed.isEmpty()) {
+            embed = relAttr(x, QLatin1String("id"));
+        } else if (ns == Ns::Vml && n == QLatin1String("shape") && cx == 0) {
+            const QString style = x.attributeValue(Ns::None, QLatin1String("style"));
             for (const QString& part : style.split(QLatin1Char(';'))) {
                 const QString key = part.section(QLatin1Char(':'), 0, 0).trimmed();
                 QString value = part.section(QLatin1Char(':'), 1).trimmed();
@@ -916,8 +979,8 @@ private:
                 else if (key == QLatin1String("height"))
                     cy = value.toDouble() * factor;
             }
-        } else if ((isW(x) || ns == kMath) && n == QLatin1String("t")) {
-            texts.append(x.readElementText(QXmlStreamReader::SkipChildElements));
+        } else if ((isW(x) || ns == Ns::Math) && n == QLatin1String("t")) {
+            texts.append(x.readElementText());
             --m_depth;
             return;
         }
@@ -926,7 +989,7 @@ private:
             return;
         }
         while (child(x)) {
-            if (x.namespaceUri() == kMc && x.name() == QLatin1String("AlternateContent")) {
+            if (x.ns() == Ns::Mc && x.name() == QLatin1String("AlternateContent")) {
                 alternate(x, [&] {
                     while (child(x))
                         collectObject(x, cx, cy, embed, texts, level + 1);
@@ -981,7 +1044,7 @@ private:
         bool borders = false;
     };
 
-    void table(QXmlStreamReader& x, QVector<Item>& items, int depth)
+    void table(XmlReader& x, QVector<Item>& items, int depth)
     {
         auto tt = std::make_shared<TableTree>();
         QVector<double> grid;
@@ -999,10 +1062,10 @@ private:
                 while (child(x)) {
                     const auto pn = x.name();
                     if (pn == QLatin1String("tblStyle")) {
-                        styleId = attr(x, QStringLiteral("val"));
+                        styleId = attr(x, QLatin1String("val"));
                         skip(x);
                     } else if (pn == QLatin1String("tblInd")) {
-                        if (auto t = twips(attr(x, QStringLiteral("w"))))
+                        if (auto t = twips(attr(x, QLatin1String("w"))))
                             indent = qBound(-1584.0, *t / 20.0, 1584.0);
                         skip(x);
                     } else if (pn == QLatin1String("tblBorders")) {
@@ -1010,7 +1073,7 @@ private:
                     } else if (pn == QLatin1String("tblCellMar")) {
                         while (child(x)) {
                             const auto mn = x.name();
-                            if (auto t = twips(attr(x, QStringLiteral("w")))) {
+                            if (auto t = twips(attr(x, QLatin1String("w")))) {
                                 if (mn == QLatin1String("left") || mn == QLatin1String("start"))
                                     marginLeft = qBound(0.0, *t / 20.0, 200.0);
                                 else if (mn == QLatin1String("right") || mn == QLatin1String("end"))
@@ -1025,7 +1088,7 @@ private:
             } else if (n == QLatin1String("tblGrid")) {
                 while (child(x)) {
                     if (isW(x) && x.name() == QLatin1String("gridCol") && grid.size() < kMaxColumns)
-                        grid.append(qBound(0.0, twips(attr(x, QStringLiteral("w"))).value_or(0) / 20.0, 1584.0));
+                        grid.append(qBound(0.0, twips(attr(x, QLatin1String("w"))).value_or(0) / 20.0, 1584.0));
                     skip(x);
                 }
             } else if (n == QLatin1String("tr")) {
@@ -1046,7 +1109,7 @@ private:
     }
 
     // Rows wrapped in sdt or customXml elements.
-    void tableRowsIn(QXmlStreamReader& x, QVector<QVector<RawCell>>& rows, int depth, bool& borders)
+    void tableRowsIn(XmlReader& x, QVector<QVector<RawCell>>& rows, int depth, bool& borders)
     {
         while (child(x)) {
             if (isW(x) && x.name() == QLatin1String("tr"))
@@ -1056,14 +1119,14 @@ private:
         }
     }
 
-    void addRow(QXmlStreamReader& x, QVector<QVector<RawCell>>& rows, int depth, bool& borders)
+    void addRow(XmlReader& x, QVector<QVector<RawCell>>& rows, int depth, bool& borders)
     {
         if (rows.size() >= kMaxRows)
             fail(QStringLiteral("表格的行太多。"));
         rows.append(tableRow(x, depth, borders));
     }
 
-    QVector<RawCell> tableRow(QXmlStreamReader& x, int depth, bool& borders)
+    QVector<RawCell> tableRow(XmlReader& x, int depth, bool& borders)
     {
         QVector<RawCell> cells;
         int column = 0;
@@ -1071,7 +1134,7 @@ private:
             if (isW(x) && x.name() == QLatin1String("trPr")) {
                 while (child(x)) {
                     if (isW(x) && x.name() == QLatin1String("gridBefore"))
-                        column = qBound(0, attr(x, QStringLiteral("val")).toInt(), kMaxColumns - 1);
+                        column = qBound(0, attr(x, QLatin1String("val")).toInt(), kMaxColumns - 1);
                     skip(x);
                 }
             } else if (isW(x) && x.name() == QLatin1String("tc")) {
@@ -1085,7 +1148,7 @@ private:
         return cells;
     }
 
-    void cellsIn(QXmlStreamReader& x, QVector<RawCell>& cells, int depth, int& column, bool& borders)
+    void cellsIn(XmlReader& x, QVector<RawCell>& cells, int depth, int& column, bool& borders)
     {
         while (child(x)) {
             if (isW(x) && x.name() == QLatin1String("tc"))
@@ -1097,7 +1160,7 @@ private:
 
     // A cell of a row at the next grid column; a row keeps at most kMaxColumns cells, the grid columns of the
     // ones dropped still count.
-    void addCell(QXmlStreamReader& x, QVector<RawCell>& cells, int depth, int& column, bool& borders)
+    void addCell(XmlReader& x, QVector<RawCell>& cells, int depth, int& column, bool& borders)
     {
         RawCell cell = tableCell(x, depth);
         cell.column = column;
@@ -1107,7 +1170,7 @@ private:
             cells.append(cell);
     }
 
-    RawCell tableCell(QXmlStreamReader& x, int depth)
+    RawCell tableCell(XmlReader& x, int depth)
     {
         RawCell cell;
         while (child(x)) {
@@ -1115,10 +1178,10 @@ private:
                 while (child(x)) {
                     const auto n = x.name();
                     if (n == QLatin1String("gridSpan")) {
-                        cell.span = qBound(1, attr(x, QStringLiteral("val")).toInt(), kMaxColumns);
+                        cell.span = qBound(1, attr(x, QLatin1String("val")).toInt(), kMaxColumns);
                         skip(x);
                     } else if (n == QLatin1String("vMerge")) {
-                        cell.vMerge = attr(x, QStringLiteral("val")) == QLatin1String("restart") ? 1 : 2;
+                        cell.vMerge = attr(x, QLatin1String("val")) == QLatin1String("restart") ? 1 : 2;
                         skip(x);
                     } else if (n == QLatin1String("tcBorders")) {
                         cell.borders = bordersOn(x);
@@ -1141,11 +1204,11 @@ private:
         return cell;
     }
 
-    void blockContentOne(QXmlStreamReader& x, QVector<Item>& items, int depth)
+    void blockContentOne(XmlReader& x, QVector<Item>& items, int depth)
     {
         if (isW(x) && (x.name() == QLatin1String("del") || x.name() == QLatin1String("moveFrom")))
             skip(x);
-        else if (x.namespaceUri() == kMc && x.name() == QLatin1String("AlternateContent"))
+        else if (x.ns() == Ns::Mc && x.name() == QLatin1String("AlternateContent"))
             alternate(x, [&] { blockContent(x, items, depth, nullptr); });
         else
             blockContent(x, items, depth, nullptr);
@@ -1243,6 +1306,10 @@ private:
     QHash<QString, ParaProps> m_styleParas;
     QList<std::pair<RunProps, QTextCharFormat>> m_charFormats;
     QList<std::pair<ParaProps, QTextBlockFormat>> m_blockFormats;
+    std::map<QString, StyleBase> m_styleBases;
+    QString m_lastBaseId;
+    const StyleBase* m_lastBase = nullptr;
+    QList<std::pair<QByteArray, QString>> m_fontNames;
     QString m_defaultParaStyle;
     Style m_defaults;
     QHash<QString, ImageData> m_images;

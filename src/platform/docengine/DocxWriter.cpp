@@ -13,24 +13,18 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <QTextImageFormat>
-#include <QXmlStreamWriter>
 #include <cmath>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace docengine {
 
 namespace {
 
-const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
-const QString kR = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-const QString kWp = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
-const QString kA = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main");
-const QString kPic = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/picture");
-const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
-
-QString twipsText(double points)
+QByteArray twipsText(double points)
 {
-    return QString::number(qRound(points * 20));
+    return QByteArray::number(qRound(points * 20));
 }
 
 // Characters XML 1.0 cannot carry are dropped.
@@ -69,6 +63,132 @@ QString imageExtension(const ImageData& img)
     return QStringLiteral("png");
 }
 
+// Writes XML straight into a byte array: elements by their prefixed names, attribute values and text escaped.
+// An element closed with nothing inside is written as <name/>.
+class XmlOut
+{
+public:
+    explicit XmlOut(QByteArray& out) : m_out(out) {}
+
+    void start(const char* name)
+    {
+        close();
+        m_out += '<';
+        m_out += name;
+        m_names.push_back(name);
+        m_open = Open::Start;
+    }
+    void empty(const char* name)
+    {
+        close();
+        m_out += '<';
+        m_out += name;
+        m_open = Open::Empty;
+    }
+    void end()
+    {
+        const char* name = m_names.back();
+        m_names.pop_back();
+        if (m_open == Open::Start) {
+            m_out += "/>";
+            m_open = Open::None;
+            return;
+        }
+        close();
+        m_out += "</";
+        m_out += name;
+        m_out += '>';
+    }
+    // An attribute of the element just started; the value is ASCII without anything to escape.
+    void attr(const char* name, const char* value)
+    {
+        m_out += ' ';
+        m_out += name;
+        m_out += "=\"";
+        m_out += value;
+        m_out += '"';
+    }
+    void attr(const char* name, const QByteArray& value) { attr(name, value.constData()); }
+    void attr(const char* name, const QString& value)
+    {
+        m_out += ' ';
+        m_out += name;
+        m_out += "=\"";
+        escaped(value, true);
+        m_out += '"';
+    }
+    void text(const QString& value)
+    {
+        close();
+        escaped(value, false);
+    }
+    // Whole elements written before.
+    void raw(const QByteArray& xml)
+    {
+        close();
+        m_out += xml;
+    }
+
+private:
+    enum class Open { None, Start, Empty };
+
+    void close()
+    {
+        if (m_open == Open::Start)
+            m_out += '>';
+        else if (m_open == Open::Empty)
+            m_out += "/>";
+        m_open = Open::None;
+    }
+
+    // In attribute values tabs and line ends are written as references, so that they read back as they were.
+    void escaped(const QString& value, bool attribute)
+    {
+        const QByteArray utf8 = value.toUtf8();
+        const char* p = utf8.constData();
+        const char* end = p + utf8.size();
+        const char* run = p;
+        for (; p < end; ++p) {
+            const char* entity;
+            switch (*p) {
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
+            case '&':
+                entity = "&amp;";
+                break;
+            case '"':
+                entity = "&quot;";
+                break;
+            case '\t':
+                entity = attribute ? "&#9;" : nullptr;
+                break;
+            case '\n':
+                entity = attribute ? "&#10;" : nullptr;
+                break;
+            case '\r':
+                entity = attribute ? "&#13;" : nullptr;
+                break;
+            default:
+                entity = nullptr;
+            }
+            if (!entity)
+                continue;
+            m_out.append(run, p - run);
+            m_out += entity;
+            run = p + 1;
+        }
+        m_out.append(run, end - run);
+    }
+
+    QByteArray& m_out;
+    std::vector<const char*> m_names;
+    Open m_open = Open::None;
+};
+
 class Writer
 {
 public:
@@ -77,35 +197,36 @@ public:
     QByteArray document()
     {
         QByteArray out;
-        QXmlStreamWriter x(&out);
+        out.reserve(4096);
+        XmlOut x(out);
         m_x = &x;
-        x.writeStartDocument(QStringLiteral("1.0"), true);
-        x.writeNamespace(kW, QStringLiteral("w"));
-        x.writeNamespace(kR, QStringLiteral("r"));
-        x.writeNamespace(kWp, QStringLiteral("wp"));
-        x.writeNamespace(kA, QStringLiteral("a"));
-        x.writeNamespace(kPic, QStringLiteral("pic"));
-        x.writeStartElement(kW, QStringLiteral("document"));
-        x.writeStartElement(kW, QStringLiteral("body"));
+        out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+        x.start("w:document");
+        x.attr("xmlns:w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+        x.attr("xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+        x.attr("xmlns:wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+        x.attr("xmlns:a", "http://schemas.openxmlformats.org/drawingml/2006/main");
+        x.attr("xmlns:pic", "http://schemas.openxmlformats.org/drawingml/2006/picture");
+        x.start("w:body");
         items(m_tree.items);
         if (m_tree.items.isEmpty() || m_tree.items.last().isTable())
-            x.writeEmptyElement(kW, QStringLiteral("p"));
-        x.writeStartElement(kW, QStringLiteral("sectPr"));
-        x.writeEmptyElement(kW, QStringLiteral("pgSz"));
-        wattr("w", QString::number(m_page.width));
-        wattr("h", QString::number(m_page.height));
-        x.writeEmptyElement(kW, QStringLiteral("pgMar"));
-        wattr("top", QString::number(m_page.marginTop));
-        wattr("right", QString::number(m_page.marginRight));
-        wattr("bottom", QString::number(m_page.marginBottom));
-        wattr("left", QString::number(m_page.marginLeft));
-        wattr("header", QStringLiteral("851"));
-        wattr("footer", QStringLiteral("992"));
-        wattr("gutter", QStringLiteral("0"));
-        x.writeEndElement(); // sectPr
-        x.writeEndElement(); // body
-        x.writeEndElement(); // document
-        x.writeEndDocument();
+            x.empty("w:p");
+        x.start("w:sectPr");
+        x.empty("w:pgSz");
+        x.attr("w:w", QByteArray::number(m_page.width));
+        x.attr("w:h", QByteArray::number(m_page.height));
+        x.empty("w:pgMar");
+        x.attr("w:top", QByteArray::number(m_page.marginTop));
+        x.attr("w:right", QByteArray::number(m_page.marginRight));
+        x.attr("w:bottom", QByteArray::number(m_page.marginBottom));
+        x.attr("w:left", QByteArray::number(m_page.marginLeft));
+        x.attr("w:header", "851");
+        x.attr("w:footer", "992");
+        x.attr("w:gutter", "0");
+        x.end(); // sectPr
+        x.end(); // body
+        x.end(); // document
+        out += '\n';
         return out;
     }
 
@@ -113,40 +234,37 @@ public:
     QByteArray relationships()
     {
         QByteArray out;
-        QXmlStreamWriter x(&out);
-        x.writeStartDocument(QStringLiteral("1.0"), true);
-        x.writeDefaultNamespace(kRelNs);
-        x.writeStartElement(kRelNs, QStringLiteral("Relationships"));
-        auto rel = [&](const QString& id, const QString& type, const QString& target) {
-            x.writeEmptyElement(kRelNs, QStringLiteral("Relationship"));
-            x.writeAttribute(QStringLiteral("Id"), id);
-            x.writeAttribute(QStringLiteral("Type"), type);
-            x.writeAttribute(QStringLiteral("Target"), target);
+        XmlOut x(out);
+        out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+        x.start("Relationships");
+        x.attr("xmlns", "http://schemas.openxmlformats.org/package/2006/relationships");
+        auto rel = [&](const QString& id, const char* type, const QString& target) {
+            x.empty("Relationship");
+            x.attr("Id", id);
+            x.attr("Type", type);
+            x.attr("Target", target);
         };
-        rel(QStringLiteral("rIdStyles"),
-            QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"),
+        rel(QStringLiteral("rIdStyles"), "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles",
             QStringLiteral("styles.xml"));
         rel(QStringLiteral("rIdSettings"),
-            QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings"),
+            "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings",
             QStringLiteral("settings.xml"));
         for (auto it = m_imageIds.cbegin(); it != m_imageIds.cend(); ++it)
-            rel(it.value(), QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"),
+            rel(it.value(), "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
                 QStringLiteral("media/") + m_imageFiles.value(it.key()));
-        x.writeEndElement();
-        x.writeEndDocument();
+        x.end();
+        out += '\n';
         return out;
     }
 
     QMap<QString, QString> imageFiles() const { return m_imageFiles; } // resource name -> file name
 
 private:
-    void wattr(const char* name, const QString& value) { m_x->writeAttribute(kW, QString::fromLatin1(name), value); }
-
-    void empty(const char* name, const QString& val = QString())
+    void empty(const char* name) { m_x->empty(name); }
+    void empty(const char* name, const char* val)
     {
-        m_x->writeEmptyElement(kW, QString::fromLatin1(name));
-        if (!val.isNull())
-            wattr("val", val);
+        m_x->empty(name);
+        m_x->attr("w:val", val);
     }
 
     void items(const QVector<Item>& list)
@@ -159,105 +277,150 @@ private:
         }
     }
 
+    // A document uses a handful of character formats for thousands of runs and marks: each one's properties
+    // are written once and copied after that.
     void runProps(const QTextCharFormat& f)
     {
-        QXmlStreamWriter& x = *m_x;
-        x.writeStartElement(kW, QStringLiteral("rPr"));
+        for (const auto& [format, xml] : m_runProps)
+            if (format == f) {
+                m_x->raw(xml);
+                return;
+            }
+        QByteArray xml;
+        XmlOut x(xml);
+        writeRunProps(x, f);
+        if (m_runProps.size() < 32)
+            m_runProps.append({f, xml});
+        m_x->raw(xml);
+    }
+
+    void writeRunProps(XmlOut& x, const QTextCharFormat& f)
+    {
+        x.start("w:rPr");
         const QString latin = latinFontName(f), east = eastAsiaFontName(f);
         if (!latin.isEmpty() || !east.isEmpty()) {
-            x.writeEmptyElement(kW, QStringLiteral("rFonts"));
+            x.empty("w:rFonts");
             if (!latin.isEmpty()) {
-                wattr("ascii", latin);
-                wattr("hAnsi", latin);
+                x.attr("w:ascii", latin);
+                x.attr("w:hAnsi", latin);
             }
             if (!east.isEmpty())
-                wattr("eastAsia", east);
+                x.attr("w:eastAsia", east);
         }
         if (f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() >= QFont::Bold)
-            empty("b");
+            x.empty("w:b");
         if (f.fontItalic())
-            empty("i");
+            x.empty("w:i");
         if (f.hasProperty(QTextFormat::FontPointSize)) {
-            const QString half = QString::number(qRound(f.fontPointSize() * 2));
-            empty("sz", half);
-            empty("szCs", half);
+            const QByteArray half = QByteArray::number(qRound(f.fontPointSize() * 2));
+            x.empty("w:sz");
+            x.attr("w:val", half);
+            x.empty("w:szCs");
+            x.attr("w:val", half);
         }
-        if (f.fontUnderline())
-            empty("u", QStringLiteral("single"));
-        x.writeEndElement();
+        if (f.fontUnderline()) {
+            x.empty("w:u");
+            x.attr("w:val", "single");
+        }
+        x.end();
     }
 
     void paragraph(const Paragraph& p)
     {
-        QXmlStreamWriter& x = *m_x;
-        x.writeStartElement(kW, QStringLiteral("p"));
-        x.writeStartElement(kW, QStringLiteral("pPr"));
-        const QTextBlockFormat& f = p.format;
+        XmlOut& x = *m_x;
+        x.start("w:p");
+        paragraphProps(p.format, p.markFormat);
+        for (const Run& r : p.runs)
+            run(r);
+        x.end(); // p
+    }
+
+    // Like character formats, the few paragraph formats and marks of a document are written once each.
+    void paragraphProps(const QTextBlockFormat& f, const QTextCharFormat& mark)
+    {
+        for (const auto& [format, markFormat, xml] : m_paraProps)
+            if (format == f && markFormat == mark) {
+                m_x->raw(xml);
+                return;
+            }
+        QByteArray xml;
+        XmlOut x(xml);
+        x.start("w:pPr");
         if (f.boolProperty(PropKeepWithNext))
-            empty("keepNext");
+            x.empty("w:keepNext");
         if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-            empty("pageBreakBefore");
+            x.empty("w:pageBreakBefore");
         const double left = doubleProp(f, PropLeftIndent, 0), right = doubleProp(f, PropRightIndent, 0);
         const double first = doubleProp(f, PropFirstLineIndent, 0);
         if (left != 0 || right != 0 || first != 0) {
-            x.writeEmptyElement(kW, QStringLiteral("ind"));
+            x.empty("w:ind");
             if (left != 0)
-                wattr("left", twipsText(left));
+                x.attr("w:left", twipsText(left));
             if (right != 0)
-                wattr("right", twipsText(right));
+                x.attr("w:right", twipsText(right));
             if (first > 0)
-                wattr("firstLine", twipsText(first));
+                x.attr("w:firstLine", twipsText(first));
             else if (first < 0)
-                wattr("hanging", twipsText(-first));
+                x.attr("w:hanging", twipsText(-first));
         }
         const Qt::Alignment a = f.alignment();
-        if (a & Qt::AlignHCenter)
-            empty("jc", QStringLiteral("center"));
-        else if (a & Qt::AlignRight)
-            empty("jc", QStringLiteral("right"));
-        else if (a & Qt::AlignJustify)
-            empty("jc", QStringLiteral("both"));
-        runProps(p.markFormat);
-        x.writeEndElement(); // pPr
-        for (const Run& r : p.runs)
-            run(r);
-        x.writeEndElement(); // p
+        const char* jc = a & Qt::AlignHCenter   ? "center"
+                         : a & Qt::AlignRight   ? "right"
+                         : a & Qt::AlignJustify ? "both"
+                                                : nullptr;
+        if (jc) {
+            x.empty("w:jc");
+            x.attr("w:val", jc);
+        }
+        XmlOut* outer = m_x;
+        m_x = &x;
+        runProps(mark);
+        m_x = outer;
+        x.end(); // pPr
+        if (m_paraProps.size() < 32)
+            m_paraProps.append({f, mark, xml});
+        m_x->raw(xml);
     }
 
     void run(const Run& r)
     {
-        QXmlStreamWriter& x = *m_x;
+        XmlOut& x = *m_x;
         if (r.format.isImageFormat()) {
             for (QChar c : r.text)
                 if (c == QChar::ObjectReplacementCharacter)
                     image(r.format.toImageFormat());
             return;
         }
-        x.writeStartElement(kW, QStringLiteral("r"));
+        x.start("w:r");
         runProps(r.format);
-        QString pending;
-        auto flush = [&] {
-            if (pending.isEmpty())
-                return;
-            x.writeStartElement(kW, QStringLiteral("t"));
-            x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            x.writeCharacters(xmlSafe(pending));
-            x.writeEndElement();
-            pending.clear();
+        // The text between tabs and line breaks, written a piece at a time; object characters are left out.
+        const QString text = r.text.contains(QChar::ObjectReplacementCharacter)
+                                 ? QString(r.text).remove(QChar::ObjectReplacementCharacter)
+                                 : r.text;
+        const QChar* chars = text.constData();
+        const qsizetype size = text.size();
+        qsizetype from = 0;
+        auto flush = [&](qsizetype to) {
+            if (to > from) {
+                x.start("w:t");
+                x.attr("xml:space", "preserve");
+                x.text(xmlSafe(QString(chars + from, to - from)));
+                x.end();
+            }
+            from = to + 1;
         };
-        for (QChar c : r.text) {
+        for (qsizetype i = 0; i < size; ++i) {
+            const QChar c = chars[i];
             if (c == QLatin1Char('\t')) {
-                flush();
-                empty("tab");
+                flush(i);
+                empty("w:tab");
             } else if (c == QChar::LineSeparator) {
-                flush();
-                empty("br");
-            } else if (c != QChar::ObjectReplacementCharacter) {
-                pending += c;
+                flush(i);
+                empty("w:br");
             }
         }
-        flush();
-        x.writeEndElement(); // r
+        flush(size);
+        x.end(); // r
     }
 
     void image(const QTextImageFormat& f)
@@ -275,97 +438,97 @@ private:
         const int n = ++m_drawings;
         const double wPt = doubleProp(f, PropImageWidthPt, f.width() * 72.0 / 96.0);
         const double hPt = doubleProp(f, PropImageHeightPt, f.height() * 72.0 / 96.0);
-        const QString cx = QString::number(qRound64(wPt * 12700)), cy = QString::number(qRound64(hPt * 12700));
-        QXmlStreamWriter& x = *m_x;
-        x.writeStartElement(kW, QStringLiteral("r"));
-        x.writeStartElement(kW, QStringLiteral("drawing"));
-        x.writeStartElement(kWp, QStringLiteral("inline"));
+        const QByteArray cx = QByteArray::number(qRound64(wPt * 12700)), cy = QByteArray::number(qRound64(hPt * 12700));
+        XmlOut& x = *m_x;
+        x.start("w:r");
+        x.start("w:drawing");
+        x.start("wp:inline");
         for (const char* d : {"distT", "distB", "distL", "distR"})
-            x.writeAttribute(QString::fromLatin1(d), QStringLiteral("0"));
-        x.writeEmptyElement(kWp, QStringLiteral("extent"));
-        x.writeAttribute(QStringLiteral("cx"), cx);
-        x.writeAttribute(QStringLiteral("cy"), cy);
-        x.writeEmptyElement(kWp, QStringLiteral("docPr"));
-        x.writeAttribute(QStringLiteral("id"), QString::number(n));
-        x.writeAttribute(QStringLiteral("name"), QStringLiteral("图片 %1").arg(n));
-        x.writeStartElement(kA, QStringLiteral("graphic"));
-        x.writeStartElement(kA, QStringLiteral("graphicData"));
-        x.writeAttribute(QStringLiteral("uri"), kPic);
-        x.writeStartElement(kPic, QStringLiteral("pic"));
-        x.writeStartElement(kPic, QStringLiteral("nvPicPr"));
-        x.writeEmptyElement(kPic, QStringLiteral("cNvPr"));
-        x.writeAttribute(QStringLiteral("id"), QString::number(n));
-        x.writeAttribute(QStringLiteral("name"), m_imageFiles.value(f.name()));
-        x.writeEmptyElement(kPic, QStringLiteral("cNvPicPr"));
-        x.writeEndElement(); // nvPicPr
-        x.writeStartElement(kPic, QStringLiteral("blipFill"));
-        x.writeEmptyElement(kA, QStringLiteral("blip"));
-        x.writeAttribute(kR, QStringLiteral("embed"), id);
-        x.writeStartElement(kA, QStringLiteral("stretch"));
-        x.writeEmptyElement(kA, QStringLiteral("fillRect"));
-        x.writeEndElement(); // stretch
-        x.writeEndElement(); // blipFill
-        x.writeStartElement(kPic, QStringLiteral("spPr"));
-        x.writeStartElement(kA, QStringLiteral("xfrm"));
-        x.writeEmptyElement(kA, QStringLiteral("off"));
-        x.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
-        x.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-        x.writeEmptyElement(kA, QStringLiteral("ext"));
-        x.writeAttribute(QStringLiteral("cx"), cx);
-        x.writeAttribute(QStringLiteral("cy"), cy);
-        x.writeEndElement(); // xfrm
-        x.writeStartElement(kA, QStringLiteral("prstGeom"));
-        x.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
-        x.writeEmptyElement(kA, QStringLiteral("avLst"));
-        x.writeEndElement(); // prstGeom
-        x.writeEndElement(); // spPr
-        x.writeEndElement(); // pic
-        x.writeEndElement(); // graphicData
-        x.writeEndElement(); // graphic
-        x.writeEndElement(); // inline
-        x.writeEndElement(); // drawing
-        x.writeEndElement(); // r
+            x.attr(d, "0");
+        x.empty("wp:extent");
+        x.attr("cx", cx);
+        x.attr("cy", cy);
+        x.empty("wp:docPr");
+        x.attr("id", QByteArray::number(n));
+        x.attr("name", QStringLiteral("图片 %1").arg(n));
+        x.start("a:graphic");
+        x.start("a:graphicData");
+        x.attr("uri", "http://schemas.openxmlformats.org/drawingml/2006/picture");
+        x.start("pic:pic");
+        x.start("pic:nvPicPr");
+        x.empty("pic:cNvPr");
+        x.attr("id", QByteArray::number(n));
+        x.attr("name", m_imageFiles.value(f.name()));
+        x.empty("pic:cNvPicPr");
+        x.end(); // nvPicPr
+        x.start("pic:blipFill");
+        x.empty("a:blip");
+        x.attr("r:embed", id);
+        x.start("a:stretch");
+        x.empty("a:fillRect");
+        x.end(); // stretch
+        x.end(); // blipFill
+        x.start("pic:spPr");
+        x.start("a:xfrm");
+        x.empty("a:off");
+        x.attr("x", "0");
+        x.attr("y", "0");
+        x.empty("a:ext");
+        x.attr("cx", cx);
+        x.attr("cy", cy);
+        x.end(); // xfrm
+        x.start("a:prstGeom");
+        x.attr("prst", "rect");
+        x.empty("a:avLst");
+        x.end(); // prstGeom
+        x.end(); // spPr
+        x.end(); // pic
+        x.end(); // graphicData
+        x.end(); // graphic
+        x.end(); // inline
+        x.end(); // drawing
+        x.end(); // r
     }
 
     void table(const TableTree& t)
     {
-        QXmlStreamWriter& x = *m_x;
-        x.writeStartElement(kW, QStringLiteral("tbl"));
-        x.writeStartElement(kW, QStringLiteral("tblPr"));
-        x.writeEmptyElement(kW, QStringLiteral("tblW"));
-        wattr("w", QStringLiteral("0"));
-        wattr("type", QStringLiteral("auto"));
+        XmlOut& x = *m_x;
+        x.start("w:tbl");
+        x.start("w:tblPr");
+        x.empty("w:tblW");
+        x.attr("w:w", "0");
+        x.attr("w:type", "auto");
         const double indent = doubleProp(t.format, PropTableIndent, 0);
         if (indent != 0) {
-            x.writeEmptyElement(kW, QStringLiteral("tblInd"));
-            wattr("w", twipsText(indent));
-            wattr("type", QStringLiteral("dxa"));
+            x.empty("w:tblInd");
+            x.attr("w:w", twipsText(indent));
+            x.attr("w:type", "dxa");
         }
         const bool borders = !t.format.hasProperty(PropTableBorders) || t.format.boolProperty(PropTableBorders);
-        x.writeStartElement(kW, QStringLiteral("tblBorders"));
-        for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
-            x.writeEmptyElement(kW, QString::fromLatin1(side));
+        x.start("w:tblBorders");
+        for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
+            x.empty(side);
             if (borders) {
-                wattr("val", QStringLiteral("single"));
-                wattr("sz", QStringLiteral("4"));
-                wattr("space", QStringLiteral("0"));
-                wattr("color", QStringLiteral("auto"));
+                x.attr("w:val", "single");
+                x.attr("w:sz", "4");
+                x.attr("w:space", "0");
+                x.attr("w:color", "auto");
             } else {
-                wattr("val", QStringLiteral("none"));
+                x.attr("w:val", "none");
             }
         }
-        x.writeEndElement(); // tblBorders
-        x.writeEmptyElement(kW, QStringLiteral("tblLayout"));
-        wattr("type", QStringLiteral("fixed"));
-        x.writeStartElement(kW, QStringLiteral("tblCellMar"));
-        x.writeEmptyElement(kW, QStringLiteral("left"));
-        wattr("w", twipsText(doubleProp(t.format, PropCellMarginLeft, kDefaultCellMargin)));
-        wattr("type", QStringLiteral("dxa"));
-        x.writeEmptyElement(kW, QStringLiteral("right"));
-        wattr("w", twipsText(doubleProp(t.format, PropCellMarginRight, kDefaultCellMargin)));
-        wattr("type", QStringLiteral("dxa"));
-        x.writeEndElement(); // tblCellMar
-        x.writeEndElement(); // tblPr
+        x.end(); // tblBorders
+        x.empty("w:tblLayout");
+        x.attr("w:type", "fixed");
+        x.start("w:tblCellMar");
+        x.empty("w:left");
+        x.attr("w:w", twipsText(doubleProp(t.format, PropCellMarginLeft, kDefaultCellMargin)));
+        x.attr("w:type", "dxa");
+        x.empty("w:right");
+        x.attr("w:w", twipsText(doubleProp(t.format, PropCellMarginRight, kDefaultCellMargin)));
+        x.attr("w:type", "dxa");
+        x.end(); // tblCellMar
+        x.end(); // tblPr
 
         QVector<double> widths = t.columnWidths;
         if (widths.size() != t.columns) {
@@ -373,24 +536,21 @@ private:
             for (int c = 0; c < t.columns; ++c)
                 widths.append(m_page.textWidthPt() / qMax(1, t.columns));
         }
-        x.writeStartElement(kW, QStringLiteral("tblGrid"));
+        x.start("w:tblGrid");
         for (double w : widths) {
-            x.writeEmptyElement(kW, QStringLiteral("gridCol"));
-            wattr("w", twipsText(w));
+            x.empty("w:gridCol");
+            x.attr("w:w", twipsText(w));
         }
-        x.writeEndElement();
+        x.end();
 
-        // Cell origins by place; the places a merged cell covers further down get "continue" cells.
-        QHash<int, const CellTree*> at;
-        for (const CellTree& c : t.cells)
-            at.insert(c.row * t.columns + c.column, &c);
+        // The places a merged cell covers further down get "continue" cells.
         QVector<const CellTree*> cover(t.rows * t.columns, nullptr);
         for (const CellTree& c : t.cells)
             for (int r = c.row; r < qMin(t.rows, c.row + c.rowSpan); ++r)
                 for (int k = c.column; k < qMin(t.columns, c.column + c.columnSpan); ++k)
                     cover[r * t.columns + k] = &c;
         for (int r = 0; r < t.rows; ++r) {
-            x.writeStartElement(kW, QStringLiteral("tr"));
+            x.start("w:tr");
             for (int c = 0; c < t.columns;) {
                 const CellTree* cell = cover[r * t.columns + c];
                 if (!cell) {
@@ -406,35 +566,37 @@ private:
                 cellElement(w, span, vMerge, cell->row == r ? cell->items : QVector<Item>{});
                 c += span;
             }
-            x.writeEndElement(); // tr
+            x.end(); // tr
         }
-        x.writeEndElement(); // tbl
+        x.end(); // tbl
     }
 
     void cellElement(double width, int span, int vMerge, const QVector<Item>& content)
     {
-        QXmlStreamWriter& x = *m_x;
-        x.writeStartElement(kW, QStringLiteral("tc"));
-        x.writeStartElement(kW, QStringLiteral("tcPr"));
-        x.writeEmptyElement(kW, QStringLiteral("tcW"));
-        wattr("w", twipsText(width));
-        wattr("type", QStringLiteral("dxa"));
+        XmlOut& x = *m_x;
+        x.start("w:tc");
+        x.start("w:tcPr");
+        x.empty("w:tcW");
+        x.attr("w:w", twipsText(width));
+        x.attr("w:type", "dxa");
         if (span > 1)
-            empty("gridSpan", QString::number(span));
+            empty("w:gridSpan", QByteArray::number(span).constData());
         if (vMerge == 1)
-            empty("vMerge", QStringLiteral("restart"));
+            empty("w:vMerge", "restart");
         else if (vMerge == 2)
-            empty("vMerge");
-        x.writeEndElement(); // tcPr
+            empty("w:vMerge");
+        x.end(); // tcPr
         items(content);
         if (content.isEmpty() || content.last().isTable())
-            x.writeEmptyElement(kW, QStringLiteral("p"));
-        x.writeEndElement(); // tc
+            x.empty("w:p");
+        x.end(); // tc
     }
 
     const DocTree& m_tree;
     PageSetup m_page;
-    QXmlStreamWriter* m_x = nullptr;
+    XmlOut* m_x = nullptr;
+    QList<std::pair<QTextCharFormat, QByteArray>> m_runProps;
+    QList<std::tuple<QTextBlockFormat, QTextCharFormat, QByteArray>> m_paraProps;
     QMap<QString, QString> m_imageIds;   // resource name -> relationship id
     QMap<QString, QString> m_imageFiles; // resource name -> media file name
     int m_drawings = 0;

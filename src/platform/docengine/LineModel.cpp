@@ -63,14 +63,62 @@ bool isFullWidth(uint c)
 
 bool isClosingPunctuation(QChar c)
 {
-    static const QString closing = QStringLiteral("，。、；：？！）》」』】〕〉”’…,.;:?!)]}%·");
-    return closing.contains(c);
+    // ，。、；：？！）》」』】〕〉”’…,.;:?!)]}%·
+    switch (c.unicode()) {
+    case u'\uFF0C':
+    case u'\u3002':
+    case u'\u3001':
+    case u'\uFF1B':
+    case u'\uFF1A':
+    case u'\uFF1F':
+    case u'\uFF01':
+    case u'\uFF09':
+    case u'\u300B':
+    case u'\u300D':
+    case u'\u300F':
+    case u'\u3011':
+    case u'\u3015':
+    case u'\u3009':
+    case u'\u201D':
+    case u'\u2019':
+    case u'\u2026':
+    case u',':
+    case u'.':
+    case u';':
+    case u':':
+    case u'?':
+    case u'!':
+    case u')':
+    case u']':
+    case u'}':
+    case u'%':
+    case u'\u00B7':
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool isOpeningPunctuation(QChar c)
 {
-    static const QString opening = QStringLiteral("（《「『【〔〈“‘([{");
-    return opening.contains(c);
+    // （《「『【〔〈“‘([{
+    switch (c.unicode()) {
+    case u'\uFF08':
+    case u'\u300A':
+    case u'\u300C':
+    case u'\u300E':
+    case u'\u3010':
+    case u'\u3014':
+    case u'\u3008':
+    case u'\u201C':
+    case u'\u2018':
+    case u'(':
+    case u'[':
+    case u'{':
+        return true;
+    default:
+        return false;
+    }
 }
 
 static bool isBlank(QChar c)
@@ -89,6 +137,7 @@ LineModel::LineModel(QTextDocument* doc) : QObject(doc), m_doc(doc)
     connect(doc, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
         if (m_ignoringChanges)
             return;
+        ++m_generation;
         m_tables.clear();
         QTextBlock b = m_doc->findBlock(from);
         const QTextBlock last = m_doc->findBlock(from + added);
@@ -104,6 +153,7 @@ LineModel::LineModel(QTextDocument* doc) : QObject(doc), m_doc(doc)
 void LineModel::setPage(const PageSetup& page)
 {
     m_page = page;
+    ++m_generation;
     m_tables.clear();
 }
 
@@ -169,34 +219,45 @@ QTextTableCell LineModel::cellAtX(QTextTable* table, int row, double x)
 
 const LineModel::BlockLayout& LineModel::layout(const QTextBlock& block)
 {
-    const double width = containerWidth(containerOf(m_doc, block.position()));
     auto* data = static_cast<LayoutData*>(block.userData());
-    if (data && data->layout.width == width)
+    if (data && data->layout.generation == m_generation)
         return data->layout;
+    const double width = containerWidth(containerOf(m_doc, block.position()));
+    if (data && data->layout.width == width) {
+        data->layout.generation = m_generation;
+        return data->layout;
+    }
     if (!data) {
         data = new LayoutData;
         QTextBlock(block).setUserData(data);
     }
     compute(block, data->layout, width);
+    data->layout.generation = m_generation;
     return data->layout;
 }
 
 void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
 {
-    const QString text = block.text();
-    const int n = text.size();
+    // The text is gathered from the fragments, which follow each other from the block's start.
+    const int n = block.length() - 1;
+    l.text.clear();
+    l.text.reserve(n);
+    const QString& text = l.text;
     l.width = width;
     l.advance.fill(0, n);
     l.lineStarts = {0};
     l.lineOffset.clear();
     QVector<bool> isTab(n, false);
 
+    int next = 0;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
         const QTextCharFormat fmt = frag.charFormat();
         const double em = fontSizeOf(fmt);
-        const QString t = frag.text();
-        const int base = frag.position() - block.position();
+        const int base = next;
+        l.text += frag.text();
+        next = l.text.size();
+        const QStringView t = QStringView(text).mid(base, qMax(0, qMin(next, n) - base));
         for (int j = 0; j < t.size(); ++j) {
             const QChar ch = t.at(j);
             float w;
@@ -333,7 +394,7 @@ LineModel::Line LineModel::lineAt(int position, bool endOfLine)
     }
     // A position at a soft wrap belongs to the line it ends only when asked; after a line break it never does.
     if (endOfLine && index + 1 < l.lineStarts.size() && l.lineStarts[index + 1] == rel && rel > 0 &&
-        block.text().at(rel - 1) == QChar::LineSeparator)
+        l.text.at(rel - 1) == QChar::LineSeparator)
         index += 1;
     return {block, index};
 }
@@ -361,7 +422,7 @@ LineModel::Landing LineModel::endKeyPosition(const Line& line)
     const int end = lineEnd(line);
     if (isLastLineOfBlock(line))
         return {end, false};
-    const QString text = line.block.text();
+    const QString& text = layout(line.block).text;
     const int rel = end - line.block.position();
     if (rel > 0 && text.at(rel - 1) == QChar::LineSeparator)
         return {end - 1, false};
@@ -372,7 +433,7 @@ QString LineModel::lineText(const Line& line)
 {
     const int s = lineStart(line) - line.block.position();
     const int e = lineEnd(line) - line.block.position();
-    QString t = line.block.text().mid(s, e - s);
+    QString t = layout(line.block).text.mid(s, e - s);
     t.remove(QChar::LineSeparator);
     return t;
 }
@@ -395,7 +456,7 @@ LineModel::Landing LineModel::landingAt(const Line& line, double x)
     const int s = l.lineStarts.value(line.index);
     const bool last = line.index + 1 >= l.lineStarts.size();
     const int boundary = last ? line.block.length() - 1 : l.lineStarts[line.index + 1];
-    const QString text = line.block.text();
+    const QString& text = l.text;
     bool softWrap = !last && boundary > 0 && text.at(boundary - 1) != QChar::LineSeparator;
     const int maxRel = last ? boundary : (softWrap ? boundary : boundary - 1);
     double cx = containerLeft(containerOf(m_doc, base)) + l.lineOffset.value(line.index);

@@ -72,7 +72,9 @@ public:
 private:
     struct BlockLayout
     {
+        quint64 generation = 0; // m_generation when the width was last found right
         double width = -1;
+        QString text;            // the block's text
         QVector<int> lineStarts; // offsets in the block
         QVector<float> advance;  // per character of the block's text
         QVector<float> lineOffset;
@@ -105,6 +107,9 @@ private:
     PageSetup m_page;
     QHash<const QTextTable*, TableGeometry> m_tables;
     bool m_ignoringChanges = false;
+    // Counts changes of the document and the page: a layout checked since the last one needs no new look at its
+    // container's width.
+    quint64 m_generation = 1;
 };
 
 } // namespace docengine

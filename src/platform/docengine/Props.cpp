@@ -7,10 +7,13 @@ namespace docengine {
 
 QTextCharFormat plainCharFormat(const QTextCharFormat& f)
 {
-    // Copies and moves ask for the same few formats again and again; the last answer is kept.
-    static thread_local QTextCharFormat lastIn, lastOut;
-    if (f == lastIn)
-        return lastOut;
+    // Copies, moves and saving ask for the same few formats again and again, a paragraph's mark and its runs in
+    // turn: the last few answers are kept.
+    static thread_local QTextCharFormat lastIn[4], lastOut[4];
+    static thread_local int next = 0;
+    for (int i = 0; i < 4; ++i)
+        if (f == lastIn[i])
+            return lastOut[i];
     QTextCharFormat out;
     for (int p : {int(PropFontLatin), int(PropFontEastAsia)})
         if (f.hasProperty(p))
@@ -25,8 +28,9 @@ QTextCharFormat plainCharFormat(const QTextCharFormat& f)
         out.setFontItalic(f.fontItalic());
     if (f.hasProperty(QTextFormat::TextUnderlineStyle) || f.hasProperty(QTextFormat::FontUnderline))
         out.setFontUnderline(f.fontUnderline());
-    lastIn = f;
-    lastOut = out;
+    lastIn[next] = f;
+    lastOut[next] = out;
+    next = (next + 1) % 4;
     return out;
 }
 
@@ -60,30 +64,33 @@ QString eastAsiaFontName(const QTextCharFormat& f)
     return f.stringProperty(PropFontEastAsia);
 }
 
-void setMarkFormat(QTextCursor& cursor, const QTextCharFormat& format)
+QTextCharFormat markFormatFor(const QTextCharFormat& current, const QTextCharFormat& format)
 {
     // Building a document sets the marks of thousands of paragraphs from a handful of formats: the last
-    // result is kept, and a mark that already has the format is left alone.
+    // result is kept.
     static thread_local QTextCharFormat lastCurrent, lastFormat, lastResult;
+    if (current == lastCurrent && format == lastFormat)
+        return lastResult;
+    QTextCharFormat f = current;
+    for (int p : {int(PropFontLatin), int(PropFontEastAsia), int(QTextFormat::FontFamilies),
+                  int(QTextFormat::FontFamily), int(QTextFormat::FontPointSize), int(QTextFormat::FontWeight),
+                  int(QTextFormat::FontItalic), int(QTextFormat::FontUnderline), int(QTextFormat::TextUnderlineStyle)})
+        f.clearProperty(p);
+    const QTextCharFormat plain = plainCharFormat(format);
+    const QMap<int, QVariant> props = plain.properties();
+    for (auto it = props.cbegin(); it != props.cend(); ++it)
+        f.setProperty(it.key(), it.value());
+    lastCurrent = current;
+    lastFormat = format;
+    lastResult = f;
+    return f;
+}
+
+void setMarkFormat(QTextCursor& cursor, const QTextCharFormat& format)
+{
+    // A mark that already has the format is left alone.
     const QTextCharFormat current = cursor.block().charFormat();
-    QTextCharFormat f;
-    if (current == lastCurrent && format == lastFormat) {
-        f = lastResult;
-    } else {
-        f = current;
-        for (int p : {int(PropFontLatin), int(PropFontEastAsia), int(QTextFormat::FontFamilies),
-                      int(QTextFormat::FontFamily), int(QTextFormat::FontPointSize), int(QTextFormat::FontWeight),
-                      int(QTextFormat::FontItalic), int(QTextFormat::FontUnderline),
-                      int(QTextFormat::TextUnderlineStyle)})
-            f.clearProperty(p);
-        const QTextCharFormat plain = plainCharFormat(format);
-        const QMap<int, QVariant> props = plain.properties();
-        for (auto it = props.cbegin(); it != props.cend(); ++it)
-            f.setProperty(it.key(), it.value());
-        lastCurrent = current;
-        lastFormat = format;
-        lastResult = f;
-    }
+    const QTextCharFormat f = markFormatFor(current, format);
     if (f != current)
         cursor.setBlockCharFormat(f);
 }

@@ -62,6 +62,8 @@ QString eastAsiaFontName(const QTextCharFormat& f);
 // Sets the character format of the cursor's block (its paragraph mark) without touching what Qt keeps in
 // the same format for table cells and frames: only the engine's character properties are replaced.
 void setMarkFormat(QTextCursor& cursor, const QTextCharFormat& format);
+// The paragraph mark setMarkFormat() would give a block whose mark now has the format current.
+QTextCharFormat markFormatFor(const QTextCharFormat& current, const QTextCharFormat& format);
 // Whether a font name is an East Asian family (any non-ASCII name, or a known CJK family name).
 bool isEastAsianFontName(const QString& name);
 

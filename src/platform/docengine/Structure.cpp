@@ -96,11 +96,19 @@ QTextBlock blockAfterTable(const QTextDocument* doc, const QTextTable* table)
     return doc->findBlock(table->lastPosition() + 1);
 }
 
+// A document without tables has no containers but its body and no phantom blocks: its items are its blocks.
+static bool hasNoTables(const QTextDocument* doc)
+{
+    return doc->rootFrame()->childFrames().isEmpty();
+}
+
 ItemRef nextItem(const QTextDocument* doc, const QTextBlock& block)
 {
     const QTextBlock next = block.next();
     if (!next.isValid())
         return {};
+    if (hasNoTables(doc))
+        return {next, nullptr};
     const Container own = containerOf(doc, block.position());
     const Container other = containerOf(doc, next.position());
     if (other == own) {
@@ -121,6 +129,8 @@ ItemRef previousItem(const QTextDocument* doc, const QTextBlock& block)
     const QTextBlock prev = block.previous();
     if (!prev.isValid())
         return {};
+    if (hasNoTables(doc))
+        return {prev, nullptr};
     const Container own = containerOf(doc, block.position());
     const Container other = containerOf(doc, prev.position());
     if (other == own)

@@ -285,6 +285,12 @@ bool ZipWriter::add(const QString& name, const QByteArray& data)
         m_error = QString::fromLocal8Bit(libZip().zip_strerror(m_zip));
         return false;
     }
+    // zlib's default level: libzip would otherwise take the best, which costs half again the time for a few
+    // bytes less.
+    if (zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0) {
+        m_error = QString::fromLocal8Bit(zip_strerror(m_zip));
+        return false;
+    }
     return true;
 }
 
