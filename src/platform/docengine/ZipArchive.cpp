@@ -24,6 +24,7 @@ namespace {
     X(zip_fread)                                                                                                       \
     X(zip_name_locate)                                                                                                 \
     X(zip_open_from_source)                                                                                            \
+    X(zip_set_file_compression)                                                                                        \
     X(zip_source_buffer)                                                                                               \
     X(zip_source_buffer_create)                                                                                        \
     X(zip_source_close)                                                                                                \
@@ -287,8 +288,8 @@ bool ZipWriter::add(const QString& name, const QByteArray& data)
     }
     // zlib's default level: libzip would otherwise take the best, which costs half again the time for a few
     // bytes less.
-    if (zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0) {
-        m_error = QString::fromLocal8Bit(zip_strerror(m_zip));
+    if (libZip().zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0) {
+        m_error = QString::fromLocal8Bit(libZip().zip_strerror(m_zip));
         return false;
     }
     return true;
