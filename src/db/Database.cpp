@@ -325,37 +325,6 @@ void Statement::bindColumn(int position, const Statement& source, int column)
         m_db->fail(rc);
 }
 
-void Statement::bindColumnInPlace(int position, const Statement& source, int column)
-{
-    sqlite3_stmt* from = source.m_stmt;
-    int rc = SQLITE_OK;
-    switch (sqlite3_column_type(from, column)) {
-    case SQLITE_INTEGER:
-        rc = sqlite3_bind_int64(m_stmt, position, sqlite3_column_int64(from, column));
-        break;
-    case SQLITE_FLOAT:
-        rc = sqlite3_bind_double(m_stmt, position, sqlite3_column_double(from, column));
-        break;
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(from, column));
-        rc = sqlite3_bind_text(m_stmt, position, text, sqlite3_column_bytes(from, column), SQLITE_STATIC);
-        break;
-    }
-    case SQLITE_BLOB: {
-        const void* bytes = sqlite3_column_blob(from, column);
-        const int size = sqlite3_column_bytes(from, column);
-        rc = bytes ? sqlite3_bind_blob(m_stmt, position, bytes, size, SQLITE_STATIC)
-                   : sqlite3_bind_zeroblob(m_stmt, position, 0);
-        break;
-    }
-    default:
-        rc = sqlite3_bind_null(m_stmt, position);
-        break;
-    }
-    if (rc != SQLITE_OK)
-        m_db->fail(rc);
-}
-
 // The text is encoded straight into a buffer that SQLite takes over: long texts (memos) are neither copied
 // once more nor encoded through a temporary.
 int Statement::bindText(int position, QStringView text)

@@ -46,9 +46,6 @@ public:
     // Binds the current value of a column of another statement as it stands (type, Null, text and blob bytes),
     // without going through QVariant: the fast path of table-to-table copies.
     void bindColumn(int position, const Statement& source, int column);
-    // As bindColumn, but text and blob bytes are not copied: the binding points into the source's current row,
-    // so this statement must be run before the source is stepped, reset or destroyed.
-    void bindColumnInPlace(int position, const Statement& source, int column);
 
     // Steps to the next row; false at the end. Throws DbError on failure.
     bool next();

@@ -420,15 +420,14 @@ void ProjectWriter::writeChildRows(Table& t, const QString& sourceNo, const QStr
     t.read->rewind();
 }
 
-// Binds the file's row in hand to the system fields of `out`, the project number as `targetNo`. The values
-// are not copied: `out` is run before the file's row is left.
+// Binds the file's row in hand to the system fields of `out`, the project number as `targetNo`.
 void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetNo)
 {
     for (int i = 0; i < t.systemFields.size(); ++i) {
         if (i == t.numberPosition)
             out.bind(i + 1, targetNo);
         else
-            out.bindColumnInPlace(i + 1, *t.read, i);
+            out.bindColumn(i + 1, *t.read, i);
     }
 }
 
