@@ -80,6 +80,9 @@ bool projectExists(db::Database& system, const QString& projectNo)
     return system.exists(QStringLiteral("SELECT 1 FROM \"申报书\" WHERE \"项目编号\" = ?"), {projectNo});
 }
 
+// Child rows are inserted this many at a time, one statement for several rows.
+constexpr int MaxRowsPerInsert = 4;
+
 // One table as the import reads and writes it: the matched fields, the file's rows of each project number
 // (found once, by one pass over the key field, since the file has no index), and the prepared statements.
 struct ProjectWriter::Table
@@ -102,6 +105,7 @@ struct ProjectWriter::Table
     QSet<QString> inSystem;               // a child table's project numbers in the system (and those written since)
     std::unique_ptr<db::Statement> read;
     std::unique_ptr<db::Statement> insert;
+    std::unique_ptr<db::Statement> insertMany[MaxRowsPerInsert]; // [k]: k + 1 rows in one statement
     std::unique_ptr<db::Statement> update;
     std::unique_ptr<db::Statement> remove;
 };
@@ -411,23 +415,49 @@ void ProjectWriter::writeChildRows(Table& t, const QString& sourceNo, const QStr
         t.read->rewind();
         t.read->bind(1, run.first);
         t.read->bind(2, run.last);
-        while (t.read->next()) {
-            t.insert->rewind();
-            bindRow(t, *t.insert, targetNo);
-            t.insert->exec();
+        qint64 left = run.last - run.first + 1;
+        while (left > 0) {
+            const int rows = int(std::min<qint64>(left, MaxRowsPerInsert));
+            db::Statement& out = insertStatement(t, rows);
+            out.rewind();
+            int bound = 0;
+            for (; bound < rows && t.read->next(); ++bound)
+                bindRow(t, out, targetNo, bound * int(t.systemFields.size()));
+            if (bound < rows)
+                throw db::DbError(0, QStringLiteral("数据文件中没有找到项目编号为'%1'的记录").arg(sourceNo));
+            out.exec();
+            left -= rows;
         }
     }
     t.read->rewind();
 }
 
+db::Statement& ProjectWriter::insertStatement(Table& t, int rows)
+{
+    auto& s = t.insertMany[rows - 1];
+    if (!s) {
+        QStringList marks;
+        for (int i = 0; i < t.systemFields.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        const QString row = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        QStringList values;
+        for (int r = 0; r < rows; ++r)
+            values.append(row);
+        s = std::make_unique<db::Statement>(
+            m_system, QStringLiteral("INSERT INTO main.%1 (%2) VALUES %3")
+                          .arg(db::quoteName(t.name), joinedNames(t.systemFields), values.join(QLatin1Char(','))));
+    }
+    return *s;
+}
+
 // Binds the file's row in hand to the system fields of `out`, the project number as `targetNo`.
-void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetNo)
+void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetNo, int offset)
 {
     for (int i = 0; i < t.systemFields.size(); ++i) {
         if (i == t.numberPosition)
-            out.bind(i + 1, targetNo);
+            out.bind(offset + i + 1, targetNo);
         else
-            out.bindColumn(i + 1, *t.read, i);
+            out.bindColumn(offset + i + 1, *t.read, i);
     }
 }
 

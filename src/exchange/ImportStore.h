@@ -110,7 +110,8 @@ private:
     void prepare(Table& t);
     void writeProjectRow(Table& t, const QString& sourceNo, const QString& targetNo, bool overwrite);
     void writeChildRows(Table& t, const QString& sourceNo, const QString& targetNo);
-    void bindRow(Table& t, db::Statement& out, const QString& targetNo);
+    void bindRow(Table& t, db::Statement& out, const QString& targetNo, int offset = 0);
+    db::Statement& insertStatement(Table& t, int rows);
     void writeTables(const QString& sourceNo, const QString& targetNo, bool overwrite, QString* current);
     void rewriteGroup();
 

@@ -120,6 +120,7 @@ private Q_SLOTS:
     void failureInsideAGroupTakesItsProjectOnly();
     void projectLostWhenItsGroupIsWrittenAgainIsReported();
     void projectRowsScatteredInTheFile();
+    void manyRowsOfOneProject();
     void editedNumberStoresTheProjectUnderIt();
     void numbersThatCannotNameFilesAreRefused();
     void sideFilesFollowTheBox();
@@ -602,6 +603,26 @@ void TestExchangeImport::projectRowsScatteredInTheFile()
     w.cmdImport->click();
     QCOMPARE(target.dialogs.last().message.text, closingMessage(3, 3, 0, 0));
     QCOMPARE(snapshot(target.databasePath(), numbers), exported);
+}
+
+// Child rows are written several to a statement: nine rows of a table arrive whole and in order.
+void TestExchangeImport::manyRowsOfOneProject()
+{
+    QTemporaryDir exchange;
+    QList<QVariantList> exported;
+    const QString file = exportFrom(exchange.path(), [&] {
+        insertFullProject(QStringLiteral("2023001"), QStringLiteral("2023"), 9);
+        writeSideFiles(QStringLiteral("2023001"));
+        exported = snapshot(MyGlobal::DatabasePath, {"2023001"});
+    });
+    QCOMPARE(exported.size(), 1 + 8 * 9);
+    TestProgramFolder target;
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 1, 0, 0));
+    QCOMPARE(snapshot(target.databasePath(), {"2023001"}), exported);
 }
 
 void TestExchangeImport::editedNumberStoresTheProjectUnderIt()
