@@ -132,7 +132,8 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file)
     // again for each of its many small reads.
     m_file.execute(QStringLiteral("BEGIN"));
     m_readingFile = true;
-    // The savepoint of each project journals the pages it changes; in memory that costs a copy, not a file.
+    // A savepoint (a group written again after a failure) journals the pages it changes; in memory that costs a
+    // copy, not a file.
     m_tempStore = system.scalar(QStringLiteral("PRAGMA temp_store")).toInt();
     system.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     db::Statement numbers(system, QStringLiteral("SELECT rowid, \"项目编号\" FROM \"申报书\" ORDER BY rowid"));
