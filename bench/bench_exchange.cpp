@@ -170,8 +170,7 @@ void BM_ImportWindow(benchmark::State& state)
 }
 BENCHMARK(BM_ImportWindow)->Unit(benchmark::kMillisecond)->MinTime(5);
 
-// The import's own writing of the same projects without the window: each project a savepoint, committed in
-// groups as the window does.
+// The import's own writing of the same projects without the window, committed in groups as the window does.
 void BM_ImportWriter(benchmark::State& state)
 {
     Fixture& f = fixture();

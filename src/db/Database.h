@@ -51,7 +51,11 @@ public:
     bool next();
     // Runs a statement that returns no rows; returns the number of rows changed.
     int exec();
+    // Makes the statement ready to run again, its parameters unbound.
     void reset();
+    // Makes the statement ready to run again with the values bound as they are (for a statement run many times
+    // over that binds every parameter each time).
+    void rewind();
 
     int columnCount() const;
     QString columnName(int i) const;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <optional>
 
 namespace ImportStore {
 
@@ -79,10 +80,20 @@ bool projectExists(db::Database& system, const QString& projectNo)
     return system.exists(QStringLiteral("SELECT 1 FROM \"申报书\" WHERE \"项目编号\" = ?"), {projectNo});
 }
 
+// Child rows are inserted this many at a time, one statement for several rows.
+constexpr int MaxRowsPerInsert = 4;
+
 // One table as the import reads and writes it: the matched fields, the file's rows of each project number
 // (found once, by one pass over the key field, since the file has no index), and the prepared statements.
 struct ProjectWriter::Table
 {
+    // Rows first..last of the file's table (by rowid), all of one project number.
+    struct Run
+    {
+        qint64 first = 0;
+        qint64 last = 0;
+    };
+
     QString name;
     bool isProjectTable = false;
     QString keyField;          // the file's first field whose name contains 项目编号
@@ -90,20 +101,23 @@ struct ProjectWriter::Table
     QStringList matchedFields; // the file field each of them reads
     int numberPosition = -1;   // position of 项目编号 in systemFields
     bool indexed = false;
-    QHash<QString, QList<qint64>> rowsByKey;
-    QSet<QString> inSystem; // a child table's project numbers in the system (and those written since)
+    QHash<QString, QList<Run>> runsByKey; // a project's rows, read a run at a time
+    QSet<QString> inSystem;               // a child table's project numbers in the system (and those written since)
     std::unique_ptr<db::Statement> read;
     std::unique_ptr<db::Statement> insert;
+    std::unique_ptr<db::Statement> insertMany[MaxRowsPerInsert]; // [k]: k + 1 rows in one statement
     std::unique_ptr<db::Statement> update;
     std::unique_ptr<db::Statement> remove;
 };
 
 struct ProjectWriter::Pending
 {
+    QString sourceNo;
     QString targetNo;
     bool overwrite = false;
     qint64 addedRowid = 0;
     std::vector<std::unique_ptr<files::AtomicFile>> staged;
+    QString error; // why it was lost when its group was written again; its rows are then not stored
 };
 
 namespace {
@@ -118,7 +132,8 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file)
     // again for each of its many small reads.
     m_file.execute(QStringLiteral("BEGIN"));
     m_readingFile = true;
-    // The savepoint of each project journals the pages it changes; in memory that costs a copy, not a file.
+    // A savepoint (a group written again after a failure) journals the pages it changes; in memory that costs a
+    // copy, not a file.
     m_tempStore = system.scalar(QStringLiteral("PRAGMA temp_store")).toInt();
     system.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     db::Statement numbers(system, QStringLiteral("SELECT rowid, \"项目编号\" FROM \"申报书\" ORDER BY rowid"));
@@ -178,34 +193,88 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
 {
     QString current;
     std::vector<std::unique_ptr<files::AtomicFile>> staged;
-    m_addedRowid = 0;
     try {
         m_group->open();
-        db::Transaction project(m_system);
-        for (auto& t : m_tables) {
-            current = t->name;
-            if (beforeTableForTests)
-                beforeTableForTests(current);
-            if (t->isProjectTable)
-                writeProjectRow(*t, sourceNo, targetNo, overwrite);
-            else
-                writeChildRows(*t, sourceNo, targetNo);
-        }
-        current.clear();
+        // Written straight into the group unless the group has been written again after a failure (see
+        // rewriteGroup); then each project has a savepoint of its own.
+        std::optional<db::Transaction> project;
+        if (m_savepoints)
+            project.emplace(m_system);
+        writeTables(sourceNo, targetNo, overwrite, &current);
         for (const SideCopy& copy : sideFiles)
             if (QFileInfo(copy.source).isFile() && !files::sameFile(copy.source, copy.target))
                 staged.push_back(stage(copy));
-        project.commit();
+        if (project)
+            project->commit();
     } catch (const db::DbError& e) {
         if (failure)
             *failure = {current, e.message()};
+        // Part of this project may be in the group: take the group back to the projects before it.
+        if (!m_savepoints && m_group->isOpen())
+            rewriteGroup();
         return false;
     }
     if (m_addedRowid != 0)
         m_existing.insert(targetNo, m_addedRowid);
     m_pendingFiles += int(staged.size());
-    m_pending.push_back({targetNo, overwrite, m_addedRowid, std::move(staged)});
+    m_pending.push_back({sourceNo, targetNo, overwrite, m_addedRowid, std::move(staged), {}});
     return true;
+}
+
+void ProjectWriter::writeTables(const QString& sourceNo, const QString& targetNo, bool overwrite, QString* current)
+{
+    m_addedRowid = 0;
+    for (auto& t : m_tables) {
+        *current = t->name;
+        if (beforeTableForTests)
+            beforeTableForTests(*current);
+        if (t->isProjectTable)
+            writeProjectRow(*t, sourceNo, targetNo, overwrite);
+        else
+            writeChildRows(*t, sourceNo, targetNo);
+    }
+    current->clear();
+}
+
+// A project failed part-way in a group written without savepoints. The group is rolled back and its projects
+// written again from the file, now each as a savepoint of its own, so that the failure takes its own project
+// only; the rest of the group goes on with savepoints. A project that fails again is marked lost and reported
+// when the group is settled.
+void ProjectWriter::rewriteGroup()
+{
+    for (const Pending& p : m_pending)
+        if (p.addedRowid != 0)
+            m_existing.remove(p.targetNo);
+    try {
+        m_group->rollback();
+    } catch (const db::DbError& e) {
+        // The connection is unusable: nothing of the group is stored.
+        for (Pending& p : m_pending)
+            if (p.error.isEmpty())
+                p.error = e.message();
+    }
+    m_savepoints = true;
+    for (Pending& p : m_pending) {
+        p.addedRowid = 0;
+        if (!p.error.isEmpty()) {
+            p.staged.clear();
+            continue;
+        }
+        QString current;
+        try {
+            m_group->open();
+            db::Transaction project(m_system);
+            writeTables(p.sourceNo, p.targetNo, p.overwrite, &current);
+            project.commit();
+        } catch (const db::DbError& e) {
+            p.error = current.isEmpty() ? e.message() : current + QStringLiteral("：") + e.message();
+            p.staged.clear();
+            continue;
+        }
+        p.addedRowid = m_addedRowid;
+        if (p.addedRowid != 0)
+            m_existing.insert(p.targetNo, p.addedRowid);
+    }
 }
 
 QList<Outcome> ProjectWriter::settle(bool now)
@@ -218,6 +287,7 @@ QList<Outcome> ProjectWriter::settle(bool now)
     std::vector<Pending> pending = std::move(m_pending);
     m_pending.clear();
     m_pendingFiles = 0;
+    m_savepoints = false;
     try {
         if (beforeCommitForTests)
             beforeCommitForTests();
@@ -231,11 +301,15 @@ QList<Outcome> ProjectWriter::settle(bool now)
         for (const Pending& p : pending) {
             if (p.addedRowid != 0)
                 m_existing.remove(p.targetNo);
-            outcomes.append({p.targetNo, p.overwrite, false, e.message()});
+            outcomes.append({p.targetNo, p.overwrite, false, p.error.isEmpty() ? e.message() : p.error});
         }
         return outcomes; // the temporaries are discarded with `pending`
     }
     for (Pending& p : pending) {
+        if (!p.error.isEmpty()) {
+            outcomes.append({p.targetNo, p.overwrite, false, p.error});
+            continue;
+        }
         Outcome o{p.targetNo, p.overwrite, true, {}};
         for (auto& file : p.staged)
             if (o.error.isEmpty() && !file->commit())
@@ -251,12 +325,27 @@ void ProjectWriter::prepare(Table& t)
         return;
     db::Statement scan(m_file, QStringLiteral("SELECT rowid, %1 FROM main.%2 ORDER BY rowid")
                                    .arg(db::quoteName(t.keyField), db::quoteName(t.name)));
-    while (scan.next())
-        if (!scan.isNull(1))
-            t.rowsByKey[scan.text(1)].append(scan.integer(0));
+    // A project's rows usually follow one another: one look-up per project, and one run of rows.
+    QString lastKey;
+    QList<Table::Run>* runs = nullptr;
+    while (scan.next()) {
+        if (scan.isNull(1))
+            continue;
+        const qint64 rowid = scan.integer(0);
+        const QString key = scan.text(1);
+        if (!runs || key != lastKey) {
+            runs = &t.runsByKey[key];
+            lastKey = key;
+        }
+        if (!runs->isEmpty() && runs->last().last + 1 == rowid)
+            runs->last().last = rowid;
+        else
+            runs->append({rowid, rowid});
+    }
     t.indexed = true;
-    t.read = std::make_unique<db::Statement>(m_file, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?")
-                                                         .arg(joinedNames(t.matchedFields), db::quoteName(t.name)));
+    t.read = std::make_unique<db::Statement>(
+        m_file, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
+                    .arg(joinedNames(t.matchedFields), db::quoteName(t.name)));
     QStringList marks, sets;
     for (const QString& f : t.systemFields) {
         marks.append(QStringLiteral("?"));
@@ -282,11 +371,13 @@ void ProjectWriter::prepare(Table& t)
 void ProjectWriter::writeProjectRow(Table& t, const QString& sourceNo, const QString& targetNo, bool overwrite)
 {
     prepare(t);
-    const auto rows = t.rowsByKey.value(sourceNo);
-    if (rows.isEmpty())
+    const auto runs = t.runsByKey.constFind(sourceNo);
+    if (runs == t.runsByKey.cend())
         throw db::DbError(0, QStringLiteral("数据文件中没有找到项目编号为'%1'的记录").arg(sourceNo));
-    t.read->reset();
-    t.read->bind(1, rows.first());
+    const qint64 first = runs->first().first;
+    t.read->rewind();
+    t.read->bind(1, first);
+    t.read->bind(2, first);
     if (!t.read->next())
         throw db::DbError(0, QStringLiteral("数据文件中没有找到项目编号为'%1'的记录").arg(sourceNo));
 
@@ -294,29 +385,24 @@ void ProjectWriter::writeProjectRow(Table& t, const QString& sourceNo, const QSt
     const auto existing = m_existing.constFind(targetNo);
     if (overwrite && existing != m_existing.cend()) {
         out = t.update.get();
-        out->reset();
+        out->rewind();
         out->bind(int(t.systemFields.size()) + 1, *existing);
     } else {
-        out->reset();
+        out->rewind();
     }
-    for (int i = 0; i < t.systemFields.size(); ++i) {
-        if (i == t.numberPosition)
-            out->bind(i + 1, targetNo);
-        else
-            out->bindColumn(i + 1, *t.read, i);
-    }
+    bindRow(t, *out, targetNo);
     out->exec();
     if (out == t.insert.get())
         m_addedRowid = m_system.lastInsertId();
-    t.read->reset();
+    t.read->rewind();
 }
 
 void ProjectWriter::writeChildRows(Table& t, const QString& sourceNo, const QString& targetNo)
 {
     prepare(t);
-    const auto rows = t.rowsByKey.value(sourceNo);
+    const auto runs = t.runsByKey.constFind(sourceNo);
     // A table without rows of the project leaves the project's rows in the system as they are.
-    if (rows.isEmpty())
+    if (runs == t.runsByKey.cend())
         return;
     // Only a number the table holds rows of has rows to remove.
     if (t.inSystem.contains(targetNo)) {
@@ -326,21 +412,54 @@ void ProjectWriter::writeChildRows(Table& t, const QString& sourceNo, const QStr
     } else {
         t.inSystem.insert(targetNo);
     }
-    for (qint64 rowid : rows) {
-        t.read->reset();
-        t.read->bind(1, rowid);
-        if (!t.read->next())
-            continue;
-        t.insert->reset();
-        for (int i = 0; i < t.systemFields.size(); ++i) {
-            if (i == t.numberPosition)
-                t.insert->bind(i + 1, targetNo);
-            else
-                t.insert->bindColumn(i + 1, *t.read, i);
+    for (const Table::Run& run : *runs) {
+        t.read->rewind();
+        t.read->bind(1, run.first);
+        t.read->bind(2, run.last);
+        qint64 left = run.last - run.first + 1;
+        while (left > 0) {
+            const int rows = int(std::min<qint64>(left, MaxRowsPerInsert));
+            db::Statement& out = insertStatement(t, rows);
+            out.rewind();
+            int bound = 0;
+            for (; bound < rows && t.read->next(); ++bound)
+                bindRow(t, out, targetNo, bound * int(t.systemFields.size()));
+            if (bound < rows)
+                throw db::DbError(0, QStringLiteral("数据文件中没有找到项目编号为'%1'的记录").arg(sourceNo));
+            out.exec();
+            left -= rows;
         }
-        t.insert->exec();
     }
-    t.read->reset();
+    t.read->rewind();
+}
+
+db::Statement& ProjectWriter::insertStatement(Table& t, int rows)
+{
+    auto& s = t.insertMany[rows - 1];
+    if (!s) {
+        QStringList marks;
+        for (int i = 0; i < t.systemFields.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        const QString row = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        QStringList values;
+        for (int r = 0; r < rows; ++r)
+            values.append(row);
+        s = std::make_unique<db::Statement>(
+            m_system, QStringLiteral("INSERT INTO main.%1 (%2) VALUES %3")
+                          .arg(db::quoteName(t.name), joinedNames(t.systemFields), values.join(QLatin1Char(','))));
+    }
+    return *s;
+}
+
+// Binds the file's row in hand to the system fields of `out`, the project number as `targetNo`.
+void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetNo, int offset)
+{
+    for (int i = 0; i < t.systemFields.size(); ++i) {
+        if (i == t.numberPosition)
+            out.bind(offset + i + 1, targetNo);
+        else
+            out.bindColumn(offset + i + 1, *t.read, i);
+    }
 }
 
 } // namespace ImportStore

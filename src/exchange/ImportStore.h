@@ -67,9 +67,11 @@ struct Outcome
 // (an overwritten row keeps its old value), a child table's ID is never written, and 项目编号 is the number the
 // project is stored under.
 //
-// Each project is stored whole or not at all: it is a savepoint of its own, and a failure rolls back that
-// project only. The projects are committed together (db::GroupedCommit): settle() commits them about once a
-// second, before the caller shows anything, and at the end; only then are their side files moved into place.
+// Each project is stored whole or not at all. The projects are committed together (db::GroupedCommit):
+// settle() commits them about once a second, before the caller shows anything, and at the end; only then are
+// their side files moved into place. They are written straight into the group's transaction; when one fails
+// part-way, the group is rolled back and the projects before it are written again, each as a savepoint of its
+// own, so that a failure takes its own project only.
 class ProjectWriter
 {
 public:
@@ -108,6 +110,10 @@ private:
     void prepare(Table& t);
     void writeProjectRow(Table& t, const QString& sourceNo, const QString& targetNo, bool overwrite);
     void writeChildRows(Table& t, const QString& sourceNo, const QString& targetNo);
+    void bindRow(Table& t, db::Statement& out, const QString& targetNo, int offset = 0);
+    db::Statement& insertStatement(Table& t, int rows);
+    void writeTables(const QString& sourceNo, const QString& targetNo, bool overwrite, QString* current);
+    void rewriteGroup();
 
     db::Database& m_system;
     db::Database& m_file;
@@ -117,6 +123,7 @@ private:
     struct Pending;
     std::vector<Pending> m_pending; // written since the last commit, in order
     int m_pendingFiles = 0;
+    bool m_savepoints = false; // the open group has been written again: each project is a savepoint
     std::unique_ptr<db::GroupedCommit> m_group;
     bool m_readingFile = false; // a read transaction is open on the file
     int m_tempStore = 0;        // the system connection's temp_store, given back at the end

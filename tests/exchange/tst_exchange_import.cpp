@@ -117,6 +117,10 @@ private Q_SLOTS:
     void childTablesReplacedOnlyWhereTheFileHasRows();
     void failedProjectIsRolledBackAndCounted();
     void failedCommitFailsItsGroupOnly();
+    void failureInsideAGroupTakesItsProjectOnly();
+    void projectLostWhenItsGroupIsWrittenAgainIsReported();
+    void projectRowsScatteredInTheFile();
+    void manyRowsOfOneProject();
     void editedNumberStoresTheProjectUnderIt();
     void numbersThatCannotNameFilesAreRefused();
     void sideFilesFollowTheBox();
@@ -495,6 +499,130 @@ void TestExchangeImport::failedCommitFailsItsGroupOnly()
     w.cmdImport->click();
     QVERIFY(target.dialogs.last().message.text.contains(QStringLiteral("覆盖旧记录： 2")));
     QVERIFY(QFileInfo::exists(*SideFiles::path(target.path(), "2023003", SideFiles::Kind::DetailContent)));
+}
+
+// Projects with no box between them share one transaction. A project that SQLite refuses part-way (here a
+// trigger of the system database, at its sixth table) is taken out whole; the projects before and after it in
+// the same group are stored whole.
+void TestExchangeImport::failureInsideAGroupTakesItsProjectOnly()
+{
+    QTemporaryDir exchange;
+    const QStringList numbers{"2023001", "2023002", "2023003", "2023004"};
+    QList<QVariantList> exported;
+    const QString file = exportFrom(exchange.path(), [&] {
+        fullProjects(numbers);
+        exported = snapshot(MyGlobal::DatabasePath, {"2023001", "2023002", "2023004"});
+    });
+    TestProgramFolder target;
+    execSql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"审查表2\" WHEN NEW.\"项目编号\" = '2023003' "
+                           "BEGIN SELECT RAISE(ABORT, '不接受这个项目'); END"));
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    w.cmdImport->click();
+
+    const auto messages = target.dialogs.messages();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY(messages.at(0).message.text.startsWith(QStringLiteral("项目'2023003'导入失败，数据库中的数据保持原样。")));
+    QVERIFY(messages.at(0).message.text.contains(QStringLiteral("审查表2：")));
+    QVERIFY(messages.at(0).message.text.contains(QStringLiteral("不接受这个项目")));
+    QVERIFY(messages.at(1).message.text.contains(QStringLiteral("新加入记录： 3")));
+    QVERIFY(messages.at(1).message.text.contains(QStringLiteral("导入失败记录： 1")));
+    QCOMPARE(snapshot(target.databasePath(), {"2023001", "2023002", "2023004"}), exported);
+    QVERIFY(snapshot(target.databasePath(), {"2023003"}).isEmpty());
+    for (const QString& no : numbers)
+        QCOMPARE(QFileInfo::exists(*SideFiles::path(target.path(), no, SideFiles::Kind::Attachment)),
+                 no != QStringLiteral("2023003"));
+}
+
+// When a project fails inside a group, the projects before it are written again; one that fails then is
+// reported as not imported, before the project that brought the group down, and is left out of the counts.
+void TestExchangeImport::projectLostWhenItsGroupIsWrittenAgainIsReported()
+{
+    QTemporaryDir exchange;
+    const QStringList numbers{"2023001", "2023002", "2023003", "2023004"};
+    QList<QVariantList> exported;
+    const QString file = exportFrom(exchange.path(), [&] {
+        fullProjects(numbers);
+        exported = snapshot(MyGlobal::DatabasePath, {"2023002", "2023004"});
+    });
+    TestProgramFolder target;
+    int calls = 0;
+    ImportStore::ProjectWriter::beforeTableForTests = [&](const QString& table) {
+        // The third project fails at 审查表2, and so does the first when it is written again.
+        if (table == QStringLiteral("审查表2") && (++calls == 3 || calls == 4))
+            throw db::DbError(19, QStringLiteral("constraint failed"));
+    };
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    w.cmdImport->click();
+
+    const auto messages = target.dialogs.messages();
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages.at(0).message.text,
+             QStringLiteral("项目'2023001'导入失败，数据库中的数据保持原样。\n审查表2：constraint failed"));
+    QCOMPARE(messages.at(1).message.text,
+             QStringLiteral("项目'2023003'导入失败，数据库中的数据保持原样。\n审查表2：constraint failed"));
+    QVERIFY(messages.at(2).message.text.contains(QStringLiteral("新加入记录： 2")));
+    QVERIFY(messages.at(2).message.text.contains(QStringLiteral("未处理记录： 0")));
+    QVERIFY(messages.at(2).message.text.contains(QStringLiteral("导入失败记录： 2")));
+    QCOMPARE(snapshot(target.databasePath(), {"2023002", "2023004"}), exported);
+    QVERIFY(snapshot(target.databasePath(), {"2023001", "2023003"}).isEmpty());
+    QVERIFY(!QFileInfo::exists(*SideFiles::path(target.path(), "2023001", SideFiles::Kind::DetailContent)));
+    QVERIFY(QFileInfo::exists(*SideFiles::path(target.path(), "2023002", SideFiles::Kind::DetailContent)));
+}
+
+// A file need not hold a project's rows together: rows of several projects taking turns are read in the
+// file's order all the same.
+void TestExchangeImport::projectRowsScatteredInTheFile()
+{
+    QTemporaryDir exchange;
+    const QStringList numbers{"2023001", "2023002", "2023003"};
+    QList<QVariantList> exported;
+    const QString file = exportFrom(exchange.path(), [&] {
+        fullProjects(numbers);
+        exported = snapshot(MyGlobal::DatabasePath, numbers);
+    });
+    {
+        db::Database edit(file);
+        for (const QString& table : ExchangeFile::tables()) {
+            const QString t = db::quoteName(table);
+            // Rows 1, 3, 5, ... first, then 2, 4, 6, ...: each project's rows apart, in their old order.
+            edit.executeScript(QStringLiteral("CREATE TEMP TABLE c AS SELECT * FROM %1 ORDER BY rowid % 2 = 0, rowid;"
+                                              "DELETE FROM %1; INSERT INTO %1 SELECT * FROM c; DROP TABLE c;")
+                                   .arg(t));
+        }
+        QCOMPARE(edit.scalar(QStringLiteral("SELECT group_concat(\"项目编号\", ' ') FROM \"完成人员\"")).toString(),
+                 QStringLiteral("2023001 2023002 2023003 2023001 2023002 2023003"));
+    }
+    TestProgramFolder target;
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(3, 3, 0, 0));
+    QCOMPARE(snapshot(target.databasePath(), numbers), exported);
+}
+
+// Child rows are written several to a statement: nine rows of a table arrive whole and in order.
+void TestExchangeImport::manyRowsOfOneProject()
+{
+    QTemporaryDir exchange;
+    QList<QVariantList> exported;
+    const QString file = exportFrom(exchange.path(), [&] {
+        insertFullProject(QStringLiteral("2023001"), QStringLiteral("2023"), 9);
+        writeSideFiles(QStringLiteral("2023001"));
+        exported = snapshot(MyGlobal::DatabasePath, {"2023001"});
+    });
+    QCOMPARE(exported.size(), 1 + 8 * 9);
+    TestProgramFolder target;
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 1, 0, 0));
+    QCOMPARE(snapshot(target.databasePath(), {"2023001"}), exported);
 }
 
 void TestExchangeImport::editedNumberStoresTheProjectUnderIt()
