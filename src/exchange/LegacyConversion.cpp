@@ -525,8 +525,11 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     std::thread composer([&] {
         for (qsizetype i = 0; i < items.size(); ++i) {
             {
+                // On a full ring the composer sleeps until the writer has taken half of it: woken once per half
+                // ring, not once per project.
                 std::unique_lock<std::mutex> waiting(lock);
-                changed.wait(waiting, [&] { return stop || composedCount - writtenCount < Ahead; });
+                if (composedCount - writtenCount >= Ahead)
+                    changed.wait(waiting, [&] { return stop || composedCount - writtenCount <= Ahead / 2; });
                 if (stop)
                     return;
             }
@@ -599,7 +602,7 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
         {
             const std::lock_guard<std::mutex> done(lock);
             ++writtenCount;                                            // the slot goes back to the composer
-            composerWaits = composedCount - writtenCount == Ahead - 1; // it waits only on a full ring
+            composerWaits = composedCount - writtenCount == Ahead / 2; // it waits only for half a ring
         }
         if (composerWaits)
             changed.notify_all();
