@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QtEndian>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <sqlite3.h>
@@ -325,6 +326,38 @@ void Statement::bindColumn(int position, const Statement& source, int column)
         m_db->fail(rc);
 }
 
+namespace {
+
+// UTF-8 of a text without surrogates (every character of the Basic Multilingual Plane), written at out, which
+// has room for three bytes per character and one more; the end of what was written, or nullptr at the first surrogate, which the caller leaves to Qt's encoder. Bulk imports
+// bind tens of megabytes of Chinese text, for which Qt's general encoder is several times slower.
+char* bmpToUtf8(QStringView text, char* out)
+{
+    const char16_t* s = text.utf16();
+    const char16_t* const end = s + text.size();
+    auto* d = reinterpret_cast<unsigned char*>(out);
+    while (s < end) {
+        const char16_t c = *s++;
+        if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
+            // Three bytes, stored as one word of four: the buffer has room for three bytes per character and one.
+            const quint32 bytes = (0xE0u | (c >> 12)) | ((0x80u | ((c >> 6) & 0x3Fu)) << 8) |
+                                  ((0x80u | (c & 0x3Fu)) << 16);
+            qToUnaligned(qToLittleEndian(bytes), d);
+            d += 3;
+        } else if (c < 0x80) {
+            *d++ = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            *d++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else {
+            return nullptr;
+        }
+    }
+    return reinterpret_cast<char*>(d);
+}
+
+} // namespace
+
 // The text is encoded straight into a buffer that SQLite takes over: long texts (memos) are neither copied
 // once more nor encoded through a temporary.
 int Statement::bindText(int position, QStringView text)
@@ -334,8 +367,11 @@ int Statement::bindText(int position, QStringView text)
     auto* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(text.size()) * 3 + 1));
     if (!buffer)
         return SQLITE_NOMEM;
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    const char* end = utf8.appendToBuffer(buffer, text);
+    const char* end = bmpToUtf8(text, buffer);
+    if (!end) {
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        end = utf8.appendToBuffer(buffer, text);
+    }
     return sqlite3_bind_text64(m_stmt, position, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
 }
 
