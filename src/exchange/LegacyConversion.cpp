@@ -210,11 +210,20 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
     : m_db(db), m_lists(lists), m_contributors(contributors), m_convertYuan(convertYuan),
       m_store(std::make_unique<LegacyImportStore>(db)), m_plan(std::make_unique<Plan>())
 {
-    for (int list = LegacyLists::Contributors; list < LegacyLists::Count; ++list) {
+    // The four indexes are built side by side.
+    const auto index = [this](int list) {
         const QList<QStringList>& rows = m_lists.rows[list];
+        QHash<QString, QList<int>>& byNumber = m_byNumber[list];
+        byNumber.reserve(rows.size());
         for (int i = 0; i < rows.size(); ++i)
-            m_byNumber[list][rows[i].value(1)].append(i);
-    }
+            byNumber[rows[i].value(1)].append(i);
+    };
+    std::vector<std::thread> helpers;
+    for (int list = LegacyLists::Contributors + 1; list < LegacyLists::Count; ++list)
+        helpers.emplace_back(index, list);
+    index(LegacyLists::Contributors);
+    for (std::thread& t : helpers)
+        t.join();
 
     m_unitSize = m_store->declaredSize(UnitTable, QStringLiteral("完成单位"));
     const LegacyImportStore::Shape& project = m_store->projectShape();
