@@ -603,7 +603,8 @@ void TestLegacyConversion::failedWritesLeaveTheirProjectsAlone()
         units.append(QJsonArray{id, QStringLiteral("单位%1").arg(i)});
     }
     QTemporaryDir set;
-    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", projects}, {"sbry", "sbry.dbf", people}, {"sbwdw", "sbwdw.dbf", units}}));
+    QVERIFY(writeSet(set.path(),
+                     {{"sb", "sb.dbf", projects}, {"sbry", "sbry.dbf", people}, {"sbwdw", "sbwdw.dbf", units}}));
     frmOldDbf w(folder.dialogs);
     load(w, set.path());
     tick(w);
@@ -612,7 +613,8 @@ void TestLegacyConversion::failedWritesLeaveTheirProjectsAlone()
     const QStringList lines = folder.dialogs.last().message.text.split(QStringLiteral("\r\n"));
     QVERIFY2(lines.value(0).startsWith(QStringLiteral("已导入 698 个项目；以下 2 个项目没有导入")),
              qPrintable(lines.value(0)));
-    QVERIFY2(lines.value(1).startsWith(QStringLiteral("编号 990300：")) && lines.value(1).contains(QStringLiteral("拒绝")),
+    QVERIFY2(lines.value(1).startsWith(QStringLiteral("编号 990300：")) &&
+                 lines.value(1).contains(QStringLiteral("拒绝")),
              qPrintable(lines.value(1)));
     QVERIFY2(lines.value(2).startsWith(QStringLiteral("编号 990650：")), qPrintable(lines.value(2)));
     QCOMPARE(lines.size(), 3);
@@ -625,8 +627,8 @@ void TestLegacyConversion::failedWritesLeaveTheirProjectsAlone()
     QCOMPARE(querySql(QStringLiteral("SELECT COUNT(*) FROM \"申报书\"")).toInt(), 699);
     QCOMPARE(querySql(QStringLiteral("SELECT COUNT(*) FROM \"完成人员\"")).toInt(), 699);
     QCOMPARE(querySql(QStringLiteral("SELECT COUNT(*) FROM \"完成单位\"")).toInt(), 698);
-    for (const QString& id : {QStringLiteral("990000"), QStringLiteral("990299"), QStringLiteral("990301"),
-                              QStringLiteral("990699")}) {
+    for (const QString& id :
+         {QStringLiteral("990000"), QStringLiteral("990299"), QStringLiteral("990301"), QStringLiteral("990699")}) {
         QCOMPARE(count(QStringLiteral("申报书"), id), 1);
         QCOMPARE(count(QStringLiteral("完成人员"), id), 1);
         QCOMPARE(count(QStringLiteral("完成单位"), id), 1);

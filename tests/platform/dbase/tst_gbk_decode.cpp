@@ -37,12 +37,14 @@ void TestGbkDecode::asTheCodecReadsIt_data()
     QStringEncoder gbk("GBK");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("ascii") << QByteArray("SBH 981234\r\n");
-    QTest::newRow("chinese") << QByteArray(gbk.encode(QStringLiteral("这是一段旧系统的长文本，用来占据备注文件中的空间。")));
+    QTest::newRow("chinese") << QByteArray(
+        gbk.encode(QStringLiteral("这是一段旧系统的长文本，用来占据备注文件中的空间。")));
     QTest::newRow("mixed") << QByteArray(gbk.encode(QStringLiteral("1998年5月3日 项目A（一）①")));
     QTest::newRow("lone lead byte at the end") << QByteArray("\xD6\xD0\xB9");
     QTest::newRow("lead byte before a line feed") << QByteArray("\xD6\n\xD0\xB9\xFA");
     QTest::newRow("trail byte 0x7F") << QByteArray("\xD6\x7F\xD6\xD0");
-    QTest::newRow("byte 0x80") << QByteArray("a\x80" "b\xD6\xD0");
+    QTest::newRow("byte 0x80") << QByteArray("a\x80"
+                                             "b\xD6\xD0");
     QTest::newRow("byte 0xFF") << QByteArray("\xD6\xD0\xFF");
     QTest::newRow("unassigned pair") << QByteArray("\xA2\xA0\xD6\xD0");
     QTest::newRow("user-defined area") << QByteArray("\xAA\xA1\xF8\xFE");
