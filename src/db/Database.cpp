@@ -3,9 +3,9 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QtEndian>
 #include <QRegularExpression>
 #include <QStringEncoder>
+#include <QtEndian>
 #include <sqlite3.h>
 
 namespace db {
@@ -82,6 +82,8 @@ std::unique_ptr<Database> Database::openUntrusted(const QString& path, int maxVa
 
 Database::~Database()
 {
+    if (m_checkpoint.joinable())
+        m_checkpoint.join();
     m_cached.clear(); // statements go before their connection
     if (m_handle)
         sqlite3_close_v2(m_handle);
@@ -140,6 +142,20 @@ Statement& Database::cached(const QString& sql)
         it = m_cached.emplace(sql, std::make_unique<Statement>(*this, sql)).first;
     it->second->reset();
     return *it->second;
+}
+
+void Database::checkpointInBackground()
+{
+    if (m_checkpoint.joinable())
+        m_checkpoint.join();
+    m_checkpoint = std::thread([path = m_path.toUtf8()] {
+        sqlite3* handle = nullptr;
+        // The connection reads the schema first: only then does it know that the database keeps a log.
+        if (sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(handle, "PRAGMA schema_version; PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+        // A checkpoint that could not run leaves the log as it is, for the next one: nothing is lost.
+        sqlite3_close_v2(handle);
+    });
 }
 
 qint64 Database::lastInsertId() const

@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 struct sqlite3;
@@ -122,6 +123,12 @@ public:
     // The size in a declared type "TEXT(n)"; 0 for any other type.
     static int sizeOfDeclaredType(const QString& declaredType);
 
+    // Copies what the write-ahead log holds into the database file (a passive checkpoint) on a thread and a
+    // connection of its own, so that a long run that switched the automatic checkpoints off for its connection
+    // need not wait for it. What was committed is safe in the log either way. A second call waits for the first;
+    // the destructor waits for the last.
+    void checkpointInBackground();
+
     // Nested transactions are savepoints; see Transaction.
     void begin();
     void commit();
@@ -138,6 +145,7 @@ private:
     sqlite3* m_handle = nullptr;
     int m_depth = 0;
     std::unordered_map<QString, std::unique_ptr<Statement>> m_cached;
+    std::thread m_checkpoint;
 };
 
 // Rolls back unless commit() was called. Every operation that writes more than one row uses one.

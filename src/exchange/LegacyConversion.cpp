@@ -506,18 +506,24 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     // A second's batch of projects with their memo texts is tens of megabytes: with the usual page cache the
     // engine writes pages out in the middle of the batch and again at its commit. And after a failed write, each
     // project's savepoint keeps the pages it changes in a journal of its own, a temporary file unless told
-    // otherwise. For the run's time only, the cache is larger and those journals stay in memory; neither touches
-    // what is committed.
+    // otherwise. For the run's time only, the cache is larger and those journals stay in memory. Each commit
+    // is safe in the write-ahead log; copying the log into the database file, which the engine would do after
+    // a large commit before returning, is left to a thread of its own once the run is over. None of the three
+    // touches what is committed.
     const qint64 usualCache = db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
     const qint64 usualTemp = db.scalar(QStringLiteral("PRAGMA temp_store")).toLongLong();
-    db.executeScript(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY"));
+    const qint64 usualCheckpoint = db.scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toLongLong();
+    db.executeScript(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=0"));
     const auto usualAgain = qScopeGuard([&] {
         try {
-            db.executeScript(
-                QStringLiteral("PRAGMA cache_size=%1; PRAGMA temp_store=%2").arg(usualCache).arg(usualTemp));
+            db.executeScript(QStringLiteral("PRAGMA cache_size=%1; PRAGMA temp_store=%2; PRAGMA wal_autocheckpoint=%3")
+                                 .arg(usualCache)
+                                 .arg(usualTemp)
+                                 .arg(usualCheckpoint));
         } catch (const db::DbError&) {
-            // Only the cache and the temporary journals: the data is not concerned.
+            // Only the cache, the temporary journals and the checkpoints: the data is not concerned.
         }
+        db.checkpointInBackground();
     });
     LegacyConversion conversion(db, lists, contributors, convertYuan);
 
@@ -587,7 +593,7 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
 
     QList<QString> pending; // converted since the last commit
     db::GroupedCommit group(db, BatchMs);
-    qsizetype groupStart = 0;         // the first item after the last commit
+    qsizetype groupStart = 0; // the first item after the last commit
     qsizetype failuresAtGroupStart = 0;
     const auto commitBatch = [&](qsizetype next) {
         try {
