@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QtEndian>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace db {
@@ -313,8 +314,7 @@ void Statement::bind(int position, const QVariant& value)
             break;
         }
         case QMetaType::QDate:
-            rc = sqlite3_bind_text(m_stmt, position, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
-                                   SQLITE_TRANSIENT);
+            rc = bindDate(position, *static_cast<const QDate*>(value.constData()));
             break;
         case QMetaType::QDateTime:
             rc = sqlite3_bind_text(m_stmt, position,
@@ -389,6 +389,22 @@ int Statement::bindText(int position, QStringView text)
         end = utf8.appendToBuffer(buffer, text);
     }
     return sqlite3_bind_text64(m_stmt, position, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
+}
+
+// A date as ISO text, written directly for the years 1 to 9999 (Qt's own text otherwise): imports bind it
+// thousands of times.
+int Statement::bindDate(int position, QDate date)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1 || year > 9999)
+        return sqlite3_bind_text(m_stmt, position, date.toString(Qt::ISODate).toUtf8().constData(), -1,
+                                 SQLITE_TRANSIENT);
+    char text[11];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    return sqlite3_bind_text(m_stmt, position, text, 10, SQLITE_TRANSIENT);
 }
 
 bool Statement::next()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -68,6 +69,7 @@ public:
 
 private:
     int bindText(int position, QStringView text);
+    int bindDate(int position, QDate date);
 
     Database* m_db;
     sqlite3_stmt* m_stmt = nullptr;

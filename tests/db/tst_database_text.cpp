@@ -13,6 +13,8 @@ class TestDatabaseText : public QObject
 private Q_SLOTS:
     void storedAsUtf8_data();
     void storedAsUtf8();
+    void datesStoredAsIsoText_data();
+    void datesStoredAsIsoText();
 };
 
 void TestDatabaseText::storedAsUtf8_data()
@@ -50,6 +52,27 @@ void TestDatabaseText::storedAsUtf8()
     QCOMPARE(q.text(1), QStringLiteral("text"));
     if (!text.contains(QChar(0xD800)) && !text.contains(QChar(0xDC00)) && !text.contains(QChar(0xDBFF)))
         QCOMPARE(db.scalar(QStringLiteral("SELECT v FROM t")).toString(), text);
+}
+
+void TestDatabaseText::datesStoredAsIsoText_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("ordinary") << QDate(1998, 5, 3);
+    QTest::newRow("first day") << QDate(1, 1, 1);
+    QTest::newRow("last four-digit day") << QDate(9999, 12, 31);
+    QTest::newRow("five-digit year") << QDate(10000, 1, 1);
+    QTest::newRow("before the era") << QDate(-44, 3, 15);
+    QTest::newRow("invalid") << QDate();
+}
+
+void TestDatabaseText::datesStoredAsIsoText()
+{
+    QFETCH(QDate, date);
+    QTemporaryDir dir;
+    db::Database db(dir.filePath(QStringLiteral("t.db")), true);
+    db.executeScript(QStringLiteral("CREATE TABLE t (v DATETIME)"));
+    db.execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"), {QVariant(date)});
+    QCOMPARE(db.scalar(QStringLiteral("SELECT v FROM t")).toString(), date.toString(Qt::ISODate));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseText)
