@@ -345,8 +345,9 @@ void Statement::bindColumn(int position, const Statement& source, int column)
 namespace {
 
 // UTF-8 of a text without surrogates (every character of the Basic Multilingual Plane), written at out, which
-// has room for three bytes per character and one more; the end of what was written, or nullptr at the first surrogate, which the caller leaves to Qt's encoder. Bulk imports
-// bind tens of megabytes of Chinese text, for which Qt's general encoder is several times slower.
+// has room for three bytes per character and one more; the end of what was written, or nullptr at the first
+// surrogate, which the caller leaves to Qt's encoder. Bulk imports bind tens of megabytes of Chinese text, for
+// which Qt's general encoder is several times slower.
 char* bmpToUtf8(QStringView text, char* out)
 {
     const char16_t* s = text.utf16();
