@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <QtEndian>
 #include <cstdio>
+#include <cstdlib>
 #include <sqlite3.h>
 
 namespace db {
@@ -381,7 +382,8 @@ int Statement::bindText(int position, QStringView text)
 {
     if (text.isEmpty())
         return sqlite3_bind_text(m_stmt, position, "", 0, SQLITE_STATIC);
-    auto* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(text.size()) * 3 + 1));
+    // The system's allocator, not the engine's: the engine's counts and locks each of its allocations.
+    auto* buffer = static_cast<char*>(std::malloc(size_t(text.size()) * 3 + 1));
     if (!buffer)
         return SQLITE_NOMEM;
     const char* end = bmpToUtf8(text, buffer);
@@ -389,7 +391,7 @@ int Statement::bindText(int position, QStringView text)
         QStringEncoder utf8(QStringEncoder::Utf8);
         end = utf8.appendToBuffer(buffer, text);
     }
-    return sqlite3_bind_text64(m_stmt, position, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
+    return sqlite3_bind_text64(m_stmt, position, buffer, sqlite3_uint64(end - buffer), std::free, SQLITE_UTF8);
 }
 
 // A date as ISO text, written directly for the years 1 to 9999 (Qt's own text otherwise): imports bind it
