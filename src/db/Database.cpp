@@ -48,12 +48,17 @@ Database::Database(const QString& path, Access)
     }
 }
 
-void Database::open(int flags)
+void configureEngine()
 {
     // The engine's memory statistics take a lock around each of its allocations, and nothing here reads them or
     // sets a heap limit: they are switched off once, before the engine is first used.
     static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
     Q_UNUSED(configured);
+}
+
+void Database::open(int flags)
+{
+    configureEngine();
     const QString& path = m_path;
     const QByteArray p = path.toUtf8();
     const int rc = sqlite3_open_v2(p.constData(), &m_handle, flags, nullptr);

@@ -165,6 +165,10 @@ private:
     bool m_done = false;
 };
 
+// The program-wide settings of the engine, made once before its first use; every opening of a connection here
+// calls it first.
+void configureEngine();
+
 // Quotes a schema name (table or field) for SQL text. Names come from the schema, never from input.
 QString quoteName(const QString& name);
 
