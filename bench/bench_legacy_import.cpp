@@ -2,13 +2,15 @@
 // every project ticked and imported, on a set of 10,000 projects with 25,000 contributors, units, investors,
 // opinions and memo texts (written once by python3-dbf). The peer, run in the same process on the same files:
 // ogr2ogr copying the five tables into an SQLite file without any mapping (and without the memo texts, which it
-// does not read). The ratio ours / peer is reported as a counter.
+// does not read). The ratio ours / peer is reported as a counter, and so is the time after the closing message
+// until the write-ahead log is in the database file, which the import leaves to a thread of its own.
 #include "../tests/exchange/LegacyTestKit.h"
 #include "WindowBenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -58,11 +60,25 @@ void BM_Ogr2ogrPeer(benchmark::State& state)
 }
 BENCHMARK(BM_Ogr2ogrPeer)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The time on t when the write-ahead log has been copied into the database file: the import leaves that to a
+// thread of its own after its closing message.
+double logCopied(const QElapsedTimer& t)
+{
+    db::Database db(MyGlobal::DatabasePath);
+    for (;;) {
+        db::Statement q(db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        if (!q.next() || (q.integer(0) == 0 && q.integer(1) == q.integer(2)))
+            return t.nsecsElapsed() / 1e9;
+        QThread::msleep(1);
+    }
+}
+
 void BM_LegacyImport(benchmark::State& state)
 {
     const QString set = benchSet();
     double total = 0;
-    double loadTotal = 0; // of which the load into the lists and the ticks
+    double loadTotal = 0;    // of which the load into the lists and the ticks
+    double logCopyTotal = 0; // after the closing message, until the log is in the database file
     for (auto _ : state) {
         TestProgramFolder folder;
         frmOldDbf w(folder.dialogs);
@@ -77,6 +93,7 @@ void BM_LegacyImport(benchmark::State& state)
         loadTotal += loaded;
         state.SetIterationTime(seconds);
         total += seconds;
+        logCopyTotal += logCopied(t) - seconds;
         if (folder.dialogs.last().message.text != QStringLiteral("OK，数据记录转换顺利完成 ！") ||
             legacy::count(QStringLiteral("完成人员"), QStringLiteral("980000000")) != 3)
             state.SkipWithError("the import did not run through");
@@ -86,6 +103,7 @@ void BM_LegacyImport(benchmark::State& state)
     state.counters["contributors"] = Contributors;
     state.counters["load_s"] = loadTotal / double(state.iterations());
     state.counters["import_s"] = ours - loadTotal / double(state.iterations());
+    state.counters["log_copy_s"] = logCopyTotal / double(state.iterations());
     if (g_peerSeconds > 0)
         state.counters["ratio_to_ogr2ogr"] = ours / g_peerSeconds;
 }

@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringEncoder>
+#include <QtEndian>
+#include <cstdio>
+#include <cstdlib>
 #include <sqlite3.h>
 
 namespace db {
@@ -45,8 +48,17 @@ Database::Database(const QString& path, Access)
     }
 }
 
+void configureEngine()
+{
+    // The engine's memory statistics take a lock around each of its allocations, and nothing here reads them or
+    // sets a heap limit: they are switched off once, before the engine is first used.
+    static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    Q_UNUSED(configured);
+}
+
 void Database::open(int flags)
 {
+    configureEngine();
     const QString& path = m_path;
     const QByteArray p = path.toUtf8();
     const int rc = sqlite3_open_v2(p.constData(), &m_handle, flags, nullptr);
@@ -81,6 +93,8 @@ std::unique_ptr<Database> Database::openUntrusted(const QString& path, int maxVa
 
 Database::~Database()
 {
+    if (m_checkpoint.joinable())
+        m_checkpoint.join();
     m_cached.clear(); // statements go before their connection
     if (m_handle)
         sqlite3_close_v2(m_handle);
@@ -139,6 +153,20 @@ Statement& Database::cached(const QString& sql)
         it = m_cached.emplace(sql, std::make_unique<Statement>(*this, sql)).first;
     it->second->reset();
     return *it->second;
+}
+
+void Database::checkpointInBackground()
+{
+    if (m_checkpoint.joinable())
+        m_checkpoint.join();
+    m_checkpoint = std::thread([path = m_path.toUtf8()] {
+        sqlite3* handle = nullptr;
+        // The connection reads the schema first: only then does it know that the database keeps a log.
+        if (sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(handle, "PRAGMA schema_version; PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+        // A checkpoint that could not run leaves the log as it is, for the next one: nothing is lost.
+        sqlite3_close_v2(handle);
+    });
 }
 
 qint64 Database::lastInsertId() const
@@ -296,8 +324,7 @@ void Statement::bind(int position, const QVariant& value)
             break;
         }
         case QMetaType::QDate:
-            rc = sqlite3_bind_text(m_stmt, position, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
-                                   SQLITE_TRANSIENT);
+            rc = bindDate(position, *static_cast<const QDate*>(value.constData()));
             break;
         case QMetaType::QDateTime:
             rc = sqlite3_bind_text(m_stmt, position,
@@ -325,18 +352,71 @@ void Statement::bindColumn(int position, const Statement& source, int column)
         m_db->fail(rc);
 }
 
+namespace {
+
+// UTF-8 of a text without surrogates (every character of the Basic Multilingual Plane), written at out, which
+// has room for three bytes per character and one more; the end of what was written, or nullptr at the first
+// surrogate, which the caller leaves to Qt's encoder. Bulk imports bind tens of megabytes of Chinese text, for
+// which Qt's general encoder is several times slower.
+char* bmpToUtf8(QStringView text, char* out)
+{
+    const char16_t* s = text.utf16();
+    const char16_t* const end = s + text.size();
+    auto* d = reinterpret_cast<unsigned char*>(out);
+    while (s < end) {
+        const char16_t c = *s++;
+        if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
+            // Three bytes, stored as one word of four: the buffer has room for three bytes per character and one.
+            const quint32 bytes = (0xE0u | (c >> 12)) | ((0x80u | ((c >> 6) & 0x3Fu)) << 8) |
+                                  ((0x80u | (c & 0x3Fu)) << 16);
+            qToUnaligned(qToLittleEndian(bytes), d);
+            d += 3;
+        } else if (c < 0x80) {
+            *d++ = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            *d++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else {
+            return nullptr;
+        }
+    }
+    return reinterpret_cast<char*>(d);
+}
+
+} // namespace
+
 // The text is encoded straight into a buffer that SQLite takes over: long texts (memos) are neither copied
 // once more nor encoded through a temporary.
 int Statement::bindText(int position, QStringView text)
 {
     if (text.isEmpty())
         return sqlite3_bind_text(m_stmt, position, "", 0, SQLITE_STATIC);
-    auto* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(text.size()) * 3 + 1));
+    // The system's allocator, not the engine's: the engine's counts and locks each of its allocations.
+    auto* buffer = static_cast<char*>(std::malloc(size_t(text.size()) * 3 + 1));
     if (!buffer)
         return SQLITE_NOMEM;
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    const char* end = utf8.appendToBuffer(buffer, text);
-    return sqlite3_bind_text64(m_stmt, position, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
+    const char* end = bmpToUtf8(text, buffer);
+    if (!end) {
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        end = utf8.appendToBuffer(buffer, text);
+    }
+    return sqlite3_bind_text64(m_stmt, position, buffer, sqlite3_uint64(end - buffer), std::free, SQLITE_UTF8);
+}
+
+// A date as ISO text, written directly for the years 1 to 9999 (Qt's own text otherwise): imports bind it
+// thousands of times.
+int Statement::bindDate(int position, QDate date)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1 || year > 9999)
+        return sqlite3_bind_text(m_stmt, position, date.toString(Qt::ISODate).toUtf8().constData(), -1,
+                                 SQLITE_TRANSIENT);
+    char text[11];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    return sqlite3_bind_text(m_stmt, position, text, 10, SQLITE_TRANSIENT);
 }
 
 bool Statement::next()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 struct sqlite3;
@@ -71,6 +73,7 @@ public:
 
 private:
     int bindText(int position, QStringView text);
+    int bindDate(int position, QDate date);
 
     Database* m_db;
     sqlite3_stmt* m_stmt = nullptr;
@@ -126,6 +129,12 @@ public:
     // The size in a declared type "TEXT(n)"; 0 for any other type.
     static int sizeOfDeclaredType(const QString& declaredType);
 
+    // Copies what the write-ahead log holds into the database file (a passive checkpoint) on a thread and a
+    // connection of its own, so that a long run that switched the automatic checkpoints off for its connection
+    // need not wait for it. What was committed is safe in the log either way. A second call waits for the first;
+    // the destructor waits for the last.
+    void checkpointInBackground();
+
     // Nested transactions are savepoints; see Transaction.
     void begin();
     void commit();
@@ -142,6 +151,7 @@ private:
     sqlite3* m_handle = nullptr;
     int m_depth = 0;
     std::unordered_map<QString, std::unique_ptr<Statement>> m_cached;
+    std::thread m_checkpoint;
 };
 
 // Rolls back unless commit() was called. Every operation that writes more than one row uses one.
@@ -158,6 +168,10 @@ private:
     Database& m_db;
     bool m_done = false;
 };
+
+// The program-wide settings of the engine, made once before its first use; every opening of a connection here
+// calls it first.
+void configureEngine();
 
 // Quotes a schema name (table or field) for SQL text. Names come from the schema, never from input.
 QString quoteName(const QString& name);

@@ -1,4 +1,5 @@
 #include "db/ErrorText.h"
+#include "db/Database.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,7 @@ QString unusableReason(const QString& path)
 
     sqlite3* handle = nullptr;
     const QByteArray p = path.toUtf8();
+    configureEngine();
     int rc = sqlite3_open_v2(p.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     QString problem;
     if (rc == SQLITE_OK) {

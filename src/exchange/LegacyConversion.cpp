@@ -210,11 +210,20 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
     : m_db(db), m_lists(lists), m_contributors(contributors), m_convertYuan(convertYuan),
       m_store(std::make_unique<LegacyImportStore>(db)), m_plan(std::make_unique<Plan>())
 {
-    for (int list = LegacyLists::Contributors; list < LegacyLists::Count; ++list) {
+    // The four indexes are built side by side.
+    const auto index = [this](int list) {
         const QList<QStringList>& rows = m_lists.rows[list];
+        QHash<QString, QList<int>>& byNumber = m_byNumber[list];
+        byNumber.reserve(rows.size());
         for (int i = 0; i < rows.size(); ++i)
-            m_byNumber[list][rows[i].value(1)].append(i);
-    }
+            byNumber[rows[i].value(1)].append(i);
+    };
+    std::vector<std::thread> helpers;
+    for (int list = LegacyLists::Contributors + 1; list < LegacyLists::Count; ++list)
+        helpers.emplace_back(index, list);
+    index(LegacyLists::Contributors);
+    for (std::thread& t : helpers)
+        t.join();
 
     m_unitSize = m_store->declaredSize(UnitTable, QStringLiteral("完成单位"));
     const LegacyImportStore::Shape& project = m_store->projectShape();
@@ -300,6 +309,12 @@ LegacyConversion::Rows LegacyConversion::compose(int position, const QString& id
 void LegacyConversion::write(const QString& id, const Rows& rows)
 {
     db::Transaction project(m_db);
+    writeInto(id, rows);
+    project.commit();
+}
+
+void LegacyConversion::writeInto(const QString& id, const Rows& rows)
+{
     if (rows.replaceContributors) {
         m_store->deleteContributors(id);
         for (const QVariantList& row : rows.contributors)
@@ -312,7 +327,6 @@ void LegacyConversion::write(const QString& id, const Rows& rows)
         for (int rank = 0; rank < rows.units.size(); ++rank)
             m_store->insertUnit(id, rank + 1, rows.units[rank]);
     }
-    project.commit();
 }
 
 void LegacyConversion::composeContributors(const QString& id, QString& names, QList<QVariantList>& rows)
@@ -490,19 +504,26 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     constexpr qsizetype Ahead = 256;
     Result result;
     // A second's batch of projects with their memo texts is tens of megabytes: with the usual page cache the
-    // engine writes pages out in the middle of the batch and again at its commit. And each project's savepoint
-    // keeps the pages it changes in a journal of its own, a temporary file unless told otherwise. For the run's
-    // time only, the cache is larger and those journals stay in memory; neither touches what is committed.
+    // engine writes pages out in the middle of the batch and again at its commit. And after a failed write, each
+    // project's savepoint keeps the pages it changes in a journal of its own, a temporary file unless told
+    // otherwise. For the run's time only, the cache is larger and those journals stay in memory. Each commit
+    // is safe in the write-ahead log; copying the log into the database file, which the engine would do after
+    // a large commit before returning, is left to a thread of its own once the run is over. None of the three
+    // touches what is committed.
     const qint64 usualCache = db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
     const qint64 usualTemp = db.scalar(QStringLiteral("PRAGMA temp_store")).toLongLong();
-    db.executeScript(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY"));
+    const qint64 usualCheckpoint = db.scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toLongLong();
+    db.executeScript(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=0"));
     const auto usualAgain = qScopeGuard([&] {
         try {
-            db.executeScript(
-                QStringLiteral("PRAGMA cache_size=%1; PRAGMA temp_store=%2").arg(usualCache).arg(usualTemp));
+            db.executeScript(QStringLiteral("PRAGMA cache_size=%1; PRAGMA temp_store=%2; PRAGMA wal_autocheckpoint=%3")
+                                 .arg(usualCache)
+                                 .arg(usualTemp)
+                                 .arg(usualCheckpoint));
         } catch (const db::DbError&) {
-            // Only the cache and the temporary journals: the data is not concerned.
+            // Only the cache, the temporary journals and the checkpoints: the data is not concerned.
         }
+        db.checkpointInBackground();
     });
     LegacyConversion conversion(db, lists, contributors, convertYuan);
 
@@ -525,8 +546,11 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     std::thread composer([&] {
         for (qsizetype i = 0; i < items.size(); ++i) {
             {
+                // On a full ring the composer sleeps until the writer has taken half of it: woken once per half
+                // ring, not once per project.
                 std::unique_lock<std::mutex> waiting(lock);
-                changed.wait(waiting, [&] { return stop || composedCount - writtenCount < Ahead; });
+                if (composedCount - writtenCount >= Ahead)
+                    changed.wait(waiting, [&] { return stop || composedCount - writtenCount <= Ahead / 2; });
                 if (stop)
                     return;
             }
@@ -553,18 +577,25 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
         }
     });
     // However the writing ends, the composer is stopped and waited for before the lists go away.
-    const auto joinComposer = qScopeGuard([&] {
+    bool joined = false;
+    const auto stopComposer = [&] {
+        if (joined)
+            return;
         {
             const std::lock_guard<std::mutex> stopping(lock);
             stop = true;
         }
         changed.notify_all();
         composer.join();
-    });
+        joined = true;
+    };
+    const auto joinComposer = qScopeGuard(stopComposer);
 
     QList<QString> pending; // converted since the last commit
     db::GroupedCommit group(db, BatchMs);
-    const auto commitBatch = [&] {
+    qsizetype groupStart = 0; // the first item after the last commit
+    qsizetype failuresAtGroupStart = 0;
+    const auto commitBatch = [&](qsizetype next) {
         try {
             group.commit();
             result.converted += pending.size();
@@ -573,9 +604,15 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
                 result.failures.append({id, e.message()});
         }
         pending.clear();
+        groupStart = next;
+        failuresAtGroupStart = result.failures.size();
     };
 
-    for (qsizetype i = 0; i < items.size(); ++i) {
+    // The projects are written straight into the group's transaction. Should a write fail, the group is rolled
+    // back whole, and its projects and all after it are then written each inside a savepoint of its own,
+    // composed on this thread, so that only the project that fails is left out.
+    qsizetype i = 0;
+    for (; i < items.size(); ++i) {
         const Item& item = items[i];
         {
             std::unique_lock<std::mutex> waiting(lock);
@@ -584,28 +621,60 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
         const Composed& c = ring[size_t(i % Ahead)];
         if (progress)
             progress(item.position);
+        bool failed = false;
         if (!c.rows) {
             result.failures.append({item.id, c.failure});
         } else {
             try {
                 group.open();
-                conversion.write(item.id, *c.rows);
+                conversion.writeInto(item.id, *c.rows);
                 pending.append(item.id);
-            } catch (const db::DbError& e) {
-                result.failures.append({item.id, e.message()});
+            } catch (const db::DbError&) {
+                failed = true;
             }
         }
+        if (failed)
+            break;
         bool composerWaits = false;
         {
             const std::lock_guard<std::mutex> done(lock);
             ++writtenCount;                                            // the slot goes back to the composer
-            composerWaits = composedCount - writtenCount == Ahead - 1; // it waits only on a full ring
+            composerWaits = composedCount - writtenCount == Ahead / 2; // it waits only for half a ring
         }
         if (composerWaits)
             changed.notify_all();
         if (group.due())
-            commitBatch();
+            commitBatch(i + 1);
     }
-    commitBatch();
+    if (i < items.size()) {
+        const qsizetype shown = i; // the progress already shown
+        stopComposer();
+        try {
+            group.rollback();
+        } catch (const db::DbError&) {
+            // The connection failed: the projects below fail one by one with its reason.
+        }
+        pending.clear();
+        result.failures.resize(failuresAtGroupStart);
+        for (i = groupStart; i < items.size(); ++i) {
+            const Item& item = items[i];
+            if (progress && i > shown)
+                progress(item.position);
+            try {
+                LegacyConversion::Rows rows =
+                    conversion.compose(item.position, item.id, LegacyConversion::yearOfNumber(item.id));
+                group.open();
+                conversion.write(item.id, rows);
+                pending.append(item.id);
+            } catch (const LegacyConversionError& e) {
+                result.failures.append({item.id, e.message()});
+            } catch (const db::DbError& e) {
+                result.failures.append({item.id, e.message()});
+            }
+            if (group.due())
+                commitBatch(i + 1);
+        }
+    }
+    commitBatch(items.size());
     return result;
 }

@@ -70,6 +70,9 @@ public:
     };
     Rows compose(int position, const QString& id, const QString& year);
     void write(const QString& id, const Rows& rows);
+    // write() without a savepoint of its own, for a caller whose transaction holds many projects: when it throws,
+    // what it wrote of the project is still in that transaction, which the caller must then roll back whole.
+    void writeInto(const QString& id, const Rows& rows);
 
     // The year of a project number: its first two characters read as a number n, 1900 + n above 80, else 2000 + n.
     static QString yearOfNumber(const QString& id);
@@ -96,9 +99,10 @@ private:
 };
 
 // One import run over the ticked rows of the 申报书 list. Projects are committed in batches of up to a second's
-// work (one savepoint per project inside), so a run of thousands of projects does not wait for the disk once per
-// project, and a failed project is rolled back alone. The rows of the next projects are composed on a second
-// thread while this one writes (LegacyConversion::compose() and write()).
+// work, so a run of thousands of projects does not wait for the disk once per project. The rows of the next
+// projects are composed on a second thread while this one writes (LegacyConversion::compose() and writeInto()).
+// A project whose rows cannot be composed is left out; should a write fail, the batch is rolled back and written
+// again one savepoint per project, so that the failed project is rolled back alone.
 class LegacyImportRun
 {
 public:

@@ -20,7 +20,8 @@ int LegacyImportStore::Shape::at(const QString& field) const
 }
 
 LegacyImportStore::LegacyImportStore(db::Database& db)
-    : m_db(db), m_project(shapeOf(ProjectTable)), m_contributor(shapeOf(ContributorTable))
+    : m_db(db), m_project(shapeOf(ProjectTable)), m_contributor(shapeOf(ContributorTable)),
+      m_projectNumberAt(m_project.at(QStringLiteral("项目编号")))
 {
     m_taskSources = readLookup(QStringLiteral("任务来源"), QStringLiteral("任务来源"));
     m_investors = readLookup(QStringLiteral("投资单位"), QStringLiteral("投资单位"));
@@ -149,7 +150,7 @@ void LegacyImportStore::insertProject(const QVariantList& values)
 {
     insert(m_insertProject, m_project, values);
     if (m_projectNumbers)
-        m_projectNumbers->insert(values.value(m_project.at(QStringLiteral("项目编号"))).toString());
+        m_projectNumbers->insert(values.value(m_projectNumberAt).toString());
 }
 
 void LegacyImportStore::insertContributor(const QVariantList& values)

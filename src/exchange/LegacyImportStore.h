@@ -78,6 +78,7 @@ private:
     std::optional<QSet<QString>> m_projectNumbers;
     Shape m_project;
     Shape m_contributor;
+    int m_projectNumberAt; // of 项目编号 in m_project
     std::unique_ptr<db::Statement> m_insertProject;
     std::unique_ptr<db::Statement> m_insertContributor;
     std::unique_ptr<db::Statement> m_insertUnit;

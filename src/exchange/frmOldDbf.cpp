@@ -502,9 +502,17 @@ void frmOldDbf::cmdImport_Click()
     const LegacyLists lists = snapshot();
     LegacyImportRun::Result result;
     QString failure;
+    // The bar moves by a thousandth of the list at the least: a finer step is no wider than a pixel, and the bar
+    // works out its look on every value it is given.
+    const int step = std::max(1, projects->rowCount() / 1000);
+    int shown = 0;
     try {
-        result = LegacyImportRun::run(*m_db, lists, contributors, convertYuan, items,
-                                      [this](int position) { ProgressBar1->setValue(position + 1); });
+        result = LegacyImportRun::run(*m_db, lists, contributors, convertYuan, items, [&](int position) {
+            if (position + 1 - shown >= step) {
+                shown = position + 1;
+                ProgressBar1->setValue(shown);
+            }
+        });
     } catch (const db::DbError& e) {
         failure = e.message(); // the run could not start: nothing was written
     }

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void replacesAndRepeats();
     void failedProjectIsLeftAsItWas();
     void failuresOfALongRunInListOrder();
+    void failedWritesLeaveTheirProjectsAlone();
     void unreadableLookupFailsItsProjectsAlone();
     void moreRowsThanSixteenBits();
 
@@ -580,6 +581,58 @@ void TestLegacyConversion::failuresOfALongRunInListOrder()
     QCOMPARE(
         row(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\" WHERE \"项目编号\"='990699'")).value("姓名").toString(),
         QStringLiteral("人699"));
+}
+
+void TestLegacyConversion::failedWritesLeaveTheirProjectsAlone()
+{
+    // The database refuses the units of two projects of a long run, after their contributors and project rows
+    // were written: those two keep the rows they had, every other project arrives whole, and the failures are
+    // named in list order with the database's reason.
+    TestProgramFolder folder;
+    insertProject(QStringLiteral("990300"), {{QStringLiteral("中文名称"), QStringLiteral("旧名称")}});
+    execSql(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"姓名\") VALUES ('990300', '旧人')"));
+    execSql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"完成单位\" "
+                           "WHEN NEW.\"项目编号\" IN ('990300', '990650') BEGIN SELECT RAISE(ABORT, '拒绝'); END"));
+    QJsonArray projects;
+    QJsonArray people;
+    QJsonArray units;
+    for (int i = 0; i < 700; ++i) {
+        const QString id = QStringLiteral("99%1").arg(i, 4, 10, QLatin1Char('0'));
+        projects.append(project(id));
+        people.append(contributor(id, QStringLiteral("人%1").arg(i), 1));
+        units.append(QJsonArray{id, QStringLiteral("单位%1").arg(i)});
+    }
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(),
+                     {{"sb", "sb.dbf", projects}, {"sbry", "sbry.dbf", people}, {"sbwdw", "sbwdw.dbf", units}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    tick(w);
+    import(w, folder.dialogs);
+
+    const QStringList lines = folder.dialogs.last().message.text.split(QStringLiteral("\r\n"));
+    QVERIFY2(lines.value(0).startsWith(QStringLiteral("已导入 698 个项目；以下 2 个项目没有导入")),
+             qPrintable(lines.value(0)));
+    QVERIFY2(lines.value(1).startsWith(QStringLiteral("编号 990300：")) &&
+                 lines.value(1).contains(QStringLiteral("拒绝")),
+             qPrintable(lines.value(1)));
+    QVERIFY2(lines.value(2).startsWith(QStringLiteral("编号 990650：")), qPrintable(lines.value(2)));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(projectRow(QStringLiteral("990300")).value("中文名称").toString(), QStringLiteral("旧名称"));
+    QCOMPARE(querySql(QStringLiteral("SELECT group_concat(\"姓名\") FROM \"完成人员\" WHERE \"项目编号\"='990300'"))
+                 .toString(),
+             QStringLiteral("旧人"));
+    QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("990650")), 0);
+    QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("990650")), 0);
+    QCOMPARE(querySql(QStringLiteral("SELECT COUNT(*) FROM \"申报书\"")).toInt(), 699);
+    QCOMPARE(querySql(QStringLiteral("SELECT COUNT(*) FROM \"完成人员\"")).toInt(), 699);
+    QCOMPARE(querySql(QStringLiteral("SELECT COUNT(*) FROM \"完成单位\"")).toInt(), 698);
+    for (const QString& id :
+         {QStringLiteral("990000"), QStringLiteral("990299"), QStringLiteral("990301"), QStringLiteral("990699")}) {
+        QCOMPARE(count(QStringLiteral("申报书"), id), 1);
+        QCOMPARE(count(QStringLiteral("完成人员"), id), 1);
+        QCOMPARE(count(QStringLiteral("完成单位"), id), 1);
+    }
 }
 
 void TestLegacyConversion::unreadableLookupFailsItsProjectsAlone()

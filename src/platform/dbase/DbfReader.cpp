@@ -340,10 +340,12 @@ bool DbfReader::readMemo(QByteArrayView pointer, QVariant* out)
         *out = QVariant();
         return true;
     }
-    const QString pastEnd = QStringLiteral("备注文件损坏：第%1条记录的备注超出了备注文件的末尾。").arg(m_position + 1);
+    const auto pastEnd = [this] {
+        return QStringLiteral("备注文件损坏：第%1条记录的备注超出了备注文件的末尾。").arg(m_position + 1);
+    };
     const qint64 start = block * m_memoBlockSize;
     if (start >= m_memo.size())
-        return fail(pastEnd);
+        return fail(pastEnd());
     const char* m = m_memo.constData() + start;
     const qint64 available = m_memo.size() - start;
     QByteArrayView text;
@@ -351,7 +353,7 @@ bool DbfReader::readMemo(QByteArrayView pointer, QVariant* out)
         // dBASE IV: a header of 8 bytes, the last four the entry's length with the header.
         const quint32 length = u32(m + 4);
         if (length < 8 || qint64(length) > available)
-            return fail(pastEnd);
+            return fail(pastEnd());
         text = QByteArrayView(m + 8, length - 8);
         // Some writers count their end marks into the length.
         while (!text.isEmpty() && (text.back() == '\x1a' || text.back() == '\x1f'))
@@ -361,7 +363,7 @@ bool DbfReader::readMemo(QByteArrayView pointer, QVariant* out)
         const QByteArrayView rest(m, available);
         const qsizetype end = rest.indexOf('\x1a');
         if (end < 0)
-            return fail(pastEnd);
+            return fail(pastEnd());
         text = rest.first(end);
     }
     *out = text.isEmpty() ? QVariant() : QVariant(gbk::decode(text));

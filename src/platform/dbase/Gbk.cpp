@@ -2,8 +2,10 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStringList>
 
 #include <iconv.h>
+#include <vector>
 
 namespace gbk {
 
@@ -91,10 +93,11 @@ QByteArray encode(QStringView text)
     return out;
 }
 
-QString decode(QByteArrayView bytes)
+namespace {
+
+// The decoding by the codec itself: Qt's when it has GBK, glibc's iconv otherwise.
+QString codecDecode(QByteArrayView bytes)
 {
-    if (isAscii(bytes))
-        return QString::fromLatin1(bytes);
     thread_local QStringDecoder decoder("GBK");
     if (decoder.isValid()) {
         decoder.resetState();
@@ -103,6 +106,75 @@ QString decode(QByteArrayView bytes)
     bool ok = false;
     const QByteArray utf8 = iconvConvert("UTF-8", "GBK", bytes, &ok);
     return QString::fromUtf8(utf8);
+}
+
+// The characters of the two-byte sequences as the codec decodes them, read from it once: lead bytes 0x81 to 0xFE,
+// trail bytes 0x40 to 0xFE. 0 marks a pair that is not one character of its own (unassigned, or a trail byte that
+// cannot be one), which is left to the codec. Decoding a text pair by pair is then a look-up per character
+// instead of a call into the codec per field: tens of megabytes of old memo texts are read at once.
+constexpr int FirstLead = 0x81;
+constexpr int LastLead = 0xFE;
+constexpr int FirstTrail = 0x40;
+constexpr int LastTrail = 0xFE;
+constexpr int Trails = LastTrail - FirstTrail + 1;
+
+struct PairTable
+{
+    std::vector<char16_t> chars;
+
+    PairTable() : chars(size_t((LastLead - FirstLead + 1) * Trails), 0)
+    {
+        // One call per lead byte: each pair followed by a line feed, which no pair can absorb; a row that does not
+        // come back as one piece per pair is asked pair by pair.
+        for (int lead = FirstLead; lead <= LastLead; ++lead) {
+            QByteArray row;
+            for (int trail = FirstTrail; trail <= LastTrail; ++trail)
+                row.append(char(lead)).append(char(trail)).append('\n');
+            const QStringList pieces = codecDecode(row).split(QLatin1Char('\n'));
+            for (int trail = FirstTrail; trail <= LastTrail; ++trail) {
+                QString piece;
+                if (pieces.size() == Trails + 1) {
+                    piece = pieces[trail - FirstTrail];
+                } else {
+                    const char pair[2] = {char(lead), char(trail)};
+                    piece = codecDecode(QByteArrayView(pair, 2));
+                }
+                const char16_t c = piece.size() == 1 ? piece[0].unicode() : 0;
+                if (c >= 0x80 && c != 0xFFFD && !QChar::isSurrogate(c))
+                    chars[size_t((lead - FirstLead) * Trails + trail - FirstTrail)] = c;
+            }
+        }
+    }
+};
+
+} // namespace
+
+QString decode(QByteArrayView bytes)
+{
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    static const PairTable table;
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = in + bytes.size();
+    while (in < end) {
+        const unsigned char b = *in;
+        if (b < 0x80) {
+            *out++ = b;
+            ++in;
+            continue;
+        }
+        if (b < FirstLead || b > LastLead || end - in < 2 || in[1] < FirstTrail || in[1] > LastTrail)
+            return codecDecode(bytes);
+        const char16_t c = table.chars[size_t((b - FirstLead) * Trails + in[1] - FirstTrail)];
+        if (c == 0)
+            return codecDecode(bytes);
+        *out++ = c;
+        in += 2;
+    }
+    text.truncate(out - reinterpret_cast<char16_t*>(text.data()));
+    return text;
 }
 
 QByteArray cutAtCharacter(const QByteArray& bytes, int maxBytes)

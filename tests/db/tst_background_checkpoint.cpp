@@ -1,0 +1,47 @@
+#include "db/Database.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// A large run with the automatic checkpoints off leaves its commits in the write-ahead log; the checkpoint on a
+// thread of its own copies them into the database file while another connection keeps the log open, and the
+// writer's connection waits for it before it closes.
+class TestBackgroundCheckpoint : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void copiesTheLogIntoTheFile();
+};
+
+void TestBackgroundCheckpoint::copiesTheLogIntoTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("c.db"));
+    {
+        db::Database created(path, true);
+        created.executeScript(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (v TEXT)"));
+    }
+    db::Database reader(path); // keeps the log from being folded in when the writer closes
+    QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 0);
+    const qint64 before = QFileInfo(path).size();
+    {
+        db::Database writer(path);
+        writer.executeScript(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+        writer.begin();
+        for (int i = 0; i < 2000; ++i)
+            writer.execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"),
+                           {QString(QStringLiteral("文本")).repeated(200)});
+        writer.commit();
+        QCOMPARE(QFileInfo(path).size(), before); // still only in the log
+        writer.checkpointInBackground();
+        writer.checkpointInBackground(); // waits for the first
+    }
+    QVERIFY2(QFileInfo(path).size() > 2000 * 1200, qPrintable(QString::number(QFileInfo(path).size())));
+    QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2000);
+    QCOMPARE(reader.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+QTEST_GUILESS_MAIN(TestBackgroundCheckpoint)
+#include "tst_background_checkpoint.moc"
