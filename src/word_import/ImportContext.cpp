@@ -116,13 +116,10 @@ QString ImportContext::dropParagraphMark(const QString& text)
 
 QString ImportContext::copyRaw()
 {
-    try {
-        selection().copy();
-    } catch (const WordError& e) {
-        if (e.number() == WordError::NotAvailable)
-            return {}; // nothing selected: an empty value, never the text of an earlier copy
-        throw;
-    }
+    docengine::Selection s = selection();
+    if (s.isCollapsed())
+        return {}; // nothing selected: an empty value, never the text of an earlier copy
+    s.copy();
     return Clipboard::text();
 }
 

@@ -204,9 +204,35 @@ void DocumentImpl::markClosed()
 
 void DocumentImpl::setSelection(int anchor, int active)
 {
-    m_anchor.setPosition(anchor);
-    m_active.setPosition(active);
+    if (m_edits > 0 || (m_window && !m_viewSuspended)) {
+        m_anchor.setPosition(anchor);
+        m_active.setPosition(active);
+        m_tracking = true;
+        syncToWindow();
+        return;
+    }
+    // A position outside the document leaves that end where it was, as a Qt cursor does.
+    const int length = m_doc->characterCount();
+    const int oldAnchor = this->anchor(), oldActive = this->active();
+    m_anchorPos = anchor >= 0 && anchor < length ? anchor : oldAnchor;
+    m_activePos = active >= 0 && active < length ? active : oldActive;
+    m_tracking = false;
     syncToWindow();
+}
+
+void DocumentImpl::trackSelection()
+{
+    if (m_tracking)
+        return;
+    m_anchor.setPosition(m_anchorPos);
+    m_active.setPosition(m_activePos);
+    m_tracking = true;
+}
+
+DocumentImpl::Editing::Editing(DocumentImpl* d) : m_d(d)
+{
+    if (m_d->m_edits++ == 0)
+        m_d->trackSelection();
 }
 
 void DocumentImpl::collapseTo(int position)
@@ -551,6 +577,7 @@ void DocumentImpl::insertPlain(QTextCursor& c, const QString& text, const QTextC
 
 bool DocumentImpl::deleteSelection()
 {
+    const Editing editing(this);
     if (collapsed())
         return false;
     QTextDocument* doc = m_doc.get();
@@ -663,6 +690,7 @@ void DocumentImpl::afterEdit()
 
 void DocumentImpl::typeText(const QString& text)
 {
+    const Editing editing(this);
     const QTextCharFormat fmt = typingFormat();
     deleteSelection();
     QTextCursor c(m_doc.get());
@@ -681,6 +709,7 @@ void DocumentImpl::typeParagraph()
 
 void DocumentImpl::typeBackspace()
 {
+    const Editing editing(this);
     const std::optional<QTextCharFormat> typing = m_typing;
     if (deleteSelection()) {
         afterEdit();
@@ -716,6 +745,7 @@ void DocumentImpl::insertBreak(BreakType type)
 
 void DocumentImpl::insertTree(const DocTree& tree)
 {
+    const Editing editing(this);
     deleteSelection();
     QTextCursor c(m_doc.get());
     c.setPosition(active());
@@ -765,6 +795,7 @@ void DocumentImpl::selectTable(QTextTable* table)
 
 void DocumentImpl::deleteTable(QTextTable* table)
 {
+    const Editing editing(this);
     QTextDocument* doc = m_doc.get();
     const QTextBlock before = blockBeforeTable(doc, table);
     const QTextBlock after = blockAfterTable(doc, table);
@@ -791,6 +822,7 @@ void DocumentImpl::deleteTable(QTextTable* table)
 
 int DocumentImpl::removeRows(QTextTable* table, int first, int count)
 {
+    const Editing editing(this);
     // Qt's own row removal leaves holes where merged cells cross the removed rows; the table is built
     // again without those rows instead, merged cells shortened.
     QTextDocument* doc = m_doc.get();
@@ -835,6 +867,7 @@ int DocumentImpl::removeRows(QTextTable* table, int first, int count)
 
 void DocumentImpl::changeCharFormat(const std::function<void(QTextCharFormat&)>& change)
 {
+    const Editing editing(this);
     if (collapsed()) {
         QTextCharFormat f = typingFormat();
         change(f);
@@ -887,6 +920,7 @@ Qt::Alignment DocumentImpl::currentAlignment()
 
 void DocumentImpl::setAlignment(Qt::Alignment alignment)
 {
+    const Editing editing(this);
     const int s = selStart(), e = selEnd();
     QTextCursor c(m_doc.get());
     c.beginEditBlock();
@@ -983,6 +1017,7 @@ void DocumentImpl::resumeView()
     m_viewSuspended = false;
     if (!m_window || m_closed)
         return;
+    trackSelection(); // the user may type again
     // Qt's layout reports the height as it goes; a document taller than the view then gets its scroll bar, the
     // view becomes narrower and Qt starts laying out again. Told an estimate of the height first, the view makes
     // room for the bar before the layout starts, and the document is laid out once, at its final width (when the
@@ -1011,6 +1046,7 @@ void DocumentImpl::syncFromWindow(int anchor, int position)
     resetTransient();
     m_anchor.setPosition(anchor);
     m_active.setPosition(position);
+    m_tracking = true;
     m_syncing = false;
 }
 

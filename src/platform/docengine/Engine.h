@@ -43,13 +43,15 @@ public:
     QString title; // caption of a new document
 
     // Selection state.
-    int anchor() const { return m_anchor.position(); }
-    int active() const { return m_active.position(); }
+    int anchor() const { return m_tracking ? m_anchor.position() : m_anchorPos; }
+    int active() const { return m_tracking ? m_active.position() : m_activePos; }
     int selStart() const { return qMin(anchor(), active()); }
     int selEnd() const { return qMax(anchor(), active()); }
     bool collapsed() const { return anchor() == active() && !m_finalMark; }
     void setSelection(int anchor, int active);
     void collapseTo(int position);
+    // The selection from here on kept by Qt's cursors, which move with the text as it is edited.
+    void trackSelection();
 
     int moveVertical(Unit unit, int count, Movement movement, bool down);
     int moveHorizontal(Unit unit, int count, Movement movement, bool right);
@@ -101,12 +103,32 @@ private:
     int storyEnd() const;
     void syncToWindow();
 
+    // Held by every edit: while it lasts, the selection is kept by Qt's cursors.
+    class Editing
+    {
+    public:
+        explicit Editing(DocumentImpl* d);
+        ~Editing() { --m_d->m_edits; }
+        Editing(const Editing&) = delete;
+        Editing& operator=(const Editing&) = delete;
+
+    private:
+        DocumentImpl* m_d;
+    };
+
     ApplicationImpl* m_app;
     std::unique_ptr<QTextDocument> m_doc;
     LineModel* m_lines;
     PageSetup m_page;
+    // The selection. Setting a Qt cursor lays out the block it lands in, which the walk through a document
+    // would pay on every line; while nothing can edit the text (no edit running, no window the user types in)
+    // the selection is two positions, and the cursors are set only when an edit begins.
     QTextCursor m_anchor;
     QTextCursor m_active;
+    int m_anchorPos = 0;
+    int m_activePos = 0;
+    bool m_tracking = false; // the cursors hold the selection
+    int m_edits = 0;
     bool m_cellSelection = false;
     bool m_endOfLine = false;
     bool m_finalMark = false;

@@ -402,6 +402,40 @@ end
         }
     }
 
+    // Typing over a selection that leaves a table: the rows it reaches go, the text after the table up to the
+    // selection's end goes, and the typed text lands where the selection began or, when the whole table went,
+    // where the document closed the gap.
+    void typingOverASelectionThatLeavesATable_data()
+    {
+        QTest::addColumn<int>("down");
+        QTest::addColumn<QStringList>("paragraphs");
+        QTest::addColumn<QString>("view");
+        QTest::newRow("from the first row") << 1 << QStringList{QStringLiteral("前"), QStringLiteral("X后")}
+                                            << QStringLiteral("X|后");
+        QTest::newRow("from the second row")
+            << 2 << QStringList{QStringLiteral("前"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("X后")}
+            << QStringLiteral("X|后");
+    }
+
+    void typingOverASelectionThatLeavesATable()
+    {
+        QFETCH(int, down);
+        QFETCH(QStringList, paragraphs);
+        QFETCH(QString, view);
+        const QString path = fixture::write(m_dir, QStringLiteral("across.docx"),
+                                            QStringLiteral("p | 前\ntable widths=4cm,4cm\n row\n  cell | 甲\n  cell | 乙\n"
+                                                           " row\n  cell | 丙\n  cell | 丁\nend\np | 后\n"));
+        WordApplication word;
+        Document doc = word.documents().open(path);
+        Selection sel = word.selection();
+        sel.homeKey(Unit::Story);
+        QCOMPARE(sel.moveDown(Unit::Line, down), down);
+        QCOMPARE(sel.moveDown(Unit::Line, 3 - down, Movement::Extend), 3 - down);
+        sel.typeText(QStringLiteral("X"));
+        QCOMPARE(doc.paragraphs(), paragraphs);
+        QCOMPARE(fixture::view(sel, doc), view);
+    }
+
     void fontAndAlignment()
     {
         WordApplication word;
