@@ -114,6 +114,12 @@ private:
     db::Statement& insertStatement(Table& t, int rows);
     void writeTables(const QString& sourceNo, const QString& targetNo, bool overwrite, QString* current);
     void rewriteGroup();
+    void loadSystemNumbers(Table& t);
+    bool attachFile(const QString& path);
+    bool attachedTablesFit();
+    bool copyable(const QString& targetNo);
+    void flushCopies();
+    void copyGroup(const std::vector<size_t>& copies);
 
     db::Database& m_system;
     db::Database& m_file;
@@ -127,6 +133,13 @@ private:
     std::unique_ptr<db::GroupedCommit> m_group;
     bool m_readingFile = false; // a read transaction is open on the file
     int m_tempStore = 0;        // the system connection's temp_store, given back at the end
+    // New projects that are copied together, one INSERT ... SELECT per table, over the file attached read-only
+    // to the system connection: indexes into m_pending, written when the group is settled or before any other
+    // write.
+    std::vector<size_t> m_copies;
+    bool m_attached = false;
+    int m_defensive = 0; // the system connection's settings, given back at the end
+    int m_trustedSchema = 1;
 };
 
 } // namespace ImportStore
