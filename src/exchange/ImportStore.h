@@ -72,6 +72,12 @@ struct Outcome
 // their side files moved into place. They are written straight into the group's transaction; when one fails
 // part-way, the group is rolled back and the projects before it are written again, each as a savepoint of its
 // own, so that a failure takes its own project only.
+//
+// New projects (a number of which the system holds no rows) are not written one by one: they wait, and are
+// copied together when the group is settled or before the next project written otherwise, one
+// INSERT ... SELECT per table, over the file attached read-only to the system connection for the writer's life
+// (see attachFile). When the copy fails, they are written again one by one, each as a savepoint of its own;
+// one that fails then is reported by settle(). A file whose tables do not fit the system's is never attached.
 class ProjectWriter
 {
 public:
