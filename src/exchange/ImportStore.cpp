@@ -202,6 +202,10 @@ bool ProjectWriter::attachFile(const QString& path)
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &m_trustedSchema);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // A value is held to the size the file's own connection allows.
+    m_maxLength = sqlite3_limit(h, SQLITE_LIMIT_LENGTH, -1);
+    sqlite3_limit(h, SQLITE_LIMIT_LENGTH,
+                  std::min(m_maxLength, sqlite3_limit(m_file.handle(), SQLITE_LIMIT_LENGTH, -1)));
     bool attached = false;
     try {
         const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
@@ -225,6 +229,7 @@ bool ProjectWriter::attachFile(const QString& path)
     }
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, m_trustedSchema, nullptr);
+    sqlite3_limit(h, SQLITE_LIMIT_LENGTH, m_maxLength);
     return false;
 }
 
@@ -271,6 +276,7 @@ ProjectWriter::~ProjectWriter()
         }
         sqlite3_db_config(m_system.handle(), SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
         sqlite3_db_config(m_system.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, m_trustedSchema, nullptr);
+        sqlite3_limit(m_system.handle(), SQLITE_LIMIT_LENGTH, m_maxLength);
     }
     try {
         m_system.execute(QStringLiteral("PRAGMA temp_store = %1").arg(m_tempStore));

@@ -146,6 +146,7 @@ private:
     bool m_attached = false;
     int m_defensive = 0; // the system connection's settings, given back at the end
     int m_trustedSchema = 1;
+    int m_maxLength = 0;
 };
 
 } // namespace ImportStore

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void groupCopyStoresWhatProjectByProjectStores_data();
     void groupCopyStoresWhatProjectByProjectStores();
     void attachedFileLeavesInEveryPathOut();
+    void copiedValuesHeldToTheFilesLimit();
 };
 
 void TestExchangeImport::opensWithDefaults()
@@ -984,6 +985,43 @@ void TestExchangeImport::attachedFileLeavesInEveryPathOut()
     }
     check();
     QCOMPARE(snapshot(target.databasePath(), {"2023002"}).size(), snapshot(target.databasePath(), {"2023001"}).size());
+}
+
+// A value over the size the file's connection allows fails its project whichever way it is read; the other
+// project of the group is stored, and the connection's own limit is given back.
+void TestExchangeImport::copiedValuesHeldToTheFilesLimit()
+{
+    QTemporaryDir exchange;
+    const QString file = exportFrom(
+        exchange.path(),
+        [&] {
+            fullProjects({"2023001", "2023002"});
+        },
+        false);
+    {
+        db::Database edit(file);
+        edit.execute(QStringLiteral("UPDATE \"曾获奖励情况\" SET "
+                                    "\"%1\" = hex(zeroblob(4000)) WHERE \"项目编号\" = '2023002'")
+                         .arg(edit.fieldNames(QStringLiteral("曾获奖励情况")).last()));
+    }
+    TestProgramFolder target;
+    db::Database system(target.databasePath());
+    const int limit = sqlite3_limit(system.handle(), SQLITE_LIMIT_LENGTH, -1);
+    auto in = db::Database::openUntrusted(file, 4096);
+    {
+        ImportStore::ProjectWriter writer(system, *in);
+        QVERIFY(attachedSchemas(system).contains(QStringLiteral("import_file")));
+        QVERIFY(writer.write(QStringLiteral("2023001"), QStringLiteral("2023001"), false, {}, nullptr));
+        QVERIFY(writer.write(QStringLiteral("2023002"), QStringLiteral("2023002"), false, {}, nullptr));
+        const auto outcomes = writer.settle(true);
+        QCOMPARE(outcomes.size(), 2);
+        QVERIFY(outcomes.at(0).committed);
+        QVERIFY(!outcomes.at(1).committed);
+        QVERIFY(outcomes.at(1).error.startsWith(QStringLiteral("曾获奖励情况：")));
+    }
+    QCOMPARE(sqlite3_limit(system.handle(), SQLITE_LIMIT_LENGTH, -1), limit);
+    QCOMPARE(system.texts(QStringLiteral("SELECT \"项目编号\" FROM \"申报书\"")), QStringList{"2023001"});
+    QVERIFY(snapshot(target.databasePath(), {"2023002"}).isEmpty());
 }
 
 QTEST_MAIN(TestExchangeImport)
