@@ -129,6 +129,7 @@ private Q_SLOTS:
     void groupCopyStoresWhatProjectByProjectStores();
     void attachedFileLeavesInEveryPathOut();
     void copiedValuesHeldToTheFilesLimit();
+    void twoFailuresInOneGroupEachReported();
 };
 
 void TestExchangeImport::opensWithDefaults()
@@ -1022,6 +1023,40 @@ void TestExchangeImport::copiedValuesHeldToTheFilesLimit()
     QCOMPARE(sqlite3_limit(system.handle(), SQLITE_LIMIT_LENGTH, -1), limit);
     QCOMPARE(system.texts(QStringLiteral("SELECT \"项目编号\" FROM \"申报书\"")), QStringList{"2023001"});
     QVERIFY(snapshot(target.databasePath(), {"2023002"}).isEmpty());
+}
+
+// Two projects of one group refused for different reasons: each is reported with its own reason, in their order,
+// and the others are stored.
+void TestExchangeImport::twoFailuresInOneGroupEachReported()
+{
+    QTemporaryDir exchange;
+    const QStringList numbers{"2023001", "2023002", "2023003", "2023004"};
+    const QString file = exportFrom(exchange.path(), [&] { fullProjects(numbers); });
+    TestProgramFolder target;
+    execSql(QStringLiteral("CREATE TRIGGER refuse1 BEFORE INSERT ON \"审查表2\" WHEN NEW.\"项目编号\" = '2023001' "
+                           "BEGIN SELECT RAISE(ABORT, '不接受甲'); END"));
+    execSql(QStringLiteral("CREATE TRIGGER refuse3 BEFORE INSERT ON \"完成人员\" WHEN NEW.\"项目编号\" = '2023003' "
+                           "BEGIN SELECT RAISE(ABORT, '不接受丙'); END"));
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    w.cmdImport->click();
+
+    const auto messages = target.dialogs.messages();
+    QCOMPARE(messages.size(), 3);
+    QVERIFY(messages.at(0).message.text.startsWith(
+        QStringLiteral("项目'2023001'导入失败，数据库中的数据保持原样。\n审查表2：")));
+    QVERIFY(messages.at(0).message.text.contains(QStringLiteral("不接受甲")));
+    QVERIFY(messages.at(1).message.text.startsWith(
+        QStringLiteral("项目'2023003'导入失败，数据库中的数据保持原样。\n完成人员：")));
+    QVERIFY(messages.at(1).message.text.contains(QStringLiteral("不接受丙")));
+    QVERIFY(messages.at(2).message.text.contains(QStringLiteral("新加入记录： 2")));
+    QVERIFY(messages.at(2).message.text.contains(QStringLiteral("导入失败记录： 2")));
+    QCOMPARE(querySql(QStringLiteral("SELECT group_concat(\"项目编号\", ' ') FROM \"申报书\"")).toString(),
+             QStringLiteral("2023002 2023004"));
+    for (const QString& no : numbers)
+        QCOMPARE(QFileInfo::exists(*SideFiles::path(target.path(), no, SideFiles::Kind::Attachment)),
+                 no == QStringLiteral("2023002") || no == QStringLiteral("2023004"));
 }
 
 QTEST_MAIN(TestExchangeImport)
