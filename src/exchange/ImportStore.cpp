@@ -539,10 +539,19 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             if (rows != int(copies.size()))
                 throw db::DbError(0, NotFound.arg(QString()));
         } else {
-            m_system.execute(head +
-                             QStringLiteral("%1.%2 AS f CROSS JOIN %3 AS g ON g.src = CAST(f.\"项目编号\" AS TEXT) "
-                                            "ORDER BY g.seq, f.rowid")
-                                 .arg(schema, table, list));
+            const QString joined =
+                QStringLiteral("%1.%2 AS f CROSS JOIN %3 AS g ON g.src = CAST(f.\"项目编号\" AS TEXT) ORDER BY ")
+                    .arg(schema, table, list);
+            // Read in the file's order, the rows usually come project by project already; then they are not
+            // sorted again.
+            bool inOrder = true;
+            {
+                db::Statement order(m_system,
+                                    QStringLiteral("SELECT g.seq FROM ") + joined + QStringLiteral("f.rowid"));
+                for (qint64 last = -1; inOrder && order.next(); last = order.integer(0))
+                    inOrder = order.integer(0) >= last;
+            }
+            m_system.execute(head + joined + (inOrder ? QStringLiteral("f.rowid") : QStringLiteral("g.seq, f.rowid")));
         }
     }
     QHash<QString, qint64> rowids;
