@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QUrl>
 #include <optional>
+#include <sqlite3.h>
 
 namespace ImportStore {
 
@@ -99,8 +101,10 @@ struct ProjectWriter::Table
     QString keyField;          // the file's first field whose name contains 项目编号
     QStringList systemFields;  // the system fields that are written, in the system's order
     QStringList matchedFields; // the file field each of them reads
+    QStringList fileFields;    // the fields of the file's table, in its order
     int numberPosition = -1;   // position of 项目编号 in systemFields
     bool indexed = false;
+    bool numbersLoaded = false;
     QHash<QString, QList<Run>> runsByKey; // a project's rows, read a run at a time
     QSet<QString> inSystem;               // a child table's project numbers in the system (and those written since)
     std::unique_ptr<db::Statement> read;
@@ -123,6 +127,11 @@ struct ProjectWriter::Pending
 namespace {
 // A group is committed early when it holds this many side files, each an open temporary.
 constexpr int MaxPendingFiles = 64;
+// The schema name under which the exchange file is attached to the system connection, and the temporary table
+// that lists the projects copied together.
+const QString AttachedSchema = QStringLiteral("import_file");
+const QString CopyList = QStringLiteral("import_projects");
+const QString NotFound = QStringLiteral("数据文件中没有找到项目编号为'%1'的记录");
 } // namespace
 
 ProjectWriter::ProjectWriter(db::Database& system, db::Database& file)
@@ -146,6 +155,7 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file)
         const QStringList inFile = fileFields(file, name);
         auto t = std::make_shared<Table>();
         t->name = name;
+        t->fileFields = inFile;
         t->isProjectTable = name == db::Schema::ProjectTable;
         for (const QString& f : inFile)
             if (f.contains(NumberField)) {
@@ -168,13 +178,106 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file)
         }
         m_tables.append(t);
     }
+    // The fault injection of the tests names a table of one project at a time: with it, every project is written
+    // on its own.
+    if (!beforeTableForTests)
+        m_attached = attachFile(file.path());
+}
+
+// Attaches the exchange file to the system connection for copying whole groups of new projects, held at arm's
+// length: read-only by URI (the path bound as a parameter), with the connection in defensive mode and nothing
+// in the file's schema trusted to run, until the writer is done. Every table that a copy reads must be an
+// ordinary table with exactly the fields the file's own connection found, and each of its fields must match
+// the system field of the same name; otherwise nothing is attached and every project is written on its own.
+// Never throws: a file that cannot be attached is read the other way.
+bool ProjectWriter::attachFile(const QString& path)
+{
+    if (m_tables.isEmpty() || !m_tables.first()->isProjectTable)
+        return false;
+    for (const auto& t : m_tables)
+        if (t->keyField != NumberField || t->matchedFields != t->systemFields)
+            return false;
+    sqlite3* h = m_system.handle();
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, -1, &m_defensive);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &m_trustedSchema);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // A value is held to the size the file's own connection allows.
+    m_maxLength = sqlite3_limit(h, SQLITE_LIMIT_LENGTH, -1);
+    sqlite3_limit(h, SQLITE_LIMIT_LENGTH,
+                  std::min(m_maxLength, sqlite3_limit(m_file.handle(), SQLITE_LIMIT_LENGTH, -1)));
+    bool attached = false;
+    try {
+        const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                            QStringLiteral("?mode=ro");
+        m_system.execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(db::quoteName(AttachedSchema)), {uri});
+        attached = true;
+        if (sqlite3_db_readonly(h, AttachedSchema.toUtf8().constData()) == 1 && attachedTablesFit()) {
+            m_system.execute(QStringLiteral("CREATE TEMP TABLE %1 (seq INTEGER PRIMARY KEY, src TEXT, tgt TEXT)")
+                                 .arg(db::quoteName(CopyList)));
+            m_system.execute(QStringLiteral("CREATE INDEX temp.%1 ON %2 (src)")
+                                 .arg(db::quoteName(CopyList + QStringLiteral("_src")), db::quoteName(CopyList)));
+            return true;
+        }
+    } catch (const db::DbError&) {
+    }
+    try {
+        m_system.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(db::quoteName(CopyList)));
+        if (attached)
+            m_system.execute(QStringLiteral("DETACH DATABASE %1").arg(db::quoteName(AttachedSchema)));
+    } catch (const db::DbError&) {
+    }
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, m_trustedSchema, nullptr);
+    sqlite3_limit(h, SQLITE_LIMIT_LENGTH, m_maxLength);
+    return false;
+}
+
+// Whether every table read from the attached file is an ordinary table (not a view, not a virtual table) with
+// the fields found when the writer was made, none of them hidden or generated.
+bool ProjectWriter::attachedTablesFit()
+{
+    const QString schema = db::quoteName(AttachedSchema);
+    for (const auto& t : m_tables) {
+        db::Statement kind(
+            m_system, QStringLiteral("SELECT type, sql FROM %1.sqlite_schema WHERE name = ?").arg(schema), {t->name});
+        if (!kind.next() || kind.text(0) != QLatin1String("table") ||
+            kind.text(1).trimmed().startsWith(QStringLiteral("CREATE VIRTUAL"), Qt::CaseInsensitive) || kind.next())
+            return false;
+        db::Statement fields(m_system, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?, ?) ORDER BY cid"),
+                             {t->name, AttachedSchema});
+        QStringList names;
+        while (fields.next()) {
+            if (fields.integer(1) != 0)
+                return false;
+            names.append(fields.text(0));
+        }
+        if (names != t->fileFields)
+            return false;
+    }
+    return true;
 }
 
 ProjectWriter::~ProjectWriter()
 {
+    m_copies.clear();
     m_tables.clear();
     m_pending.clear();
     m_group.reset();
+    if (m_attached) {
+        try {
+            m_system.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(db::quoteName(CopyList)));
+        } catch (const db::DbError&) {
+        }
+        try {
+            m_system.execute(QStringLiteral("DETACH DATABASE %1").arg(db::quoteName(AttachedSchema)));
+        } catch (const db::DbError&) {
+            // Closing the connection detaches it as well.
+        }
+        sqlite3_db_config(m_system.handle(), SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
+        sqlite3_db_config(m_system.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, m_trustedSchema, nullptr);
+        sqlite3_limit(m_system.handle(), SQLITE_LIMIT_LENGTH, m_maxLength);
+    }
     try {
         m_system.execute(QStringLiteral("PRAGMA temp_store = %1").arg(m_tempStore));
     } catch (const db::DbError&) {
@@ -193,6 +296,26 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
 {
     QString current;
     std::vector<std::unique_ptr<files::AtomicFile>> staged;
+    if (copyable(targetNo)) {
+        // Copied with the other new projects of the group when it is settled (see copyGroup).
+        try {
+            for (const SideCopy& copy : sideFiles)
+                if (QFileInfo(copy.source).isFile() && !files::sameFile(copy.source, copy.target))
+                    staged.push_back(stage(copy));
+            m_group->open();
+        } catch (const db::DbError& e) {
+            if (failure)
+                *failure = {QString(), e.message()};
+            return false;
+        }
+        m_copies.push_back(m_pending.size());
+        m_existing.insert(targetNo, -1); // its rowid is known once it is copied
+        m_pendingFiles += int(staged.size());
+        m_pending.push_back({sourceNo, targetNo, overwrite, -1, std::move(staged), {}});
+        return true;
+    }
+    // The projects before it are stored before it, in their order.
+    flushCopies();
     try {
         m_group->open();
         // Written straight into the group unless the group has been written again after a failure (see
@@ -284,11 +407,19 @@ QList<Outcome> ProjectWriter::settle(bool now)
         return outcomes;
     if (!now && !m_group->due() && m_pendingFiles < MaxPendingFiles)
         return outcomes;
+    std::optional<db::DbError> copyFailure;
+    try {
+        flushCopies();
+    } catch (const db::DbError& e) {
+        copyFailure = e;
+    }
     std::vector<Pending> pending = std::move(m_pending);
     m_pending.clear();
     m_pendingFiles = 0;
     m_savepoints = false;
     try {
+        if (copyFailure)
+            throw *copyFailure;
         if (beforeCommitForTests)
             beforeCommitForTests();
         m_group->commit();
@@ -317,6 +448,138 @@ QList<Outcome> ProjectWriter::settle(bool now)
         outcomes.append(o);
     }
     return outcomes;
+}
+
+bool ProjectWriter::copyable(const QString& targetNo)
+{
+    if (!m_attached || m_existing.contains(targetNo))
+        return false;
+    for (auto& t : m_tables) {
+        if (t->isProjectTable)
+            continue;
+        loadSystemNumbers(*t);
+        if (t->inSystem.contains(targetNo))
+            return false;
+    }
+    return true;
+}
+
+// Copies the projects waiting to be copied, as a savepoint of its own in the open group. When that fails, each
+// of them is written again on its own, as a savepoint of its own; one that fails then is marked lost, with the
+// table it failed at, and reported when the group is settled.
+void ProjectWriter::flushCopies()
+{
+    if (m_copies.empty())
+        return;
+    const std::vector<size_t> copies = std::move(m_copies);
+    m_copies.clear();
+    m_group->open();
+    try {
+        db::Transaction copy(m_system);
+        copyGroup(copies);
+        copy.commit();
+        return;
+    } catch (const db::DbError&) {
+    }
+    for (size_t index : copies) {
+        Pending& p = m_pending[index];
+        m_existing.remove(p.targetNo);
+        p.addedRowid = 0;
+        QString current;
+        try {
+            db::Transaction project(m_system);
+            writeTables(p.sourceNo, p.targetNo, p.overwrite, &current);
+            project.commit();
+        } catch (const db::DbError& e) {
+            p.error = current.isEmpty() ? e.message() : current + QStringLiteral("：") + e.message();
+            p.staged.clear();
+            continue;
+        }
+        p.addedRowid = m_addedRowid;
+        if (p.addedRowid != 0)
+            m_existing.insert(p.targetNo, p.addedRowid);
+    }
+}
+
+// One INSERT ... SELECT per table for all the projects in `copies`, over the attached file and a temporary list
+// of the projects' numbers filled by bound parameters. Names in the statements are the system's own; the file's
+// tables are checked again first, inside the transaction that reads them. Rows go in as write() would put them:
+// project by project, each table's rows in the file's order, the project's first 申报书 row only.
+void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
+{
+    if (!attachedTablesFit())
+        throw db::DbError(0, QStringLiteral("数据文件的表结构已经改变"));
+    const QString list = QStringLiteral("temp.") + db::quoteName(CopyList);
+    const QString schema = db::quoteName(AttachedSchema);
+    m_system.execute(QStringLiteral("DELETE FROM %1").arg(list));
+    {
+        db::Statement add(m_system, QStringLiteral("INSERT INTO %1 (seq, src, tgt) VALUES (?, ?, ?)").arg(list));
+        for (size_t i = 0; i < copies.size(); ++i) {
+            const Pending& p = m_pending[copies[i]];
+            add.reset();
+            add.bind(1, qint64(i));
+            add.bind(2, p.sourceNo);
+            add.bind(3, p.targetNo);
+            add.exec();
+        }
+    }
+    for (auto& t : m_tables) {
+        QStringList selected;
+        for (const QString& f : t->systemFields)
+            selected.append(f == NumberField ? QStringLiteral("g.tgt") : QStringLiteral("f.") + db::quoteName(f));
+        const QString table = db::quoteName(t->name);
+        const QString head = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM ")
+                                 .arg(table, joinedNames(t->systemFields), selected.join(QStringLiteral(", ")));
+        if (t->isProjectTable) {
+            const int rows = m_system.execute(
+                head + QStringLiteral("(SELECT CAST(\"项目编号\" AS TEXT) AS k, min(rowid) AS r FROM %1.%2 GROUP BY 1) "
+                                      "AS firsts CROSS JOIN %3 AS g ON g.src = firsts.k CROSS JOIN %1.%2 AS f "
+                                      "ON f.rowid = firsts.r ORDER BY g.seq")
+                           .arg(schema, table, list));
+            if (rows != int(copies.size()))
+                throw db::DbError(0, NotFound.arg(QString()));
+        } else {
+            const QString joined =
+                QStringLiteral("%1.%2 AS f CROSS JOIN %3 AS g ON g.src = CAST(f.\"项目编号\" AS TEXT) ORDER BY ")
+                    .arg(schema, table, list);
+            // Read in the file's order, the rows usually come project by project already; then they are not
+            // sorted again.
+            bool inOrder = true;
+            {
+                db::Statement order(m_system,
+                                    QStringLiteral("SELECT g.seq FROM ") + joined + QStringLiteral("f.rowid"));
+                for (qint64 last = -1; inOrder && order.next(); last = order.integer(0))
+                    inOrder = order.integer(0) >= last;
+            }
+            m_system.execute(head + joined + (inOrder ? QStringLiteral("f.rowid") : QStringLiteral("g.seq, f.rowid")));
+        }
+    }
+    QHash<QString, qint64> rowids;
+    db::Statement added(m_system,
+                        QStringLiteral("SELECT \"项目编号\", min(rowid) FROM main.\"申报书\" WHERE \"项目编号\" IN "
+                                       "(SELECT tgt FROM %1) GROUP BY 1")
+                            .arg(list));
+    while (added.next())
+        rowids.insert(added.text(0), added.integer(1));
+    for (size_t index : copies) {
+        Pending& p = m_pending[index];
+        p.addedRowid = rowids.value(p.targetNo);
+        m_existing.insert(p.targetNo, p.addedRowid);
+        for (auto& t : m_tables)
+            if (!t->isProjectTable)
+                t->inSystem.insert(p.targetNo);
+    }
+}
+
+void ProjectWriter::loadSystemNumbers(Table& t)
+{
+    if (t.numbersLoaded)
+        return;
+    db::Statement numbers(m_system,
+                          QStringLiteral("SELECT DISTINCT \"项目编号\" FROM main.%1").arg(db::quoteName(t.name)));
+    while (numbers.next())
+        t.inSystem.insert(numbers.text(0));
+    t.numbersLoaded = true;
 }
 
 void ProjectWriter::prepare(Table& t)
@@ -362,10 +625,7 @@ void ProjectWriter::prepare(Table& t)
     }
     t.remove = std::make_unique<db::Statement>(
         m_system, QStringLiteral("DELETE FROM main.%1 WHERE \"项目编号\" = ?").arg(db::quoteName(t.name)));
-    db::Statement numbers(m_system,
-                          QStringLiteral("SELECT DISTINCT \"项目编号\" FROM main.%1").arg(db::quoteName(t.name)));
-    while (numbers.next())
-        t.inSystem.insert(numbers.text(0));
+    loadSystemNumbers(t);
 }
 
 void ProjectWriter::writeProjectRow(Table& t, const QString& sourceNo, const QString& targetNo, bool overwrite)

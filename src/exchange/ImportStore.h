@@ -72,6 +72,12 @@ struct Outcome
 // their side files moved into place. They are written straight into the group's transaction; when one fails
 // part-way, the group is rolled back and the projects before it are written again, each as a savepoint of its
 // own, so that a failure takes its own project only.
+//
+// New projects (a number of which the system holds no rows) are not written one by one: they wait, and are
+// copied together when the group is settled or before the next project written otherwise, one
+// INSERT ... SELECT per table, over the file attached read-only to the system connection for the writer's life
+// (see attachFile). When the copy fails, they are written again one by one, each as a savepoint of its own;
+// one that fails then is reported by settle(). A file whose tables do not fit the system's is never attached.
 class ProjectWriter
 {
 public:
@@ -114,6 +120,12 @@ private:
     db::Statement& insertStatement(Table& t, int rows);
     void writeTables(const QString& sourceNo, const QString& targetNo, bool overwrite, QString* current);
     void rewriteGroup();
+    void loadSystemNumbers(Table& t);
+    bool attachFile(const QString& path);
+    bool attachedTablesFit();
+    bool copyable(const QString& targetNo);
+    void flushCopies();
+    void copyGroup(const std::vector<size_t>& copies);
 
     db::Database& m_system;
     db::Database& m_file;
@@ -127,6 +139,14 @@ private:
     std::unique_ptr<db::GroupedCommit> m_group;
     bool m_readingFile = false; // a read transaction is open on the file
     int m_tempStore = 0;        // the system connection's temp_store, given back at the end
+    // New projects that are copied together, one INSERT ... SELECT per table, over the file attached read-only
+    // to the system connection: indexes into m_pending, written when the group is settled or before any other
+    // write.
+    std::vector<size_t> m_copies;
+    bool m_attached = false;
+    int m_defensive = 0; // the system connection's settings, given back at the end
+    int m_trustedSchema = 1;
+    int m_maxLength = 0;
 };
 
 } // namespace ImportStore

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -313,8 +314,8 @@ void frmImport::cmdImport_Click()
         // The projects written are committed together (see ProjectWriter::settle); every box is shown with
         // nothing pending, so the user is never asked anything while stored work waits for the disk.
         const auto settle = [&](bool now) {
-            QStringList lost;
-            QString reason;
+            // The projects not stored, one box for each reason, in their order.
+            QList<QPair<QString, QStringList>> lost;
             for (const ImportStore::Outcome& o : writer->settle(now)) {
                 if (o.committed && o.error.isEmpty()) {
                     ++(o.overwrite ? overwritten : added);
@@ -327,13 +328,16 @@ void frmImport::cmdImport_Click()
                         ErrorTitle);
                     continue;
                 }
-                lost.append(o.targetNo);
-                reason = o.error;
+                auto same = std::find_if(lost.begin(), lost.end(), [&](const auto& l) { return l.first == o.error; });
+                if (same == lost.end())
+                    lost.append({o.error, {o.targetNo}});
+                else
+                    same->second.append(o.targetNo);
             }
-            if (!lost.isEmpty())
+            for (const auto& [reason, numbers] : lost)
                 m_dialogs.critical(this,
                                    QStringLiteral("项目'%1'导入失败，数据库中的数据保持原样。\n")
-                                           .arg(lost.join(QStringLiteral("'、'"))) +
+                                           .arg(numbers.join(QStringLiteral("'、'"))) +
                                        reason,
                                    ErrorTitle);
         };

@@ -125,6 +125,11 @@ private Q_SLOTS:
     void numbersThatCannotNameFilesAreRefused();
     void sideFilesFollowTheBox();
     void untrustedFileRunsNothing();
+    void groupCopyStoresWhatProjectByProjectStores_data();
+    void groupCopyStoresWhatProjectByProjectStores();
+    void attachedFileLeavesInEveryPathOut();
+    void copiedValuesHeldToTheFilesLimit();
+    void twoFailuresInOneGroupEachReported();
 };
 
 void TestExchangeImport::opensWithDefaults()
@@ -791,6 +796,267 @@ void TestExchangeImport::untrustedFileRunsNothing()
     QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 1, 0, 0));
     db::Database check(file);
     QCOMPARE(check.scalar(QStringLiteral("SELECT count(*) FROM log")).toInt(), 0);
+}
+
+namespace {
+
+// Every row of every exchanged table, ID included, in rowid order.
+QList<QVariantList> allRows(const QString& databasePath)
+{
+    db::Database db(databasePath);
+    QList<QVariantList> rows;
+    for (const QString& table : ExchangeFile::tables()) {
+        db::Statement q(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoteName(table)));
+        while (q.next()) {
+            QVariantList row{table};
+            for (int i = 0; i < q.columnCount(); ++i)
+                row << q.columnName(i) << q.value(i) << q.isNull(i);
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
+QStringList attachedSchemas(db::Database& db)
+{
+    return db.texts(QStringLiteral("SELECT name FROM pragma_database_list ORDER BY seq"));
+}
+
+// Imports every project of `file` into the database `target` through the writer, as the window does.
+void importAll(const QString& target, const QString& file, bool* attached = nullptr)
+{
+    db::Database system(target);
+    auto in = ExchangeFile::openForReading(file);
+    {
+        ImportStore::ProjectWriter writer(system, *in);
+        if (attached)
+            *attached = attachedSchemas(system).contains(QStringLiteral("import_file"));
+        for (const auto& p : ImportStore::fileProjects(*in)) {
+            QVERIFY(writer.write(p.projectNo, p.projectNo, false, {}, nullptr));
+            writer.settle(false);
+        }
+        writer.settle(true);
+    }
+    QCOMPARE(attachedSchemas(system), QStringList{QStringLiteral("main")});
+}
+
+} // namespace
+
+// New projects of a group are copied together over the exchange file attached read-only to the system
+// connection, as long as every table read is an ordinary table whose fields are the system's own; otherwise
+// (and with a view, a trigger, extra or missing fields in the file) the database ends up exactly as when each
+// project is written on its own, and nothing in the file runs.
+void TestExchangeImport::groupCopyStoresWhatProjectByProjectStores_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("copiedTogether");
+    const QString child = QStringLiteral("\"曾获奖励情况\"");
+    QTest::newRow("as exported") << QString() << true;
+    QTest::newRow("a view in place of a child table")
+        << QStringLiteral("DROP TABLE \"审查表2\"; CREATE VIEW \"审查表2\" AS SELECT * FROM \"申报书\";") << true;
+    QTest::newRow("a trigger on a table")
+        << QStringLiteral("CREATE TABLE log (t TEXT); CREATE TRIGGER spy AFTER INSERT ON %1 BEGIN "
+                          "INSERT INTO log VALUES ('fired'); END; CREATE TRIGGER spy2 BEFORE DELETE ON %1 BEGIN "
+                          "INSERT INTO log VALUES ('fired'); END;")
+               .arg(child)
+        << true;
+    QTest::newRow("an extra field") << QStringLiteral("ALTER TABLE %1 ADD COLUMN \"附加\" TEXT DEFAULT 'x';").arg(child)
+                                    << true;
+    QTest::newRow("a missing field") << QStringLiteral("ALTER TABLE %1 DROP COLUMN \"%LAST%\";").arg(child) << true;
+    QTest::newRow("a generated field")
+        << QStringLiteral("ALTER TABLE %1 ADD COLUMN g TEXT AS (upper(\"项目编号\"));").arg(child) << false;
+    QTest::newRow("a field under another name")
+        << QStringLiteral("ALTER TABLE %1 RENAME COLUMN \"%LAST%\" TO \"旧%LAST%\";").arg(child) << false;
+    QTest::newRow("rows out of order and a number twice")
+        << QStringLiteral("CREATE TEMP TABLE c AS SELECT * FROM %1 ORDER BY rowid % 2 = 0, rowid; DELETE FROM %1; "
+                          "INSERT INTO %1 SELECT * FROM c; DROP TABLE c; INSERT INTO \"申报书\" (\"项目编号\", "
+                          "\"中文名称\") VALUES ('2023002', '重复');")
+               .arg(child)
+        << true;
+}
+
+void TestExchangeImport::groupCopyStoresWhatProjectByProjectStores()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, copiedTogether);
+    QTemporaryDir exchange;
+    const QString file = exportFrom(
+        exchange.path(),
+        [&] {
+            fullProjects({"2023001", "2023002", "2023003"});
+        },
+        false);
+    if (!script.isEmpty()) {
+        db::Database edit(file);
+        const QString last = edit.fieldNames(QStringLiteral("曾获奖励情况")).last();
+        edit.executeScript(QString(script).replace(QStringLiteral("%LAST%"), last));
+    }
+    TestProgramFolder target;
+    // A project of the system under another number keeps its rows; a number with child rows left over is
+    // written on its own.
+    insertFullProject(QStringLiteral("2020001"), QStringLiteral("2020"), 1);
+    execSql(QStringLiteral("INSERT INTO \"曾获奖励情况\" (\"项目编号\") VALUES ('2023003')"));
+    const QString oneByOne = QDir(exchange.path()).filePath(QStringLiteral("one-by-one.db"));
+    QVERIFY(QFile::copy(target.databasePath(), oneByOne));
+    const QByteArray fileBefore = readFile(file);
+
+    bool attached = false;
+    importAll(target.databasePath(), file, &attached);
+    QCOMPARE(attached, copiedTogether);
+    ImportStore::ProjectWriter::beforeTableForTests = [](const QString&) {};
+    importAll(oneByOne, file);
+    ImportStore::ProjectWriter::beforeTableForTests = nullptr;
+
+    const auto together = allRows(target.databasePath());
+    QCOMPARE(together, allRows(oneByOne));
+    QVERIFY(together.size() > 20);
+    QCOMPARE(readFile(file), fileBefore);
+}
+
+// The exchange file is attached for the writer's life only, and the connection's settings are given back:
+// after a run that stored its projects, after one whose copy SQLite refused part-way (written again one by
+// one), and after a writer dropped with its group open (nothing stored).
+void TestExchangeImport::attachedFileLeavesInEveryPathOut()
+{
+    QTemporaryDir exchange;
+    const QString exported = exportFrom(
+        exchange.path(),
+        [&] {
+            fullProjects({"2023001", "2023002"});
+        },
+        false);
+    // A path that needs escaping in a URI is attached all the same.
+    QVERIFY(QDir(exchange.path()).mkdir(QStringLiteral("交换 #1%20?&mode=rw")));
+    const QString file = exchange.filePath(QStringLiteral("交换 #1%20?&mode=rw/上报 #2?%41.mdb"));
+    QVERIFY(QFile::copy(exported, file));
+    TestProgramFolder target;
+    db::Database system(target.databasePath());
+    auto in = ExchangeFile::openForReading(file);
+    auto setting = [&](int op) {
+        int value = -1;
+        sqlite3_db_config(system.handle(), op, -1, &value);
+        return value;
+    };
+    const int defensive = setting(SQLITE_DBCONFIG_DEFENSIVE);
+    const int trusted = setting(SQLITE_DBCONFIG_TRUSTED_SCHEMA);
+    const QStringList alone{QStringLiteral("main")};
+    auto check = [&] {
+        QCOMPARE(attachedSchemas(system), alone);
+        QCOMPARE(setting(SQLITE_DBCONFIG_DEFENSIVE), defensive);
+        QCOMPARE(setting(SQLITE_DBCONFIG_TRUSTED_SCHEMA), trusted);
+        QVERIFY(!system.exists(QStringLiteral("SELECT 1 FROM temp.sqlite_schema")));
+    };
+
+    // Dropped with the group open: nothing stored.
+    {
+        ImportStore::ProjectWriter writer(system, *in);
+        QVERIFY(attachedSchemas(system).contains(QStringLiteral("import_file")));
+        QCOMPARE(setting(SQLITE_DBCONFIG_DEFENSIVE), 1);
+        QCOMPARE(setting(SQLITE_DBCONFIG_TRUSTED_SCHEMA), 0);
+        QVERIFY(writer.write(QStringLiteral("2023001"), QStringLiteral("2023001"), false, {}, nullptr));
+    }
+    check();
+    QCOMPARE(system.scalar(QStringLiteral("SELECT count(*) FROM \"申报书\"")).toInt(), 0);
+
+    // The copy refused by the system at its sixth table: written again one by one, the refused project lost.
+    system.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"审查表2\" WHEN NEW.\"项目编号\" = "
+                                  "'2023002' BEGIN SELECT RAISE(ABORT, '不接受这个项目'); END"));
+    {
+        ImportStore::ProjectWriter writer(system, *in);
+        QVERIFY(writer.write(QStringLiteral("2023001"), QStringLiteral("2023001"), false, {}, nullptr));
+        QVERIFY(writer.write(QStringLiteral("2023002"), QStringLiteral("2023002"), false, {}, nullptr));
+        const auto outcomes = writer.settle(true);
+        QCOMPARE(outcomes.size(), 2);
+        QVERIFY(outcomes.at(0).committed && outcomes.at(0).error.isEmpty());
+        QVERIFY(!outcomes.at(1).committed);
+        QVERIFY(outcomes.at(1).error.startsWith(QStringLiteral("审查表2：")));
+        QVERIFY(writer.exists(QStringLiteral("2023001")));
+        QVERIFY(!writer.exists(QStringLiteral("2023002")));
+    }
+    check();
+    QCOMPARE(system.texts(QStringLiteral("SELECT \"项目编号\" FROM \"申报书\"")), QStringList{"2023001"});
+    QCOMPARE(system.scalar(QStringLiteral("SELECT count(*) FROM \"审查表2\" WHERE \"项目编号\"='2023002'")).toInt(), 0);
+
+    // A run that stores its project.
+    system.execute(QStringLiteral("DROP TRIGGER refuse"));
+    {
+        ImportStore::ProjectWriter writer(system, *in);
+        QVERIFY(writer.write(QStringLiteral("2023002"), QStringLiteral("2023002"), false, {}, nullptr));
+        QCOMPARE(writer.settle(true).size(), 1);
+    }
+    check();
+    QCOMPARE(snapshot(target.databasePath(), {"2023002"}).size(), snapshot(target.databasePath(), {"2023001"}).size());
+}
+
+// A value over the size the file's connection allows fails its project whichever way it is read; the other
+// project of the group is stored, and the connection's own limit is given back.
+void TestExchangeImport::copiedValuesHeldToTheFilesLimit()
+{
+    QTemporaryDir exchange;
+    const QString file = exportFrom(
+        exchange.path(),
+        [&] {
+            fullProjects({"2023001", "2023002"});
+        },
+        false);
+    {
+        db::Database edit(file);
+        edit.execute(QStringLiteral("UPDATE \"曾获奖励情况\" SET "
+                                    "\"%1\" = hex(zeroblob(4000)) WHERE \"项目编号\" = '2023002'")
+                         .arg(edit.fieldNames(QStringLiteral("曾获奖励情况")).last()));
+    }
+    TestProgramFolder target;
+    db::Database system(target.databasePath());
+    const int limit = sqlite3_limit(system.handle(), SQLITE_LIMIT_LENGTH, -1);
+    auto in = db::Database::openUntrusted(file, 4096);
+    {
+        ImportStore::ProjectWriter writer(system, *in);
+        QVERIFY(attachedSchemas(system).contains(QStringLiteral("import_file")));
+        QVERIFY(writer.write(QStringLiteral("2023001"), QStringLiteral("2023001"), false, {}, nullptr));
+        QVERIFY(writer.write(QStringLiteral("2023002"), QStringLiteral("2023002"), false, {}, nullptr));
+        const auto outcomes = writer.settle(true);
+        QCOMPARE(outcomes.size(), 2);
+        QVERIFY(outcomes.at(0).committed);
+        QVERIFY(!outcomes.at(1).committed);
+        QVERIFY(outcomes.at(1).error.startsWith(QStringLiteral("曾获奖励情况：")));
+    }
+    QCOMPARE(sqlite3_limit(system.handle(), SQLITE_LIMIT_LENGTH, -1), limit);
+    QCOMPARE(system.texts(QStringLiteral("SELECT \"项目编号\" FROM \"申报书\"")), QStringList{"2023001"});
+    QVERIFY(snapshot(target.databasePath(), {"2023002"}).isEmpty());
+}
+
+// Two projects of one group refused for different reasons: each is reported with its own reason, in their order,
+// and the others are stored.
+void TestExchangeImport::twoFailuresInOneGroupEachReported()
+{
+    QTemporaryDir exchange;
+    const QStringList numbers{"2023001", "2023002", "2023003", "2023004"};
+    const QString file = exportFrom(exchange.path(), [&] { fullProjects(numbers); });
+    TestProgramFolder target;
+    execSql(QStringLiteral("CREATE TRIGGER refuse1 BEFORE INSERT ON \"审查表2\" WHEN NEW.\"项目编号\" = '2023001' "
+                           "BEGIN SELECT RAISE(ABORT, '不接受甲'); END"));
+    execSql(QStringLiteral("CREATE TRIGGER refuse3 BEFORE INSERT ON \"完成人员\" WHEN NEW.\"项目编号\" = '2023003' "
+                           "BEGIN SELECT RAISE(ABORT, '不接受丙'); END"));
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    w.cmdImport->click();
+
+    const auto messages = target.dialogs.messages();
+    QCOMPARE(messages.size(), 3);
+    QVERIFY(messages.at(0).message.text.startsWith(
+        QStringLiteral("项目'2023001'导入失败，数据库中的数据保持原样。\n审查表2：")));
+    QVERIFY(messages.at(0).message.text.contains(QStringLiteral("不接受甲")));
+    QVERIFY(messages.at(1).message.text.startsWith(
+        QStringLiteral("项目'2023003'导入失败，数据库中的数据保持原样。\n完成人员：")));
+    QVERIFY(messages.at(1).message.text.contains(QStringLiteral("不接受丙")));
+    QVERIFY(messages.at(2).message.text.contains(QStringLiteral("新加入记录： 2")));
+    QVERIFY(messages.at(2).message.text.contains(QStringLiteral("导入失败记录： 2")));
+    QCOMPARE(querySql(QStringLiteral("SELECT group_concat(\"项目编号\", ' ') FROM \"申报书\"")).toString(),
+             QStringLiteral("2023002 2023004"));
+    for (const QString& no : numbers)
+        QCOMPARE(QFileInfo::exists(*SideFiles::path(target.path(), no, SideFiles::Kind::Attachment)),
+                 no == QStringLiteral("2023002") || no == QStringLiteral("2023004"));
 }
 
 QTEST_MAIN(TestExchangeImport)
