@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace OutportStore {
 
 namespace {
@@ -62,6 +64,13 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
             numbers.append(n);
         const QString list = QString::fromUtf8(QJsonDocument(numbers).toJson(QJsonDocument::Compact));
 
+        // A list in ascending number order (as the window lists it unless a column was sorted otherwise) lets
+        // SQLite take each table's rows in that order from its index on 项目编号, without an order of its own.
+        const bool ascending =
+            std::adjacent_find(projectNumbers.begin(), projectNumbers.end(), [](const QString& a, const QString& b) {
+                return a.toUtf8() >= b.toUtf8();
+            }) == projectNumbers.end();
+
         db::Transaction tx(system);
         int done = 0;
         for (const QString& t : ExchangeFile::tables()) {
@@ -70,11 +79,21 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
                 beforeTableForTests(t);
             dropOld(system, t);
             system.execute(ExchangeFile::createTableLike(system, QStringLiteral("main"), Schema, t));
-            // Every row of each project, projects in list order, a project's rows in table order. The order is
-            // settled on the row numbers alone (sorting whole rows would cost far more), by one pass over the table
-            // with the list looked up by number; CROSS JOIN keeps that plan, as 申报书 has no index on 项目编号 and
-            // nested scans of it would cost the square of the project count. The rows are then copied in that
-            // order, the row-number list driving the loop.
+            // Every row of each project, projects in list order, a project's rows in table order.
+            if (ascending) {
+                system.execute(QStringLiteral("INSERT INTO %1.%2 SELECT s.* FROM main.%2 AS s "
+                                              "WHERE s.\"项目编号\" IN (SELECT value FROM json_each(?)) "
+                                              "ORDER BY s.\"项目编号\", s.rowid")
+                                   .arg(Schema, db::quoteName(t)),
+                               {list});
+                if (tableDone)
+                    tableDone(++done);
+                continue;
+            }
+            // In any other order the order is settled on the row numbers alone (sorting whole rows would cost far
+            // more), by one pass over the table with the list looked up by number; CROSS JOIN keeps that plan, as an
+            // older database may lack the index on 项目编号 and nested scans would cost the square of the project
+            // count. The rows are then copied in that order, the row-number list driving the loop.
             QJsonArray rowids;
             {
                 db::Statement q(

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void checksStopBeforeAnythingIsWritten_data();
     void checksStopBeforeAnythingIsWritten();
     void writesTheNineTablesAndSideFiles();
+    void rowsFollowTheListOrder_data();
+    void rowsFollowTheListOrder();
     void exportingAgainReplacesTheNineTablesOnly();
     void failedTableLeavesTheFileAsItWas();
     void nameWithoutFullStopGetsTheExtension();
@@ -295,6 +297,49 @@ print(json.dumps({'project': list(p[0]), 'order': [r[3] for r in p], 'ids': ids,
                      readFile(*SideFiles::path(folder.path(), QString::fromLatin1(no), kind)));
     QVERIFY(!QFileInfo::exists(out.filePath(SideFiles::fileName("2023002", SideFiles::Kind::Attachment))));
     QCOMPARE(leftovers(out.path()).size(), 5);
+}
+
+// Projects arrive in the order of the list, each project's rows in table order, whether the list runs up (taken
+// from the index on 项目编号) or in any other order.
+void TestExchangeExport::rowsFollowTheListOrder_data()
+{
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("ascending") << QStringList{"2023001", "2023002", "2023003"};
+    QTest::newRow("descending") << QStringList{"2023003", "2023002", "2023001"};
+    QTest::newRow("mixed") << QStringList{"2023002", "2023003", "2023001"};
+    QTest::newRow("one") << QStringList{"2023002"};
+}
+
+void TestExchangeExport::rowsFollowTheListOrder()
+{
+    QFETCH(QStringList, numbers);
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    // Rows of the projects interleaved in the child table, so that table order and number order differ.
+    for (const char* no : {"2023003", "2023001", "2023002"})
+        insertFullProject(QString::fromLatin1(no), QStringLiteral("2023"), 1);
+    for (const char* no : {"2023002", "2023003", "2023001"})
+        execSql(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"姓名\") VALUES ('%1', '后加%1')")
+                    .arg(QString::fromLatin1(no)));
+    const QString file = out.filePath(QStringLiteral("次序.mdb"));
+    db::Database system(folder.databasePath());
+    QVERIFY(!OutportStore::writeExchangeFile(system, file, numbers, {}));
+
+    QStringList expected;
+    for (const QString& no : numbers)
+        expected +=
+            system.texts(QStringLiteral("SELECT \"ID\" FROM \"完成人员\" WHERE \"项目编号\" = ? ORDER BY rowid"), {no});
+    const QVariantMap m = pythonJson(QString::fromUtf8(R"(
+import json, sqlite3, sys
+con = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+p = [r[0] for r in con.execute('select "项目编号" from "申报书" order by rowid')]
+ids = [str(r[0]) for r in con.execute('select "ID" from "完成人员" order by rowid')]
+print(json.dumps({'projects': p, 'ids': ids}))
+)"),
+                                     {file})
+                              .toMap();
+    QCOMPARE(m.value("projects").toStringList(), numbers);
+    QCOMPARE(m.value("ids").toStringList(), expected);
 }
 
 void TestExchangeExport::exportingAgainReplacesTheNineTablesOnly()
