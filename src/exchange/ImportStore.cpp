@@ -383,21 +383,29 @@ void ProjectWriter::rewriteGroup()
             p.staged.clear();
             continue;
         }
-        QString current;
-        try {
-            m_group->open();
-            db::Transaction project(m_system);
-            writeTables(p.sourceNo, p.targetNo, p.overwrite, &current);
-            project.commit();
-        } catch (const db::DbError& e) {
-            p.error = current.isEmpty() ? e.message() : current + QStringLiteral("：") + e.message();
-            p.staged.clear();
-            continue;
-        }
-        p.addedRowid = m_addedRowid;
-        if (p.addedRowid != 0)
-            m_existing.insert(p.targetNo, p.addedRowid);
+        m_group->open();
+        writeInSavepoint(p);
     }
+}
+
+// Writes one waiting project as a savepoint of its own in the open group: stored whole, or marked lost with the
+// table it failed at.
+void ProjectWriter::writeInSavepoint(Pending& p)
+{
+    p.addedRowid = 0;
+    QString current;
+    try {
+        db::Transaction project(m_system);
+        writeTables(p.sourceNo, p.targetNo, p.overwrite, &current);
+        project.commit();
+    } catch (const db::DbError& e) {
+        p.error = current.isEmpty() ? e.message() : current + QStringLiteral("：") + e.message();
+        p.staged.clear();
+        return;
+    }
+    p.addedRowid = m_addedRowid;
+    if (p.addedRowid != 0)
+        m_existing.insert(p.targetNo, p.addedRowid);
 }
 
 QList<Outcome> ProjectWriter::settle(bool now)
@@ -484,20 +492,7 @@ void ProjectWriter::flushCopies()
     for (size_t index : copies) {
         Pending& p = m_pending[index];
         m_existing.remove(p.targetNo);
-        p.addedRowid = 0;
-        QString current;
-        try {
-            db::Transaction project(m_system);
-            writeTables(p.sourceNo, p.targetNo, p.overwrite, &current);
-            project.commit();
-        } catch (const db::DbError& e) {
-            p.error = current.isEmpty() ? e.message() : current + QStringLiteral("：") + e.message();
-            p.staged.clear();
-            continue;
-        }
-        p.addedRowid = m_addedRowid;
-        if (p.addedRowid != 0)
-            m_existing.insert(p.targetNo, p.addedRowid);
+        writeInSavepoint(p);
     }
 }
 

@@ -113,12 +113,14 @@ public:
 
 private:
     struct Table;
+    struct Pending;
     void prepare(Table& t);
     void writeProjectRow(Table& t, const QString& sourceNo, const QString& targetNo, bool overwrite);
     void writeChildRows(Table& t, const QString& sourceNo, const QString& targetNo);
     void bindRow(Table& t, db::Statement& out, const QString& targetNo, int offset = 0);
     db::Statement& insertStatement(Table& t, int rows);
     void writeTables(const QString& sourceNo, const QString& targetNo, bool overwrite, QString* current);
+    void writeInSavepoint(Pending& p);
     void rewriteGroup();
     void loadSystemNumbers(Table& t);
     bool attachFile(const QString& path);
@@ -132,8 +134,7 @@ private:
     QList<std::shared_ptr<Table>> m_tables; // 申报书 first, then the child tables the file holds
     QHash<QString, qint64> m_existing;      // project number -> rowid of its first 申报书 row
     qint64 m_addedRowid = 0;                // the 申报书 row added by the write in hand
-    struct Pending;
-    std::vector<Pending> m_pending; // written since the last commit, in order
+    std::vector<Pending> m_pending;         // written since the last commit, in order
     int m_pendingFiles = 0;
     bool m_savepoints = false; // the open group has been written again: each project is a savepoint
     std::unique_ptr<db::GroupedCommit> m_group;
