@@ -221,16 +221,29 @@ bool ProjectWriter::attachFile(const QString& path)
         }
     } catch (const db::DbError&) {
     }
+    releaseFile(attached);
+    return false;
+}
+
+// Undoes attachFile: the list of numbers dropped, the file detached (when it was attached), the connection's
+// settings put back. Never throws.
+void ProjectWriter::releaseFile(bool attached)
+{
     try {
         m_system.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(db::quoteName(CopyList)));
-        if (attached)
-            m_system.execute(QStringLiteral("DETACH DATABASE %1").arg(db::quoteName(AttachedSchema)));
     } catch (const db::DbError&) {
     }
+    if (attached) {
+        try {
+            m_system.execute(QStringLiteral("DETACH DATABASE %1").arg(db::quoteName(AttachedSchema)));
+        } catch (const db::DbError&) {
+            // Closing the connection detaches it as well.
+        }
+    }
+    sqlite3* h = m_system.handle();
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, m_trustedSchema, nullptr);
     sqlite3_limit(h, SQLITE_LIMIT_LENGTH, m_maxLength);
-    return false;
 }
 
 // Whether every table read from the attached file is an ordinary table (not a view, not a virtual table) with
@@ -264,20 +277,8 @@ ProjectWriter::~ProjectWriter()
     m_tables.clear();
     m_pending.clear();
     m_group.reset();
-    if (m_attached) {
-        try {
-            m_system.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(db::quoteName(CopyList)));
-        } catch (const db::DbError&) {
-        }
-        try {
-            m_system.execute(QStringLiteral("DETACH DATABASE %1").arg(db::quoteName(AttachedSchema)));
-        } catch (const db::DbError&) {
-            // Closing the connection detaches it as well.
-        }
-        sqlite3_db_config(m_system.handle(), SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
-        sqlite3_db_config(m_system.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, m_trustedSchema, nullptr);
-        sqlite3_limit(m_system.handle(), SQLITE_LIMIT_LENGTH, m_maxLength);
-    }
+    if (m_attached)
+        releaseFile(true);
     try {
         m_system.execute(QStringLiteral("PRAGMA temp_store = %1").arg(m_tempStore));
     } catch (const db::DbError&) {

@@ -124,6 +124,7 @@ private:
     void rewriteGroup();
     void loadSystemNumbers(Table& t);
     bool attachFile(const QString& path);
+    void releaseFile(bool attached);
     bool attachedTablesFit();
     bool copyable(const QString& targetNo);
     void flushCopies();
