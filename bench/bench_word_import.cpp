@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -70,6 +71,10 @@ void BM_ImportFullDocument(benchmark::State& state)
         frmWordToDbs w(folder.dialogs);
         w.show();
         w.txtFile->setText(path);
+        // The user clicks on a window that is already on the screen: its first painting is not part of the run.
+        if (!QTest::qWaitForWindowExposed(&w))
+            state.SkipWithError("the import window was not shown");
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
