@@ -42,6 +42,9 @@ frmWordToDbs::frmWordToDbs(Dialogs& dialogs, QWidget* parent) : QDialog(parent),
     ProgressBar1->hide();
     try {
         m_db = std::make_unique<db::Database>(MyGlobal::DatabasePath);
+        // A connection reads the database's schema with its first statement: let that be now, while the
+        // window opens, rather than in the middle of a conversion.
+        m_db->hasTable(QStringLiteral("申报书"));
     } catch (const db::DbError& e) {
         m_dialogs.critical(this, e.message(), Caption);
         cmdConvert->setEnabled(false);
