@@ -203,6 +203,8 @@ int Database::declaredSize(const QString& table, const QString& field)
 
 int Database::sizeOfDeclaredType(const QString& declaredType)
 {
+    if (!declaredType.contains(QLatin1Char('('))) // most types carry no size: no need for the expression
+        return 0;
     static const QRegularExpression sized(QStringLiteral("^\\s*TEXT\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
                                           QRegularExpression::CaseInsensitiveOption);
     const auto m = sized.match(declaredType);

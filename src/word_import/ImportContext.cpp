@@ -172,21 +172,18 @@ QString ImportContext::cellRead(int cells)
 
 int ImportContext::declaredSize(const QString& table, const QString& field)
 {
-    const QString key = table + QLatin1Char('.') + field;
-    auto it = m_sizes.constFind(key);
-    if (it != m_sizes.constEnd())
-        return *it;
-    // The first field asked of a table brings the sizes of all its fields: one query per table and run.
-    if (!m_sizedTables.contains(table)) {
-        m_sizedTables.insert(table);
+    auto sizes = m_sizes.find(table);
+    if (sizes == m_sizes.end()) {
+        // The first field asked of a table brings the sizes of all its fields: one query per table and run.
+        sizes = m_sizes.insert(table, {});
         db::Statement q(m_db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
         while (q.next())
-            m_sizes.insert(table + QLatin1Char('.') + q.text(0), db::Database::sizeOfDeclaredType(q.text(1)));
-        if (const auto found = m_sizes.constFind(key); found != m_sizes.constEnd())
-            return *found;
+            sizes->insert(q.text(0), db::Database::sizeOfDeclaredType(q.text(1)));
     }
-    const int size = m_db.declaredSize(table, field);
-    m_sizes.insert(key, size);
+    if (const auto found = sizes->constFind(field); found != sizes->constEnd())
+        return *found;
+    const int size = m_db.declaredSize(table, field); // a name the table's own list does not spell alike
+    sizes->insert(field, size);
     return size;
 }
 

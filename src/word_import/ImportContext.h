@@ -190,8 +190,7 @@ private:
     ImportRow m_projectRow;
     QList<ImportRow> m_childRows;
     QSet<QString> m_replaced;
-    QHash<QString, int> m_sizes;
-    QSet<QString> m_sizedTables;
+    QHash<QString, QHash<QString, int>> m_sizes; // table -> field -> declared size, per table as first asked
     int m_page = 0;
     int m_failures = 0;
     QStringList m_failureTexts;
