@@ -290,19 +290,24 @@ namespace {
 void insertRow(db::Database& db, const QString& table, const QString& projectNo,
                const QList<QPair<QString, QVariant>>& fields)
 {
-    QStringList names{db::quoteName(NumberField)};
-    QStringList marks{QStringLiteral("?")};
-    QVariantList values{projectNo};
+    QString names = db::quoteName(NumberField);
+    QString marks = QStringLiteral("?");
     for (const auto& f : fields) {
         if (f.first == NumberField)
             continue;
-        names.append(db::quoteName(f.first));
-        marks.append(QStringLiteral("?"));
-        values.append(f.second);
+        names += QLatin1Char(',') + db::quoteName(f.first);
+        marks += QStringLiteral(",?");
     }
-    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(db::quoteName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-               values);
+    // Rows of one table mostly carry the same fields: each statement is prepared once for the connection.
+    db::Statement& insert =
+        db.cached(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteName(table), names, marks));
+    insert.bind(1, projectNo);
+    int position = 2;
+    for (const auto& f : fields)
+        if (f.first != NumberField)
+            insert.bind(position++, f.second);
+    insert.exec();
+    insert.reset();
 }
 
 } // namespace
