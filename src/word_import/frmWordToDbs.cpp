@@ -27,6 +27,26 @@ QLabel* label(QWidget* parent, const char* name, const QString& text)
     l->setWordWrap(true);
     return l;
 }
+
+// The place of the progress bar in the row of buttons. The bar fills it and is shown and hidden inside it, so
+// that showing it at the start of a conversion neither lays the window out anew nor repaints more than the bar.
+class BarSlot : public QWidget
+{
+public:
+    BarSlot(QWidget* bar, QWidget* parent) : QWidget(parent), m_bar(bar)
+    {
+        bar->setParent(this);
+        setSizePolicy(bar->sizePolicy());
+    }
+    QSize sizeHint() const override { return m_bar->sizeHint(); }
+    QSize minimumSizeHint() const override { return m_bar->minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { m_bar->setGeometry(rect()); }
+
+private:
+    QWidget* m_bar;
+};
 } // namespace
 
 frmWordToDbs::frmWordToDbs(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
@@ -113,7 +133,7 @@ void frmWordToDbs::buildControls()
     inputs->addWidget(cmdBrowse, 1, 2);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ProgressBar1, 1);
+    buttons->addWidget(new BarSlot(ProgressBar1, this), 1);
     buttons->addStretch();
     buttons->addWidget(cmdConvert);
     buttons->addWidget(cmdExit);
