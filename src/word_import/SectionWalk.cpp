@@ -117,7 +117,7 @@ bool ReadDocument(ImportContext& ctx)
             if (failedReads == 3)
                 break;
             for (const Heading& h : Headings) {
-                if (text != QString::fromUtf16(h.text))
+                if (text != QStringView(h.text))
                     continue;
                 if (h.page == 7 && !contributorsEmptied) {
                     ctx.replaceProjectRows(QStringLiteral("完成人员"));
