@@ -287,28 +287,49 @@ void ImportContext::pumpEvents()
 
 namespace {
 
-void insertRow(db::Database& db, const QString& table, const QString& projectNo,
-               const QList<QPair<QString, QVariant>>& fields)
+// Writes the pending rows. Rows of one table mostly carry the same fields in the same order: a row like the one
+// before re-runs its statement, and each statement is prepared once for the connection.
+class RowWriter
 {
-    QString names = db::quoteName(NumberField);
-    QString marks = QStringLiteral("?");
-    for (const auto& f : fields) {
-        if (f.first == NumberField)
-            continue;
-        names += QLatin1Char(',') + db::quoteName(f.first);
-        marks += QStringLiteral(",?");
+public:
+    RowWriter(db::Database& db, const QString& projectNo) : m_db(db), m_projectNo(projectNo) {}
+
+    void insert(const QString& table, const QList<QPair<QString, QVariant>>& fields)
+    {
+        QStringList names;
+        names.reserve(fields.size());
+        for (const auto& f : fields)
+            if (f.first != NumberField)
+                names.append(f.first);
+        if (m_statement && table == m_table && names == m_names) {
+            m_statement->rewind();
+        } else {
+            QString quoted = db::quoteName(NumberField);
+            QString marks = QStringLiteral("?");
+            for (const QString& name : names) {
+                quoted += QLatin1Char(',') + db::quoteName(name);
+                marks += QStringLiteral(",?");
+            }
+            m_statement = &m_db.cached(
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteName(table), quoted, marks));
+            m_table = table;
+            m_names = names;
+        }
+        m_statement->bind(1, m_projectNo);
+        int position = 2;
+        for (const auto& f : fields)
+            if (f.first != NumberField)
+                m_statement->bind(position++, f.second);
+        m_statement->exec();
     }
-    // Rows of one table mostly carry the same fields: each statement is prepared once for the connection.
-    db::Statement& insert =
-        db.cached(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteName(table), names, marks));
-    insert.bind(1, projectNo);
-    int position = 2;
-    for (const auto& f : fields)
-        if (f.first != NumberField)
-            insert.bind(position++, f.second);
-    insert.exec();
-    insert.reset();
-}
+
+private:
+    db::Database& m_db;
+    const QString m_projectNo;
+    db::Statement* m_statement = nullptr;
+    QString m_table;
+    QStringList m_names;
+};
 
 } // namespace
 
@@ -331,11 +352,12 @@ bool ImportContext::commit(QString* why)
         db::Transaction t(m_db);
         if (m_db.exists(QStringLiteral("SELECT 1 FROM \"申报书\" WHERE \"项目编号\" = ?"), {m_projectNo}))
             return refuse(QStringLiteral("项目编号为‘%1’的记录已经存在。").arg(m_projectNo));
-        insertRow(m_db, ProjectTable, m_projectNo, m_projectRow.fields());
+        RowWriter rows(m_db, m_projectNo);
+        rows.insert(ProjectTable, m_projectRow.fields());
         for (const QString& table : m_replaced)
             MyGlobal::DeleteAllRecords(m_db, table, QStringLiteral("\"项目编号\" = ?"), {m_projectNo});
         for (const auto& row : m_childRows)
-            insertRow(m_db, row.table(), m_projectNo, row.fields());
+            rows.insert(row.table(), row.fields());
         t.commit();
     } catch (const db::DbError& e) {
         return refuse(e.message());
