@@ -243,6 +243,23 @@ bool copyFileAtomically(const QString& source, const QString& target, QString* e
     return true;
 }
 
+bool moveIntoPlace(const QString& source, const QString& target, QString* error)
+{
+    struct stat st
+    {
+    };
+    if (::stat(native(target).constData(), &st) == 0)
+        ::chmod(native(source).constData(), st.st_mode & 07777);
+    if (::rename(native(source).constData(), native(target).constData()) != 0) {
+        const int err = errno;
+        if (error)
+            *error = QStringLiteral("无法保存文件“%1”：%2").arg(QDir::toNativeSeparators(target), systemReason(err));
+        return false;
+    }
+    syncFolder(QFileInfo(target).absolutePath());
+    return true;
+}
+
 bool sameFile(const QString& a, const QString& b)
 {
     struct stat sa

@@ -56,6 +56,10 @@ private:
 // Whole-file helpers over AtomicFile; on failure they return false and set *error (when given).
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 bool copyFileAtomically(const QString& source, const QString& target, QString* error = nullptr);
+// Puts a finished file (written and synced, e.g. through AtomicFile) under the target's name in one step,
+// replacing what stands there, and syncs the folder. Both must lie on one file system (the same folder is
+// safest). A replaced file's permissions stay those of the target. On failure nothing has changed.
+bool moveIntoPlace(const QString& source, const QString& target, QString* error = nullptr);
 
 // True when both names lead to the same file (symbolic links and ".." resolved, device and inode compared).
 // A target that does not exist yet is never the same file as anything.

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void fullDiskKeepsTheOldFile();
     void commitNewNeverReplaces();
     void copyOntoItselfChangesNothing();
+    void moveIntoPlaceReplacesInOneStep();
     void sameFileSeesThroughLinksAndDots();
 
 private:
@@ -290,6 +291,35 @@ void TestAtomicFile::copyOntoItselfChangesNothing()
     QVERIFY(!files::copyFileAtomically(path(QStringLiteral("missing")), path(QStringLiteral("b.wrd")), &error));
     QVERIFY2(error.contains(QStringLiteral("无法读取文件")), qPrintable(error));
     QVERIFY(!QFile::exists(path(QStringLiteral("b.wrd"))));
+}
+
+void TestAtomicFile::moveIntoPlaceReplacesInOneStep()
+{
+    const QString target = path(QStringLiteral("a.wrd"));
+    const QString staged = path(QStringLiteral(".a.wrd.staged"));
+    QString error;
+    // A new name: the file simply moves.
+    writePlain(staged, "first");
+    QVERIFY(files::moveIntoPlace(staged, target, &error));
+    QCOMPARE(readAll(target), QByteArray("first"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("a.wrd")});
+
+    // A replaced file gives its permissions to the one that takes its place.
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    writePlain(staged, "second");
+    QVERIFY(files::moveIntoPlace(staged, target, &error));
+    QCOMPARE(readAll(target), QByteArray("second"));
+    struct stat st
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0640);
+    QCOMPARE(entries(), QStringList{QStringLiteral("a.wrd")});
+
+    // Nothing to move: the target stays as it was, with a reason.
+    QVERIFY(!files::moveIntoPlace(staged, target, &error));
+    QVERIFY2(error.contains(QStringLiteral("无法保存文件")), qPrintable(error));
+    QCOMPARE(readAll(target), QByteArray("second"));
 }
 
 void TestAtomicFile::sameFileSeesThroughLinksAndDots()
