@@ -94,9 +94,10 @@ public:
     QString year;          // CurrentItemYear as the run set it
     bool idCheckPending = true;
     QProgressBar* progressBar = nullptr; // ProgressBar1 of the window; the walk shows and moves it
-    // A folder of the run's own for files made while reading; they reach the work folder only after commit().
-    QString scratchFolder;
-    // The detailed-content table taken out of the document (a file in scratchFolder), or "" when none was.
+    // Set by the run: the detailed-content table is taken out of the document into a file staged under a
+    // hidden name beside its place in the work folder; the run puts it in place only after commit().
+    bool takesDetailFile = false;
+    // The staged detailed-content file, or "" when none was made.
     QString extractedDetailFile;
 
     // --- The run's project number --------------------------------------------------------------------------

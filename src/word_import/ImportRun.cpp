@@ -9,8 +9,8 @@
 #include "word_import/Readers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 using docengine::WordApplication;
 using docengine::WordError;
@@ -94,13 +94,22 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
         return Outcome::NotDocument;
     }
 
-    QTemporaryDir scratch;
     ImportContext ctx(*word, m_db, m_dialogs, m_parent);
     ctx.programFolder = MyGlobal::ProgramFolder;
     ctx.sourcePath = fileName;
     ctx.year = year;
     ctx.progressBar = progressBar;
-    ctx.scratchFolder = scratch.isValid() ? scratch.path() : QString();
+    ctx.takesDetailFile = true;
+    // A staged detailed-content file that was not put in place (a failed run, a refused overwrite) goes.
+    struct DropStaged
+    {
+        const QString& path;
+        ~DropStaged()
+        {
+            if (!path.isEmpty())
+                QFile::remove(path);
+        }
+    } dropStaged{ctx.extractedDetailFile};
 
     try {
         if (!titleFound(ctx)) {
@@ -127,7 +136,7 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
                      WalkTitle);
 
     // Side files: the detailed content taken out of the document, or the files that lie beside it.
-    if (!ctx.extractedDetailFile.isEmpty() && !installSideFile(ctx.extractedDetailFile, 0))
+    if (!ctx.extractedDetailFile.isEmpty() && !installSideFile(ctx.extractedDetailFile, 0, true))
         return Outcome::Imported;
     const QDir folder = QFileInfo(fileName).absoluteDir();
     for (const int kind : {0, 1}) {
@@ -139,14 +148,14 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
     return Outcome::Imported;
 }
 
-bool ImportRun::installSideFile(const QString& source, int kind)
+bool ImportRun::installSideFile(const QString& source, int kind, bool staged)
 {
     const auto k = kind == 0 ? SideFiles::Kind::DetailContent : SideFiles::Kind::Attachment;
     const auto target = SideFiles::path(MyGlobal::ProgramFolder, m_projectNo, k);
     if (!target)
         return false;
     if (QFileInfo::exists(*target)) {
-        if (files::sameFile(source, *target))
+        if (!staged && files::sameFile(source, *target))
             return true;
         const QString question = QStringLiteral("项目 ") + m_projectNo +
                                  (kind == 0 ? QStringLiteral(" 的详细科学技术内容文件已经存在，是否覆盖?")
@@ -157,7 +166,9 @@ bool ImportRun::installSideFile(const QString& source, int kind)
     }
     QDir().mkpath(QFileInfo(*target).absolutePath());
     QString error;
-    if (!files::copyFileAtomically(source, *target, &error)) {
+    const bool done =
+        staged ? files::moveIntoPlace(source, *target, &error) : files::copyFileAtomically(source, *target, &error);
+    if (!done) {
         m_dialogs.critical(m_parent, runFailureText(75, error), RunTitle);
         return false;
     }

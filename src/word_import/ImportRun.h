@@ -34,9 +34,9 @@ public:
     bool idCheckPending() const { return m_idCheckPending; }
 
 private:
-    // Copies one side file into the work folder, asking before it replaces one there. False when the copy
-    // failed (reported).
-    bool installSideFile(const QString& source, int kind);
+    // Copies one side file into the work folder, asking before it replaces one there; a staged file (one the
+    // run made in the work folder) is moved into place instead. False when that failed (reported).
+    bool installSideFile(const QString& source, int kind, bool staged = false);
 
     db::Database& m_db;
     Dialogs& m_dialogs;

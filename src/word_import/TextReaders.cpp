@@ -221,18 +221,23 @@ private:
     }
 
     // The detailed-content table becomes the project's side file, unless one lies beside the document (the run
-    // copies that one). It is saved in the run's scratch folder; the run puts it into the work folder after the
-    // import has been written.
+    // copies that one). It is saved under a hidden name in the work folder; the run puts it in place after the
+    // import has been written, or removes it.
     void takeTable()
     {
-        if (ctx.projectNo().isEmpty() || !ImportContext::numberRefusal(ctx.projectNo()).isEmpty())
+        if (!ctx.takesDetailFile || ctx.projectNo().isEmpty() ||
+            !ImportContext::numberRefusal(ctx.projectNo()).isEmpty())
             return;
         const QString beside = QFileInfo(ctx.sourcePath)
                                    .absoluteDir()
                                    .filePath(SideFiles::fileName(ctx.projectNo(), SideFiles::Kind::DetailContent));
-        if (QFileInfo::exists(beside) || ctx.scratchFolder.isEmpty())
+        const auto place = SideFiles::path(ctx.programFolder, ctx.projectNo(), SideFiles::Kind::DetailContent);
+        if (QFileInfo::exists(beside) || !place)
             return;
-        const QString target = QDir(ctx.scratchFolder).filePath(QStringLiteral("detail.wrd"));
+        const QFileInfo placeInfo(*place);
+        QDir().mkpath(placeInfo.absolutePath());
+        const QString target =
+            placeInfo.absoluteDir().filePath(QLatin1Char('.') + placeInfo.fileName() + QStringLiteral(".import"));
         step([&] {
             auto s = ctx.selection();
             s.tables(1).select();

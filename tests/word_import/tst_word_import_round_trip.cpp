@@ -224,6 +224,10 @@ void TestImportRoundTrip::detailTableBecomesSideFile()
         QVERIFY2(texts.contains(QStringLiteral("项目 ") + NewNumber +
                                 QStringLiteral(" 的详细科学技术内容文件已经存在，是否覆盖?")),
                  qPrintable(texts.join(QLatin1Char('\n'))));
+        // The table was saved beside its place under a hidden name; put in place or not, that name is gone.
+        const QStringList hidden =
+            QDir(folder.filePath(QStringLiteral("work"))).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QLatin1Char(' '))));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
         if (answer == ScriptedDialogs::Button::No) {
