@@ -190,10 +190,13 @@ QStringList Database::fieldNames(const QString& table)
 
 QString Database::declaredType(const QString& table, const QString& field)
 {
-    Statement q(*this, QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name=?"), {table, field});
-    if (q.next())
-        return q.text(0);
-    return {};
+    // Straight from the connection's schema: no statement to prepare (the import asks for hundreds of fields).
+    const char* type = nullptr;
+    if (sqlite3_table_column_metadata(m_handle, nullptr, table.toUtf8().constData(), field.toUtf8().constData(),
+                                      &type, nullptr, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !type)
+        return {};
+    return QString::fromUtf8(type);
 }
 
 int Database::declaredSize(const QString& table, const QString& field)

@@ -73,6 +73,9 @@ void TestStartupUpgrade::upgradesAnOldDatabase()
     QCOMPARE(db.declaredType(QStringLiteral("申报书"), QStringLiteral("专家评审意见")), QStringLiteral("LONGTEXT"));
     QCOMPARE(db.declaredType(QStringLiteral("申报书"), QStringLiteral("主审评分1")), QStringLiteral("FLOAT"));
     QCOMPARE(db.declaredSize(QStringLiteral("评委库"), QStringLiteral("单位")), 50);
+    // A field or table that is not there has no type and no size.
+    QCOMPARE(db.declaredType(QStringLiteral("申报书"), QStringLiteral("没有的字段")), QString());
+    QCOMPARE(db.declaredSize(QStringLiteral("没有的表"), QStringLiteral("单位")), 0);
 
     // Every row keeps its own value; Null became the empty text.
     db::Statement q(db, QStringLiteral("SELECT \"项目编号\", \"主要完成人\", typeof(\"主要完成人\") FROM \"申报书\" ORDER BY rowid"));
