@@ -172,18 +172,15 @@ QString ImportContext::cellRead(int cells)
 
 int ImportContext::declaredSize(const QString& table, const QString& field)
 {
-    auto sizes = m_sizes.find(table);
-    if (sizes == m_sizes.end()) {
-        // The first field asked of a table brings the sizes of all its fields: one query per table and run.
-        sizes = m_sizes.insert(table, {});
-        db::Statement q(m_db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
-        while (q.next())
-            sizes->insert(q.text(0), db::Database::sizeOfDeclaredType(q.text(1)));
+    // The readers ask again and again, mostly of one table in a row: its sizes are kept at hand.
+    if (!m_tableSizes || table != m_sizesTable) {
+        m_sizesTable = table;
+        m_tableSizes = &m_sizes[table];
     }
-    if (const auto found = sizes->constFind(field); found != sizes->constEnd())
+    if (const auto found = m_tableSizes->constFind(field); found != m_tableSizes->constEnd())
         return *found;
-    const int size = m_db.declaredSize(table, field); // a name the table's own list does not spell alike
-    sizes->insert(field, size);
+    const int size = m_db.declaredSize(table, field);
+    m_tableSizes->insert(field, size);
     return size;
 }
 

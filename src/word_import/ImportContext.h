@@ -191,7 +191,9 @@ private:
     ImportRow m_projectRow;
     QList<ImportRow> m_childRows;
     QSet<QString> m_replaced;
-    QHash<QString, QHash<QString, int>> m_sizes; // table -> field -> declared size, per table as first asked
+    QHash<QString, QHash<QString, int>> m_sizes; // table -> field -> declared size, as asked
+    QString m_sizesTable;                        // the table last asked of, and its sizes
+    QHash<QString, int>* m_tableSizes = nullptr;
     int m_page = 0;
     int m_failures = 0;
     QStringList m_failureTexts;
