@@ -1,6 +1,7 @@
 // The Word import of the full fixture document (15 contributors, 10 units, 4+4+4 list rows, two review sheets
 // of each kind, the detailed-content table), from the click on 转换 in the shown import window to the end of
-// the run, side by side with python-docx opening the same file and walking its paragraphs and tables.
+// the run (the document shown in its window meanwhile), side by side with python-docx opening the same file and
+// walking its paragraphs and tables.
 // Goal: at most a tenth of python-docx's time; the counters record both medians and the ratio.
 #include "../tests/word_import/ImportTestKit.h"
 
@@ -51,7 +52,7 @@ double peerMedianMs(const QString& path, int repeat)
 
 void BM_ImportFullDocument(benchmark::State& state)
 {
-    docengine::WordApplication::setHeadless(true);
+    docengine::WordApplication::setHeadless(true); // making the fixture document
     TestProgramFolder folder;
     exportkit::installTemplates(folder);
     exportkit::insertFullProject(Project);
@@ -62,6 +63,8 @@ void BM_ImportFullDocument(benchmark::State& state)
         state.SkipWithError("the export did not run through");
         return;
     }
+    // The import shows the document in the program's word-processor window while it reads, as users see it.
+    docengine::WordApplication::setHeadless(false);
     QList<double> ours;
     for (auto _ : state) {
         state.PauseTiming();
