@@ -7,6 +7,7 @@
 #include "platform/docengine/Engine.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -22,7 +23,9 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProxyStyle>
 #include <QStatusBar>
+#include <QStyleFactory>
 #include <QTextImageFormat>
 #include <QTextTable>
 #include <QTimer>
@@ -83,6 +86,31 @@ static QAction* makeAction(QObject* parent, const char* name, const QString& tex
 }
 
 namespace {
+// The window's tool bar is drawn flat on the window's background. The raised look that a style gives the tool
+// bars of a main window (Fusion paints a gradient) cost as much as the whole rest of the window every time the
+// window was painted: the first painting of a document shown by a run waited a millisecond and more for it.
+class FlatToolBarStyle : public QProxyStyle
+{
+public:
+    FlatToolBarStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element != CE_ToolBar)
+            QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+QStyle* flatToolBarStyle()
+{
+    static QPointer<FlatToolBarStyle> style;
+    if (!style) {
+        style = new FlatToolBarStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
 // Windows of closed documents, kept hidden for the next document to be shown: a program that opens and closes
 // documents in a run (a sheet filled in a window of its own, then closed) does not build a window each time.
 // Never torn down: widgets must not outlive the application.
@@ -156,6 +184,7 @@ DocumentWindow::DocumentWindow(DocumentImpl* doc)
 
     QToolBar* bar = addToolBar(QStringLiteral("格式"));
     bar->setObjectName(QStringLiteral("formatToolBar"));
+    bar->setStyle(flatToolBarStyle());
     comboFont = new QFontComboBox(bar);
     comboFont->setObjectName(QStringLiteral("comboFont"));
     comboSize = new QComboBox(bar);
