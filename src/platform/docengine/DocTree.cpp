@@ -107,54 +107,54 @@ static void insertRuns(QTextCursor& c, const QVector<Run>& runs, const Images& i
 
 static QTextTable* insertTable(QTextCursor& c, const TableTree& t, const Images& images);
 
-// Fills an empty container (a new cell, a new document) with items [from, to); the last paragraph closes the
-// container. Item i looks at item i + 1 when there is one: a container filled in steps passes the items built so
-// far again with the next ones, and made, which tells whether the cursor's block was made by the step before.
-static void buildItems(QTextCursor& c, const QVector<Item>& items, int from, int to, const Images& images, bool& made)
+// Builds one item of a container being filled: afterTable tells that no paragraph of the container comes right
+// before it (it is the first item, or a table is), next is the item after it (null after the last), made that the
+// cursor's block was made by the item before, with this paragraph's format and mark.
+static void buildItem(QTextCursor& c, const Item& item, bool afterTable, const Item* next, const Images& images,
+                      bool& made)
 {
-    for (int i = from; i < to; ++i) {
-        const Item& item = items[i];
-        if (item.isTable()) {
-            // The block Qt leaves before the table is a paragraph of the content only when one came before.
-            const bool phantom = i == 0 || items[i - 1].isTable();
-            QTextTable* table = insertTable(c, *item.table, images);
-            if (phantom)
-                markPhantom(blockBeforeTable(c.document(), table));
-            c.setPosition(blockAfterTable(c.document(), table).position());
-            made = false;
-            continue;
-        }
-        const Paragraph& p = item.paragraph;
-        // A block made below already has its format and mark: setting them again would cost as much again.
-        if (!made) {
-            QTextBlockFormat bf = p.format;
-            if (bf.hasProperty(PropPhantom))
-                bf.clearProperty(PropPhantom);
-            c.setBlockFormat(bf);
-            setMarkFormat(c, p.markFormat);
-        }
+    if (item.isTable()) {
+        // The block Qt leaves before the table is a paragraph of the content only when one came before.
+        QTextTable* table = insertTable(c, *item.table, images);
+        if (afterTable)
+            markPhantom(blockBeforeTable(c.document(), table));
+        c.setPosition(blockAfterTable(c.document(), table).position());
         made = false;
-        insertRuns(c, p.runs, images);
-        if (i + 1 < items.size() && !items[i + 1].isTable()) {
-            // The next paragraph's block made with its own format and mark in one step; the mark as setMarkFormat
-            // would make it from the one a plain new block takes over (the format before the cursor).
-            const Paragraph& n = items[i + 1].paragraph;
-            QTextBlockFormat nextFormat = n.format;
-            if (nextFormat.hasProperty(PropPhantom)) // clearing copies the format, even when it has nothing to clear
-                nextFormat.clearProperty(PropPhantom);
-            QTextCharFormat inherited = c.charFormat();
-            if (inherited.hasProperty(QTextFormat::ObjectType))
-                inherited.clearProperty(QTextFormat::ObjectType);
-            c.insertBlock(nextFormat, markFormatFor(inherited, n.markFormat));
-            made = true;
-        }
+        return;
+    }
+    const Paragraph& p = item.paragraph;
+    // A block made below already has its format and mark: setting them again would cost as much again.
+    if (!made) {
+        QTextBlockFormat bf = p.format;
+        if (bf.hasProperty(PropPhantom))
+            bf.clearProperty(PropPhantom);
+        c.setBlockFormat(bf);
+        setMarkFormat(c, p.markFormat);
+    }
+    made = false;
+    insertRuns(c, p.runs, images);
+    if (next && !next->isTable()) {
+        // The next paragraph's block made with its own format and mark in one step; the mark as setMarkFormat
+        // would make it from the one a plain new block takes over (the format before the cursor).
+        const Paragraph& n = next->paragraph;
+        QTextBlockFormat nextFormat = n.format;
+        if (nextFormat.hasProperty(PropPhantom)) // clearing copies the format, even when it has nothing to clear
+            nextFormat.clearProperty(PropPhantom);
+        QTextCharFormat inherited = c.charFormat();
+        if (inherited.hasProperty(QTextFormat::ObjectType))
+            inherited.clearProperty(QTextFormat::ObjectType);
+        c.insertBlock(nextFormat, markFormatFor(inherited, n.markFormat));
+        made = true;
     }
 }
 
+// Fills an empty container (a new cell) with items; the last paragraph closes the container.
 static void buildItems(QTextCursor& c, const QVector<Item>& items, const Images& images)
 {
     bool made = false;
-    buildItems(c, items, 0, items.size(), images, made);
+    for (int i = 0; i < items.size(); ++i)
+        buildItem(c, items[i], i == 0 || items[i - 1].isTable(), i + 1 < items.size() ? &items[i + 1] : nullptr, images,
+                  made);
 }
 
 static QTextTable* insertTable(QTextCursor& c, const TableTree& t, const Images& images)
@@ -268,17 +268,22 @@ DocumentBuilder::~DocumentBuilder()
 
 void DocumentBuilder::add(const QVector<Item>& items, const Images& images)
 {
-    m_items += items;
     m_images.insert(images);
-    // The last item waits for the one after it.
-    buildItems(m_cursor, m_items, m_built, m_items.size() - 1, m_images, m_made);
-    m_built = qMax(m_built, int(m_items.size()) - 1);
+    // Each item is built when the one after it is known.
+    for (const Item& item : items) {
+        if (m_pending) {
+            buildItem(m_cursor, *m_pending, m_afterTable, &item, m_images, m_made);
+            m_afterTable = m_pending->isTable();
+        }
+        m_pending = item;
+    }
 }
 
 void DocumentBuilder::finish()
 {
-    buildItems(m_cursor, m_items, m_built, m_items.size(), m_images, m_made);
-    m_built = m_items.size();
+    if (m_pending)
+        buildItem(m_cursor, *m_pending, m_afterTable, nullptr, m_images, m_made);
+    m_pending.reset();
     m_finished = true;
     m_cursor.endEditBlock();
 }

@@ -10,6 +10,7 @@
 #include <QTextTableFormat>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 
@@ -106,10 +107,10 @@ public:
 
 private:
     QTextCursor m_cursor;
-    QVector<Item> m_items;
     Images m_images;
-    int m_built = 0;     // items [0, m_built) are in the document
-    bool m_made = false; // the cursor's block was made with the next paragraph's format and mark
+    std::optional<Item> m_pending; // the last item given, built when the next one comes
+    bool m_afterTable = true;      // no paragraph comes right before the pending item
+    bool m_made = false;           // the cursor's block was made with the pending paragraph's format and mark
     bool m_finished = false;
 };
 
