@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace docengine {
@@ -1451,7 +1452,7 @@ public:
         m_stopped = true;
     }
 
-    // Everything handed over since the last call; waits while there is nothing.
+    // Everything handed over since the last call; waits until that is a batch's worth or the reading has ended.
     Batch next()
     {
         std::unique_lock lock(m_mutex);
@@ -1485,14 +1486,22 @@ private:
 PageSetup buildDocumentBytes(const QString& path, const QByteArray& bytes, QTextDocument* doc)
 {
     Handover handover;
-    std::thread reading([&] {
-        try {
-            const LoadedFile file = readDocx(bytes, &handover);
-            handover.end(nullptr, file.page);
-        } catch (...) {
-            handover.end(std::current_exception(), {});
-        }
-    });
+    std::thread reading;
+    try {
+        reading = std::thread([&] {
+            try {
+                const LoadedFile file = readDocx(bytes, &handover);
+                handover.end(nullptr, file.page);
+            } catch (...) {
+                handover.end(std::current_exception(), {});
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the file is read first and built then.
+        const LoadedFile file = readDocumentBytes(path, bytes);
+        buildDocument(doc, file.tree);
+        return file.page;
+    }
     // The batches are let go only once the reading has ended: memory the reading thread allocated, freed while it
     // still allocates, makes the two wait for each other.
     QList<Handover::Batch> batches;
