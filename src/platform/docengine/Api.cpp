@@ -479,8 +479,10 @@ Document Documents::add(const QString& templatePath)
 Document Documents::open(const QString& path)
 {
     d->check();
-    const LoadedFile file = loadDocumentFile(path);
-    return Document(d->addDocument(file.tree, file.page, QFileInfo(path).absoluteFilePath()), d);
+    const QByteArray bytes = documentFileBytes(path);
+    auto doc = std::make_shared<DocumentImpl>(
+        d.get(), [&](QTextDocument* text) { return buildDocumentBytes(path, bytes, text); });
+    return Document(d->addDocument(std::move(doc), QFileInfo(path).absoluteFilePath()), d);
 }
 
 int Documents::count() const

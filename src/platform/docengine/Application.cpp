@@ -76,7 +76,11 @@ void ApplicationImpl::quit()
 std::shared_ptr<DocumentImpl> ApplicationImpl::addDocument(const DocTree& content, const PageSetup& page,
                                                            const QString& path)
 {
-    auto doc = std::make_shared<DocumentImpl>(this, content, page);
+    return addDocument(std::make_shared<DocumentImpl>(this, content, page), path);
+}
+
+std::shared_ptr<DocumentImpl> ApplicationImpl::addDocument(std::shared_ptr<DocumentImpl> doc, const QString& path)
+{
     doc->path = path;
     if (path.isEmpty())
         doc->title = QStringLiteral("文档%1").arg(++m_newCount);

@@ -84,73 +84,80 @@ QString imageResourceName(const QByteArray& bytes)
 // ---------------------------------------------------------------------------------------------------------
 // Insertion
 
-static void ensureImage(QTextDocument* doc, const QString& name, const DocTree& tree)
+static void ensureImage(QTextDocument* doc, const QString& name, const Images& images)
 {
     const QUrl url(name);
     if (!doc->resource(QTextDocument::ImageResource, url).isNull())
         return;
-    const auto it = tree.images.constFind(name);
-    if (it != tree.images.constEnd())
+    const auto it = images.constFind(name);
+    if (it != images.constEnd())
         doc->addResource(QTextDocument::ImageResource, url, it->bytes);
 }
 
-static void insertRuns(QTextCursor& c, const QVector<Run>& runs, const DocTree& tree)
+static void insertRuns(QTextCursor& c, const QVector<Run>& runs, const Images& images)
 {
     for (const Run& r : runs) {
         if (r.text.isEmpty())
             continue;
         if (r.format.isImageFormat())
-            ensureImage(c.document(), r.format.toImageFormat().name(), tree);
+            ensureImage(c.document(), r.format.toImageFormat().name(), images);
         c.insertText(r.text, r.format);
     }
 }
 
-static QTextTable* insertTable(QTextCursor& c, const TableTree& t, const DocTree& tree);
+static QTextTable* insertTable(QTextCursor& c, const TableTree& t, const Images& images);
 
-// Fills an empty container (a new cell) with items; the last paragraph closes the container.
-static void buildItems(QTextCursor& c, const QVector<Item>& items, const DocTree& tree)
+// Builds one item of a container being filled: afterTable tells that no paragraph of the container comes right
+// before it (it is the first item, or a table is), next is the item after it (null after the last), made that the
+// cursor's block was made by the item before, with this paragraph's format and mark.
+static void buildItem(QTextCursor& c, const Item& item, bool afterTable, const Item* next, const Images& images,
+                      bool& made)
 {
-    bool made = false; // the cursor's block was made below, with the paragraph's format and mark
-    for (int i = 0; i < items.size(); ++i) {
-        const Item& item = items[i];
-        if (item.isTable()) {
-            // The block Qt leaves before the table is a paragraph of the content only when one came before.
-            const bool phantom = i == 0 || items[i - 1].isTable();
-            QTextTable* table = insertTable(c, *item.table, tree);
-            if (phantom)
-                markPhantom(blockBeforeTable(c.document(), table));
-            c.setPosition(blockAfterTable(c.document(), table).position());
-            made = false;
-            continue;
-        }
-        const Paragraph& p = item.paragraph;
-        // A block made below already has its format and mark: setting them again would cost as much again.
-        if (!made) {
-            QTextBlockFormat bf = p.format;
-            if (bf.hasProperty(PropPhantom))
-                bf.clearProperty(PropPhantom);
-            c.setBlockFormat(bf);
-            setMarkFormat(c, p.markFormat);
-        }
+    if (item.isTable()) {
+        // The block Qt leaves before the table is a paragraph of the content only when one came before.
+        QTextTable* table = insertTable(c, *item.table, images);
+        if (afterTable)
+            markPhantom(blockBeforeTable(c.document(), table));
+        c.setPosition(blockAfterTable(c.document(), table).position());
         made = false;
-        insertRuns(c, p.runs, tree);
-        if (i + 1 < items.size() && !items[i + 1].isTable()) {
-            // The next paragraph's block made with its own format and mark in one step; the mark as setMarkFormat
-            // would make it from the one a plain new block takes over (the format before the cursor).
-            const Paragraph& n = items[i + 1].paragraph;
-            QTextBlockFormat nextFormat = n.format;
-            if (nextFormat.hasProperty(PropPhantom)) // clearing copies the format, even when it has nothing to clear
-                nextFormat.clearProperty(PropPhantom);
-            QTextCharFormat inherited = c.charFormat();
-            if (inherited.hasProperty(QTextFormat::ObjectType))
-                inherited.clearProperty(QTextFormat::ObjectType);
-            c.insertBlock(nextFormat, markFormatFor(inherited, n.markFormat));
-            made = true;
-        }
+        return;
+    }
+    const Paragraph& p = item.paragraph;
+    // A block made below already has its format and mark: setting them again would cost as much again.
+    if (!made) {
+        QTextBlockFormat bf = p.format;
+        if (bf.hasProperty(PropPhantom))
+            bf.clearProperty(PropPhantom);
+        c.setBlockFormat(bf);
+        setMarkFormat(c, p.markFormat);
+    }
+    made = false;
+    insertRuns(c, p.runs, images);
+    if (next && !next->isTable()) {
+        // The next paragraph's block made with its own format and mark in one step; the mark as setMarkFormat
+        // would make it from the one a plain new block takes over (the format before the cursor).
+        const Paragraph& n = next->paragraph;
+        QTextBlockFormat nextFormat = n.format;
+        if (nextFormat.hasProperty(PropPhantom)) // clearing copies the format, even when it has nothing to clear
+            nextFormat.clearProperty(PropPhantom);
+        QTextCharFormat inherited = c.charFormat();
+        if (inherited.hasProperty(QTextFormat::ObjectType))
+            inherited.clearProperty(QTextFormat::ObjectType);
+        c.insertBlock(nextFormat, markFormatFor(inherited, n.markFormat));
+        made = true;
     }
 }
 
-static QTextTable* insertTable(QTextCursor& c, const TableTree& t, const DocTree& tree)
+// Fills an empty container (a new cell) with items; the last paragraph closes the container.
+static void buildItems(QTextCursor& c, const QVector<Item>& items, const Images& images)
+{
+    bool made = false;
+    for (int i = 0; i < items.size(); ++i)
+        buildItem(c, items[i], i == 0 || items[i - 1].isTable(), i + 1 < items.size() ? &items[i + 1] : nullptr, images,
+                  made);
+}
+
+static QTextTable* insertTable(QTextCursor& c, const TableTree& t, const Images& images)
 {
     QTextTableFormat f = t.format;
     if (t.columnWidths.size() == t.columns) {
@@ -175,7 +182,7 @@ static QTextTable* insertTable(QTextCursor& c, const TableTree& t, const DocTree
         if (!qc.isValid())
             continue;
         QTextCursor cc = qc.firstCursorPosition();
-        buildItems(cc, cell.items, tree);
+        buildItems(cc, cell.items, images);
     }
     return table;
 }
@@ -207,7 +214,7 @@ void insertTree(QTextCursor& c, const DocTree& tree)
             // Before the table Qt leaves the text that stood before it: a pasted paragraph, the text before the
             // insertion point, or, at the start of a block or after another table, an empty phantom block.
             const bool phantom = (i == 0 && c.atBlockStart()) || (i > 0 && tree.items[i - 1].isTable());
-            QTextTable* table = insertTable(c, *item.table, tree);
+            QTextTable* table = insertTable(c, *item.table, tree.images);
             QTextBlock before = blockBeforeTable(doc, table);
             if (phantom && before.length() == 1)
                 markPhantom(before);
@@ -217,7 +224,7 @@ void insertTree(QTextCursor& c, const DocTree& tree)
             continue;
         }
         const Paragraph& p = item.paragraph;
-        insertRuns(c, p.runs, tree);
+        insertRuns(c, p.runs, tree.images);
         if (!p.hasMark)
             continue;
         QTextBlockFormat f = p.format;
@@ -243,10 +250,42 @@ void insertTree(QTextCursor& c, const DocTree& tree)
 
 void buildDocument(QTextDocument* doc, const DocTree& tree)
 {
-    QTextCursor c(doc);
-    c.beginEditBlock();
-    buildItems(c, tree.items, tree);
-    c.endEditBlock();
+    DocumentBuilder builder(doc);
+    builder.add(tree.items, tree.images);
+    builder.finish();
+}
+
+DocumentBuilder::DocumentBuilder(QTextDocument* doc) : m_cursor(doc)
+{
+    m_cursor.beginEditBlock();
+}
+
+DocumentBuilder::~DocumentBuilder()
+{
+    if (!m_finished)
+        m_cursor.endEditBlock();
+}
+
+void DocumentBuilder::add(const QVector<Item>& items, const Images& images)
+{
+    m_images.insert(images);
+    // Each item is built when the one after it is known.
+    for (const Item& item : items) {
+        if (m_pending) {
+            buildItem(m_cursor, *m_pending, m_afterTable, &item, m_images, m_made);
+            m_afterTable = m_pending->isTable();
+        }
+        m_pending = item;
+    }
+}
+
+void DocumentBuilder::finish()
+{
+    if (m_pending)
+        buildItem(m_cursor, *m_pending, m_afterTable, nullptr, m_images, m_made);
+    m_pending.reset();
+    m_finished = true;
+    m_cursor.endEditBlock();
 }
 
 static void appendWordText(const QVector<Item>& items, QString& out, bool inCell)

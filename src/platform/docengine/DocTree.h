@@ -5,12 +5,13 @@
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextTableCellFormat>
 #include <QTextTableFormat>
 #include <QVector>
 #include <memory>
+#include <optional>
 
-class QTextCursor;
 class QTextDocument;
 
 // A document, or a piece of one, as a tree: paragraphs with runs, and tables whose cells hold items of
@@ -66,10 +67,12 @@ struct ImageData
     QString contentType; // e.g. "image/png"
 };
 
+using Images = QHash<QString, ImageData>; // by the image name the formats use
+
 struct DocTree
 {
     QVector<Item> items;
-    QHash<QString, ImageData> images; // by the image name the formats use
+    Images images;
 
     bool isEmpty() const;
     // Plain text for the clipboard (see Clipboard.h).
@@ -87,6 +90,29 @@ void insertTree(QTextCursor& cursor, const DocTree& tree);
 
 // Builds a whole document from a tree into an empty QTextDocument.
 void buildDocument(QTextDocument* doc, const DocTree& tree);
+
+// buildDocument for a tree whose items come in steps, in order (a file read while its document is built): add()
+// takes the next items with the images they use, finish() ends the document. The document is the one
+// buildDocument makes of all the items at once. Each item is built when the one after it is known.
+class DocumentBuilder
+{
+public:
+    explicit DocumentBuilder(QTextDocument* doc);
+    ~DocumentBuilder();
+    DocumentBuilder(const DocumentBuilder&) = delete;
+    DocumentBuilder& operator=(const DocumentBuilder&) = delete;
+
+    void add(const QVector<Item>& items, const Images& images);
+    void finish();
+
+private:
+    QTextCursor m_cursor;
+    Images m_images;
+    std::optional<Item> m_pending; // the last item given, built when the next one comes
+    bool m_afterTable = true;      // no paragraph comes right before the pending item
+    bool m_made = false;           // the cursor's block was made with the pending paragraph's format and mark
+    bool m_finished = false;
+};
 
 // Text of a tree as the word processor's Selection.Text gives it: paragraph marks as "\r", line breaks as
 // "\v", every cell followed by "\r\a" and every row ended by "\r\a".

@@ -143,7 +143,23 @@ static QTextBlockFormat continuationFormat(QTextBlockFormat f)
 }
 
 DocumentImpl::DocumentImpl(ApplicationImpl* app, const DocTree& content, const PageSetup& page)
-    : m_app(app), m_doc(std::make_unique<QTextDocument>()), m_page(page)
+    : DocumentImpl(app, [&](QTextDocument* doc) {
+          if (content.items.isEmpty()) {
+              QTextCharFormat mark;
+              setFontNames(mark, QStringLiteral("Times New Roman"), QString::fromUtf8(kDefaultFontName));
+              mark.setFontPointSize(kDefaultFontSize);
+              QTextCursor c(doc);
+              setMarkFormat(c, mark);
+          } else {
+              buildDocument(doc, content);
+          }
+          return page;
+      })
+{
+}
+
+DocumentImpl::DocumentImpl(ApplicationImpl* app, const std::function<PageSetup(QTextDocument*)>& build)
+    : m_app(app), m_doc(std::make_unique<QTextDocument>())
 {
     m_doc->setUndoRedoEnabled(false);
     m_doc->setDocumentLayout(new SilentLayout(m_doc.get()));
@@ -152,16 +168,8 @@ DocumentImpl::DocumentImpl(ApplicationImpl* app, const DocTree& content, const P
     font.setPointSizeF(kDefaultFontSize);
     m_doc->setDefaultFont(font);
     m_lines = new LineModel(m_doc.get());
+    m_page = build(m_doc.get());
     m_lines->setPage(m_page);
-    if (content.items.isEmpty()) {
-        QTextCharFormat mark;
-        setFontNames(mark, QStringLiteral("Times New Roman"), QString::fromUtf8(kDefaultFontName));
-        mark.setFontPointSize(kDefaultFontSize);
-        QTextCursor c(m_doc.get());
-        setMarkFormat(c, mark);
-    } else {
-        buildDocument(m_doc.get(), content);
-    }
     m_doc->setModified(false);
     m_anchor = QTextCursor(m_doc.get());
     m_active = QTextCursor(m_doc.get());

@@ -6,9 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QTextImageFormat>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace docengine {
 
@@ -19,6 +24,22 @@ using XmlReader = xml::PullReader;
 
 constexpr int kMaxElementDepth = 256;
 constexpr int kMaxStyleChain = 16;
+
+// A format works out its hash when it is first compared and keeps it in the data its copies share. The formats the
+// reader keeps, and compares again while it reads on, are compared once as they are made: a thread that builds a
+// document from copies of them meanwhile then only ever reads that value.
+void settleHash(const QTextFormat& f)
+{
+    QTextFormat probe(f.type());
+    probe.setProperty(QTextFormat::UserProperty, true);
+    (void)(f == probe);
+}
+
+// An error of the file's content, as the caller that named the file gives it.
+WordError namedError(const QString& path, const WordError& e)
+{
+    return WordError(e.number(), QStringLiteral("“%1”：%2").arg(QFileInfo(path).fileName(), e.description()));
+}
 
 [[noreturn]] void fail(const QString& why)
 {
@@ -230,7 +251,7 @@ struct Rel
 class Reader
 {
 public:
-    explicit Reader(const QByteArray& bytes) : m_zip(bytes)
+    Reader(const QByteArray& bytes, ItemSink* sink) : m_zip(bytes), m_sink(sink)
     {
         if (!m_zip.isOpen())
             fail(QStringLiteral("不是有效的压缩包（") + m_zip.errorString() + QStringLiteral("）。"));
@@ -261,7 +282,8 @@ public:
         }
         LoadedFile out;
         parseDocument(*xml, out);
-        out.tree.images = m_images;
+        if (!m_sink)
+            out.tree.images = m_images;
         return out;
     }
 
@@ -488,6 +510,7 @@ private:
             if (props == p)
                 return format;
         QTextCharFormat f = p.format();
+        settleHash(f);
         if (m_charFormats.size() < 64)
             m_charFormats.append({p, f});
         return f;
@@ -499,6 +522,7 @@ private:
             if (props == p)
                 return format;
         QTextBlockFormat f = p.format();
+        settleHash(f);
         if (m_blockFormats.size() < 64)
             m_blockFormats.append({p, f});
         return f;
@@ -644,6 +668,7 @@ private:
             checkXml(x, m_part);
             fail(QStringLiteral("正文不是文字处理文档。"));
         }
+        m_body = &out.tree.items;
         while (child(x)) {
             if (isW(x) && x.name() == QLatin1String("body"))
                 blockContent(x, out.tree.items, 0, &out.page);
@@ -651,14 +676,29 @@ private:
                 skip(x);
         }
         checkXml(x, m_part);
-        if (out.tree.items.isEmpty())
+        if (out.tree.items.isEmpty() && m_handedOver == 0)
             out.tree.items.append(Item{});
+        handOver(out.tree.items);
+    }
+
+    // Gives the body's items read so far, and the images they are the first to use, to the sink.
+    void handOver(QVector<Item>& items)
+    {
+        if (!m_sink || &items != m_body || items.isEmpty())
+            return;
+        Images images;
+        for (const QString& name : std::as_const(m_newImages))
+            images.insert(name, m_images.value(name));
+        m_newImages.clear();
+        m_handedOver += items.size();
+        m_sink->take(std::exchange(items, {}), std::move(images));
     }
 
     // Children of the body, a cell or a container element: paragraphs and tables, in order.
     void blockContent(XmlReader& x, QVector<Item>& items, int tableDepth, PageSetup* page)
     {
         while (child(x)) {
+            handOver(items);
             const auto n = x.name();
             if (isW(x) && n == QLatin1String("p")) {
                 paragraph(x, items);
@@ -1018,6 +1058,8 @@ private:
             m_images.insert(name, {*bytes, ext == QLatin1String("jpg") ? QStringLiteral("image/jpeg")
                                                                        : QStringLiteral("image/") + ext});
             m_imageNames.insert(it->target, name);
+            if (m_sink)
+                m_newImages.append(name);
         }
         if (!(widthPt > 0) || !std::isfinite(widthPt))
             widthPt = 72;
@@ -1319,11 +1361,15 @@ private:
     int m_depth = 0;
     QString m_part;
     QIODevice* m_stream = nullptr; // the body's stream while it is read
+    ItemSink* m_sink = nullptr;
+    const QVector<Item>* m_body = nullptr; // the body's items while they are read
+    qint64 m_handedOver = 0;
+    QStringList m_newImages; // read since the last handover
 };
 
 } // namespace
 
-LoadedFile readDocx(const QByteArray& bytes)
+LoadedFile readDocx(const QByteArray& bytes, ItemSink* sink)
 {
     if (bytes.isEmpty())
         fail(QStringLiteral("文件是空的。"));
@@ -1335,7 +1381,7 @@ LoadedFile readDocx(const QByteArray& bytes)
                                                            "请用文字处理程序将它另存为 .docx 格式后再试。"));
     if (!bytes.startsWith("PK\x03\x04") && !bytes.startsWith("PK\x05\x06"))
         fail(QStringLiteral("文件格式无法识别。"));
-    Reader reader(bytes);
+    Reader reader(bytes, sink);
     return reader.run();
 }
 
@@ -1356,8 +1402,133 @@ LoadedFile readDocumentBytes(const QString& path, const QByteArray& bytes)
     try {
         return readDocx(bytes);
     } catch (const WordError& e) {
-        throw WordError(e.number(), QStringLiteral("“%1”：%2").arg(QFileInfo(path).fileName(), e.description()));
+        throw namedError(path, e);
     }
+}
+
+namespace {
+
+// The body's items on their way from the thread that reads the file to the one that builds the document.
+class Handover : public ItemSink
+{
+public:
+    struct Batch
+    {
+        QVector<Item> items;
+        Images images;
+        bool last = false; // the reading has ended
+    };
+
+    // Thrown on the reading thread when the building one has given up.
+    struct Stopped
+    {
+    };
+
+    void take(QVector<Item>&& items, Images&& images) override
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_stopped)
+            throw Stopped();
+        for (const Item& item : items)
+            m_weight += item.isTable() ? item.table->cells.size() : 1;
+        m_items += std::move(items);
+        m_images.insert(images);
+        if (m_waiting && m_weight >= kBatchWeight)
+            m_ready.notify_one();
+    }
+
+    void end(std::exception_ptr error, const PageSetup& page)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_error = std::move(error);
+        m_page = page;
+        m_ended = true;
+        m_ready.notify_one();
+    }
+
+    void stop()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopped = true;
+    }
+
+    // Everything handed over since the last call; waits until that is a batch's worth or the reading has ended.
+    Batch next()
+    {
+        std::unique_lock lock(m_mutex);
+        m_waiting = true;
+        m_ready.wait(lock, [this] { return m_ended || m_weight >= kBatchWeight; });
+        m_waiting = false;
+        m_weight = 0;
+        return {std::exchange(m_items, {}), std::exchange(m_images, {}), m_ended};
+    }
+
+    std::exception_ptr error() const { return m_error; }
+    const PageSetup& page() const { return m_page; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    QVector<Item> m_items;
+    Images m_images;
+    // The builder is woken for a few paragraphs' or a table's worth of items, not for each one.
+    static constexpr qsizetype kBatchWeight = 16;
+    qsizetype m_weight = 0;
+    bool m_waiting = false;
+    bool m_ended = false;
+    bool m_stopped = false;
+    std::exception_ptr m_error;
+    PageSetup m_page;
+};
+
+} // namespace
+
+PageSetup buildDocumentBytes(const QString& path, const QByteArray& bytes, QTextDocument* doc)
+{
+    Handover handover;
+    std::thread reading;
+    try {
+        reading = std::thread([&] {
+            try {
+                const LoadedFile file = readDocx(bytes, &handover);
+                handover.end(nullptr, file.page);
+            } catch (...) {
+                handover.end(std::current_exception(), {});
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the file is read first and built then.
+        const LoadedFile file = readDocumentBytes(path, bytes);
+        buildDocument(doc, file.tree);
+        return file.page;
+    }
+    // The batches are let go only once the reading has ended: memory the reading thread allocated, freed while it
+    // still allocates, makes the two wait for each other.
+    QList<Handover::Batch> batches;
+    const auto release = qScopeGuard([&] {
+        handover.stop();
+        reading.join();
+        batches.clear();
+    });
+    DocumentBuilder builder(doc);
+    for (;;) {
+        Handover::Batch batch = handover.next();
+        if (batch.last && handover.error())
+            break;
+        builder.add(batch.items, batch.images);
+        batches.append(std::move(batch));
+        if (batches.last().last)
+            break;
+    }
+    if (const std::exception_ptr error = handover.error()) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const WordError& e) {
+            throw namedError(path, e);
+        }
+    }
+    builder.finish();
+    return handover.page();
 }
 
 LoadedFile loadDocumentFile(const QString& path)

@@ -11,8 +11,18 @@
 // signature and refused.
 namespace docengine {
 
-// Throws WordError(BadFile) with a description that says what is wrong.
-LoadedFile readDocx(const QByteArray& bytes);
+// Takes the body's items while a file is read: in order, a few at a time, each batch with the images its items are
+// the first to use. It may throw to stop the reading.
+class ItemSink
+{
+public:
+    virtual ~ItemSink() = default;
+    virtual void take(QVector<Item>&& items, Images&& images) = 0;
+};
+
+// Throws WordError(BadFile) with a description that says what is wrong. With a sink, the body's items and their
+// images go to the sink as they are read (at least one item, as without), and the result holds none of them.
+LoadedFile readDocx(const QByteArray& bytes, ItemSink* sink = nullptr);
 
 // Limits of the reader.
 inline constexpr qint64 kMaxFileBytes = 200LL * 1024 * 1024;

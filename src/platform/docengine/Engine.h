@@ -23,6 +23,9 @@ class DocumentImpl : public std::enable_shared_from_this<DocumentImpl>
 {
 public:
     DocumentImpl(ApplicationImpl* app, const DocTree& content, const PageSetup& page);
+    // A document whose content build() puts into the empty text document it is given (a file being read), returning
+    // its page setup; what build() throws, the constructor throws.
+    DocumentImpl(ApplicationImpl* app, const std::function<PageSetup(QTextDocument*)>& build);
     ~DocumentImpl();
 
     // Throws Gone or DocumentClosed when the document cannot be used any more.
@@ -153,6 +156,7 @@ public:
     void quit();
 
     std::shared_ptr<DocumentImpl> addDocument(const DocTree& content, const PageSetup& page, const QString& path);
+    std::shared_ptr<DocumentImpl> addDocument(std::shared_ptr<DocumentImpl> doc, const QString& path);
     void closeDocument(DocumentImpl* doc);
     void activate(DocumentImpl* doc);
     std::shared_ptr<DocumentImpl> active() const;
@@ -186,6 +190,10 @@ LoadedFile loadDocumentFile(const QString& path);
 // and the document they hold (errors naming the file).
 QByteArray documentFileBytes(const QString& path);
 LoadedFile readDocumentBytes(const QString& path, const QByteArray& bytes);
+// readDocumentBytes building the document as the file is read: a worker thread reads it while the calling thread
+// builds into doc (empty) the items already read. Returns the page setup; throws what readDocumentBytes throws, and
+// doc is then to be thrown away. The worker has ended when this returns or throws.
+PageSetup buildDocumentBytes(const QString& path, const QByteArray& bytes, QTextDocument* doc);
 
 bool headless();
 
