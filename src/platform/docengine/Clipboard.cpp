@@ -9,6 +9,21 @@ struct Store
 {
     DocTree tree;
     QString text;
+    // A range whose tree is not taken out yet (see ClipboardStore).
+    const void* source = nullptr;
+    QTextDocument* doc = nullptr;
+    int from = 0;
+    int to = 0;
+    bool finalMark = false;
+
+    void settle()
+    {
+        if (!source)
+            return;
+        tree = extractTree(doc, from, to, finalMark);
+        source = nullptr;
+        doc = nullptr;
+    }
 };
 Store& store()
 {
@@ -19,13 +34,35 @@ Store& store()
 
 void ClipboardStore::set(DocTree tree)
 {
-    store().text = tree.plainText();
-    store().tree = std::move(tree);
+    Store& s = store();
+    s.source = nullptr;
+    s.doc = nullptr;
+    s.text = tree.plainText();
+    s.tree = std::move(tree);
+}
+
+void ClipboardStore::setRange(const void* source, QTextDocument* doc, int from, int to, bool finalMark, QString text)
+{
+    Store& s = store();
+    s.tree = DocTree();
+    s.text = std::move(text);
+    s.source = source;
+    s.doc = doc;
+    s.from = from;
+    s.to = to;
+    s.finalMark = finalMark;
 }
 
 const DocTree& ClipboardStore::get()
 {
+    store().settle();
     return store().tree;
+}
+
+void ClipboardStore::release(const void* source)
+{
+    if (source && store().source == source)
+        store().settle();
 }
 
 QString Clipboard::text()
@@ -35,7 +72,7 @@ QString Clipboard::text()
 
 bool Clipboard::isEmpty()
 {
-    return store().tree.isEmpty();
+    return ClipboardStore::get().isEmpty();
 }
 
 void Clipboard::clear()

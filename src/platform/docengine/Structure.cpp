@@ -2,19 +2,224 @@
 
 #include "platform/docengine/Props.h"
 
+#include <QHash>
 #include <QTextFrame>
+#include <algorithm>
+#include <memory>
 
 namespace docengine {
 
+namespace {
+
+// What the queries found for one document, by position (items by the position of the block they follow or
+// precede).
+CellRef makeCellRef(const QTextTableCell& cell)
+{
+    CellRef r;
+    if (!cell.isValid())
+        return r;
+    r.cell = cell;
+    r.row = cell.row();
+    r.column = cell.column();
+    r.rowSpan = cell.rowSpan();
+    r.columnSpan = cell.columnSpan();
+    r.firstPosition = cell.firstPosition();
+    r.lastPosition = cell.lastPosition();
+    return r;
+}
+
+// The cells of one table as Qt keeps them: which cell covers each place of the grid (a cell's first place in
+// reading order is its own row and column, as Qt counts them), the cells in document order, and where each ends
+// (where the next one starts, or at the end of the table, as Qt finds it).
+struct TableGrid
+{
+    int columns = 0;
+    int first = 0; // the table's first and last positions
+    int last = 0;
+    QVector<int> places; // rows * columns indexes into cells, -1 where Qt has no cell
+    QVector<CellRef> cells;
+    QVector<int> inOrder; // indexes into cells by first position
+
+    explicit TableGrid(const QTextTable* t)
+    {
+        columns = t->columns();
+        const int rows = t->rows();
+        first = t->firstPosition();
+        last = t->lastPosition();
+        places.fill(-1, rows * columns);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell q = t->cellAt(r, c);
+                if (!q.isValid())
+                    continue;
+                int& at = places[r * columns + c];
+                const int left = c > 0 ? places[r * columns + c - 1] : -1;
+                const int up = r > 0 ? places[(r - 1) * columns + c] : -1;
+                if (left >= 0 && cells[left].cell == q) {
+                    at = left;
+                } else if (up >= 0 && cells[up].cell == q) {
+                    at = up;
+                } else {
+                    at = cells.size();
+                    CellRef cell;
+                    cell.cell = q;
+                    cell.row = r;
+                    cell.column = c;
+                    cell.rowSpan = 0;
+                    cell.columnSpan = 0;
+                    cell.firstPosition = q.firstPosition();
+                    cells.append(cell);
+                }
+            }
+        // Qt lays each cell over the rows and columns it spans (merging keeps the spans inside the table), so the
+        // rectangle a cell covers gives its spans without asking its format.
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const int at = places[r * columns + c];
+                if (at < 0)
+                    continue;
+                CellRef& cell = cells[at];
+                if (r == cell.row)
+                    cell.columnSpan = qMax(cell.columnSpan, c - cell.column + 1);
+                if (c == cell.column)
+                    cell.rowSpan = qMax(cell.rowSpan, r - cell.row + 1);
+            }
+        inOrder.resize(cells.size());
+        for (int i = 0; i < cells.size(); ++i)
+            inOrder[i] = i;
+        std::sort(inOrder.begin(), inOrder.end(),
+                  [this](int a, int b) { return cells[a].firstPosition < cells[b].firstPosition; });
+        for (int k = 0; k < inOrder.size(); ++k)
+            cells[inOrder[k]].lastPosition = k + 1 < inOrder.size() ? cells[inOrder[k + 1]].firstPosition - 1 : last;
+    }
+
+    // As QTextTable::cellAt(position): the last cell starting at or before position; none before the table's first
+    // cell or after its end.
+    int cellAt(int position) const
+    {
+        if (position < first || position > last || inOrder.isEmpty())
+            return -1;
+        const auto it = std::upper_bound(inOrder.cbegin(), inOrder.cend(), position,
+                                         [this](int p, int i) { return p < cells[i].firstPosition; });
+        return it == inOrder.cbegin() ? -1 : *(it - 1);
+    }
+};
+
+struct StructureCache
+{
+    QHash<const QTextTable*, std::shared_ptr<TableGrid>> tables;
+    QHash<int, QTextFrame*> frames;
+    QHash<int, Container> containers;
+    QHash<int, ItemRef> next;
+    QHash<int, ItemRef> previous;
+    QMetaObject::Connection changed;
+
+    void clear()
+    {
+        tables.clear();
+        frames.clear();
+        containers.clear();
+        next.clear();
+        previous.clear();
+    }
+};
+
+QHash<const QTextDocument*, std::shared_ptr<StructureCache>>& caches()
+{
+    static QHash<const QTextDocument*, std::shared_ptr<StructureCache>> all;
+    return all;
+}
+
+StructureCache* cacheOf(const QTextDocument* doc)
+{
+    const auto& all = caches();
+    if (all.isEmpty())
+        return nullptr;
+    const auto it = all.constFind(doc);
+    return it == all.cend() ? nullptr : it->get();
+}
+
+QTextFrame* frameAt(const QTextDocument* doc, int position)
+{
+    StructureCache* cache = cacheOf(doc);
+    if (!cache)
+        return doc->frameAt(position);
+    auto it = cache->frames.constFind(position);
+    if (it == cache->frames.cend())
+        it = cache->frames.insert(position, doc->frameAt(position));
+    return *it;
+}
+
+TableGrid* gridOf(const QTextTable* table)
+{
+    StructureCache* cache = cacheOf(table->document());
+    if (!cache)
+        return nullptr;
+    auto it = cache->tables.find(table);
+    if (it == cache->tables.end())
+        it = cache->tables.insert(table, std::make_shared<TableGrid>(table));
+    return it->get();
+}
+
+} // namespace
+
+CellRef cellRefAt(const QTextTable* table, int position)
+{
+    TableGrid* grid = gridOf(table);
+    if (!grid)
+        return makeCellRef(table->cellAt(position));
+    const int at = grid->cellAt(position);
+    return at >= 0 ? grid->cells[at] : CellRef();
+}
+
+CellRef cellRefAt(const QTextTable* table, int row, int column)
+{
+    TableGrid* grid = gridOf(table);
+    if (!grid)
+        return makeCellRef(table->cellAt(row, column));
+    if (row < 0 || column < 0 || column >= grid->columns || row * grid->columns + column >= grid->places.size())
+        return {};
+    const int at = grid->places[row * grid->columns + column];
+    return at >= 0 ? grid->cells[at] : CellRef();
+}
+
+void cacheStructure(const QTextDocument* doc, bool on)
+{
+    auto& all = caches();
+    const auto it = all.find(doc);
+    if (on == (it != all.end()))
+        return;
+    if (!on) {
+        QObject::disconnect((*it)->changed);
+        all.erase(it);
+        return;
+    }
+    auto cache = std::make_shared<StructureCache>();
+    cache->changed =
+        QObject::connect(doc, &QTextDocument::contentsChange, doc, [c = std::weak_ptr<StructureCache>(cache)] {
+            if (const auto kept = c.lock())
+                kept->clear();
+        });
+    all.insert(doc, std::move(cache));
+}
+
 Container containerOf(const QTextDocument* doc, int position)
 {
-    Container c;
-    c.frame = doc->frameAt(position);
-    if (auto* t = qobject_cast<QTextTable*>(c.frame)) {
-        const QTextTableCell cell = t->cellAt(position);
-        c.row = cell.row();
-        c.column = cell.column();
+    StructureCache* cache = cacheOf(doc);
+    if (cache) {
+        const auto it = cache->containers.constFind(position);
+        if (it != cache->containers.cend())
+            return *it;
     }
+    Container c;
+    c.frame = frameAt(doc, position);
+    if (auto* t = qobject_cast<QTextTable*>(c.frame)) {
+        const CellRef cell = cellRefAt(t, position);
+        c.row = cell.row;
+        c.column = cell.column;
+    }
+    if (cache)
+        cache->containers.insert(position, c);
     return c;
 }
 
@@ -28,8 +233,8 @@ static bool startsDeeperFrame(const QTextDocument* doc, const QTextBlock& block)
     const QTextBlock next = block.next();
     if (!next.isValid())
         return false;
-    const QTextFrame* own = doc->frameAt(block.position());
-    const QTextFrame* f = doc->frameAt(next.position());
+    const QTextFrame* own = frameAt(doc, block.position());
+    const QTextFrame* f = frameAt(doc, next.position());
     if (f == own)
         return false;
     for (f = f->parentFrame(); f; f = f->parentFrame())
@@ -55,15 +260,15 @@ void markPhantom(QTextBlock block)
 
 QTextTable* directChildTable(const QTextDocument* doc, const Container& c, int position)
 {
-    QTextFrame* f = doc->frameAt(position);
+    QTextFrame* f = frameAt(doc, position);
     while (f && f->parentFrame() != c.frame)
         f = f->parentFrame();
     auto* t = qobject_cast<QTextTable*>(f);
     if (!t || t == c.frame)
         return nullptr;
     if (c.isCell()) {
-        const QTextTableCell cell = c.table()->cellAt(t->firstPosition() - 1);
-        if (cell.row() != c.row || cell.column() != c.column)
+        const CellRef cell = cellRefAt(c.table(), t->firstPosition() - 1);
+        if (cell.row != c.row || cell.column != c.column)
             return nullptr;
     }
     return t;
@@ -72,7 +277,7 @@ QTextTable* directChildTable(const QTextDocument* doc, const Container& c, int p
 QTextTable* outermostTable(const QTextDocument* doc, int position)
 {
     QTextTable* found = nullptr;
-    for (QTextFrame* f = doc->frameAt(position); f; f = f->parentFrame())
+    for (QTextFrame* f = frameAt(doc, position); f; f = f->parentFrame())
         if (auto* t = qobject_cast<QTextTable*>(f))
             found = t;
     return found;
@@ -80,7 +285,7 @@ QTextTable* outermostTable(const QTextDocument* doc, int position)
 
 QTextTable* innermostTable(const QTextDocument* doc, int position)
 {
-    for (QTextFrame* f = doc->frameAt(position); f; f = f->parentFrame())
+    for (QTextFrame* f = frameAt(doc, position); f; f = f->parentFrame())
         if (auto* t = qobject_cast<QTextTable*>(f))
             return t;
     return nullptr;
@@ -102,7 +307,7 @@ static bool hasNoTables(const QTextDocument* doc)
     return doc->rootFrame()->childFrames().isEmpty();
 }
 
-ItemRef nextItem(const QTextDocument* doc, const QTextBlock& block)
+static ItemRef findNextItem(const QTextDocument* doc, const QTextBlock& block)
 {
     const QTextBlock next = block.next();
     if (!next.isValid())
@@ -124,7 +329,7 @@ ItemRef nextItem(const QTextDocument* doc, const QTextBlock& block)
     return r;
 }
 
-ItemRef previousItem(const QTextDocument* doc, const QTextBlock& block)
+static ItemRef findPreviousItem(const QTextDocument* doc, const QTextBlock& block)
 {
     const QTextBlock prev = block.previous();
     if (!prev.isValid())
@@ -138,6 +343,28 @@ ItemRef previousItem(const QTextDocument* doc, const QTextBlock& block)
     ItemRef r;
     r.table = directChildTable(doc, own, prev.position());
     return r;
+}
+
+ItemRef nextItem(const QTextDocument* doc, const QTextBlock& block)
+{
+    StructureCache* cache = cacheOf(doc);
+    if (!cache)
+        return findNextItem(doc, block);
+    auto it = cache->next.constFind(block.position());
+    if (it == cache->next.cend())
+        it = cache->next.insert(block.position(), findNextItem(doc, block));
+    return *it;
+}
+
+ItemRef previousItem(const QTextDocument* doc, const QTextBlock& block)
+{
+    StructureCache* cache = cacheOf(doc);
+    if (!cache)
+        return findPreviousItem(doc, block);
+    auto it = cache->previous.constFind(block.position());
+    if (it == cache->previous.cend())
+        it = cache->previous.insert(block.position(), findPreviousItem(doc, block));
+    return *it;
 }
 
 ItemRef itemAfterTable(const QTextDocument* doc, const QTextTable* table)
@@ -177,6 +404,22 @@ ItemRef firstItemOfCell(const QTextDocument* doc, const QTextTableCell& cell)
 QTextBlock lastBlockOfCell(const QTextDocument* doc, const QTextTableCell& cell)
 {
     return doc->findBlock(cell.lastCursorPosition().position());
+}
+
+ItemRef firstItemOfCell(const QTextDocument* doc, const CellRef& cell)
+{
+    const QTextBlock first = doc->findBlock(cell.firstPosition);
+    if (isPhantom(first)) {
+        ItemRef r;
+        r.table = directChildTable(doc, containerOf(doc, first.position()), first.next().position());
+        return r;
+    }
+    return {first, nullptr};
+}
+
+QTextBlock lastBlockOfCell(const QTextDocument* doc, const CellRef& cell)
+{
+    return doc->findBlock(cell.lastPosition);
 }
 
 QList<QTextTableCell> cellsInReadingOrder(const QTextTable* table)
