@@ -105,10 +105,49 @@ struct TableGrid
     }
 };
 
+// The document cut into pieces that each lie in one innermost frame: a frame holds the positions from its first to
+// its last, as QTextDocument::frameAt counts them, less those of the frames inside it.
+struct FramePieces
+{
+    int length = 0; // the document's
+    QVector<int> starts;
+    QVector<QTextFrame*> frames;
+
+    explicit FramePieces(const QTextDocument* doc) : length(doc->characterCount())
+    {
+        add(doc->rootFrame(), 0, length - 1);
+    }
+
+    void add(QTextFrame* frame, int from, int to)
+    {
+        int at = from;
+        for (QTextFrame* child : frame->childFrames()) {
+            if (child->firstPosition() > at)
+                piece(at, frame);
+            add(child, child->firstPosition(), child->lastPosition());
+            at = child->lastPosition() + 1;
+        }
+        if (at <= to)
+            piece(at, frame);
+    }
+
+    void piece(int start, QTextFrame* frame)
+    {
+        starts.append(start);
+        frames.append(frame);
+    }
+
+    QTextFrame* at(int position) const
+    {
+        const auto it = std::upper_bound(starts.cbegin(), starts.cend(), position);
+        return it == starts.cbegin() ? frames.first() : frames[it - starts.cbegin() - 1];
+    }
+};
+
 struct StructureCache
 {
     QHash<const QTextTable*, std::shared_ptr<TableGrid>> tables;
-    QHash<int, QTextFrame*> frames;
+    std::unique_ptr<FramePieces> frames;
     QHash<int, Container> containers;
     QHash<int, ItemRef> next;
     QHash<int, ItemRef> previous;
@@ -117,7 +156,7 @@ struct StructureCache
     void clear()
     {
         tables.clear();
-        frames.clear();
+        frames.reset();
         containers.clear();
         next.clear();
         previous.clear();
@@ -144,10 +183,11 @@ QTextFrame* frameAt(const QTextDocument* doc, int position)
     StructureCache* cache = cacheOf(doc);
     if (!cache)
         return doc->frameAt(position);
-    auto it = cache->frames.constFind(position);
-    if (it == cache->frames.cend())
-        it = cache->frames.insert(position, doc->frameAt(position));
-    return *it;
+    if (!cache->frames)
+        cache->frames = std::make_unique<FramePieces>(doc);
+    if (position < 0 || position >= cache->frames->length)
+        return doc->frameAt(position);
+    return cache->frames->at(position);
 }
 
 TableGrid* gridOf(const QTextTable* table)
