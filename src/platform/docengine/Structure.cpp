@@ -147,15 +147,20 @@ struct FramePieces
 struct StructureCache
 {
     QHash<const QTextTable*, std::shared_ptr<TableGrid>> tables;
+    const QTextTable* lastTable = nullptr; // the table asked for last, and its grid
+    TableGrid* lastGrid = nullptr;
     std::unique_ptr<FramePieces> frames;
     QHash<int, Container> containers;
     QHash<int, ItemRef> next;
     QHash<int, ItemRef> previous;
     QMetaObject::Connection changed;
+    QMetaObject::Connection gone;
 
     void clear()
     {
         tables.clear();
+        lastTable = nullptr;
+        lastGrid = nullptr;
         frames.reset();
         containers.clear();
         next.clear();
@@ -163,19 +168,32 @@ struct StructureCache
     }
 };
 
-QHash<const QTextDocument*, std::shared_ptr<StructureCache>>& caches()
+// The caches of the documents that have one, and the last one asked for (a walk asks for one document's again and
+// again).
+struct Caches
 {
-    static QHash<const QTextDocument*, std::shared_ptr<StructureCache>> all;
-    return all;
+    QHash<const QTextDocument*, std::shared_ptr<StructureCache>> all;
+    const QTextDocument* lastDoc = nullptr;
+    StructureCache* last = nullptr;
+};
+
+Caches& caches()
+{
+    static Caches c;
+    return c;
 }
 
 StructureCache* cacheOf(const QTextDocument* doc)
 {
-    const auto& all = caches();
-    if (all.isEmpty())
+    Caches& c = caches();
+    if (c.all.isEmpty())
         return nullptr;
-    const auto it = all.constFind(doc);
-    return it == all.cend() ? nullptr : it->get();
+    if (doc != c.lastDoc) {
+        const auto it = c.all.constFind(doc);
+        c.lastDoc = doc;
+        c.last = it == c.all.cend() ? nullptr : it->get();
+    }
+    return c.last;
 }
 
 QTextFrame* frameAt(const QTextDocument* doc, int position)
@@ -195,10 +213,14 @@ TableGrid* gridOf(const QTextTable* table)
     StructureCache* cache = cacheOf(table->document());
     if (!cache)
         return nullptr;
-    auto it = cache->tables.find(table);
-    if (it == cache->tables.end())
-        it = cache->tables.insert(table, std::make_shared<TableGrid>(table));
-    return it->get();
+    if (table != cache->lastTable) {
+        auto it = cache->tables.find(table);
+        if (it == cache->tables.end())
+            it = cache->tables.insert(table, std::make_shared<TableGrid>(table));
+        cache->lastTable = table;
+        cache->lastGrid = it->get();
+    }
+    return cache->lastGrid;
 }
 
 } // namespace
@@ -225,12 +247,16 @@ CellRef cellRefAt(const QTextTable* table, int row, int column)
 
 void cacheStructure(const QTextDocument* doc, bool on)
 {
-    auto& all = caches();
+    Caches& c = caches();
+    auto& all = c.all;
     const auto it = all.find(doc);
     if (on == (it != all.end()))
         return;
+    c.lastDoc = nullptr;
+    c.last = nullptr;
     if (!on) {
         QObject::disconnect((*it)->changed);
+        QObject::disconnect((*it)->gone);
         all.erase(it);
         return;
     }
@@ -240,6 +266,8 @@ void cacheStructure(const QTextDocument* doc, bool on)
             if (const auto kept = c.lock())
                 kept->clear();
         });
+    // A document that goes while cached takes its cache along: no later document at its address finds it.
+    cache->gone = QObject::connect(doc, &QObject::destroyed, [doc] { cacheStructure(doc, false); });
     all.insert(doc, std::move(cache));
 }
 
