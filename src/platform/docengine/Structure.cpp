@@ -151,7 +151,7 @@ struct StructureCache
     TableGrid* lastGrid = nullptr;
     std::unique_ptr<FramePieces> frames;
     QHash<int, Container> containers;
-    QHash<int, ItemRef> next;
+    QHash<int, ItemRef> next; // by the block's fragment index, which is found without counting positions
     QHash<int, ItemRef> previous;
     QMetaObject::Connection changed;
     QMetaObject::Connection gone;
@@ -418,9 +418,9 @@ ItemRef nextItem(const QTextDocument* doc, const QTextBlock& block)
     StructureCache* cache = cacheOf(doc);
     if (!cache)
         return findNextItem(doc, block);
-    auto it = cache->next.constFind(block.position());
+    auto it = cache->next.constFind(block.fragmentIndex());
     if (it == cache->next.cend())
-        it = cache->next.insert(block.position(), findNextItem(doc, block));
+        it = cache->next.insert(block.fragmentIndex(), findNextItem(doc, block));
     return *it;
 }
 
@@ -429,9 +429,9 @@ ItemRef previousItem(const QTextDocument* doc, const QTextBlock& block)
     StructureCache* cache = cacheOf(doc);
     if (!cache)
         return findPreviousItem(doc, block);
-    auto it = cache->previous.constFind(block.position());
+    auto it = cache->previous.constFind(block.fragmentIndex());
     if (it == cache->previous.cend())
-        it = cache->previous.insert(block.position(), findPreviousItem(doc, block));
+        it = cache->previous.insert(block.fragmentIndex(), findPreviousItem(doc, block));
     return *it;
 }
 
