@@ -9,6 +9,7 @@ struct Store
 {
     DocTree tree;
     QString text;
+    bool textKnown = true; // else text is still to be taken from the range or the tree
     // A range whose tree is not taken out yet (see ClipboardStore).
     const void* source = nullptr;
     QTextDocument* doc = nullptr;
@@ -37,15 +38,17 @@ void ClipboardStore::set(DocTree tree)
     Store& s = store();
     s.source = nullptr;
     s.doc = nullptr;
-    s.text = tree.plainText();
+    s.text.clear();
+    s.textKnown = false;
     s.tree = std::move(tree);
 }
 
-void ClipboardStore::setRange(const void* source, QTextDocument* doc, int from, int to, bool finalMark, QString text)
+void ClipboardStore::setRange(const void* source, QTextDocument* doc, int from, int to, bool finalMark)
 {
     Store& s = store();
     s.tree = DocTree();
-    s.text = std::move(text);
+    s.text.clear();
+    s.textKnown = false;
     s.source = source;
     s.doc = doc;
     s.from = from;
@@ -67,7 +70,14 @@ void ClipboardStore::release(const void* source)
 
 QString Clipboard::text()
 {
-    return store().text;
+    Store& s = store();
+    if (!s.textKnown) {
+        // The text alone, without the formats, while the range still stands for the fragment.
+        s.text = s.source ? extractTree(s.doc, s.from, s.to, s.finalMark, Extract::TextOnly).plainText()
+                          : s.tree.plainText();
+        s.textKnown = true;
+    }
+    return s.text;
 }
 
 bool Clipboard::isEmpty()

@@ -796,9 +796,8 @@ void DocumentImpl::copy()
     if (collapsed())
         throw notAvailable(QStringLiteral("未选定任何内容。"));
     const int from = selStart(), to = selEnd();
-    const QString text = extractTree(m_doc.get(), from, to, m_finalMark, Extract::TextOnly).plainText();
     if (frozen())
-        ClipboardStore::setRange(this, m_doc.get(), from, to, m_finalMark, text);
+        ClipboardStore::setRange(this, m_doc.get(), from, to, m_finalMark);
     else
         ClipboardStore::set(extractTree(m_doc.get(), from, to, m_finalMark));
 }

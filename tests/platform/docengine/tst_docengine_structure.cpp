@@ -340,7 +340,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, steps);
         QFETCH(QString, text);
-        for (const char* end : {"edit", "close", "paste"}) {
+        // What ends the document's stillness, and whether the text was read before it.
+        const QList<QPair<QString, bool>> ends = {{QStringLiteral("edit"), true},  {QStringLiteral("edit"), false},
+                                                  {QStringLiteral("close"), true}, {QStringLiteral("close"), false},
+                                                  {QStringLiteral("paste"), true}, {QStringLiteral("paste"), false}};
+        for (const auto& [what, readFirst] : ends) {
             WordApplication word;
             // The reference: a copy from a document handed out as a QTextDocument, which is taken whole at once.
             Document eager = word.documents().open(m_path);
@@ -358,8 +362,8 @@ private Q_SLOTS:
             Selection s = doc.selection();
             move(s, steps);
             s.copy();
-            QCOMPARE(Clipboard::text(), eagerText);
-            const QString what = QString::fromLatin1(end);
+            if (readFirst)
+                QCOMPARE(Clipboard::text(), eagerText);
             if (what == QLatin1String("edit")) {
                 s.typeText(QStringLiteral("改写"));
                 s.wholeStory();
@@ -375,7 +379,7 @@ private Q_SLOTS:
             QVERIFY(!Clipboard::isEmpty());
             compareTrees(ClipboardStore::get().items, eagerTree.items);
             if (QTest::currentTestFailed())
-                qWarning("after: %s", end);
+                qWarning("after: %s, %s", qPrintable(what), readFirst ? "text read first" : "text not read");
             QCOMPARE(ClipboardStore::get().images.keys(), eagerTree.images.keys());
             word.quit();
         }
