@@ -11,8 +11,6 @@ namespace docengine {
 
 namespace {
 
-// What the queries found for one document, by position (items by the position of the block they follow or
-// precede).
 CellRef makeCellRef(const QTextTableCell& cell)
 {
     CellRef r;
@@ -112,6 +110,7 @@ struct FramePieces
     int length = 0; // the document's
     QVector<int> starts;
     QVector<QTextFrame*> frames;
+    QVector<QTextTable*> tables; // the frame as a table, or null
 
     explicit FramePieces(const QTextDocument* doc) : length(doc->characterCount())
     {
@@ -135,22 +134,27 @@ struct FramePieces
     {
         starts.append(start);
         frames.append(frame);
+        tables.append(qobject_cast<QTextTable*>(frame));
     }
 
-    QTextFrame* at(int position) const
+    // The piece that holds position, or -1 outside the document.
+    int pieceAt(int position) const
     {
+        if (position < 0 || position >= length)
+            return -1;
         const auto it = std::upper_bound(starts.cbegin(), starts.cend(), position);
-        return it == starts.cbegin() ? frames.first() : frames[it - starts.cbegin() - 1];
+        return it == starts.cbegin() ? 0 : int(it - starts.cbegin() - 1);
     }
 };
 
+// What is kept of one document: its frames, the grids of its tables, and the items that follow and precede its
+// blocks.
 struct StructureCache
 {
     QHash<const QTextTable*, std::shared_ptr<TableGrid>> tables;
     const QTextTable* lastTable = nullptr; // the table asked for last, and its grid
     TableGrid* lastGrid = nullptr;
     std::unique_ptr<FramePieces> frames;
-    QHash<int, Container> containers;
     QHash<int, ItemRef> next; // by the block's fragment index, which is found without counting positions
     QHash<int, ItemRef> previous;
     QMetaObject::Connection changed;
@@ -162,7 +166,6 @@ struct StructureCache
         lastTable = nullptr;
         lastGrid = nullptr;
         frames.reset();
-        containers.clear();
         next.clear();
         previous.clear();
     }
@@ -203,9 +206,8 @@ QTextFrame* frameAt(const QTextDocument* doc, int position)
         return doc->frameAt(position);
     if (!cache->frames)
         cache->frames = std::make_unique<FramePieces>(doc);
-    if (position < 0 || position >= cache->frames->length)
-        return doc->frameAt(position);
-    return cache->frames->at(position);
+    const int piece = cache->frames->pieceAt(position);
+    return piece >= 0 ? cache->frames->frames[piece] : doc->frameAt(position);
 }
 
 TableGrid* gridOf(const QTextTable* table)
@@ -273,21 +275,26 @@ void cacheStructure(const QTextDocument* doc, bool on)
 
 Container containerOf(const QTextDocument* doc, int position)
 {
-    StructureCache* cache = cacheOf(doc);
-    if (cache) {
-        const auto it = cache->containers.constFind(position);
-        if (it != cache->containers.cend())
-            return *it;
-    }
     Container c;
-    c.frame = frameAt(doc, position);
-    if (auto* t = qobject_cast<QTextTable*>(c.frame)) {
-        const CellRef cell = cellRefAt(t, position);
+    QTextTable* table = nullptr;
+    if (StructureCache* cache = cacheOf(doc); cache && position >= 0) {
+        if (!cache->frames)
+            cache->frames = std::make_unique<FramePieces>(doc);
+        const int piece = cache->frames->pieceAt(position);
+        if (piece >= 0) {
+            c.frame = cache->frames->frames[piece];
+            table = cache->frames->tables[piece];
+        }
+    }
+    if (!c.frame) {
+        c.frame = doc->frameAt(position);
+        table = qobject_cast<QTextTable*>(c.frame);
+    }
+    if (table) {
+        const CellRef cell = cellRefAt(table, position);
         c.row = cell.row;
         c.column = cell.column;
     }
-    if (cache)
-        cache->containers.insert(position, c);
     return c;
 }
 
