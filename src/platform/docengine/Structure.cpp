@@ -308,8 +308,9 @@ static bool startsDeeperFrame(const QTextDocument* doc, const QTextBlock& block)
     const QTextBlock next = block.next();
     if (!next.isValid())
         return false;
-    const QTextFrame* own = frameAt(doc, block.position());
-    const QTextFrame* f = frameAt(doc, next.position());
+    const int position = block.position();
+    const QTextFrame* own = frameAt(doc, position);
+    const QTextFrame* f = frameAt(doc, position + block.length());
     if (f == own)
         return false;
     for (f = f->parentFrame(); f; f = f->parentFrame())
@@ -389,18 +390,21 @@ static ItemRef findNextItem(const QTextDocument* doc, const QTextBlock& block)
         return {};
     if (hasNoTables(doc))
         return {next, nullptr};
-    const Container own = containerOf(doc, block.position());
-    const Container other = containerOf(doc, next.position());
+    // Blocks follow each other without a gap: the next one starts where this one ends.
+    const int position = block.position();
+    const int nextPosition = position + block.length();
+    const Container own = containerOf(doc, position);
+    const Container other = containerOf(doc, nextPosition);
     if (other == own) {
         if (isPhantom(next)) {
             ItemRef r;
-            r.table = directChildTable(doc, own, next.next().position());
+            r.table = directChildTable(doc, own, nextPosition + next.length());
             return r;
         }
         return {next, nullptr};
     }
     ItemRef r;
-    r.table = directChildTable(doc, own, next.position());
+    r.table = directChildTable(doc, own, nextPosition);
     return r;
 }
 
@@ -411,12 +415,14 @@ static ItemRef findPreviousItem(const QTextDocument* doc, const QTextBlock& bloc
         return {};
     if (hasNoTables(doc))
         return {prev, nullptr};
-    const Container own = containerOf(doc, block.position());
-    const Container other = containerOf(doc, prev.position());
+    const int position = block.position();
+    const int previousPosition = position - prev.length();
+    const Container own = containerOf(doc, position);
+    const Container other = containerOf(doc, previousPosition);
     if (other == own)
         return {prev, nullptr};
     ItemRef r;
-    r.table = directChildTable(doc, own, prev.position());
+    r.table = directChildTable(doc, own, previousPosition);
     return r;
 }
 
@@ -512,6 +518,8 @@ QList<QTextTableCell> cellsInReadingOrder(const QTextTable* table)
 int firstRealPosition(const QTextDocument* doc, int position)
 {
     QTextBlock b = doc->findBlock(position);
+    if (position >= 0 && b.isValid() && !isPhantom(b))
+        return position; // the block holding position starts at or before it
     while (b.isValid() && isPhantom(b))
         b = b.next();
     if (!b.isValid())
