@@ -45,14 +45,16 @@ struct TableGrid
         first = t->firstPosition();
         last = t->lastPosition();
         places.fill(-1, rows * columns);
+        cells.reserve(rows * columns);
+        int* place = places.data();
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c) {
                 const QTextTableCell q = t->cellAt(r, c);
                 if (!q.isValid())
                     continue;
-                int& at = places[r * columns + c];
-                const int left = c > 0 ? places[r * columns + c - 1] : -1;
-                const int up = r > 0 ? places[(r - 1) * columns + c] : -1;
+                int& at = place[r * columns + c];
+                const int left = c > 0 ? place[r * columns + c - 1] : -1;
+                const int up = r > 0 ? place[(r - 1) * columns + c] : -1;
                 if (left >= 0 && cells[left].cell == q) {
                     at = left;
                 } else if (up >= 0 && cells[up].cell == q) {
@@ -71,12 +73,13 @@ struct TableGrid
             }
         // Qt lays each cell over the rows and columns it spans (merging keeps the spans inside the table), so the
         // rectangle a cell covers gives its spans without asking its format.
+        CellRef* cell0 = cells.data();
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c) {
-                const int at = places[r * columns + c];
+                const int at = place[r * columns + c];
                 if (at < 0)
                     continue;
-                CellRef& cell = cells[at];
+                CellRef& cell = cell0[at];
                 if (r == cell.row)
                     cell.columnSpan = qMax(cell.columnSpan, c - cell.column + 1);
                 if (c == cell.column)
