@@ -73,8 +73,7 @@ QString Clipboard::text()
     Store& s = store();
     if (!s.textKnown) {
         // The text alone, without the formats, while the range still stands for the fragment.
-        s.text = s.source ? extractTree(s.doc, s.from, s.to, s.finalMark, Extract::TextOnly).plainText()
-                          : s.tree.plainText();
+        s.text = s.source ? extractPlainText(s.doc, s.from, s.to, s.finalMark) : s.tree.plainText();
         s.textKnown = true;
     }
     return s.text;

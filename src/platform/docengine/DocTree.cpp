@@ -468,4 +468,19 @@ DocTree extractTree(QTextDocument* doc, int from, int to, bool finalMark, Extrac
     return tree;
 }
 
+QString extractPlainText(QTextDocument* doc, int from, int to, bool finalMark)
+{
+    // The piece of one paragraph that extractTree takes without walking the tables around it: one run, and the
+    // mark only with finalMark at the end of the document.
+    if (const QTextBlock b = doc->findBlock(from);
+        b.isValid() && from < to && to <= b.position() + b.length() - 1 && !isPhantom(b)) {
+        const int bs = b.position();
+        QString out = plainRunText(b.text().mid(from - bs, to - from));
+        if (finalMark && !b.next().isValid() && to >= bs + b.length() - 1)
+            out += QStringLiteral("\r\n");
+        return out;
+    }
+    return extractTree(doc, from, to, finalMark, Extract::TextOnly).plainText();
+}
+
 } // namespace docengine

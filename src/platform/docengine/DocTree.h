@@ -99,5 +99,8 @@ QString wordText(const DocTree& tree);
 // is the same as the whole tree's.
 enum class Extract { Whole, TextOnly };
 DocTree extractTree(QTextDocument* doc, int from, int to, bool finalMark = false, Extract what = Extract::Whole);
+// extractTree(doc, from, to, finalMark, Extract::TextOnly).plainText(), for a piece of one paragraph without
+// building a tree.
+QString extractPlainText(QTextDocument* doc, int from, int to, bool finalMark = false);
 
 } // namespace docengine

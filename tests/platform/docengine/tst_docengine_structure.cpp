@@ -315,6 +315,37 @@ private Q_SLOTS:
         QCOMPARE(answers(&doc), (cacheStructure(&doc, false), answers(&doc)));
     }
 
+    // The text of a range read straight from the document equals the text of the range's whole tree.
+    void plainTextOfRanges_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("finalMark");
+        // 甲乙<line break>丙丁 | 戊己 ; positions 0..4 in the first paragraph, its mark at 5, 6..7 the last one.
+        QTest::newRow("within a paragraph") << 1 << 3 << false;
+        QTest::newRow("over a line break") << 1 << 4 << false;
+        QTest::newRow("a whole paragraph without its mark") << 0 << 5 << false;
+        QTest::newRow("with the paragraph mark") << 0 << 6 << false;
+        QTest::newRow("across paragraphs") << 3 << 7 << false;
+        QTest::newRow("the last paragraph") << 6 << 8 << false;
+        QTest::newRow("the last paragraph and the final mark") << 6 << 8 << true;
+        QTest::newRow("part of the last paragraph, final mark asked") << 6 << 7 << true;
+        QTest::newRow("the whole story") << 0 << 8 << true;
+        QTest::newRow("nothing") << 2 << 2 << false;
+    }
+
+    void plainTextOfRanges()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, finalMark);
+        QTextDocument doc;
+        buildDocument(&doc, parseDocumentScript(QStringLiteral("p | 甲乙\\n丙丁\np | 戊己\n")).tree);
+        QCOMPARE(doc.begin().text(), QStringLiteral("甲乙\u2028丙丁"));
+        QCOMPARE(doc.blockCount(), 2);
+        QCOMPARE(extractPlainText(&doc, from, to, finalMark), extractTree(&doc, from, to, finalMark).plainText());
+    }
+
     // A copy from a document nothing edits gives the same text as a copy made in full, and the tree it hands out
     // later (to a paste) is the one the document held at the copy, after the document was edited or closed.
     void lazyCopy_data()
