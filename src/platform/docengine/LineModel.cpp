@@ -247,7 +247,7 @@ void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
     l.advance.fill(0, n);
     l.lineStarts = {0};
     l.lineOffset.clear();
-    QVector<bool> isTab(n, false);
+    const auto isTab = [&text](int i) { return text.at(i) == QLatin1Char('\t'); };
 
     int next = 0;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -262,7 +262,6 @@ void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
             const QChar ch = t.at(j);
             float w;
             if (ch == QLatin1Char('\t')) {
-                isTab[base + j] = true;
                 w = 0;
             } else if (ch == QChar::LineSeparator) {
                 w = 0;
@@ -328,7 +327,7 @@ void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
             x = 0;
             continue;
         }
-        const float w = isTab[i] ? tabWidth(lineIndex, x) : l.advance[i];
+        const float w = isTab(i) ? tabWidth(lineIndex, x) : l.advance[i];
         const bool hangs = isBlank(ch) || isClosingPunctuation(ch);
         if (x + w > available(lineIndex) + 0.01 && i > lineStart && !hangs) {
             const int cut = canBreakBefore(i, lineStart) ? i : (lastBreak > lineStart ? lastBreak : i);
@@ -337,7 +336,7 @@ void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
             lastBreak = -1;
             x = 0;
             for (int k = cut; k < i; ++k) {
-                if (isTab[k])
+                if (isTab(k))
                     l.advance[k] = tabWidth(lineIndex + 1, x);
                 x += l.advance[k];
                 if (canBreakBefore(k + 1, lineStart))
@@ -345,7 +344,7 @@ void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
             }
             continue;
         }
-        if (isTab[i])
+        if (isTab(i))
             l.advance[i] = w;
         x += w;
         ++i;
