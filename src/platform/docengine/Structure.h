@@ -78,10 +78,10 @@ QList<QTextTableCell> cellsInReadingOrder(const QTextTable* table);
 int firstRealPosition(const QTextDocument* doc, int position);
 int lastRealPosition(const QTextDocument* doc, int position);
 
-// While on, the answers of the queries above for doc are kept and given again: walking a document asks for
-// the same containers and items over and over, and each answer costs Qt several lookups. Only for a document
-// that nothing edits: any change the document reports drops what was kept, and an edit that runs in several
-// steps must turn the cache off before it starts.
+// While on, what the queries above ask of doc is kept: its frames cut into pieces, each table's grid of cells,
+// and the items around each block. Walking a document asks for the same containers and items over and over, and
+// Qt answers each with several lookups. Only for a document that nothing edits: any change the document reports
+// drops what was kept, and an edit that runs in several steps must turn the cache off before it starts.
 void cacheStructure(const QTextDocument* doc, bool on);
 
 } // namespace docengine
