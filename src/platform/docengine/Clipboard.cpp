@@ -28,8 +28,9 @@ struct Store
 };
 Store& store()
 {
-    static Store s;
-    return s;
+    // Never destroyed: documents still open when the program ends release their copies after static objects go.
+    static Store* s = new Store;
+    return *s;
 }
 } // namespace
 

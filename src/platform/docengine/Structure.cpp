@@ -185,8 +185,9 @@ struct Caches
 
 Caches& caches()
 {
-    static Caches c;
-    return c;
+    // Never destroyed: documents still open when the program ends give their caches up after static objects go.
+    static Caches* c = new Caches;
+    return *c;
 }
 
 StructureCache* cacheOf(const QTextDocument* doc)
