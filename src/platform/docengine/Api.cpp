@@ -392,7 +392,7 @@ Selection Document::selection() const
 QTextDocument* Document::textDocument() const
 {
     d->check();
-    return d->doc();
+    return d->exposedDoc();
 }
 
 QString Document::text() const

@@ -332,7 +332,10 @@ namespace {
 class Extractor
 {
 public:
-    Extractor(QTextDocument* doc, DocTree& tree) : m_doc(doc), m_tree(tree) {}
+    Extractor(QTextDocument* doc, DocTree& tree, Extract what)
+        : m_doc(doc), m_tree(tree), m_textOnly(what == Extract::TextOnly)
+    {
+    }
 
     void items(ItemRef item, int from, int to, bool finalMark, QVector<Item>& out)
     {
@@ -344,23 +347,22 @@ public:
                 if (t->firstPosition() > to)
                     break;
                 if (from >= t->firstPosition() && to <= t->lastPosition()) {
-                    const QTextTableCell a = t->cellAt(from);
-                    const QTextTableCell b = t->cellAt(to);
-                    if (a.row() == b.row() && a.column() == b.column()) {
+                    const CellRef a = cellRefAt(t, from);
+                    const CellRef b = cellRefAt(t, to);
+                    if (a.row == b.row && a.column == b.column) {
                         items(firstItemOfCell(m_doc, a), from, to, false, out);
                         return;
                     }
-                    out.append(tableItem(t, qMin(a.row(), b.row()),
-                                         qMax(a.row() + a.rowSpan(), b.row() + b.rowSpan()) - 1,
-                                         qMin(a.column(), b.column()),
-                                         qMax(a.column() + a.columnSpan(), b.column() + b.columnSpan()) - 1));
+                    out.append(tableItem(t, qMin(a.row, b.row), qMax(a.row + a.rowSpan, b.row + b.rowSpan) - 1,
+                                         qMin(a.column, b.column),
+                                         qMax(a.column + a.columnSpan, b.column + b.columnSpan) - 1));
                     return;
                 }
-                const int r1 = from <= t->firstPosition() ? 0 : t->cellAt(from).row();
+                const int r1 = from <= t->firstPosition() ? 0 : cellRefAt(t, from).row;
                 int r2 = t->rows() - 1;
                 if (to <= t->lastPosition()) {
-                    const QTextTableCell b = t->cellAt(to);
-                    r2 = b.row() + b.rowSpan() - 1;
+                    const CellRef b = cellRefAt(t, to);
+                    r2 = b.row + b.rowSpan - 1;
                 }
                 out.append(tableItem(t, r1, r2, 0, t->columns() - 1));
                 continue;
@@ -382,11 +384,16 @@ public:
         const int be = bs + b.length() - 1;
         Item item;
         Paragraph& p = item.paragraph;
-        p.format = b.blockFormat();
-        p.markFormat = plainCharFormat(b.charFormat());
         const int s = qMax(from, bs);
         const int e = qMin(to, be);
-        p.runs = runs(b, bs, s, e);
+        if (m_textOnly) {
+            if (s < e)
+                p.runs.append(Run{b.text().mid(s - bs, e - s), {}});
+        } else {
+            p.format = b.blockFormat();
+            p.markFormat = plainCharFormat(b.charFormat());
+            p.runs = runs(b, bs, s, e);
+        }
         p.hasMark = to > be || (finalMark && !b.next().isValid() && to >= be);
         out.append(std::move(item));
     }
@@ -436,28 +443,29 @@ private:
         auto tt = std::make_shared<TableTree>();
         tt->rows = r2 - r1 + 1;
         tt->columns = c2 - c1 + 1;
-        tt->format = t->format();
-        const QVector<QTextLength> widths = t->format().columnWidthConstraints();
-        for (int c = c1; c <= c2 && widths.size() == t->columns(); ++c)
-            tt->columnWidths.append(widths[c].rawValue());
-        tt->format.clearProperty(QTextFormat::TableColumnWidthConstraints);
+        if (!m_textOnly) {
+            tt->format = t->format();
+            const QVector<QTextLength> widths = t->format().columnWidthConstraints();
+            for (int c = c1; c <= c2 && widths.size() == t->columns(); ++c)
+                tt->columnWidths.append(widths[c].rawValue());
+            tt->format.clearProperty(QTextFormat::TableColumnWidthConstraints);
+        }
         for (int r = r1; r <= r2; ++r)
             for (int c = c1; c <= c2; ++c) {
-                const QTextTableCell qc = t->cellAt(r, c);
+                const CellRef qc = cellRefAt(t, r, c);
                 if (!qc.isValid())
                     continue;
                 // A merged cell is copied once, from the first row and column of the range it lies in.
-                const int originRow = qMax(qc.row(), r1);
-                const int originCol = qMax(qc.column(), c1);
+                const int originRow = qMax(qc.row, r1);
+                const int originCol = qMax(qc.column, c1);
                 if (originRow != r || originCol != c)
                     continue;
                 CellTree cell;
                 cell.row = r - r1;
                 cell.column = c - c1;
-                cell.rowSpan = qMin(qc.row() + qc.rowSpan() - 1, r2) - r + 1;
-                cell.columnSpan = qMin(qc.column() + qc.columnSpan() - 1, c2) - c + 1;
-                items(firstItemOfCell(m_doc, qc), qc.firstCursorPosition().position(),
-                      qc.lastCursorPosition().position() + 1, false, cell.items);
+                cell.rowSpan = qMin(qc.row + qc.rowSpan - 1, r2) - r + 1;
+                cell.columnSpan = qMin(qc.column + qc.columnSpan - 1, c2) - c + 1;
+                items(firstItemOfCell(m_doc, qc), qc.firstPosition, qc.lastPosition + 1, false, cell.items);
                 if (cell.items.isEmpty())
                     cell.items.append(Item{});
                 tt->cells.append(cell);
@@ -469,14 +477,15 @@ private:
 
     QTextDocument* m_doc;
     DocTree& m_tree;
+    bool m_textOnly;
 };
 
 } // namespace
 
-DocTree extractTree(QTextDocument* doc, int from, int to, bool finalMark)
+DocTree extractTree(QTextDocument* doc, int from, int to, bool finalMark, Extract what)
 {
     DocTree tree;
-    Extractor ex(doc, tree);
+    Extractor ex(doc, tree, what);
     // A range inside one paragraph, its mark left out (a line the program copies), is a piece of that paragraph
     // wherever the paragraph stands: no need to walk the tables around it.
     if (const QTextBlock b = doc->findBlock(from);
@@ -496,6 +505,21 @@ DocTree extractTree(QTextDocument* doc, int from, int to, bool finalMark)
     }
     ex.items(item, from, to, finalMark, tree.items);
     return tree;
+}
+
+QString extractPlainText(QTextDocument* doc, int from, int to, bool finalMark)
+{
+    // The piece of one paragraph that extractTree takes without walking the tables around it: one run, and the
+    // mark only with finalMark at the end of the document.
+    if (const QTextBlock b = doc->findBlock(from);
+        b.isValid() && from < to && to <= b.position() + b.length() - 1 && !isPhantom(b)) {
+        const int bs = b.position();
+        QString out = plainRunText(b.text().mid(from - bs, to - from));
+        if (finalMark && !b.next().isValid() && to >= bs + b.length() - 1)
+            out += QStringLiteral("\r\n");
+        return out;
+    }
+    return extractTree(doc, from, to, finalMark, Extract::TextOnly).plainText();
 }
 
 } // namespace docengine

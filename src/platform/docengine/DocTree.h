@@ -121,6 +121,12 @@ QString wordText(const DocTree& tree);
 // The content of [from, to) of a document as a tree, with the engine's selection rules: a table that the
 // range covers only in part contributes the rows it touches (or, when both ends lie in two cells of it, the
 // rectangle between them); finalMark adds the mark of the range's last paragraph (WholeStory).
-DocTree extractTree(QTextDocument* doc, int from, int to, bool finalMark = false);
+// TextOnly leaves every format and image out: the tree then serves only for its text (plainText, wordText), which
+// is the same as the whole tree's.
+enum class Extract { Whole, TextOnly };
+DocTree extractTree(QTextDocument* doc, int from, int to, bool finalMark = false, Extract what = Extract::Whole);
+// extractTree(doc, from, to, finalMark, Extract::TextOnly).plainText(), for a piece of one paragraph without
+// building a tree.
+QString extractPlainText(QTextDocument* doc, int from, int to, bool finalMark = false);
 
 } // namespace docengine

@@ -178,6 +178,8 @@ DocumentImpl::DocumentImpl(ApplicationImpl* app, const std::function<PageSetup(Q
 
 DocumentImpl::~DocumentImpl()
 {
+    ClipboardStore::release(this);
+    cacheStructure(m_doc.get(), false);
     if (m_window)
         m_window->closeQuietly();
 }
@@ -196,11 +198,36 @@ void DocumentImpl::drive()
     check();
     if (m_window)
         suspendView();
+    updateFrozen();
+}
+
+bool DocumentImpl::frozen() const
+{
+    return m_edits == 0 && !(m_window && !m_viewSuspended) && !m_closed && !m_exposed;
+}
+
+QTextDocument* DocumentImpl::exposedDoc()
+{
+    m_exposed = true;
+    updateFrozen();
+    return m_doc.get();
+}
+
+void DocumentImpl::updateFrozen()
+{
+    const bool on = frozen();
+    if (!on)
+        ClipboardStore::release(this); // the text may change from here on
+    if (on != m_structureCached) {
+        m_structureCached = on;
+        cacheStructure(m_doc.get(), on);
+    }
 }
 
 void DocumentImpl::markClosed()
 {
     m_closed = true;
+    updateFrozen();
     if (m_window) {
         m_window->closeQuietly();
         m_window = nullptr;
@@ -239,8 +266,16 @@ void DocumentImpl::trackSelection()
 
 DocumentImpl::Editing::Editing(DocumentImpl* d) : m_d(d)
 {
-    if (m_d->m_edits++ == 0)
+    if (m_d->m_edits++ == 0) {
+        m_d->updateFrozen();
         m_d->trackSelection();
+    }
+}
+
+DocumentImpl::Editing::~Editing()
+{
+    if (--m_d->m_edits == 0)
+        m_d->updateFrozen();
 }
 
 void DocumentImpl::collapseTo(int position)
@@ -397,35 +432,36 @@ int DocumentImpl::moveHorizontal(Unit unit, int count, Movement movement, bool r
         if (!table)
             throw notAvailable(QStringLiteral("选定内容不在表格中。"));
         // Step from cell to cell in reading order (merged cells once), stopping at the first and last cell.
-        const auto step = [table](const QTextTableCell& at, bool forward) {
-            int r = at.row(), c = at.column();
+        const int rows = table->rows(), columns = table->columns();
+        const auto step = [table, rows, columns](const CellRef& at, bool forward) {
+            int r = at.row, c = at.column;
             for (;;) {
                 c += forward ? 1 : -1;
-                if (c >= table->columns()) {
+                if (c >= columns) {
                     ++r;
                     c = 0;
                 } else if (c < 0) {
                     --r;
-                    c = table->columns() - 1;
+                    c = columns - 1;
                 }
-                if (r < 0 || r >= table->rows())
-                    return QTextTableCell();
-                const QTextTableCell x = table->cellAt(r, c);
-                if (x.isValid() && x.row() == r && x.column() == c)
+                if (r < 0 || r >= rows)
+                    return CellRef();
+                const CellRef x = cellRefAt(table, r, c);
+                if (x.isValid() && x.row == r && x.column == c)
                     return x;
             }
         };
-        QTextTableCell cell = table->cellAt(from);
+        CellRef cell = cellRefAt(table, from);
         int steps = 0;
         for (int i = 0; i < qMax(0, count); ++i) {
-            const QTextTableCell next = step(cell, right);
+            const CellRef next = step(cell, right);
             if (!next.isValid())
                 break;
             cell = next;
             ++steps;
         }
-        const int cellStart = firstRealPosition(m_doc.get(), cell.firstCursorPosition().position());
-        const int cellEnd = cell.lastCursorPosition().position();
+        const int cellStart = firstRealPosition(m_doc.get(), cell.firstPosition);
+        const int cellEnd = cell.lastPosition;
         if (extend) {
             const int anchor = m_cellSelection ? cellStartOfSelection() : this->anchor();
             resetTransient();
@@ -767,13 +803,17 @@ void DocumentImpl::copy()
 {
     if (collapsed())
         throw notAvailable(QStringLiteral("未选定任何内容。"));
-    ClipboardStore::set(extractTree(m_doc.get(), selStart(), selEnd(), m_finalMark));
+    const int from = selStart(), to = selEnd();
+    if (frozen())
+        ClipboardStore::setRange(this, m_doc.get(), from, to, m_finalMark);
+    else
+        ClipboardStore::set(extractTree(m_doc.get(), from, to, m_finalMark));
 }
 
 QString DocumentImpl::selectionText()
 {
     if (!collapsed())
-        return wordText(extractTree(m_doc.get(), selStart(), selEnd(), m_finalMark));
+        return wordText(extractTree(m_doc.get(), selStart(), selEnd(), m_finalMark, Extract::TextOnly));
     const int pos = active();
     const QTextBlock b = m_doc->findBlock(pos);
     const QString text = b.text();
@@ -984,6 +1024,7 @@ void DocumentImpl::showWindow(bool show)
         m_window->setVisible(show);
         syncToWindow();
     }
+    updateFrozen();
 }
 
 void DocumentImpl::swapLayout(bool live)
@@ -1023,6 +1064,7 @@ void DocumentImpl::resumeView()
     if (!m_viewSuspended)
         return;
     m_viewSuspended = false;
+    updateFrozen();
     if (!m_window || m_closed)
         return;
     trackSelection(); // the user may type again

@@ -41,6 +41,8 @@ public:
     const PageSetup& page() const { return m_page; }
     ApplicationImpl* app() const { return m_app; }
     void detachApp() { m_app = nullptr; }
+    // The QTextDocument handed out of the engine, which may edit it unseen: the document is never frozen again.
+    QTextDocument* exposedDoc();
 
     QString path;  // fullName
     QString title; // caption of a new document
@@ -105,13 +107,18 @@ private:
     int storyStart() const;
     int storyEnd() const;
     void syncToWindow();
+    // Nothing can edit the text: no edit running, no window the user types in, nobody given the QTextDocument.
+    bool frozen() const;
+    // While frozen, the document's structure is kept (cacheStructure) and a copy from it keeps only its range
+    // (ClipboardStore); called whenever that may end or begin.
+    void updateFrozen();
 
     // Held by every edit: while it lasts, the selection is kept by Qt's cursors.
     class Editing
     {
     public:
         explicit Editing(DocumentImpl* d);
-        ~Editing() { --m_d->m_edits; }
+        ~Editing();
         Editing(const Editing&) = delete;
         Editing& operator=(const Editing&) = delete;
 
@@ -143,6 +150,8 @@ private:
     QPointer<DocumentWindow> m_window;
     bool m_syncing = false;
     bool m_viewSuspended = false;
+    bool m_structureCached = false;
+    bool m_exposed = false;
 };
 
 class ApplicationImpl : public std::enable_shared_from_this<ApplicationImpl>

@@ -171,8 +171,7 @@ double LineModel::containerWidth(const Container& c)
         return m_page.textWidthPt();
     QTextTable* t = c.table();
     const TableGeometry& g = geometry(t);
-    const QTextTableCell cell = t->cellAt(c.row, c.column);
-    const int span = qMax(1, cell.columnSpan());
+    const int span = qMax(1, cellRefAt(t, c.row, c.column).columnSpan);
     const int last = qMin(c.column + span, int(g.edges.size()) - 1);
     return qMax(1.0, g.edges.value(last) - g.edges.value(c.column) - g.marginLeft - g.marginRight);
 }
@@ -202,19 +201,20 @@ const LineModel::TableGeometry& LineModel::geometry(QTextTable* table)
     return *m_tables.insert(table, g);
 }
 
-QTextTableCell LineModel::cellAtX(QTextTable* table, int row, double x)
+CellRef LineModel::cellAtX(QTextTable* table, int row, double x)
 {
     const TableGeometry& g = geometry(table);
-    for (int c = 0; c < table->columns(); ++c) {
-        const QTextTableCell cell = table->cellAt(row, c);
+    const int columns = table->columns();
+    for (int c = 0; c < columns; ++c) {
+        const CellRef cell = cellRefAt(table, row, c);
         if (!cell.isValid())
             continue;
-        const int right = qMin(cell.column() + qMax(1, cell.columnSpan()), int(g.edges.size()) - 1);
+        const int right = qMin(cell.column + qMax(1, cell.columnSpan), int(g.edges.size()) - 1);
         if (x < g.left + g.edges.value(right))
             return cell;
-        c = cell.column() + qMax(1, cell.columnSpan()) - 1;
+        c = cell.column + qMax(1, cell.columnSpan) - 1;
     }
-    return table->cellAt(row, table->columns() - 1); // right of the table: its last cell
+    return cellRefAt(table, row, columns - 1); // right of the table: its last cell
 }
 
 const LineModel::BlockLayout& LineModel::layout(const QTextBlock& block)
@@ -247,7 +247,7 @@ void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
     l.advance.fill(0, n);
     l.lineStarts = {0};
     l.lineOffset.clear();
-    QVector<bool> isTab(n, false);
+    const auto isTab = [&text](int i) { return text.at(i) == QLatin1Char('\t'); };
 
     int next = 0;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -262,7 +262,6 @@ void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
             const QChar ch = t.at(j);
             float w;
             if (ch == QLatin1Char('\t')) {
-                isTab[base + j] = true;
                 w = 0;
             } else if (ch == QChar::LineSeparator) {
                 w = 0;
@@ -328,7 +327,7 @@ void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
             x = 0;
             continue;
         }
-        const float w = isTab[i] ? tabWidth(lineIndex, x) : l.advance[i];
+        const float w = isTab(i) ? tabWidth(lineIndex, x) : l.advance[i];
         const bool hangs = isBlank(ch) || isClosingPunctuation(ch);
         if (x + w > available(lineIndex) + 0.01 && i > lineStart && !hangs) {
             const int cut = canBreakBefore(i, lineStart) ? i : (lastBreak > lineStart ? lastBreak : i);
@@ -337,7 +336,7 @@ void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
             lastBreak = -1;
             x = 0;
             for (int k = cut; k < i; ++k) {
-                if (isTab[k])
+                if (isTab(k))
                     l.advance[k] = tabWidth(lineIndex + 1, x);
                 x += l.advance[k];
                 if (canBreakBefore(k + 1, lineStart))
@@ -345,7 +344,7 @@ void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
             }
             continue;
         }
-        if (isTab[i])
+        if (isTab(i))
             l.advance[i] = w;
         x += w;
         ++i;
@@ -503,12 +502,12 @@ LineModel::Line LineModel::enterFromBottom(QTextTable* table, double x)
     return lastLineOfCell(table, cellAtX(table, table->rows() - 1, x), x);
 }
 
-LineModel::Line LineModel::firstLineOfCell(QTextTable*, const QTextTableCell& cell, double x)
+LineModel::Line LineModel::firstLineOfCell(QTextTable*, const CellRef& cell, double x)
 {
     return firstLineOfItem(firstItemOfCell(m_doc, cell), x);
 }
 
-LineModel::Line LineModel::lastLineOfCell(QTextTable*, const QTextTableCell& cell, double x)
+LineModel::Line LineModel::lastLineOfCell(QTextTable*, const CellRef& cell, double x)
 {
     const QTextBlock last = lastBlockOfCell(m_doc, cell);
     return {last, lineCount(last) - 1};
@@ -529,11 +528,10 @@ LineModel::Line LineModel::below(const Line& line, double x)
         if (!c.isCell())
             return {};
         QTextTable* table = c.table();
-        const QTextTableCell cell = table->cellAt(c.row, c.column);
-        const int nextRow = c.row + qMax(1, cell.rowSpan());
+        const int nextRow = c.row + qMax(1, cellRefAt(table, c.row, c.column).rowSpan);
         if (nextRow < table->rows()) {
-            const QTextTableCell target = cellAtX(table, nextRow, x);
-            if (target.row() < nextRow) // a merged cell reaching down from above: its last line lies lower
+            const CellRef target = cellAtX(table, nextRow, x);
+            if (target.row < nextRow) // a merged cell reaching down from above: its last line lies lower
                 return lastLineOfCell(table, target, x);
             return firstLineOfCell(table, target, x);
         }
@@ -563,7 +561,7 @@ LineModel::Line LineModel::above(const Line& line, double x)
         QTextTable* table = c.table();
         const int prevRow = c.row - 1;
         if (prevRow >= 0) {
-            const QTextTableCell target = cellAtX(table, prevRow, x);
+            const CellRef target = cellAtX(table, prevRow, x);
             return lastLineOfCell(table, target, x);
         }
         const ItemRef before = itemBeforeTable(m_doc, table);

@@ -67,7 +67,7 @@ public:
     double containerLeft(const Container& c);
     double containerWidth(const Container& c);
     // The cell of a row under the horizontal place x (merged cells counted once).
-    QTextTableCell cellAtX(QTextTable* table, int row, double x);
+    CellRef cellAtX(QTextTable* table, int row, double x);
 
 private:
     struct BlockLayout
@@ -99,8 +99,8 @@ private:
     Line lastLineOfItem(const ItemRef& item, double x);
     Line enterFromTop(QTextTable* table, double x);
     Line enterFromBottom(QTextTable* table, double x);
-    Line firstLineOfCell(QTextTable* table, const QTextTableCell& cell, double x);
-    Line lastLineOfCell(QTextTable* table, const QTextTableCell& cell, double x);
+    Line firstLineOfCell(QTextTable* table, const CellRef& cell, double x);
+    Line lastLineOfCell(QTextTable* table, const CellRef& cell, double x);
     void collectLines(const ItemRef& first, QVector<Line>& out);
 
     QTextDocument* m_doc;

@@ -30,6 +30,23 @@ struct ItemRef
     bool isTable() const { return table != nullptr; }
 };
 
+// A cell of a table, with what the engine asks of it (Qt answers each of these with lookups of its own).
+struct CellRef
+{
+    QTextTableCell cell;
+    int row = -1; // -1: no cell
+    int column = -1;
+    int rowSpan = 1;
+    int columnSpan = 1;
+    int firstPosition = 0; // the first and last caret positions inside the cell
+    int lastPosition = 0;
+    bool isValid() const { return row >= 0; }
+    bool operator==(const CellRef& o) const { return cell == o.cell; }
+};
+// The cell of table that holds position (as QTextTable::cellAt(position)), and the cell covering a place of the grid.
+CellRef cellRefAt(const QTextTable* table, int position);
+CellRef cellRefAt(const QTextTable* table, int row, int column);
+
 Container containerOf(const QTextDocument* doc, int position);
 Container containerOfTable(const QTextDocument* doc, const QTextTable* table);
 bool isPhantom(const QTextBlock& block);
@@ -52,11 +69,19 @@ QTextBlock blockAfterTable(const QTextDocument* doc, const QTextTable* table);
 // First and last items of a cell.
 ItemRef firstItemOfCell(const QTextDocument* doc, const QTextTableCell& cell);
 QTextBlock lastBlockOfCell(const QTextDocument* doc, const QTextTableCell& cell);
+ItemRef firstItemOfCell(const QTextDocument* doc, const CellRef& cell);
+QTextBlock lastBlockOfCell(const QTextDocument* doc, const CellRef& cell);
 
 // The cell origins of a table in reading order (row by row, left to right; a merged cell once).
 QList<QTextTableCell> cellsInReadingOrder(const QTextTable* table);
 // The first real (non-phantom) caret position at or after / at or before position, in reading order.
 int firstRealPosition(const QTextDocument* doc, int position);
 int lastRealPosition(const QTextDocument* doc, int position);
+
+// While on, what the queries above ask of doc is kept: its frames cut into pieces, each table's grid of cells,
+// and the items around each block. Walking a document asks for the same containers and items over and over, and
+// Qt answers each with several lookups. Only for a document that nothing edits: any change the document reports
+// drops what was kept, and an edit that runs in several steps must turn the cache off before it starts.
+void cacheStructure(const QTextDocument* doc, bool on);
 
 } // namespace docengine
