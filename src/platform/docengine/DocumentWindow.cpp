@@ -267,7 +267,9 @@ void DocumentWindow::attach(DocumentImpl* doc)
     connect(d, &QTextDocument::undoAvailable, this, [this](bool on) { actionUndo->setEnabled(on && !m_driven); });
     connect(d, &QTextDocument::redoAvailable, this, [this](bool on) { actionRedo->setEnabled(on && !m_driven); });
     setZoom(100);
-    setDriven(false); // every command on, as the user finds them in a new window
+    // Driven from the start: turning every command on here, only for the program to turn them off again at once,
+    // made the menus and the tool bar update twice. They come on when the program hands the window over.
+    setDriven(true);
     updateTitle();
     setWindowState(Qt::WindowNoState);
     resize(900, 700);

@@ -38,7 +38,8 @@ class DocumentWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    // A window for the document: one kept from a closed document when there is one, else a new one.
+    // A window for the document: one kept from a closed document when there is one, else a new one. It comes
+    // driven (see setDriven): the program that shows a document goes on to fill it.
     static DocumentWindow* open(DocumentImpl* doc);
 
     static void setDialogs(Dialogs* dialogs);
@@ -64,7 +65,7 @@ protected:
 
 private:
     explicit DocumentWindow(DocumentImpl* doc);
-    // Shows the document as a new window would: its title, every command on, the default size.
+    // Shows the document as a new window would: its title, the default size, driven.
     void attach(DocumentImpl* doc);
     bool save();
     bool saveAs();
