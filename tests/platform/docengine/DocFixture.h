@@ -5,6 +5,8 @@
 #include "platform/docengine/DocxWriter.h"
 #include "platform/docengine/WordApplication.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -41,6 +43,18 @@ inline QString hanzi(int n)
     for (int i = 0; i < n; ++i)
         s += digits.at(i % 10);
     return s;
+}
+
+// A small PNG file of one colour.
+inline QByteArray png(int width, int height, const QColor& colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 } // namespace fixture

@@ -94,17 +94,6 @@ QStringList describe(const DocTree& tree)
     return out;
 }
 
-QByteArray pngBytes()
-{
-    QImage img(8, 4, QImage::Format_RGB32);
-    img.fill(QColor(20, 120, 200));
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
-}
-
 const char* const kEverything = R"(
 page width=21cm height=29.7cm top=2cm bottom=2.5cm left=2.5cm right=1.5cm
 p align=center size=16 bold font=黑体 | 标题
@@ -150,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         QFile png(m_dir.filePath(QStringLiteral("img.png")));
         QVERIFY(png.open(QIODevice::WriteOnly));
-        png.write(pngBytes());
+        png.write(fixture::png(8, 4, QColor(20, 120, 200)));
         png.close();
         m_source = parseDocumentScript(QString::fromUtf8(kEverything), m_dir.path());
     }
@@ -169,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(back.page.marginLeft, m_source.page.marginLeft);
         QCOMPARE(back.page.marginRight, m_source.page.marginRight);
         QCOMPARE(back.page.marginTop, m_source.page.marginTop);
-        QCOMPARE(back.tree.images.values().first().bytes, pngBytes());
+        QCOMPARE(back.tree.images.values().first().bytes, fixture::png(8, 4, QColor(20, 120, 200)));
     }
 
     void engineSavesWhatItOpened()
@@ -242,7 +231,7 @@ private Q_SLOTS:
             if (r.isStartElement() && r.attributes().value(QStringLiteral("Id")) == embeds.first())
                 target = r.attributes().value(QStringLiteral("Target")).toString();
         }
-        QCOMPARE(zip.read(QStringLiteral("word/") + target, 1 << 20).value_or(QByteArray()), pngBytes());
+        QCOMPARE(zip.read(QStringLiteral("word/") + target, 1 << 20).value_or(QByteArray()), fixture::png(8, 4, QColor(20, 120, 200)));
     }
 
     void fileWrittenByWord()

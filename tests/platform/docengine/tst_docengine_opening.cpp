@@ -41,17 +41,6 @@ QStringList anatomy(QTextDocument* doc)
     return out;
 }
 
-QByteArray pngFile()
-{
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // Long enough to reach the builder in several batches, with tables at every kind of place.
 QString longScript()
 {
@@ -132,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         QFile png(m_dir.filePath(QStringLiteral("img.png")));
         QVERIFY(png.open(QIODevice::WriteOnly));
-        png.write(pngFile());
+        png.write(fixture::png(4, 3, Qt::red));
     }
 
     void cleanupTestCase() { WordApplication::quitAll(); }
