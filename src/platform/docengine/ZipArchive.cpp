@@ -36,29 +36,7 @@ namespace {
     X(zip_stat_init)                                                                                                   \
     X(zip_strerror)
 
-struct LibZip
-{
-#define VELK_FIELD(name) decltype(&::name) name = nullptr;
-    VELK_LIBZIP_FUNCTIONS(VELK_FIELD)
-#undef VELK_FIELD
-};
-
-LibZip g_libZip;
-
-// Loads libzip once, whichever thread asks first: empty when its functions are there, otherwise why not.
-const QString& libZipFailure()
-{
-#define VELK_BIND(name) lazylib::bind(#name, g_libZip.name),
-    static const QString failure = lazylib::load(VELK_LIBZIP_FILE, {VELK_LIBZIP_FUNCTIONS(VELK_BIND)});
-#undef VELK_BIND
-    return failure;
-}
-
-// The functions, once libZipFailure() has come back empty: every archive in use has checked it.
-const LibZip& libZip()
-{
-    return g_libZip;
-}
+VELK_LAZY_LIBRARY(LibZip, VELK_LIBZIP_FILE, VELK_LIBZIP_FUNCTIONS)
 
 // One entry of an open archive, inflated as it is read.
 class EntryDevice : public QIODevice
@@ -72,7 +50,7 @@ public:
     ~EntryDevice() override
     {
         if (m_file)
-            libZip().zip_fclose(m_file);
+            LibZip::functions().zip_fclose(m_file);
     }
     bool isSequential() const override { return true; }
     bool failed() const { return m_failed; }
@@ -82,9 +60,9 @@ protected:
     {
         if (!m_file)
             return -1;
-        const zip_int64_t n = libZip().zip_fread(m_file, data, zip_uint64_t(maxSize));
+        const zip_int64_t n = LibZip::functions().zip_fread(m_file, data, zip_uint64_t(maxSize));
         if (n < 0) {
-            setErrorString(QString::fromLocal8Bit(libZip().zip_file_strerror(m_file)));
+            setErrorString(QString::fromLocal8Bit(LibZip::functions().zip_file_strerror(m_file)));
             m_failed = true;
             return -1;
         }
@@ -92,7 +70,7 @@ protected:
         if (m_total > m_maxBytes) {
             setErrorString(QStringLiteral("压缩包中的“%1”太大。").arg(m_name));
             m_failed = true;
-            libZip().zip_fclose(m_file);
+            LibZip::functions().zip_fclose(m_file);
             m_file = nullptr;
             return -1;
         }
@@ -118,35 +96,36 @@ bool streamFailed(const QIODevice& stream)
 
 static QString zipErrorText(zip_error_t* e)
 {
-    return QString::fromLocal8Bit(libZip().zip_error_strerror(e));
+    return QString::fromLocal8Bit(LibZip::functions().zip_error_strerror(e));
 }
 
 ZipReader::ZipReader(const QByteArray& data)
 {
-    if (!libZipFailure().isEmpty()) {
-        m_error = libZipFailure();
+    if (!LibZip::failure().isEmpty()) {
+        m_error = LibZip::failure();
         return;
     }
     zip_error_t err;
-    libZip().zip_error_init(&err);
-    zip_source_t* src = libZip().zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &err);
+    LibZip::functions().zip_error_init(&err);
+    zip_source_t* src =
+        LibZip::functions().zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &err);
     if (!src) {
         m_error = zipErrorText(&err);
-        libZip().zip_error_fini(&err);
+        LibZip::functions().zip_error_fini(&err);
         return;
     }
-    m_zip = libZip().zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    m_zip = LibZip::functions().zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!m_zip) {
         m_error = zipErrorText(&err);
-        libZip().zip_source_free(src);
+        LibZip::functions().zip_source_free(src);
     }
-    libZip().zip_error_fini(&err);
+    LibZip::functions().zip_error_fini(&err);
 }
 
 ZipReader::~ZipReader()
 {
     if (m_zip)
-        libZip().zip_discard(m_zip);
+        LibZip::functions().zip_discard(m_zip);
 }
 
 static QByteArray entryName(const QString& name)
@@ -159,7 +138,7 @@ static QByteArray entryName(const QString& name)
 
 bool ZipReader::contains(const QString& name) const
 {
-    return m_zip && libZip().zip_name_locate(m_zip, entryName(name).constData(), ZIP_FL_NOCASE) >= 0;
+    return m_zip && LibZip::functions().zip_name_locate(m_zip, entryName(name).constData(), ZIP_FL_NOCASE) >= 0;
 }
 
 std::optional<QByteArray> ZipReader::read(const QString& name, qint64 maxBytes)
@@ -167,31 +146,31 @@ std::optional<QByteArray> ZipReader::read(const QString& name, qint64 maxBytes)
     m_lastFailure = Failure::Missing;
     if (!m_zip)
         return std::nullopt;
-    const zip_int64_t index = libZip().zip_name_locate(m_zip, entryName(name).constData(), ZIP_FL_NOCASE);
+    const zip_int64_t index = LibZip::functions().zip_name_locate(m_zip, entryName(name).constData(), ZIP_FL_NOCASE);
     if (index < 0)
         return std::nullopt;
     zip_stat_t st;
-    libZip().zip_stat_init(&st);
+    LibZip::functions().zip_stat_init(&st);
     m_lastFailure = Failure::Damaged;
-    if (libZip().zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0)
+    if (LibZip::functions().zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0)
         return std::nullopt;
     if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
         m_error = QStringLiteral("压缩包中的“%1”太大。").arg(name);
         m_lastFailure = Failure::TooLarge;
         return std::nullopt;
     }
-    zip_file_t* f = libZip().zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    zip_file_t* f = LibZip::functions().zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!f) {
-        m_error = QString::fromLocal8Bit(libZip().zip_strerror(m_zip));
+        m_error = QString::fromLocal8Bit(LibZip::functions().zip_strerror(m_zip));
         return std::nullopt;
     }
     QByteArray out;
     char buf[65536];
     for (;;) {
-        const zip_int64_t n = libZip().zip_fread(f, buf, sizeof buf);
+        const zip_int64_t n = LibZip::functions().zip_fread(f, buf, sizeof buf);
         if (n < 0) {
-            m_error = QString::fromLocal8Bit(libZip().zip_file_strerror(f));
-            libZip().zip_fclose(f);
+            m_error = QString::fromLocal8Bit(LibZip::functions().zip_file_strerror(f));
+            LibZip::functions().zip_fclose(f);
             return std::nullopt;
         }
         if (n == 0)
@@ -199,12 +178,12 @@ std::optional<QByteArray> ZipReader::read(const QString& name, qint64 maxBytes)
         if (out.size() + n > maxBytes) {
             m_error = QStringLiteral("压缩包中的“%1”太大。").arg(name);
             m_lastFailure = Failure::TooLarge;
-            libZip().zip_fclose(f);
+            LibZip::functions().zip_fclose(f);
             return std::nullopt;
         }
         out.append(buf, int(n));
     }
-    libZip().zip_fclose(f);
+    LibZip::functions().zip_fclose(f);
     m_lastFailure = Failure::None;
     return out;
 }
@@ -214,22 +193,22 @@ std::unique_ptr<QIODevice> ZipReader::stream(const QString& name, qint64 maxByte
     m_lastFailure = Failure::Missing;
     if (!m_zip)
         return nullptr;
-    const zip_int64_t index = libZip().zip_name_locate(m_zip, entryName(name).constData(), ZIP_FL_NOCASE);
+    const zip_int64_t index = LibZip::functions().zip_name_locate(m_zip, entryName(name).constData(), ZIP_FL_NOCASE);
     if (index < 0)
         return nullptr;
     zip_stat_t st;
-    libZip().zip_stat_init(&st);
+    LibZip::functions().zip_stat_init(&st);
     m_lastFailure = Failure::Damaged;
-    if (libZip().zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0)
+    if (LibZip::functions().zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0)
         return nullptr;
     if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
         m_error = QStringLiteral("压缩包中的“%1”太大。").arg(name);
         m_lastFailure = Failure::TooLarge;
         return nullptr;
     }
-    zip_file_t* f = libZip().zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    zip_file_t* f = LibZip::functions().zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!f) {
-        m_error = QString::fromLocal8Bit(libZip().zip_strerror(m_zip));
+        m_error = QString::fromLocal8Bit(LibZip::functions().zip_strerror(m_zip));
         return nullptr;
     }
     m_lastFailure = Failure::None;
@@ -238,34 +217,34 @@ std::unique_ptr<QIODevice> ZipReader::stream(const QString& name, qint64 maxByte
 
 ZipWriter::ZipWriter()
 {
-    if (!libZipFailure().isEmpty()) {
-        m_error = libZipFailure();
+    if (!LibZip::failure().isEmpty()) {
+        m_error = LibZip::failure();
         return;
     }
     zip_error_t err;
-    libZip().zip_error_init(&err);
-    m_source = libZip().zip_source_buffer_create(nullptr, 0, 0, &err);
+    LibZip::functions().zip_error_init(&err);
+    m_source = LibZip::functions().zip_source_buffer_create(nullptr, 0, 0, &err);
     if (m_source) {
-        m_zip = libZip().zip_open_from_source(m_source, ZIP_TRUNCATE, &err);
+        m_zip = LibZip::functions().zip_open_from_source(m_source, ZIP_TRUNCATE, &err);
         if (!m_zip) {
             m_error = zipErrorText(&err);
-            libZip().zip_source_free(m_source);
+            LibZip::functions().zip_source_free(m_source);
             m_source = nullptr;
         } else {
-            libZip().zip_source_keep(m_source);
+            LibZip::functions().zip_source_keep(m_source);
         }
     } else {
         m_error = zipErrorText(&err);
     }
-    libZip().zip_error_fini(&err);
+    LibZip::functions().zip_error_fini(&err);
 }
 
 ZipWriter::~ZipWriter()
 {
     if (m_zip)
-        libZip().zip_discard(m_zip);
+        LibZip::functions().zip_discard(m_zip);
     if (m_source)
-        libZip().zip_source_free(m_source);
+        LibZip::functions().zip_source_free(m_source);
 }
 
 bool ZipWriter::add(const QString& name, const QByteArray& data)
@@ -274,22 +253,22 @@ bool ZipWriter::add(const QString& name, const QByteArray& data)
         return false;
     m_keep.append(data);
     const QByteArray& kept = m_keep.last();
-    zip_source_t* s = libZip().zip_source_buffer(m_zip, kept.constData(), zip_uint64_t(kept.size()), 0);
+    zip_source_t* s = LibZip::functions().zip_source_buffer(m_zip, kept.constData(), zip_uint64_t(kept.size()), 0);
     if (!s) {
-        m_error = QString::fromLocal8Bit(libZip().zip_strerror(m_zip));
+        m_error = QString::fromLocal8Bit(LibZip::functions().zip_strerror(m_zip));
         return false;
     }
     const zip_int64_t index =
-        libZip().zip_file_add(m_zip, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        LibZip::functions().zip_file_add(m_zip, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-        libZip().zip_source_free(s);
-        m_error = QString::fromLocal8Bit(libZip().zip_strerror(m_zip));
+        LibZip::functions().zip_source_free(s);
+        m_error = QString::fromLocal8Bit(LibZip::functions().zip_strerror(m_zip));
         return false;
     }
     // zlib's default level: libzip would otherwise take the best, which costs half again the time for a few
     // bytes less.
-    if (libZip().zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0) {
-        m_error = QString::fromLocal8Bit(libZip().zip_strerror(m_zip));
+    if (LibZip::functions().zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0) {
+        m_error = QString::fromLocal8Bit(LibZip::functions().zip_strerror(m_zip));
         return false;
     }
     return true;
@@ -299,31 +278,31 @@ std::optional<QByteArray> ZipWriter::finish()
 {
     if (!m_zip)
         return std::nullopt;
-    if (libZip().zip_close(m_zip) != 0) {
-        m_error = QString::fromLocal8Bit(libZip().zip_strerror(m_zip));
-        libZip().zip_discard(m_zip);
+    if (LibZip::functions().zip_close(m_zip) != 0) {
+        m_error = QString::fromLocal8Bit(LibZip::functions().zip_strerror(m_zip));
+        LibZip::functions().zip_discard(m_zip);
         m_zip = nullptr;
         return std::nullopt;
     }
     m_zip = nullptr;
     QByteArray out;
-    if (libZip().zip_source_open(m_source) != 0) {
+    if (LibZip::functions().zip_source_open(m_source) != 0) {
         m_error = QStringLiteral("无法读取生成的压缩包。");
         return std::nullopt;
     }
     char buf[65536];
     for (;;) {
-        const zip_int64_t n = libZip().zip_source_read(m_source, buf, sizeof buf);
+        const zip_int64_t n = LibZip::functions().zip_source_read(m_source, buf, sizeof buf);
         if (n < 0) {
             m_error = QStringLiteral("无法读取生成的压缩包。");
-            libZip().zip_source_close(m_source);
+            LibZip::functions().zip_source_close(m_source);
             return std::nullopt;
         }
         if (n == 0)
             break;
         out.append(buf, int(n));
     }
-    libZip().zip_source_close(m_source);
+    LibZip::functions().zip_source_close(m_source);
     return out;
 }
 

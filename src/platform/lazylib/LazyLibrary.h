@@ -30,3 +30,31 @@ template <typename F> Binding bind(const char* name, F*& function)
 QString load(const char* fileName, std::initializer_list<Binding> bindings);
 
 } // namespace lazylib
+
+// A table of a library's functions, loaded on first use. FUNCTIONS is a list macro naming them, X(name) each; the
+// table has a member of each function's own name and type:
+//     #define VELK_LIBZIP_FUNCTIONS(X) X(zip_close) X(zip_fread) ...
+//     VELK_LAZY_LIBRARY(LibZip, "libzip.so.4", VELK_LIBZIP_FUNCTIONS)
+//     if (!LibZip::failure().isEmpty()) ...   // loads the library once, whichever thread asks first
+//     LibZip::functions().zip_close(archive);  // only after failure() came back empty
+#define VELK_LAZY_LIBRARY(Table, fileName, FUNCTIONS)                                                                  \
+    struct Table                                                                                                       \
+    {                                                                                                                  \
+        FUNCTIONS(VELK_LAZY_LIBRARY_FIELD)                                                                             \
+        /* Empty when the functions are there, otherwise why not, in words for the user. */                            \
+        static const QString& failure()                                                                                \
+        {                                                                                                              \
+            static const QString why = lazylib::load(fileName, {FUNCTIONS(VELK_LAZY_LIBRARY_BIND)});                   \
+            return why;                                                                                                \
+        }                                                                                                              \
+        static const Table& functions() { return table(); }                                                            \
+                                                                                                                       \
+    private:                                                                                                           \
+        static Table& table()                                                                                          \
+        {                                                                                                              \
+            static Table t;                                                                                            \
+            return t;                                                                                                  \
+        }                                                                                                              \
+    };
+#define VELK_LAZY_LIBRARY_FIELD(name) decltype(&::name) name = nullptr;
+#define VELK_LAZY_LIBRARY_BIND(name) lazylib::bind(#name, table().name),

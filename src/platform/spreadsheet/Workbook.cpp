@@ -46,33 +46,11 @@ namespace {
     X(worksheet_write_number)                                                                                          \
     X(worksheet_write_string)
 
-struct LibXlsx
-{
-#define VELK_FIELD(name) decltype(&::name) name = nullptr;
-    VELK_XLSXWRITER_FUNCTIONS(VELK_FIELD)
-#undef VELK_FIELD
-};
-
-LibXlsx g_libXlsx;
-
-// Loads libxlsxwriter once, whichever thread asks first: empty when its functions are there, otherwise why not.
-const QString& libXlsxFailure()
-{
-#define VELK_BIND(name) lazylib::bind(#name, g_libXlsx.name),
-    static const QString failure = lazylib::load(VELK_XLSXWRITER_FILE, {VELK_XLSXWRITER_FUNCTIONS(VELK_BIND)});
-#undef VELK_BIND
-    return failure;
-}
-
-// The functions, once libXlsxFailure() has come back empty: every workbook in use has checked it.
-const LibXlsx& libXlsx()
-{
-    return g_libXlsx;
-}
+VELK_LAZY_LIBRARY(LibXlsx, VELK_XLSXWRITER_FILE, VELK_XLSXWRITER_FUNCTIONS)
 
 QString libraryReason(lxw_error e)
 {
-    return QString::fromUtf8(libXlsx().lxw_strerror(e));
+    return QString::fromUtf8(LibXlsx::functions().lxw_strerror(e));
 }
 
 // A text cut to at most n UTF-16 units, never between the two halves of a surrogate pair.
@@ -89,8 +67,8 @@ QString cutText(const QString& text, int n)
 
 Workbook::Workbook(const QString& path) : m(std::make_unique<Impl>(path))
 {
-    if (!libXlsxFailure().isEmpty()) {
-        m_error = libXlsxFailure();
+    if (!LibXlsx::failure().isEmpty()) {
+        m_error = LibXlsx::failure();
         return;
     }
     if (!m->file.open()) {
@@ -100,24 +78,24 @@ Workbook::Workbook(const QString& path) : m(std::make_unique<Impl>(path))
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows are written in order and go straight to disk
     options.use_zip64 = LXW_TRUE;
-    m->book = libXlsx().workbook_new_opt(QFile::encodeName(m->file.tempPath()).constData(), &options);
+    m->book = LibXlsx::functions().workbook_new_opt(QFile::encodeName(m->file.tempPath()).constData(), &options);
     if (!m->book) {
         fail(QStringLiteral("无法建立Excel工作簿“%1”。").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    m->header = libXlsx().workbook_add_format(m->book);
-    libXlsx().format_set_bold(m->header);
-    m->date = libXlsx().workbook_add_format(m->book);
-    libXlsx().format_set_num_format(m->date, "yyyy-mm-dd");
-    m->dateTime = libXlsx().workbook_add_format(m->book);
-    libXlsx().format_set_num_format(m->dateTime, "yyyy-mm-dd hh:mm:ss");
+    m->header = LibXlsx::functions().workbook_add_format(m->book);
+    LibXlsx::functions().format_set_bold(m->header);
+    m->date = LibXlsx::functions().workbook_add_format(m->book);
+    LibXlsx::functions().format_set_num_format(m->date, "yyyy-mm-dd");
+    m->dateTime = LibXlsx::functions().workbook_add_format(m->book);
+    LibXlsx::functions().format_set_num_format(m->dateTime, "yyyy-mm-dd hh:mm:ss");
 }
 
 Workbook::~Workbook()
 {
     if (m->book) {
         // An unsaved workbook: free it without writing, then throw its file away.
-        libXlsx().lxw_workbook_free(m->book);
+        LibXlsx::functions().lxw_workbook_free(m->book);
         m->book = nullptr;
     }
     m->file.discard();
@@ -149,7 +127,7 @@ int Workbook::addSheet(const QString& wanted)
         const QString suffix = QString::number(n);
         name = cutText(base, 31 - int(suffix.size())) + suffix;
     }
-    lxw_worksheet* sheet = libXlsx().workbook_add_worksheet(m->book, name.toUtf8().constData());
+    lxw_worksheet* sheet = LibXlsx::functions().workbook_add_worksheet(m->book, name.toUtf8().constData());
     if (!sheet) {
         fail(QStringLiteral("无法在Excel工作簿中加入工作表“%1”。").arg(name));
         return -1;
@@ -181,8 +159,8 @@ bool Workbook::writeHeader(int sheet, const QStringList& names)
         const QString text = cutText(names[c], MaxCellLength);
         if (text.size() < names[c].size())
             ++m_truncated;
-        const lxw_error e = libXlsx().worksheet_write_string(m->sheets[sheet], lxw_row_t(row), lxw_col_t(c),
-                                                             text.toUtf8().constData(), m->header);
+        const lxw_error e = LibXlsx::functions().worksheet_write_string(m->sheets[sheet], lxw_row_t(row), lxw_col_t(c),
+                                                                        text.toUtf8().constData(), m->header);
         if (e != LXW_NO_ERROR)
             return fail(libraryReason(e));
     }
@@ -227,17 +205,17 @@ bool Workbook::writeCell(int sheet, int row, int column, const QVariant& value)
     case QMetaType::Float: {
         const double d = value.toDouble();
         if (std::isfinite(d))
-            e = libXlsx().worksheet_write_number(ws, r, c, d, nullptr);
+            e = LibXlsx::functions().worksheet_write_number(ws, r, c, d, nullptr);
         break;
     }
     case QMetaType::Bool:
-        e = libXlsx().worksheet_write_boolean(ws, r, c, value.toBool() ? 1 : 0, nullptr);
+        e = LibXlsx::functions().worksheet_write_boolean(ws, r, c, value.toBool() ? 1 : 0, nullptr);
         break;
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
         const QDateTime dt = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
         if (!dt.isValid() || dt.date().year() < 1900 || dt.date().year() > 9999) {
-            e = libXlsx().worksheet_write_string(ws, r, c, value.toString().toUtf8().constData(), nullptr);
+            e = LibXlsx::functions().worksheet_write_string(ws, r, c, value.toString().toUtf8().constData(), nullptr);
             break;
         }
         lxw_datetime when{};
@@ -248,7 +226,7 @@ bool Workbook::writeCell(int sheet, int row, int column, const QVariant& value)
         when.min = dt.time().minute();
         when.sec = dt.time().second() + dt.time().msec() / 1000.0;
         const bool midnight = dt.time() == QTime(0, 0);
-        e = libXlsx().worksheet_write_datetime(ws, r, c, &when, midnight ? m->date : m->dateTime);
+        e = LibXlsx::functions().worksheet_write_datetime(ws, r, c, &when, midnight ? m->date : m->dateTime);
         break;
     }
     default: {
@@ -258,7 +236,7 @@ bool Workbook::writeCell(int sheet, int row, int column, const QVariant& value)
         const QString text = cutText(full, MaxCellLength);
         if (text.size() < full.size())
             ++m_truncated;
-        e = libXlsx().worksheet_write_string(ws, r, c, text.toUtf8().constData(), nullptr);
+        e = LibXlsx::functions().worksheet_write_string(ws, r, c, text.toUtf8().constData(), nullptr);
         break;
     }
     }
@@ -278,7 +256,7 @@ bool Workbook::save()
     }
     if (m->sheets.isEmpty())
         addSheet(QStringLiteral("Sheet1"));
-    const lxw_error e = libXlsx().workbook_close(m->book);
+    const lxw_error e = LibXlsx::functions().workbook_close(m->book);
     m->book = nullptr;
     if (!isOk()) {
         m->file.discard();
