@@ -430,26 +430,28 @@ static ItemRef findPreviousItem(const QTextDocument* doc, const QTextBlock& bloc
     return r;
 }
 
-ItemRef nextItem(const QTextDocument* doc, const QTextBlock& block)
+// The item next to block (found by find), kept in items while the document's structure is kept.
+static ItemRef keptItem(const QTextDocument* doc, const QTextBlock& block, QHash<int, ItemRef> StructureCache::*items,
+                        ItemRef (*find)(const QTextDocument*, const QTextBlock&))
 {
     StructureCache* cache = cacheOf(doc);
     if (!cache)
-        return findNextItem(doc, block);
-    auto it = cache->next.constFind(block.fragmentIndex());
-    if (it == cache->next.cend())
-        it = cache->next.insert(block.fragmentIndex(), findNextItem(doc, block));
+        return find(doc, block);
+    QHash<int, ItemRef>& kept = cache->*items;
+    auto it = kept.constFind(block.fragmentIndex());
+    if (it == kept.cend())
+        it = kept.insert(block.fragmentIndex(), find(doc, block));
     return *it;
+}
+
+ItemRef nextItem(const QTextDocument* doc, const QTextBlock& block)
+{
+    return keptItem(doc, block, &StructureCache::next, findNextItem);
 }
 
 ItemRef previousItem(const QTextDocument* doc, const QTextBlock& block)
 {
-    StructureCache* cache = cacheOf(doc);
-    if (!cache)
-        return findPreviousItem(doc, block);
-    auto it = cache->previous.constFind(block.fragmentIndex());
-    if (it == cache->previous.cend())
-        it = cache->previous.insert(block.fragmentIndex(), findPreviousItem(doc, block));
-    return *it;
+    return keptItem(doc, block, &StructureCache::previous, findPreviousItem);
 }
 
 ItemRef itemAfterTable(const QTextDocument* doc, const QTextTable* table)
