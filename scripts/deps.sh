@@ -8,7 +8,7 @@ packages=(
     libbenchmark-dev
     fonts-wqy-microhei qt6-translations-l10n
     # independent readers, writers and peers that the tests and benchmarks run against
-    libreoffice-writer-nogui poppler-utils gdal-bin
+    libreoffice-writer-nogui poppler-utils gdal-bin sqlite3
     python3-docx python3-openpyxl python3-xlsxwriter python3-dbf python3-dbfread
 )
 missing=()

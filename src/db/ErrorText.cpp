@@ -92,64 +92,77 @@ QString unusableReason(const QString& path)
     const QFileInfo info(path);
     const QString folder = QDir::toNativeSeparators(info.absolutePath());
 
-    // An SQLite file begins with its own 16 bytes; SQLite itself would take an empty file for a new database.
+    // Nothing but SQLite opens the file: closing any other descriptor of it would drop the locks that the
+    // program's open connections hold on it, and another process could then take the write-ahead log from under
+    // them. The header is therefore read by the engine, on a connection of the check's own.
+    sqlite3* handle = nullptr;
+    const QByteArray p = path.toUtf8();
+    configureEngine();
+    int rc = sqlite3_open_v2(p.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    QString problem;
+    const auto closeWith = [&](const QString& reason) {
+        sqlite3_close_v2(handle);
+        return reason;
+    };
+    if (rc != SQLITE_OK) {
+        problem = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
+        return closeWith(reasonForCode(SQLITE_CANTOPEN, file, problem));
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, 5000);
+    // An SQLite file begins with its own 16 bytes, read here through the engine's own descriptor. An empty file
+    // (which SQLite itself would take for a new database) reads short and fails as well.
     {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return reasonForCode(SQLITE_CANTOPEN, file, f.errorString());
-        if (f.read(SqliteHeader.size()) != SqliteHeader)
-            return reasonForCode(SQLITE_NOTADB, file, QString());
+        QByteArray header(SqliteHeader.size(), '\0');
+        sqlite3_file* f = nullptr;
+        if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+            return closeWith(reasonForCode(SQLITE_CANTOPEN, file, QString()));
+        const int read = f->pMethods->xRead(f, header.data(), int(header.size()), 0);
+        if ((read != SQLITE_OK && read != SQLITE_IOERR_SHORT_READ) || header != SqliteHeader)
+            return closeWith(reasonForCode(read == SQLITE_OK || read == SQLITE_IOERR_SHORT_READ ? SQLITE_NOTADB : read,
+                                           file, QString()));
     }
 
     // The database writes its journal beside itself, so the folder must take new files as well.
     if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
-        return QStringLiteral(
-                   "数据库文件“%1”所在的文件夹“%2”不允许写入，本程序无法在其中保存数据。\n"
-                   "请让当前用户可以写入该文件夹（或把整个程序文件夹复制到可以写入的位置），然后再启动本程序。")
-            .arg(file, folder);
+        return closeWith(
+            QStringLiteral(
+                "数据库文件“%1”所在的文件夹“%2”不允许写入，本程序无法在其中保存数据。\n"
+                "请让当前用户可以写入该文件夹（或把整个程序文件夹复制到可以写入的位置），然后再启动本程序。")
+                .arg(file, folder));
     if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
-        return reasonForCode(SQLITE_READONLY, file, QString());
+        return closeWith(reasonForCode(SQLITE_READONLY, file, QString()));
 
     struct statvfs fs
     {
     };
     if (::statvfs(QFile::encodeName(info.absolutePath()).constData(), &fs) == 0 &&
         qulonglong(fs.f_bavail) * fs.f_frsize < MinimumFreeBytes)
-        return reasonForCode(SQLITE_FULL, file, QString());
+        return closeWith(reasonForCode(SQLITE_FULL, file, QString()));
 
-    sqlite3* handle = nullptr;
-    const QByteArray p = path.toUtf8();
-    configureEngine();
-    int rc = sqlite3_open_v2(p.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
-    QString problem;
-    if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(handle, 1);
-        sqlite3_busy_timeout(handle, 5000);
-        if (sqlite3_db_readonly(handle, "main") == 1) {
-            rc = SQLITE_READONLY;
-        } else {
-            sqlite3_stmt* stmt = nullptr;
-            rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
-            if (rc == SQLITE_OK) {
-                rc = sqlite3_step(stmt);
-                if (rc == SQLITE_ROW) {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-                    const QString result = text ? QString::fromUtf8(text) : QString();
-                    if (result == QLatin1String("ok")) {
-                        rc = SQLITE_OK;
-                    } else {
-                        rc = SQLITE_CORRUPT;
-                        problem = result;
-                    }
+    if (sqlite3_db_readonly(handle, "main") == 1) {
+        rc = SQLITE_READONLY;
+    } else {
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                const QString result = text ? QString::fromUtf8(text) : QString();
+                if (result == QLatin1String("ok")) {
+                    rc = SQLITE_OK;
+                } else {
+                    rc = SQLITE_CORRUPT;
+                    problem = result;
                 }
             }
-            sqlite3_finalize(stmt);
         }
+        sqlite3_finalize(stmt);
     }
-    if (rc != SQLITE_OK && problem.isEmpty() && handle)
+    if (rc != SQLITE_OK && problem.isEmpty())
         problem = QString::fromUtf8(sqlite3_errmsg(handle));
-    sqlite3_close_v2(handle);
-    return rc == SQLITE_OK ? QString() : reasonForCode(rc, file, problem);
+    return closeWith(rc == SQLITE_OK ? QString() : reasonForCode(rc, file, problem));
 }
 
 } // namespace db

@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <csignal>
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void databaseOnAFullDiskIsRefused();
     void damagedDatabaseFoundWhileShownClosesTheWindow();
     void inputWaitsForTheCheckWhileShown();
+    void outsideReaderSeesEveryChange();
 };
 
 namespace {
@@ -339,6 +342,96 @@ void TestStartup::inputWaitsForTheCheckWhileShown()
     QVERIFY(folder.dialogs.shown().isEmpty());
     db::Database db(folder.databasePath());
     QCOMPARE(db.declaredSize(QStringLiteral("评委库"), QStringLiteral("单位")), 50);
+}
+
+namespace {
+
+// The project numbers in the database as another program sees them: the sqlite3 tool, run on the file while the
+// program has it open (or after the program is gone).
+QString outsideRead(const QString& path)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")),
+            {path, QStringLiteral("SELECT group_concat(\"项目编号\", ',') FROM (SELECT \"项目编号\" FROM \"申报书\" "
+                                  "ORDER BY 1)")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("sqlite3 failed: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+void TestStartup::outsideReaderSeesEveryChange()
+{
+    // A program whose window holds a connection while the start-up check runs, as the editor's does, and which
+    // then changes the database step by step; another program reads the file with the sqlite3 tool at every step.
+    // Every change is there for it at once, and the last one is in the file after the program is killed.
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        QSKIP("the sqlite3 tool is not installed (scripts/deps.sh installs it)");
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    const QString path = folder.databasePath();
+    int toParent[2], toChild[2];
+    QVERIFY(::pipe(toParent) == 0 && ::pipe(toChild) == 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(toParent[0]);
+        ::close(toChild[1]);
+        // Tells the parent that step n is done and waits until it has read the file.
+        const auto stepDone = [&](char n) {
+            char c = 0;
+            if (::write(toParent[1], &n, 1) != 1 || ::read(toChild[0], &c, 1) != 1)
+                ::_exit(4);
+        };
+        ScriptedDialogs dialogs;
+        Startup startup(dialogs, folder.path());
+        if (!startup.begin())
+            ::_exit(2);
+        try {
+            db::Database window(MyGlobal::DatabasePath);
+            window.execute(QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\") VALUES ('2023001')"));
+            stepDone('1');
+            if (!startup.finish())
+                ::_exit(3);
+            stepDone('2');
+            window.execute(QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\") VALUES ('2023002')"));
+            stepDone('3');
+            window.execute(QStringLiteral("DELETE FROM \"申报书\" WHERE \"项目编号\" = '2023001'"));
+            stepDone('4');
+        } catch (const db::DbError&) {
+            ::_exit(5);
+        }
+        for (;;)
+            ::pause(); // killed here, its connection open
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    bool reaped = false;
+    const auto cleanup = qScopeGuard([&] {
+        if (!reaped) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        ::close(toParent[0]);
+        ::close(toChild[1]);
+    });
+    const QStringList expected = {QStringLiteral("2023001"), QStringLiteral("2023001"),
+                                  QStringLiteral("2023001,2023002"), QStringLiteral("2023002")};
+    for (int step = 0; step < int(expected.size()); ++step) {
+        char n = 0;
+        QVERIFY2(::read(toParent[0], &n, 1) == 1, "the program ended before its step");
+        QCOMPARE(n, char('1' + step));
+        QCOMPARE(outsideRead(path), expected.at(step));
+        // Read a second time: the first reader may have been the one to end the log.
+        QCOMPARE(outsideRead(path), expected.at(step));
+        QVERIFY(::write(toChild[1], "c", 1) == 1);
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    reaped = true;
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(outsideRead(path), expected.last());
 }
 
 QTEST_MAIN(TestStartup)
