@@ -7,7 +7,6 @@
 #include "exchange/BackupStore.h"
 #include "platform/dbase/DbfWriter.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -191,8 +190,7 @@ void frmBakDbf::cmdOk_Click()
     if (k == 0)
         targets.append(dbase::DbfWriter::memoPathFor(path));
     for (const QString& target : targets) {
-        if (target.compare(MyGlobal::DatabasePath, Qt::CaseInsensitive) == 0 ||
-            files::sameFile(target, MyGlobal::DatabasePath)) {
+        if (db::isDatabaseFile(target, MyGlobal::DatabasePath)) {
             m_dialogs.critical(this, QStringLiteral("备份文件名与系统数据库文件名重复了，请重新命名！"), ErrorTitle);
             return;
         }

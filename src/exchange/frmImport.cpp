@@ -162,8 +162,7 @@ void frmImport::setAllTicks(bool ticked)
 
 bool frmImport::isSystemDatabase(const QString& path) const
 {
-    return path.compare(MyGlobal::DatabasePath, Qt::CaseInsensitive) == 0 ||
-           files::sameFile(path, MyGlobal::DatabasePath);
+    return db::isDatabaseFile(path, MyGlobal::DatabasePath);
 }
 
 std::unique_ptr<db::Database> frmImport::openChosenFile(const QString& failureTitle)

@@ -288,8 +288,7 @@ void frmOutport::cmdOK_Click()
     // Relative names are taken from the data folder, as the working folder of the run.
     fileName = QDir(ProgramFolder::dataFolder(MyGlobal::ProgramFolder)).absoluteFilePath(fileName);
 
-    if (fileName.compare(MyGlobal::DatabasePath, Qt::CaseInsensitive) == 0 ||
-        files::sameFile(fileName, MyGlobal::DatabasePath)) {
+    if (db::isDatabaseFile(fileName, MyGlobal::DatabasePath)) {
         m_dialogs.critical(this, QStringLiteral("导出数据文件名与系统数据库文件名重复了，请重新命名！"),
                            QStringLiteral("不能覆盖系统数据库文件"));
         return;

@@ -4,7 +4,6 @@
 #include "core/Twips.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/files/AtomicFile.h"
 #include "query/QuerySaveStore.h"
 
 #include <QDesktopServices>
@@ -282,7 +281,7 @@ void frmQuerySave::SaveQueryResult(const QString& fileName)
 {
     const QString path = QDir::fromNativeSeparators(fileName);
     // The database itself is never a target, whatever name leads to it.
-    if (files::sameFile(path, MyGlobal::DatabasePath)) {
+    if (db::isDatabaseFile(path, MyGlobal::DatabasePath)) {
         m_dialogs.critical(this,
                            QStringLiteral("“%1”是系统数据库文件，不能用来保存查询结果，请另选文件名！")
                                .arg(QDir::toNativeSeparators(path)),

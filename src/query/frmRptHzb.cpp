@@ -5,7 +5,6 @@
 #include "core/Twips.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/files/AtomicFile.h"
 #include "platform/report/ReportPreview.h"
 
 #include <QComboBox>
@@ -239,7 +238,7 @@ void frmRptHzb::savePdf(const report::TableReport& table, QWidget* over)
         return;
     // A name typed without an extension gets ".pdf", as the filter offers; the database is never written over.
     const QString target = QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".pdf") : path;
-    if (files::sameFile(target, MyGlobal::DatabasePath)) {
+    if (db::isDatabaseFile(target, MyGlobal::DatabasePath)) {
         m_dialogs.critical(over,
                            QStringLiteral("“%1”是本系统的数据库文件，不能用来保存报表！")
                                .arg(QDir::toNativeSeparators(target)),
