@@ -133,9 +133,11 @@ Startup::Outcome Startup::checkDatabase(const QString& databasePath, const QStri
 
     try {
         db::runStartupUpgrade(databasePath);
-        // What a crash left half done: side files of renumbered or deleted projects.
+        // What a crash left half done: side files of renumbered, deleted or imported projects, and files that an
+        // import staged before a commit that never came.
         db::Database database(databasePath);
         outcome.filesLeft = SideFileJournal::replay(database, programFolder);
+        outcome.filesLeft += SideFileJournal::removeStrays(database, programFolder);
     } catch (const db::DbError& e) {
         outcome.refusal = e.message();
     }

@@ -1,12 +1,16 @@
 #include "core/SideFileJournal.h"
 
+#include "core/ProgramFolder.h"
 #include "core/SideFiles.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QVariant>
 
 #include <cerrno>
@@ -18,6 +22,7 @@ namespace {
 
 const QString Renumber = QStringLiteral("改号");
 const QString Delete = QStringLiteral("删除");
+const QString Import = QStringLiteral("导入");
 
 std::function<void(const char*)>& hook()
 {
@@ -31,6 +36,9 @@ int bit(SideFiles::Kind kind)
 {
     return kind == SideFiles::Kind::DetailContent ? 1 : 2;
 }
+
+// An import entry keeps the kinds moved in its low bits and the kinds asked about above them.
+constexpr int AskedShift = 2;
 
 // Whether something stands under the name (a dangling link included).
 bool present(const QString& path)
@@ -84,58 +92,132 @@ qint64 recordDeletion(db::Database& db, const QString& number)
     return db.lastInsertId();
 }
 
-QStringList carryOut(db::Database& db, const QString& programFolder, qint64 id)
+int fileBit(SideFiles::Kind kind)
 {
-    const QString table = db::quoteName(db::Schema::SideFileJournalTable);
+    return bit(kind);
+}
+
+std::optional<QString> stagedPath(const QString& programFolder, const QString& number, SideFiles::Kind kind)
+{
+    const auto place = SideFiles::path(programFolder, number, kind);
+    if (!place)
+        return std::nullopt;
+    const QFileInfo info(*place);
+    return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".import"));
+}
+
+qint64 recordImport(db::Database& db, const QString& number, int moved, int asked)
+{
+    db.execute(QStringLiteral("INSERT INTO %1 (\"操作\", \"原编号\", \"新编号\", \"原有文件\") VALUES (?, ?, NULL, ?)")
+                   .arg(db::quoteName(db::Schema::SideFileJournalTable)),
+               {Import, number, (moved & 3) | ((asked & 3) << AskedShift)});
+    return db.lastInsertId();
+}
+
+namespace {
+
+struct Entry
+{
     QString operation, oldNumber, newNumber;
     int files = 0;
-    {
-        db::Statement q(
-            db,
-            QStringLiteral("SELECT \"操作\", \"原编号\", \"新编号\", \"原有文件\" FROM %1 WHERE \"序号\" = ?")
-                .arg(table),
-            {id});
-        if (!q.next())
-            return {};
-        operation = q.text(0);
-        oldNumber = q.text(1);
-        newNumber = q.text(2);
-        files = int(q.integer(3));
-    }
+};
 
+std::optional<Entry> readEntry(db::Database& db, qint64 id)
+{
+    db::Statement q(db,
+                    QStringLiteral("SELECT \"操作\", \"原编号\", \"新编号\", \"原有文件\" FROM %1 WHERE \"序号\" = ?")
+                        .arg(db::quoteName(db::Schema::SideFileJournalTable)),
+                    {id});
+    if (!q.next())
+        return std::nullopt;
+    return Entry{q.text(0), q.text(1), q.text(2), int(q.integer(3))};
+}
+
+// The staged files of an import: moved into place when the entry says so and the project still exists, removed
+// otherwise. Gone from the staged name means moved already.
+QStringList carryOutImport(db::Database& db, const QString& programFolder, const Entry& e)
+{
+    QStringList left;
+    const bool project = projectExists(db, e.oldNumber);
+    for (const auto kind : Kinds) {
+        const auto staged = stagedPath(programFolder, e.oldNumber, kind);
+        const auto place = SideFiles::path(programFolder, e.oldNumber, kind);
+        if (staged && place && present(*staged)) {
+            if (project && (e.files & bit(kind))) {
+                if (!files::moveIntoPlace(*staged, *place))
+                    left.append(native(*staged));
+            } else if (!QFile::remove(*staged)) {
+                left.append(native(*staged));
+            }
+        }
+        faultPoint("file done");
+    }
+    return left;
+}
+
+QStringList carryOutFiles(db::Database& db, const QString& programFolder, const Entry& e)
+{
+    if (e.operation == Import)
+        return carryOutImport(db, programFolder, e);
     QStringList left;
     // A project that took the old number since has its own files under it.
-    if (!projectExists(db, oldNumber)) {
-        for (const auto kind : Kinds) {
-            const auto oldPath = SideFiles::path(programFolder, oldNumber, kind);
-            if (operation == Renumber) {
-                const auto newPath = SideFiles::path(programFolder, newNumber, kind);
-                if (!newPath)
-                    continue;
-                if (files & bit(kind)) {
-                    // The project's own file: renamed over whatever stood under the new number. Gone from the old
-                    // name means renamed already.
-                    if (oldPath && present(*oldPath) &&
-                        std::rename(QFile::encodeName(*oldPath).constData(), QFile::encodeName(*newPath).constData()) !=
-                            0)
-                        left.append(native(*oldPath));
-                } else if (present(*newPath) && !QFile::remove(*newPath)) {
-                    // The project had no such file: one under the new number belongs to nobody.
-                    left.append(native(*newPath));
-                }
-            } else if (oldPath && present(*oldPath) && !QFile::remove(*oldPath)) {
-                left.append(native(*oldPath));
+    if (projectExists(db, e.oldNumber))
+        return left;
+    for (const auto kind : Kinds) {
+        const auto oldPath = SideFiles::path(programFolder, e.oldNumber, kind);
+        if (e.operation == Renumber) {
+            const auto newPath = SideFiles::path(programFolder, e.newNumber, kind);
+            if (!newPath)
+                continue;
+            if (e.files & bit(kind)) {
+                // The project's own file: renamed over whatever stood under the new number. Gone from the old
+                // name means renamed already.
+                if (oldPath && present(*oldPath) &&
+                    std::rename(QFile::encodeName(*oldPath).constData(), QFile::encodeName(*newPath).constData()) != 0)
+                    left.append(native(*oldPath));
+            } else if (present(*newPath) && !QFile::remove(*newPath)) {
+                // The project had no such file: one under the new number belongs to nobody.
+                left.append(native(*newPath));
             }
-            faultPoint("file done");
+        } else if (oldPath && present(*oldPath) && !QFile::remove(*oldPath)) {
+            left.append(native(*oldPath));
         }
+        faultPoint("file done");
     }
-    faultPoint("files done");
-    if (left.isEmpty()) {
-        try {
-            db.execute(QStringLiteral("DELETE FROM %1 WHERE \"序号\" = ?").arg(table), {id});
-        } catch (const db::DbError&) {
-            // The files are done; an entry that stays finds nothing left to do at the next start.
-        }
+    return left;
+}
+
+} // namespace
+
+QStringList carryOut(db::Database& db, const QString& programFolder, qint64 id)
+{
+    return carryOut(db, programFolder, QList<qint64>{id});
+}
+
+QStringList carryOut(db::Database& db, const QString& programFolder, const QList<qint64>& ids)
+{
+    QStringList left;
+    QList<qint64> done;
+    for (const qint64 id : ids) {
+        const auto entry = readEntry(db, id);
+        if (!entry)
+            continue;
+        const QStringList l = carryOutFiles(db, programFolder, *entry);
+        faultPoint("files done");
+        if (l.isEmpty())
+            done.append(id);
+        left += l;
+    }
+    if (done.isEmpty())
+        return left;
+    try {
+        db::Transaction t(db);
+        for (const qint64 id : std::as_const(done))
+            db.execute(QStringLiteral("DELETE FROM %1 WHERE \"序号\" = ?").arg(db::quoteName(db::Schema::SideFileJournalTable)),
+                       {id});
+        t.commit();
+    } catch (const db::DbError&) {
+        // The files are done; an entry that stays finds nothing left to do at the next start.
     }
     return left;
 }
@@ -154,6 +236,42 @@ QStringList replay(db::Database& db, const QString& programFolder)
     }
     for (const qint64 id : std::as_const(ids))
         left += carryOut(db, programFolder, id);
+    return left;
+}
+
+QStringList removeStrays(db::Database& db, const QString& programFolder)
+{
+    QStringList left;
+    const QDir work(ProgramFolder::workFolder(programFolder));
+    if (!work.exists())
+        return left;
+    // The staged files of entries still waiting (a move that failed is tried again at the next start).
+    QSet<QString> claimed;
+    if (db.hasTable(db::Schema::SideFileJournalTable)) {
+        db::Statement q(db,
+                        QStringLiteral("SELECT \"原编号\" FROM %1 WHERE \"操作\" = ?")
+                            .arg(db::quoteName(db::Schema::SideFileJournalTable)),
+                        {Import});
+        while (q.next())
+            for (const auto kind : Kinds)
+                if (const auto staged = stagedPath(programFolder, q.text(0), kind))
+                    claimed.insert(QFileInfo(*staged).fileName());
+    }
+    // ".<side file>.import" (staged), ".<side file>.XXXXXX" (a side file's temporary) and
+    // "..<side file>.import.XXXXXX" (a staged file's temporary); the program is the only writer in its folder,
+    // and nothing writes there while it starts.
+    static const QRegularExpression stray(
+        QStringLiteral("^\\.(\\.)?.+_(详细科学技术内容|附件内容)\\.wrd(\\.import)?(\\.[A-Za-z0-9]{6})?$"));
+    for (const QFileInfo& f : work.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = stray.match(f.fileName());
+        if (!m.hasMatch() || claimed.contains(f.fileName()))
+            continue;
+        const bool staged = m.capturedLength(3) > 0, temporary = m.capturedLength(4) > 0;
+        if (m.capturedLength(1) > 0 ? !(staged && temporary) : !(staged || temporary))
+            continue;
+        if (!QFile::remove(f.filePath()))
+            left.append(native(f.filePath()));
+    }
     return left;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/SideFiles.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace db {
 class Database;
@@ -17,6 +21,11 @@ class Database;
 // Every step is safe to repeat: a renaming entry remembers which of the old files existed when it was written,
 // so a file already renamed is not renamed again, and a file that stood under the new number before (left
 // behind by an earlier project) is removed rather than taken over.
+//
+// An import stages the side files it brings under a hidden name beside their places (stagedPath()) before its
+// commit, and records in the same transaction that they are to be moved in; the entry goes when they are. A
+// staged file that no entry claims was left by a run that ended before its commit, and goes at the next start
+// (removeStrays()), with the temporaries of side files that a run ended while writing.
 namespace SideFileJournal {
 
 // Inside the caller's transaction: the side files of oldNumber are to become those of newNumber. Returns the
@@ -26,16 +35,35 @@ qint64 recordRenumbering(db::Database& db, const QString& programFolder, const Q
 // Inside the caller's transaction: the side files of number are to go. Returns the entry's id.
 qint64 recordDeletion(db::Database& db, const QString& number);
 
+// The bit of a kind of side file in the sets of files of an import entry.
+int fileBit(SideFiles::Kind kind);
+// The hidden name under which an import stages a side file of number beside its place in the work folder
+// (work/.<side file name>.import), or nothing when the number cannot name a file.
+std::optional<QString> stagedPath(const QString& programFolder, const QString& number, SideFiles::Kind kind);
+// Inside the caller's transaction, with the rows of the imported project: the files staged for number are to be
+// moved into place. moved: the kinds (fileBit()) moved over whatever stands there; asked: the kinds whose place
+// was taken when they were staged, which only the user's answer after the commit puts in place (the run moves
+// them itself); carrying the entry out removes them where they still stand. Returns the entry's id.
+qint64 recordImport(db::Database& db, const QString& number, int moved, int asked = 0);
+
 // After the commit: renames or deletes the files of one entry and removes the entry when every file is done.
 // Returns the files that could not be handled (the entry then stays for the next start). An entry whose old
-// number belongs to a project again is dropped without touching its files: they are that project's now.
+// number belongs to a project again is dropped without touching its files: they are that project's now. An
+// import entry whose project is gone meanwhile removes its staged files.
 QStringList carryOut(db::Database& db, const QString& programFolder, qint64 id);
+// The same for several entries, whose removal is then written in one transaction.
+QStringList carryOut(db::Database& db, const QString& programFolder, const QList<qint64>& ids);
 
 // Carries out every entry left in the journal, oldest first. Returns the files that still could not be handled.
 QStringList replay(db::Database& db, const QString& programFolder);
+// At the start, after replay(): removes from the work folder the staged files of imports that no entry claims,
+// and the temporaries of side files and of staged files (".<name>.XXXXXX") that a run left when it ended while
+// writing them. Returns the files that could not be removed.
+QStringList removeStrays(db::Database& db, const QString& programFolder);
 
 // For tests: called with the name of each point at which a crash may strike ("rows changed", "committed",
-// "file done", "files done"); a test ends the process there to see what the next start makes of it.
+// "file done", "files done"; the imports "staged" as well); a test ends the process there to see what the next
+// start makes of it.
 void setFaultHook(std::function<void(const char* point)> hook);
 void faultPoint(const char* point);
 

@@ -1,5 +1,7 @@
 #include "exchange/ImportStore.h"
 
+#include "core/SideFileJournal.h"
+#include "core/SideFiles.h"
 #include "db/Database.h"
 #include "db/GroupedCommit.h"
 #include "db/Schema.h"
@@ -33,26 +35,47 @@ QString joinedNames(const QStringList& names)
     return quoted.join(QStringLiteral(", "));
 }
 
-// A side file read into its temporary beside the target; renamed into place only after the commit that holds the
-// project's rows.
-std::unique_ptr<files::AtomicFile> stage(const SideCopy& copy)
+// A side file copied under its staged name beside its place (SideFileJournal::stagedPath) before the commit that
+// holds the project's rows. Removed again unless the journal has taken it over (release()): from then on it is
+// moved into place after the commit, or by the next start.
+struct StagedFile
 {
-    QFile in(copy.source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw db::DbError(
-            0, QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(copy.source), in.errorString()));
-    auto out = std::make_unique<files::AtomicFile>(copy.target);
-    if (!out->open())
-        throw db::DbError(0, out->errorString());
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            throw db::DbError(
-                0, QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(copy.source), in.errorString()));
-        if (!out->write(chunk))
-            throw db::DbError(0, out->errorString());
+    StagedFile(QString staged, QString target, int kindBit)
+        : path(std::move(staged)), place(std::move(target)), bit(kindBit)
+    {
     }
-    return out;
+    ~StagedFile()
+    {
+        if (!m_released)
+            QFile::remove(path);
+    }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    void release() { m_released = true; }
+
+    const QString path;
+    const QString place;
+    const int bit; // SideFileJournal::fileBit of its kind
+
+private:
+    bool m_released = false;
+};
+
+std::unique_ptr<StagedFile> stage(const SideCopy& copy, const QString& programFolder, const QString& targetNo)
+{
+    for (const auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+        const auto place = SideFiles::path(programFolder, targetNo, kind);
+        if (!place || QDir::cleanPath(QFileInfo(*place).absoluteFilePath()) !=
+                          QDir::cleanPath(QFileInfo(copy.target).absoluteFilePath()))
+            continue;
+        const QString staged = *SideFileJournal::stagedPath(programFolder, targetNo, kind);
+        QString error;
+        if (!files::copyFileAtomically(copy.source, staged, &error))
+            // The user knows the file by its own name, not by the hidden one it is staged under.
+            throw db::DbError(0, error.replace(QDir::toNativeSeparators(staged), QDir::toNativeSeparators(*place)));
+        return std::make_unique<StagedFile>(staged, *place, SideFileJournal::fileBit(kind));
+    }
+    throw db::DbError(0, QStringLiteral("“%1”不是项目'%2'的wrd文档。").arg(QDir::toNativeSeparators(copy.target), targetNo));
 }
 
 } // namespace
@@ -120,12 +143,13 @@ struct ProjectWriter::Pending
     QString targetNo;
     bool overwrite = false;
     qint64 addedRowid = 0;
-    std::vector<std::unique_ptr<files::AtomicFile>> staged;
-    QString error; // why it was lost when its group was written again; its rows are then not stored
+    std::vector<std::unique_ptr<StagedFile>> staged;
+    QString error;         // why it was lost when its group was written again; its rows are then not stored
+    qint64 journalEntry = 0; // the entry of its staged files in the side-file journal, once recorded
 };
 
 namespace {
-// A group is committed early when it holds this many side files, each an open temporary.
+// A group is committed early when it holds this many side files.
 constexpr int MaxPendingFiles = 64;
 // The schema name under which the exchange file is attached to the system connection, and the temporary table
 // that lists the projects copied together.
@@ -134,8 +158,9 @@ const QString CopyList = QStringLiteral("import_projects");
 const QString NotFound = QStringLiteral("数据文件中没有找到项目编号为'%1'的记录");
 } // namespace
 
-ProjectWriter::ProjectWriter(db::Database& system, db::Database& file)
-    : m_system(system), m_file(file), m_group(std::make_unique<db::GroupedCommit>(system))
+ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QString& programFolder)
+    : m_system(system), m_file(file), m_programFolder(programFolder),
+      m_group(std::make_unique<db::GroupedCommit>(system))
 {
     // The whole run reads one snapshot of the file under one lock, rather than locking and checking the file
     // again for each of its many small reads.
@@ -296,13 +321,13 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
                           const QList<SideCopy>& sideFiles, Failure* failure)
 {
     QString current;
-    std::vector<std::unique_ptr<files::AtomicFile>> staged;
+    std::vector<std::unique_ptr<StagedFile>> staged;
     if (copyable(targetNo)) {
         // Copied with the other new projects of the group when it is settled (see copyGroup).
         try {
             for (const SideCopy& copy : sideFiles)
                 if (QFileInfo(copy.source).isFile() && !files::sameFile(copy.source, copy.target))
-                    staged.push_back(stage(copy));
+                    staged.push_back(stage(copy, m_programFolder, targetNo));
             m_group->open();
         } catch (const db::DbError& e) {
             if (failure)
@@ -327,7 +352,7 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
         writeTables(sourceNo, targetNo, overwrite, &current);
         for (const SideCopy& copy : sideFiles)
             if (QFileInfo(copy.source).isFile() && !files::sameFile(copy.source, copy.target))
-                staged.push_back(stage(copy));
+                staged.push_back(stage(copy, m_programFolder, targetNo));
         if (project)
             project->commit();
     } catch (const db::DbError& e) {
@@ -431,7 +456,18 @@ QList<Outcome> ProjectWriter::settle(bool now)
             throw *copyFailure;
         if (beforeCommitForTests)
             beforeCommitForTests();
+        // The moves of the staged side files are recorded with the rows: a crash after the commit leaves them to
+        // the next start, one before it leaves staged files that the next start removes.
+        for (Pending& p : pending) {
+            int files = 0;
+            for (const auto& file : p.staged)
+                files |= file->bit;
+            if (p.error.isEmpty() && files != 0)
+                p.journalEntry = SideFileJournal::recordImport(m_system, p.targetNo, files);
+        }
+        SideFileJournal::faultPoint("rows changed");
         m_group->commit();
+        SideFileJournal::faultPoint("committed");
     } catch (const db::DbError& e) {
         try {
             m_group->rollback();
@@ -443,18 +479,30 @@ QList<Outcome> ProjectWriter::settle(bool now)
                 m_existing.remove(p.targetNo);
             outcomes.append({p.targetNo, p.overwrite, false, p.error.isEmpty() ? e.message() : p.error});
         }
-        return outcomes; // the temporaries are discarded with `pending`
+        return outcomes; // the staged files are removed with `pending`
     }
+    QList<qint64> entries;
     for (Pending& p : pending) {
         if (!p.error.isEmpty()) {
             outcomes.append({p.targetNo, p.overwrite, false, p.error});
             continue;
         }
         Outcome o{p.targetNo, p.overwrite, true, {}};
-        for (auto& file : p.staged)
-            if (o.error.isEmpty() && !file->commit())
-                o.error = file->errorString();
+        for (auto& file : p.staged) {
+            file->release(); // the journal's now: a file that cannot be moved now is moved by the next start
+            QString error;
+            if (!files::moveIntoPlace(file->path, file->place, &error) && o.error.isEmpty())
+                o.error = error;
+            SideFileJournal::faultPoint("file done");
+        }
+        if (p.journalEntry != 0)
+            entries.append(p.journalEntry);
         outcomes.append(o);
+    }
+    // The entries whose files are in place go; the others stay for the next start.
+    try {
+        SideFileJournal::carryOut(m_system, m_programFolder, entries);
+    } catch (const db::DbError&) {
     }
     return outcomes;
 }

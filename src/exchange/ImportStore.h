@@ -14,10 +14,6 @@ class GroupedCommit;
 class Statement;
 } // namespace db
 
-namespace files {
-class AtomicFile;
-}
-
 // The data rules of the import window: what it accepts as an exchange file, the projects it lists, and the
 // writing of one project into the system database.
 namespace ImportStore {
@@ -69,7 +65,9 @@ struct Outcome
 //
 // Each project is stored whole or not at all. The projects are committed together (db::GroupedCommit):
 // settle() commits them about once a second, before the caller shows anything, and at the end; only then are
-// their side files moved into place. They are written straight into the group's transaction; when one fails
+// their side files moved into place. The side files are staged beside their places before, and their moves
+// recorded in the side-file journal (SideFileJournal) in the commit that stores the rows, so that a crash after the
+// commit leaves them to the next start. They are written straight into the group's transaction; when one fails
 // part-way, the group is rolled back and the projects before it are written again, each as a savepoint of its
 // own, so that a failure takes its own project only.
 //
@@ -81,7 +79,8 @@ struct Outcome
 class ProjectWriter
 {
 public:
-    ProjectWriter(db::Database& system, db::Database& file);
+    // programFolder: the program folder whose work folder takes the side files (needed when write() brings any).
+    ProjectWriter(db::Database& system, db::Database& file, const QString& programFolder = QString());
     ~ProjectWriter(); // rolls back what was written and not settled
     ProjectWriter(const ProjectWriter&) = delete;
     ProjectWriter& operator=(const ProjectWriter&) = delete;
@@ -92,7 +91,8 @@ public:
 
     // Writes the file's project `sourceNo` under the number `targetNo`: a new 申报书 row, or the first existing
     // row of targetNo when overwrite is set; the project's rows of each child table that the file holds rows
-    // for replace the system's; the side files that exist are read into temporaries beside their targets.
+    // for replace the system's; the side files that exist are copied under their staged names beside their
+    // targets (each target must be one of targetNo's side files in the program folder).
     // Returns false and fills *failure when anything fails; the database and the side files are then as they
     // were. A project written is pending until settle() commits it.
     bool write(const QString& sourceNo, const QString& targetNo, bool overwrite, const QList<SideCopy>& sideFiles,
@@ -132,6 +132,7 @@ private:
 
     db::Database& m_system;
     db::Database& m_file;
+    QString m_programFolder;
     QList<std::shared_ptr<Table>> m_tables; // 申报书 first, then the child tables the file holds
     QHash<QString, qint64> m_existing;      // project number -> rowid of its first 申报书 row
     qint64 m_addedRowid = 0;                // the 申报书 row added by the write in hand

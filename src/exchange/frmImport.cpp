@@ -304,7 +304,7 @@ void frmImport::cmdImport_Click()
         ProgressBar1->setVisible(true);
         std::unique_ptr<ImportStore::ProjectWriter> writer;
         try {
-            writer = std::make_unique<ImportStore::ProjectWriter>(*m_db, *file);
+            writer = std::make_unique<ImportStore::ProjectWriter>(*m_db, *file, MyGlobal::ProgramFolder);
         } catch (const db::DbError& e) {
             ProgressBar1->setVisible(false);
             m_dialogs.critical(this, e.message(), ErrorTitle);

@@ -2,6 +2,7 @@
 
 #include "core/FieldFit.h"
 #include "core/MyGlobal.h"
+#include "core/SideFileJournal.h"
 #include "core/SideFiles.h"
 #include "core/TextRules.h"
 #include "db/Database.h"
@@ -355,10 +356,15 @@ bool ImportContext::commit(QString* why)
             MyGlobal::DeleteAllRecords(m_db, table, QStringLiteral("\"项目编号\" = ?"), {m_projectNo});
         for (const auto& row : m_childRows)
             rows.insert(row.table(), row.fields());
+        if ((stagedMoved | stagedAsked) != 0)
+            journalEntry = SideFileJournal::recordImport(m_db, m_projectNo, stagedMoved, stagedAsked);
+        SideFileJournal::faultPoint("rows changed");
         t.commit();
     } catch (const db::DbError& e) {
+        journalEntry = 0;
         return refuse(e.message());
     }
+    SideFileJournal::faultPoint("committed");
     return true;
 }
 

@@ -99,6 +99,14 @@ public:
     bool takesDetailFile = false;
     // The staged detailed-content file, or "" when none was made.
     QString extractedDetailFile;
+    // Set by the run before commit(): the side files staged for the project under their staged names
+    // (SideFileJournal::stagedPath), as bits of their kinds (SideFileJournal::fileBit): moved in after the commit,
+    // or moved in only on the user's answer because their places were taken.
+    int stagedMoved = 0;
+    int stagedAsked = 0;
+    // Set by commit() when it records the staged files in the side-file journal: the entry, carried out by the run
+    // after the commit or by the next start.
+    qint64 journalEntry = 0;
 
     // --- The run's project number --------------------------------------------------------------------------
     // Empty until section 一 (or the prompt) gives it. setProjectNo() also sets MyGlobal::CurrentItemId.
@@ -177,9 +185,9 @@ public:
     void pumpEvents();
 
     // --- The end of the walk --------------------------------------------------------------------------------
-    // Writes NewProjectRow, the replacements and every child row in one transaction. Refuses (and writes
-    // nothing) after a failure, when abandoned, without a usable project number, or when the number is taken.
-    // On refusal *why holds the reason.
+    // Writes NewProjectRow, the replacements, every child row and the journal entry of the staged side files in
+    // one transaction. Refuses (and writes nothing) after a failure, when abandoned, without a usable project
+    // number, or when the number is taken. On refusal *why holds the reason.
     bool commit(QString* why);
 
 private:

@@ -1,7 +1,9 @@
 #include "word_import/ImportRun.h"
 
 #include "core/MyGlobal.h"
+#include "core/SideFileJournal.h"
 #include "core/SideFiles.h"
+#include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
 #include "platform/files/AtomicFile.h"
@@ -100,16 +102,22 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
     ctx.year = year;
     ctx.progressBar = progressBar;
     ctx.takesDetailFile = true;
-    // A staged detailed-content file that was not put in place (a failed run, a refused overwrite) goes.
+    // Side files staged for the project (the detailed content taken out of the document, copies of the files beside
+    // it) that no commit took over (a failed run, a refused number) go when the run ends.
     struct DropStaged
     {
-        const QString& path;
+        const ImportContext& ctx;
+        QStringList copies;
         ~DropStaged()
         {
-            if (!path.isEmpty())
-                QFile::remove(path);
+            if (ctx.journalEntry != 0)
+                return; // the journal's now
+            if (!ctx.extractedDetailFile.isEmpty())
+                QFile::remove(ctx.extractedDetailFile);
+            for (const QString& copy : copies)
+                QFile::remove(copy);
         }
-    } dropStaged{ctx.extractedDetailFile};
+    } dropStaged{ctx, {}};
 
     try {
         if (!titleFound(ctx)) {
@@ -126,6 +134,10 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
     m_projectNo = ctx.projectNo();
     m_idCheckPending = ctx.idCheckPending;
 
+    // The side files are staged beside their places before the commit, which records their moves with the rows.
+    if (!ctx.abandoned() && ctx.failureCount() == 0)
+        dropStaged.copies = stageSideFiles(ctx, fileName);
+
     QString why;
     if (!ctx.commit(&why)) {
         MyGlobal::CurrentItemId.clear(); // no project of that number was made
@@ -134,43 +146,67 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
     }
     m_dialogs.inform(m_parent, QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + ctx.projectNo(),
                      WalkTitle);
-
-    // Side files: the detailed content taken out of the document, or the files that lie beside it.
-    if (!ctx.extractedDetailFile.isEmpty() && !installSideFile(ctx.extractedDetailFile, 0, true))
+    if (ctx.journalEntry == 0)
         return Outcome::Imported;
-    const QDir folder = QFileInfo(fileName).absoluteDir();
-    for (const int kind : {0, 1}) {
-        const QString source = folder.filePath(
-            SideFiles::fileName(m_projectNo, kind == 0 ? SideFiles::Kind::DetailContent : SideFiles::Kind::Attachment));
-        if (QFileInfo(source).isFile() && !installSideFile(source, kind))
+
+    // Side files: the detailed content taken out of the document, or the files that lay beside it. One whose place
+    // is taken is moved in only when the user says so; the journal entry then removes what was not moved.
+    for (const auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+        const int bit = SideFileJournal::fileBit(kind);
+        if ((ctx.stagedMoved & bit) == 0 && ((ctx.stagedAsked & bit) == 0 || !replaceAsked(kind)))
+            continue;
+        QString error;
+        if (!files::moveIntoPlace(*SideFileJournal::stagedPath(MyGlobal::ProgramFolder, m_projectNo, kind),
+                                  *SideFiles::path(MyGlobal::ProgramFolder, m_projectNo, kind), &error)) {
+            m_dialogs.critical(m_parent, runFailureText(75, error), RunTitle);
             break;
+        }
+        SideFileJournal::faultPoint("file done");
+    }
+    try {
+        SideFileJournal::carryOut(m_db, MyGlobal::ProgramFolder, ctx.journalEntry);
+    } catch (const db::DbError&) {
+        // The entry stays; the next start carries it out.
     }
     return Outcome::Imported;
 }
 
-bool ImportRun::installSideFile(const QString& source, int kind, bool staged)
+QStringList ImportRun::stageSideFiles(ImportContext& ctx, const QString& fileName)
 {
-    const auto k = kind == 0 ? SideFiles::Kind::DetailContent : SideFiles::Kind::Attachment;
-    const auto target = SideFiles::path(MyGlobal::ProgramFolder, m_projectNo, k);
-    if (!target)
-        return false;
-    if (QFileInfo::exists(*target)) {
-        if (!staged && files::sameFile(source, *target))
-            return true;
-        const QString question = QStringLiteral("项目 ") + m_projectNo +
-                                 (kind == 0 ? QStringLiteral(" 的详细科学技术内容文件已经存在，是否覆盖?")
-                                            : QStringLiteral(" 的附件内容文件已经存在，是否覆盖?"));
-        if (m_dialogs.ask(m_parent, question, QStringLiteral("Word->数据库"), Dialogs::Buttons::YesNo) !=
-            Dialogs::Button::Yes)
-            return true;
+    QStringList copies;
+    if (!ImportContext::numberRefusal(m_projectNo).isEmpty())
+        return copies;
+    const QDir folder = QFileInfo(fileName).absoluteDir();
+    for (const auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+        const QString staged = *SideFileJournal::stagedPath(MyGlobal::ProgramFolder, m_projectNo, kind);
+        const QString target = *SideFiles::path(MyGlobal::ProgramFolder, m_projectNo, kind);
+        const QString source = folder.filePath(SideFiles::fileName(m_projectNo, kind));
+        const bool extracted = kind == SideFiles::Kind::DetailContent && !ctx.extractedDetailFile.isEmpty();
+        if (!extracted) {
+            if (!QFileInfo(source).isFile() || files::sameFile(source, target))
+                continue;
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QString error;
+            if (!files::copyFileAtomically(source, staged, &error)) {
+                m_dialogs.critical(m_parent,
+                                   runFailureText(75, error.replace(QDir::toNativeSeparators(staged),
+                                                                    QDir::toNativeSeparators(target))),
+                                   RunTitle);
+                break;
+            }
+            copies.append(staged);
+        }
+        (QFileInfo::exists(target) ? ctx.stagedAsked : ctx.stagedMoved) |= SideFileJournal::fileBit(kind);
     }
-    QDir().mkpath(QFileInfo(*target).absolutePath());
-    QString error;
-    const bool done =
-        staged ? files::moveIntoPlace(source, *target, &error) : files::copyFileAtomically(source, *target, &error);
-    if (!done) {
-        m_dialogs.critical(m_parent, runFailureText(75, error), RunTitle);
-        return false;
-    }
-    return true;
+    return copies;
+}
+
+bool ImportRun::replaceAsked(SideFiles::Kind kind)
+{
+    const QString question = QStringLiteral("项目 ") + m_projectNo +
+                             (kind == SideFiles::Kind::DetailContent
+                                  ? QStringLiteral(" 的详细科学技术内容文件已经存在，是否覆盖?")
+                                  : QStringLiteral(" 的附件内容文件已经存在，是否覆盖?"));
+    return m_dialogs.ask(m_parent, question, QStringLiteral("Word->数据库"), Dialogs::Buttons::YesNo) ==
+           Dialogs::Button::Yes;
 }

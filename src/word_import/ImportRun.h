@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/SideFiles.h"
+
 #include <QString>
+#include <QStringList>
 
 class Dialogs;
+class ImportContext;
 class QProgressBar;
 class QWidget;
 namespace db {
@@ -34,9 +38,12 @@ public:
     bool idCheckPending() const { return m_idCheckPending; }
 
 private:
-    // Copies one side file into the work folder, asking before it replaces one there; a staged file (one the
-    // run made in the work folder) is moved into place instead. False when that failed (reported).
-    bool installSideFile(const QString& source, int kind, bool staged = false);
+    // Before the commit: copies the side files that lie beside the document (fileName) under their staged names,
+    // and marks in ctx which staged files are to be moved in and which ones only on the user's answer (their
+    // places are taken). Returns the copies made. A copy that fails is reported; the project is imported without it.
+    QStringList stageSideFiles(ImportContext& ctx, const QString& fileName);
+    // Whether the user lets a staged side file replace the one in its place.
+    bool replaceAsked(SideFiles::Kind kind);
 
     db::Database& m_db;
     Dialogs& m_dialogs;

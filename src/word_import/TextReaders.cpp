@@ -1,6 +1,7 @@
 #include "word_import/ImportContext.h"
 #include "word_import/Readers.h"
 
+#include "core/SideFileJournal.h"
 #include "core/SideFiles.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -234,10 +235,9 @@ private:
         const auto place = SideFiles::path(ctx.programFolder, ctx.projectNo(), SideFiles::Kind::DetailContent);
         if (QFileInfo::exists(beside) || !place)
             return;
-        const QFileInfo placeInfo(*place);
-        QDir().mkpath(placeInfo.absolutePath());
-        const QString target =
-            placeInfo.absoluteDir().filePath(QLatin1Char('.') + placeInfo.fileName() + QStringLiteral(".import"));
+        QDir().mkpath(QFileInfo(*place).absolutePath());
+        const QString target = *SideFileJournal::stagedPath(ctx.programFolder, ctx.projectNo(),
+                                                            SideFiles::Kind::DetailContent);
         step([&] {
             auto s = ctx.selection();
             s.tables(1).select();

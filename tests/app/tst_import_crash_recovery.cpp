@@ -1,0 +1,289 @@
+#include "ImportTestKit.h"
+#include "TestProgramFolder.h"
+
+#include "app/Startup.h"
+#include "core/MyGlobal.h"
+#include "core/SideFileJournal.h"
+#include "core/SideFiles.h"
+#include "core/UnitSettings.h"
+#include "db/Database.h"
+#include "exchange/ExchangeFile.h"
+#include "exchange/ImportStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Both imports killed at each step around their commit (before it, just after it, between the moves of two side
+// files): after the next start the rows and the side files agree, and no staged or temporary file is left in the
+// work folder.
+class TestImportCrashRecovery : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void exchangeImport_data();
+    void exchangeImport();
+    void wordImport_data();
+    void wordImport();
+    void strayFilesGoAtStart();
+};
+
+namespace {
+
+const QStringList Numbers = {QStringLiteral("2023001"), QStringLiteral("2023002")};
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QString sideFile(const QString& number, SideFiles::Kind kind)
+{
+    return *SideFiles::path(MyGlobal::ProgramFolder, number, kind);
+}
+
+QStringList workFiles()
+{
+    QStringList names = QDir(MyGlobal::ProgramFolder + QStringLiteral("/work"))
+                            .entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+int count(const QString& sql, const QVariantList& params = {})
+{
+    return querySql(sql, params).toInt();
+}
+
+void addData(bool withNever = true)
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<bool>("committed"); // whether the rows were committed before the kill
+    QTest::newRow("before the commit") << QStringLiteral("rows changed") << 1 << false;
+    QTest::newRow("just after the commit") << QStringLiteral("committed") << 1 << true;
+    QTest::newRow("between two moves") << QStringLiteral("file done") << 1 << true;
+    QTest::newRow("after the moves") << QStringLiteral("files done") << 1 << true;
+    if (withNever)
+        QTest::newRow("not killed") << QStringLiteral("never") << 1 << true;
+}
+
+// Runs the import in a child process that is killed (SIGKILL: no destructor, no rollback, no cleanup) when it
+// reaches the point for the nth time. Returns whether the kill happened.
+bool killedAt(const std::function<void()>& import, const QString& point, int nth)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int seen = 0;
+        SideFileJournal::setFaultHook([&](const char* reached) {
+            if (QLatin1String(reached) == point && ++seen == nth)
+                ::kill(::getpid(), SIGKILL);
+        });
+        try {
+            import();
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// The next start, as the program makes it.
+void restart(TestProgramFolder& folder)
+{
+    Startup startup(folder.dialogs, folder.path());
+    QVERIFY(startup.run());
+    QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
+}
+
+} // namespace
+
+void TestImportCrashRecovery::exchangeImport_data()
+{
+    addData();
+}
+
+void TestImportCrashRecovery::exchangeImport()
+{
+    QFETCH(QString, point);
+    QFETCH(int, nth);
+    QFETCH(bool, committed);
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    // The exchange file: a database of the same structure with two projects, their side files beside it.
+    QTemporaryDir exchange;
+    const QString file = exchange.filePath(QStringLiteral("上报.mdb"));
+    QVERIFY(QFile::copy(folder.databasePath(), file));
+    {
+        db::Database in(file);
+        for (const QString& no : Numbers) {
+            in.execute(QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"中文名称\") VALUES (?, ?)"),
+                       {no, QStringLiteral("项目") + no});
+            in.execute(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"姓名\") VALUES (?, ?)"),
+                       {no, QStringLiteral("张三")});
+        }
+    }
+    for (const QString& no : Numbers)
+        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+            writeFile(QDir(exchange.path()).filePath(SideFiles::fileName(no, kind)),
+                      "side file " + SideFiles::fileName(no, kind).toUtf8());
+
+    const auto import = [&] {
+        db::Database system(MyGlobal::DatabasePath);
+        auto in = ExchangeFile::openForReading(file);
+        ImportStore::ProjectWriter writer(system, *in, MyGlobal::ProgramFolder);
+        for (const QString& no : Numbers) {
+            QList<ImportStore::SideCopy> copies;
+            for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+                copies.append({QDir(exchange.path()).filePath(SideFiles::fileName(no, kind)), sideFile(no, kind)});
+            if (!writer.write(no, no, false, copies, nullptr))
+                ::_exit(3);
+        }
+        for (const auto& o : writer.settle(true))
+            if (!o.committed || !o.error.isEmpty())
+                ::_exit(4);
+    };
+    QCOMPARE(killedAt(import, point, nth), point != QLatin1String("never"));
+
+    restart(folder);
+    QStringList expected;
+    for (const QString& no : Numbers) {
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?"), {no}), committed ? 1 : 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"完成人员\" WHERE \"项目编号\" = ?"), {no}), committed ? 1 : 0);
+        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+            if (committed) {
+                expected.append(SideFiles::fileName(no, kind));
+                QCOMPARE(readFile(sideFile(no, kind)), "side file " + SideFiles::fileName(no, kind).toUtf8());
+            }
+        }
+    }
+    expected.sort();
+    QCOMPARE(workFiles(), expected);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
+}
+
+void TestImportCrashRecovery::wordImport_data()
+{
+    addData();
+}
+
+void TestImportCrashRecovery::wordImport()
+{
+    QFETCH(QString, point);
+    QFETCH(int, nth);
+    QFETCH(bool, committed);
+    const QString project = QStringLiteral("202311001");
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    exportkit::installTemplates(folder);
+    insertProject(project, {{QStringLiteral("年度"), QStringLiteral("2023")},
+                            {QStringLiteral("中文名称"), QStringLiteral("导入中断的项目")}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
+    QVERIFY(importkit::exportToFile(folder, project, false, path));
+    execSql(QStringLiteral("DELETE FROM \"申报书\""));
+    QCOMPARE(workFiles(), QStringList());
+    // The detailed content is taken out of the document; the attachment lies beside it.
+    const QByteArray attachment = "attachment beside the document";
+    writeFile(QDir(dir.path()).filePath(SideFiles::fileName(project, SideFiles::Kind::Attachment)), attachment);
+
+    const auto import = [&] {
+        folder.dialogs.clear();
+        folder.dialogs.answer(ScriptedDialogs::Button::Ok); // the closing message
+        importkit::runImport(folder, path);
+        if (!folder.dialogs.texts().value(0).startsWith(QStringLiteral("祝贺你")))
+            ::_exit(3);
+    };
+    QCOMPARE(killedAt(import, point, nth), point != QLatin1String("never"));
+
+    folder.dialogs.clear();
+    restart(folder);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?"), {project}), committed ? 1 : 0);
+    if (committed) {
+        QVERIFY(readFile(sideFile(project, SideFiles::Kind::DetailContent)).startsWith("PK"));
+        QCOMPARE(readFile(sideFile(project, SideFiles::Kind::Attachment)), attachment);
+        QStringList expected = {SideFiles::fileName(project, SideFiles::Kind::DetailContent),
+                                SideFiles::fileName(project, SideFiles::Kind::Attachment)};
+        expected.sort();
+        QCOMPARE(workFiles(), expected);
+    } else {
+        QCOMPARE(workFiles(), QStringList());
+    }
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
+}
+
+void TestImportCrashRecovery::strayFilesGoAtStart()
+{
+    // What runs that ended while writing left in the work folder goes at the next start: staged files that no
+    // journal entry claims and the temporaries of side files. A staged file whose move is still due stays until
+    // it is moved; the side files themselves and anything else are not touched.
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    const QString work = folder.filePath(QStringLiteral("work/"));
+    const QStringList strays = {
+        QStringLiteral(".2023001_详细科学技术内容.wrd.import"),
+        QStringLiteral(".2023001_附件内容.wrd.aB3xZ9"),
+        QStringLiteral("..2023001_附件内容.wrd.import.Qw12Er"),
+    };
+    const QStringList kept = {
+        QStringLiteral("2023001_附件内容.wrd"),
+        QStringLiteral(".其他文件"),
+        QStringLiteral(".2023001_附件内容.wrd"),
+        QStringLiteral("说明.txt.aB3xZ9"),
+    };
+    for (const QString& name : strays + kept)
+        writeFile(work + name, name.toUtf8());
+    // An import whose move could not be made yet: its staged file is kept for the move.
+    insertProject(QStringLiteral("2023002"));
+    const QString due = *SideFileJournal::stagedPath(folder.path(), QStringLiteral("2023002"),
+                                                     SideFiles::Kind::Attachment);
+    const QString place = sideFile(QStringLiteral("2023002"), SideFiles::Kind::Attachment);
+    writeFile(due, "staged attachment");
+    QVERIFY(QDir().mkpath(place + QStringLiteral("/in the way")));
+    {
+        db::Database db(folder.databasePath());
+        SideFileJournal::recordImport(db, QStringLiteral("2023002"),
+                                      SideFileJournal::fileBit(SideFiles::Kind::Attachment));
+    }
+
+    {
+        Startup startup(folder.dialogs, folder.path());
+        QVERIFY(startup.run());
+    }
+    // The move that could not be made is reported, and stays due.
+    QCOMPARE(folder.dialogs.shown().size(), 1);
+    QVERIFY2(folder.dialogs.last().message.text.contains(QDir::toNativeSeparators(due)),
+             qPrintable(folder.dialogs.last().message.text));
+    QStringList left = kept + QStringList{QFileInfo(due).fileName()};
+    left.sort();
+    QCOMPARE(workFiles(), left);
+    QVERIFY(QFileInfo(place).isDir());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 1);
+
+    // Once the way is clear, the next start moves it in.
+    QVERIFY(QDir(place).removeRecursively());
+    folder.dialogs.clear();
+    restart(folder);
+    QCOMPARE(readFile(place), QByteArray("staged attachment"));
+    QVERIFY(!QFileInfo::exists(due));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
+}
+
+QTEST_MAIN(TestImportCrashRecovery)
+#include "tst_import_crash_recovery.moc"
