@@ -56,6 +56,13 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
         m_dialogs.critical(m_parent, missing, QStringLiteral("提示"));
         return Outcome::NotStarted;
     }
+    // Only the engine opens the database: closing a descriptor of it that the document reader opened would drop
+    // the locks of the open connections.
+    if (db::isDatabaseFile(fileName, MyGlobal::DatabasePath)) {
+        m_dialogs.critical(m_parent, fileName + QStringLiteral(" 是系统数据库文件，不能选择系统当前数据库文件 ！"),
+                           QStringLiteral("提示"));
+        return Outcome::NotStarted;
+    }
     MyGlobal::CurrentItemYear = year;
     // The number belongs to this run: nothing read before section 一 may fall under an earlier project's number.
     MyGlobal::CurrentItemId.clear();

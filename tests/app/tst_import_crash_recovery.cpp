@@ -1,4 +1,5 @@
 #include "ImportTestKit.h"
+#include "OutsideReader.h"
 #include "TestProgramFolder.h"
 
 #include "app/Startup.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void wordImport_data();
     void wordImport();
     void strayFilesGoAtStart();
+    void databaseIsNoDocument();
 };
 
 namespace {
@@ -283,6 +285,27 @@ void TestImportCrashRecovery::strayFilesGoAtStart()
     QCOMPARE(readFile(place), QByteArray("staged attachment"));
     QVERIFY(!QFileInfo::exists(due));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
+}
+
+void TestImportCrashRecovery::databaseIsNoDocument()
+{
+    // The database (or its log) chosen as the document to import is refused before anything reads it: the
+    // connections open meanwhile keep their locks, and what they store is there for other programs at once.
+    if (outside::tool().isEmpty())
+        QSKIP("the sqlite3 tool is not installed (scripts/deps.sh installs it)");
+    TestProgramFolder folder;
+    db::Database window(MyGlobal::DatabasePath);
+    window.execute(QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\") VALUES ('2023001')"));
+    for (const QString& path : {folder.databasePath(), folder.databasePath() + QStringLiteral("-wal")}) {
+        folder.dialogs.clear();
+        importkit::runImport(folder, QDir::toNativeSeparators(path));
+        QCOMPARE(folder.dialogs.texts(),
+                 QStringList{QDir::toNativeSeparators(path) +
+                             QStringLiteral(" 是系统数据库文件，不能选择系统当前数据库文件 ！")});
+        QCOMPARE(outside::projectNumbers(folder.databasePath()), QStringLiteral("2023001"));
+    }
+    window.execute(QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\") VALUES ('2023002')"));
+    QCOMPARE(outside::projectNumbers(folder.databasePath()), QStringLiteral("2023001,2023002"));
 }
 
 QTEST_MAIN(TestImportCrashRecovery)

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "OutsideReader.h"
 #include "TestProgramFolder.h"
 
 #include "app/Startup.h"
@@ -8,9 +9,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include <csignal>
@@ -344,29 +343,12 @@ void TestStartup::inputWaitsForTheCheckWhileShown()
     QCOMPARE(db.declaredSize(QStringLiteral("评委库"), QStringLiteral("单位")), 50);
 }
 
-namespace {
-
-// The project numbers in the database as another program sees them: the sqlite3 tool, run on the file while the
-// program has it open (or after the program is gone).
-QString outsideRead(const QString& path)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")),
-            {path, QStringLiteral("SELECT group_concat(\"项目编号\", ',') FROM (SELECT \"项目编号\" FROM \"申报书\" "
-                                  "ORDER BY 1)")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("sqlite3 failed: ") + QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
-
 void TestStartup::outsideReaderSeesEveryChange()
 {
     // A program whose window holds a connection while the start-up check runs, as the editor's does, and which
     // then changes the database step by step; another program reads the file with the sqlite3 tool at every step.
     // Every change is there for it at once, and the last one is in the file after the program is killed.
-    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+    if (outside::tool().isEmpty())
         QSKIP("the sqlite3 tool is not installed (scripts/deps.sh installs it)");
     TestProgramFolder folder;
     UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
@@ -421,9 +403,9 @@ void TestStartup::outsideReaderSeesEveryChange()
         char n = 0;
         QVERIFY2(::read(toParent[0], &n, 1) == 1, "the program ended before its step");
         QCOMPARE(n, char('1' + step));
-        QCOMPARE(outsideRead(path), expected.at(step));
+        QCOMPARE(outside::projectNumbers(path), expected.at(step));
         // Read a second time: the first reader may have been the one to end the log.
-        QCOMPARE(outsideRead(path), expected.at(step));
+        QCOMPARE(outside::projectNumbers(path), expected.at(step));
         QVERIFY(::write(toChild[1], "c", 1) == 1);
     }
     ::kill(pid, SIGKILL);
@@ -431,7 +413,7 @@ void TestStartup::outsideReaderSeesEveryChange()
     QCOMPARE(::waitpid(pid, &status, 0), pid);
     reaped = true;
     QVERIFY(WIFSIGNALED(status));
-    QCOMPARE(outsideRead(path), expected.last());
+    QCOMPARE(outside::projectNumbers(path), expected.last());
 }
 
 QTEST_MAIN(TestStartup)
