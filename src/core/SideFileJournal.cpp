@@ -106,6 +106,25 @@ std::optional<QString> stagedPath(const QString& programFolder, const QString& n
     return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".import"));
 }
 
+bool stageCopy(const QString& source, const QString& programFolder, const QString& number, SideFiles::Kind kind,
+               QString* error)
+{
+    const auto staged = stagedPath(programFolder, number, kind);
+    const auto place = SideFiles::path(programFolder, number, kind);
+    if (!staged || !place) {
+        if (error)
+            *error = QStringLiteral("项目编号“%1”不能用作文件名：%2").arg(number, SideFiles::refusal(number));
+        return false;
+    }
+    QDir().mkpath(QFileInfo(*place).absolutePath());
+    QString why;
+    if (files::copyFileAtomically(source, *staged, &why))
+        return true;
+    if (error)
+        *error = why.replace(native(*staged), native(*place));
+    return false;
+}
+
 qint64 recordImport(db::Database& db, const QString& number, int moved, int asked)
 {
     db.execute(QStringLiteral("INSERT INTO %1 (\"操作\", \"原编号\", \"新编号\", \"原有文件\") VALUES (?, ?, NULL, ?)")
@@ -213,7 +232,8 @@ QStringList carryOut(db::Database& db, const QString& programFolder, const QList
     try {
         db::Transaction t(db);
         for (const qint64 id : std::as_const(done))
-            db.execute(QStringLiteral("DELETE FROM %1 WHERE \"序号\" = ?").arg(db::quoteName(db::Schema::SideFileJournalTable)),
+            db.execute(QStringLiteral("DELETE FROM %1 WHERE \"序号\" = ?")
+                           .arg(db::quoteName(db::Schema::SideFileJournalTable)),
                        {id});
         t.commit();
     } catch (const db::DbError&) {
@@ -262,7 +282,8 @@ QStringList removeStrays(db::Database& db, const QString& programFolder)
     // and nothing writes there while it starts.
     static const QRegularExpression stray(
         QStringLiteral("^\\.(\\.)?.+_(详细科学技术内容|附件内容)\\.wrd(\\.import)?(\\.[A-Za-z0-9]{6})?$"));
-    for (const QFileInfo& f : work.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+    const QFileInfoList hidden = work.entryInfoList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : hidden) {
         const QRegularExpressionMatch m = stray.match(f.fileName());
         if (!m.hasMatch() || claimed.contains(f.fileName()))
             continue;

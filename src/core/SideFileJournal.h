@@ -40,6 +40,10 @@ int fileBit(SideFiles::Kind kind);
 // The hidden name under which an import stages a side file of number beside its place in the work folder
 // (work/.<side file name>.import), or nothing when the number cannot name a file.
 std::optional<QString> stagedPath(const QString& programFolder, const QString& number, SideFiles::Kind kind);
+// Copies source under that staged name (a checked write, synced). False when the number cannot name a file or
+// the copy failed; *error then names the side file by its own place, not by the hidden name.
+bool stageCopy(const QString& source, const QString& programFolder, const QString& number, SideFiles::Kind kind,
+               QString* error);
 // Inside the caller's transaction, with the rows of the imported project: the files staged for number are to be
 // moved into place. moved: the kinds (fileBit()) moved over whatever stands there; asked: the kinds whose place
 // was taken when they were staged, which only the user's answer after the commit puts in place (the run moves
@@ -62,8 +66,7 @@ QStringList replay(db::Database& db, const QString& programFolder);
 QStringList removeStrays(db::Database& db, const QString& programFolder);
 
 // For tests: called with the name of each point at which a crash may strike ("rows changed", "committed",
-// "file done", "files done"; the imports "staged" as well); a test ends the process there to see what the next
-// start makes of it.
+// "file done", "files done"); a test ends the process there to see what the next start makes of it.
 void setFaultHook(std::function<void(const char* point)> hook);
 void faultPoint(const char* point);
 

@@ -1,10 +1,7 @@
 #include "db/Database.h"
 #include "db/ErrorText.h"
-#include "platform/files/AtomicFile.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFileInfo>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -20,22 +17,6 @@ DbError::DbError(int code, const QString& message)
     , m_code(code)
     , m_message(message)
 {
-}
-
-bool isDatabaseFile(const QString& path, const QString& databasePath)
-{
-    if (path.isEmpty() || databasePath.isEmpty())
-        return false;
-    const QFileInfo target(path);
-    const QFileInfo database(databasePath);
-    for (const QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
-        const QString name = database.fileName() + suffix;
-        if (files::sameFile(path, database.absoluteDir().filePath(name)) ||
-            (target.fileName().compare(name, Qt::CaseInsensitive) == 0 &&
-             files::sameFile(target.absolutePath(), database.absolutePath())))
-            return true;
-    }
-    return false;
 }
 
 QString quoteName(const QString& name)

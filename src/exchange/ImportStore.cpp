@@ -68,14 +68,14 @@ std::unique_ptr<StagedFile> stage(const SideCopy& copy, const QString& programFo
         if (!place || QDir::cleanPath(QFileInfo(*place).absoluteFilePath()) !=
                           QDir::cleanPath(QFileInfo(copy.target).absoluteFilePath()))
             continue;
-        const QString staged = *SideFileJournal::stagedPath(programFolder, targetNo, kind);
         QString error;
-        if (!files::copyFileAtomically(copy.source, staged, &error))
-            // The user knows the file by its own name, not by the hidden one it is staged under.
-            throw db::DbError(0, error.replace(QDir::toNativeSeparators(staged), QDir::toNativeSeparators(*place)));
-        return std::make_unique<StagedFile>(staged, *place, SideFileJournal::fileBit(kind));
+        if (!SideFileJournal::stageCopy(copy.source, programFolder, targetNo, kind, &error))
+            throw db::DbError(0, error);
+        return std::make_unique<StagedFile>(*SideFileJournal::stagedPath(programFolder, targetNo, kind), *place,
+                                            SideFileJournal::fileBit(kind));
     }
-    throw db::DbError(0, QStringLiteral("“%1”不是项目'%2'的wrd文档。").arg(QDir::toNativeSeparators(copy.target), targetNo));
+    throw db::DbError(
+        0, QStringLiteral("“%1”不是项目'%2'的wrd文档。").arg(QDir::toNativeSeparators(copy.target), targetNo));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/ProgramFolder.h"
 #include "core/Twips.h"
 #include "db/Database.h"
+#include "db/DatabaseFile.h"
 #include "exchange/BackupStore.h"
 #include "platform/dbase/DbfWriter.h"
 #include "platform/dialogs/Dialogs.h"

@@ -5,6 +5,7 @@
 #include "core/SideFiles.h"
 #include "core/Twips.h"
 #include "db/Database.h"
+#include "db/DatabaseFile.h"
 #include "exchange/BusyPointer.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportStore.h"

@@ -3,6 +3,7 @@
 #include "core/MyGlobal.h"
 #include "core/Twips.h"
 #include "db/Database.h"
+#include "db/DatabaseFile.h"
 #include "platform/dialogs/Dialogs.h"
 #include "query/QuerySaveStore.h"
 

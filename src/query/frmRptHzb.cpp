@@ -4,6 +4,7 @@
 #include "core/RecentYears.h"
 #include "core/Twips.h"
 #include "db/Database.h"
+#include "db/DatabaseFile.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/ReportPreview.h"
 

@@ -4,6 +4,7 @@
 #include "core/SideFileJournal.h"
 #include "core/SideFiles.h"
 #include "db/Database.h"
+#include "db/DatabaseFile.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
 #include "platform/files/AtomicFile.h"
@@ -185,23 +186,18 @@ QStringList ImportRun::stageSideFiles(ImportContext& ctx, const QString& fileNam
         return copies;
     const QDir folder = QFileInfo(fileName).absoluteDir();
     for (const auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
-        const QString staged = *SideFileJournal::stagedPath(MyGlobal::ProgramFolder, m_projectNo, kind);
         const QString target = *SideFiles::path(MyGlobal::ProgramFolder, m_projectNo, kind);
         const QString source = folder.filePath(SideFiles::fileName(m_projectNo, kind));
         const bool extracted = kind == SideFiles::Kind::DetailContent && !ctx.extractedDetailFile.isEmpty();
         if (!extracted) {
             if (!QFileInfo(source).isFile() || files::sameFile(source, target))
                 continue;
-            QDir().mkpath(QFileInfo(target).absolutePath());
             QString error;
-            if (!files::copyFileAtomically(source, staged, &error)) {
-                m_dialogs.critical(m_parent,
-                                   runFailureText(75, error.replace(QDir::toNativeSeparators(staged),
-                                                                    QDir::toNativeSeparators(target))),
-                                   RunTitle);
+            if (!SideFileJournal::stageCopy(source, MyGlobal::ProgramFolder, m_projectNo, kind, &error)) {
+                m_dialogs.critical(m_parent, runFailureText(75, error), RunTitle);
                 break;
             }
-            copies.append(staged);
+            copies.append(*SideFileJournal::stagedPath(MyGlobal::ProgramFolder, m_projectNo, kind));
         }
         (QFileInfo::exists(target) ? ctx.stagedAsked : ctx.stagedMoved) |= SideFileJournal::fileBit(kind);
     }

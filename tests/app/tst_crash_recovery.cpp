@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "TestProgramFolder.h"
 
 #include "app/Startup.h"
@@ -12,10 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 // A renumbering or a deletion killed at any step around its commit: after the next start the rows and the side
 // files agree, and no file of a project that does not exist is left in the work folder.
@@ -75,29 +72,17 @@ int count(const QString& sql, const QVariantList& params = {})
     return querySql(sql, params).toInt();
 }
 
-// Runs the operation in a child process that is killed (SIGKILL: no destructor, no rollback, no cleanup) when it
-// reaches the point for the nth time. Returns whether the kill happened.
+// Runs the operation in a child process that is killed when it reaches the point for the nth time. Returns whether
+// the kill happened.
 bool killedAt(const std::function<void(CatalogueStore&)>& operation, const QString& point, int nth)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int seen = 0;
-        SideFileJournal::setFaultHook([&](const char* reached) {
-            if (QLatin1String(reached) == point && ++seen == nth)
-                ::kill(::getpid(), SIGKILL);
-        });
-        try {
+    return killedAtFaultPoint(
+        [&] {
             db::Database db(MyGlobal::DatabasePath);
             CatalogueStore store(db, MyGlobal::ProgramFolder);
             operation(store);
-        } catch (...) {
-            ::_exit(2);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        },
+        point, nth);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "ImportTestKit.h"
 #include "OutsideReader.h"
 #include "TestProgramFolder.h"
@@ -14,10 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 // Both imports killed at each step around their commit (before it, just after it, between the moves of two side
 // files): after the next start the rows and the side files agree, and no staged or temporary file is left in the
@@ -83,29 +80,6 @@ void addData(bool withNever = true)
         QTest::newRow("not killed") << QStringLiteral("never") << 1 << true;
 }
 
-// Runs the import in a child process that is killed (SIGKILL: no destructor, no rollback, no cleanup) when it
-// reaches the point for the nth time. Returns whether the kill happened.
-bool killedAt(const std::function<void()>& import, const QString& point, int nth)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int seen = 0;
-        SideFileJournal::setFaultHook([&](const char* reached) {
-            if (QLatin1String(reached) == point && ++seen == nth)
-                ::kill(::getpid(), SIGKILL);
-        });
-        try {
-            import();
-        } catch (...) {
-            ::_exit(2);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 // The next start, as the program makes it.
 void restart(TestProgramFolder& folder)
 {
@@ -161,13 +135,14 @@ void TestImportCrashRecovery::exchangeImport()
             if (!o.committed || !o.error.isEmpty())
                 ::_exit(4);
     };
-    QCOMPARE(killedAt(import, point, nth), point != QLatin1String("never"));
+    QCOMPARE(killedAtFaultPoint(import, point, nth), point != QLatin1String("never"));
 
     restart(folder);
     QStringList expected;
     for (const QString& no : Numbers) {
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?"), {no}), committed ? 1 : 0);
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"完成人员\" WHERE \"项目编号\" = ?"), {no}), committed ? 1 : 0);
+        for (const QString table : {QStringLiteral("申报书"), QStringLiteral("完成人员")})
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"项目编号\" = ?").arg(table), {no}),
+                     committed ? 1 : 0);
         for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
             if (committed) {
                 expected.append(SideFiles::fileName(no, kind));
@@ -212,11 +187,12 @@ void TestImportCrashRecovery::wordImport()
         if (!folder.dialogs.texts().value(0).startsWith(QStringLiteral("祝贺你")))
             ::_exit(3);
     };
-    QCOMPARE(killedAt(import, point, nth), point != QLatin1String("never"));
+    QCOMPARE(killedAtFaultPoint(import, point, nth), point != QLatin1String("never"));
 
     folder.dialogs.clear();
     restart(folder);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?"), {project}), committed ? 1 : 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?"), {project}),
+             committed ? 1 : 0);
     if (committed) {
         QVERIFY(readFile(sideFile(project, SideFiles::Kind::DetailContent)).startsWith("PK"));
         QCOMPARE(readFile(sideFile(project, SideFiles::Kind::Attachment)), attachment);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/SideFileJournal.h"
+
 #include <QByteArray>
+#include <QLatin1String>
 #include <QString>
 
 #include <csignal>
@@ -87,4 +90,28 @@ inline ChildResult runAsUnprivileged(const std::function<bool(QString*)>& fn)
             }
         },
         fn);
+}
+
+// Runs fn in a child process that is killed (SIGKILL: no destructor, no rollback, no cleanup) when it reaches the
+// side-file journal's fault point `point` for the nth time (SideFileJournal::setFaultHook). Returns whether the
+// kill happened; a child that ends otherwise has not reached it.
+inline bool killedAtFaultPoint(const std::function<void()>& fn, const QString& point, int nth)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int seen = 0;
+        SideFileJournal::setFaultHook([&](const char* reached) {
+            if (QLatin1String(reached) == point && ++seen == nth)
+                ::kill(::getpid(), SIGKILL);
+        });
+        try {
+            fn();
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
