@@ -118,13 +118,13 @@ void TestImportRoundTrip::fullProject()
     QCOMPARE(p.value(QStringLiteral("投资额3")).toDouble(), 2.5);
     QCOMPARE(text("起始时间"), QStringLiteral("2004-03-01")); // the document holds year and month
     QCOMPARE(text("截止时间"), QStringLiteral("2006-12-01"));
-    // The texts: lines joined as read.
-    QCOMPARE(text("项目简介"), QStringLiteral("简介第一段，说明项目所属领域。简介第二段，说明主要内容与特点。"));
-    QCOMPARE(text("立项背景"), QStringLiteral("背景第一段。背景第二段，说明存在的问题。"));
-    QCOMPARE(text("发现发明"), QStringLiteral("创新点一：监测方法。创新点二：预警模型。"));
+    // The texts: as stored, their paragraphs joined by CR LF.
+    QCOMPARE(text("项目简介"), QStringLiteral("简介第一段，说明项目所属领域。\r\n简介第二段，说明主要内容与特点。"));
+    QCOMPARE(text("立项背景"), QStringLiteral("背景第一段。\r\n背景第二段，说明存在的问题。"));
+    QCOMPARE(text("发现发明"), QStringLiteral("创新点一：监测方法。\r\n创新点二：预警模型。"));
     QCOMPARE(text("保密要点"), QStringLiteral("监测算法的参数。"));
-    QCOMPARE(text("综合比较"), QStringLiteral("与国外同类技术相比，精度更高。成本更低。"));
-    QCOMPARE(text("应用效益"), QStringLiteral("已在三条线路推广应用。节约维修费用。"));
+    QCOMPARE(text("综合比较"), QStringLiteral("与国外同类技术相比，精度更高。\r\n成本更低。"));
+    QCOMPARE(text("应用效益"), QStringLiteral("已在三条线路推广应用。\r\n节约维修费用。"));
 
     // The list tables: four rows each, dates narrowed.
     const auto awards = importkit::rows(QStringLiteral("曾获奖励情况"), NewNumber);
