@@ -13,6 +13,31 @@ namespace {
 const QString Project = QStringLiteral("202311001");
 const QString NewNumber = QStringLiteral("NEW2023");
 
+// The free texts of a project that the export writes and the import reads back: the project's own, a
+// contributor's and a unit's.
+const QStringList ProjectTexts{QStringLiteral("项目简介"), QStringLiteral("立项背景"), QStringLiteral("发现发明"),
+                               QStringLiteral("保密要点"), QStringLiteral("综合比较"), QStringLiteral("应用效益"),
+                               QStringLiteral("推荐意见"), QStringLiteral("资料目录")};
+
+// A paragraph of mixed Chinese and English text that wraps three or four times: the wraps fall after blanks
+// between English words and between Chinese characters.
+QString mixedParagraph(const QString& field, int n)
+{
+    return field + QStringLiteral("第%1段：The subgrade monitoring system records temperature and settlement data, "
+                                  "processing in several units before the results are compared with the design "
+                                  "values. 监测数据经过多个单位处理后汇总，")
+                       .arg(n) +
+           QStringLiteral("an early-warning model flags every section whose deformation exceeds the limit (2.5 mm).");
+}
+
+QString mixedText(const QString& field, int paragraphs)
+{
+    QStringList list;
+    for (int n = 1; n <= paragraphs; ++n)
+        list.append(mixedParagraph(field, n));
+    return list.join(QStringLiteral("\r\n"));
+}
+
 } // namespace
 
 class TestImportRoundTrip : public QObject
@@ -27,6 +52,8 @@ private Q_SLOTS:
     void fullProject();
     void projectWithoutChildRows();
     void detailTableBecomesSideFile();
+    void textsComeBackAsStored_data();
+    void textsComeBackAsStored();
 
 private:
     QString makeDocument(TestProgramFolder& folder, const QTemporaryDir& dir, bool grassroots, bool writer);
@@ -256,6 +283,59 @@ void TestImportRoundTrip::detailTableBecomesSideFile()
                      qPrintable(out + QString::fromUtf8(py.readAllStandardError())));
         }
     }
+}
+
+void TestImportRoundTrip::textsComeBackAsStored_data()
+{
+    // Every free text of the project holds the same number of paragraphs.
+    QTest::addColumn<int>("paragraphs");
+    QTest::addColumn<QString>("secret"); // 保密要点 of its own
+    QTest::newRow("one paragraph") << 1 << QString();
+    QTest::newRow("two paragraphs") << 2 << QString();
+    QTest::newRow("three paragraphs") << 3 << QString();
+    QTest::newRow("保密要点 naming itself")
+        << 2 << QStringLiteral("本项目的保密要点是监测算法的参数。\r\nThe 保密要点 are the model's parameters.");
+}
+
+void TestImportRoundTrip::textsComeBackAsStored()
+{
+    // Exported and imported back, each text is the stored value: blanks at the wraps kept, paragraphs joined by
+    // CR LF, nothing before or after them.
+    QFETCH(int, paragraphs);
+    QFETCH(QString, secret);
+    TestProgramFolder folder;
+    exportkit::installTemplates(folder);
+    QVariantMap fields = exportkit::fullProjectFields();
+    for (const QString& f : ProjectTexts)
+        fields.insert(f, mixedText(f, paragraphs));
+    if (!secret.isEmpty())
+        fields.insert(QStringLiteral("保密要点"), secret);
+    insertProject(Project, fields);
+    QVariantMap contributor = exportkit::contributorFields(Project, 1);
+    contributor.insert(QStringLiteral("主要贡献"), mixedText(QStringLiteral("完成人"), paragraphs));
+    exportkit::insertRow(QStringLiteral("完成人员"), contributor);
+    QVariantMap unit = exportkit::unitFields(Project, 1);
+    unit.insert(QStringLiteral("主要贡献"), mixedText(QStringLiteral("单位"), paragraphs));
+    exportkit::insertRow(QStringLiteral("完成单位"), unit);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
+    QVERIFY(importkit::exportToFile(folder, Project, false, path));
+    execSql(QStringLiteral("DELETE FROM \"申报书\""));
+    folder.dialogs.clear();
+
+    importkit::runImport(folder, path);
+
+    QVERIFY2(folder.dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project),
+             qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
+    const QVariantMap p = importkit::row(QStringLiteral("申报书"), Project);
+    for (const QString& f : ProjectTexts)
+        QCOMPARE(p.value(f).toString(), fields.value(f).toString());
+    const auto people = importkit::rows(QStringLiteral("完成人员"), Project);
+    QCOMPARE(people.size(), 1);
+    QCOMPARE(people[0].value(QStringLiteral("主要贡献")).toString(), contributor.value(QStringLiteral("主要贡献")));
+    const auto units = importkit::rows(QStringLiteral("完成单位"), Project);
+    QCOMPARE(units.size(), 1);
+    QCOMPARE(units[0].value(QStringLiteral("主要贡献")).toString(), unit.value(QStringLiteral("主要贡献")));
 }
 
 QTEST_MAIN(TestImportRoundTrip)

@@ -1,0 +1,243 @@
+// The blank form filled in by hand and imported: a script types into the form with python-docx as a person
+// would in a word processor (on the first empty line below a section's title, or on the second, pressing Enter
+// between paragraphs) and saves it; the import gives back every text as it was typed.
+
+#include "ImportTestKit.h"
+#include "Python.h"
+
+#include "platform/docengine/DocumentScript.h"
+#include "platform/docengine/DocxWriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace docengine;
+
+namespace {
+
+const QString MainForm = QStringLiteral("Halvor成果奖励推荐书.doc");
+const QString Number = QStringLiteral("202399001");
+
+// Builds the blank form from its description, includes resolved beside it, as the build does.
+void installForm(const TestProgramFolder& folder, const QString& name)
+{
+    const QString source = exportkit::templateSource(name);
+    QFile f(source);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const ScriptResult r = parseDocumentScript(QString::fromUtf8(f.readAll()), QFileInfo(source).absolutePath());
+    writeDocx(r.tree, r.page, folder.filePath(QStringLiteral("doc/") + name));
+}
+
+// The person's typing. sections: the paragraph that titles a section and the paragraphs typed below it; the
+// hint paragraphs right below the title are passed over, then the person types on empty line `line` (0 the
+// first) of the section, or, where the section has fewer, presses Enter on its last empty line and types on
+// the new one. cells: [table's first cell text, row, column, paragraphs, line]: the same inside a cell, or after
+// the label of a cell without an empty paragraph. rank: [table's first cell text, row, column, text typed after "第"].
+const char* FillScript = R"PY(
+import copy, json, sys
+import docx
+from docx.oxml.ns import qn
+from docx.text.paragraph import Paragraph
+
+form, out, spec_path = sys.argv[1:4]
+spec = json.load(open(spec_path, encoding='utf-8'))
+d = docx.Document(form)
+
+def is_paragraph(e):
+    return e is not None and e.tag == qn('w:p')
+
+def text_of(e):
+    return ''.join(t.text or '' for t in e.iter(qn('w:t')))
+
+def type_on(p_el, parent, paragraphs):
+    # Types the first paragraph into the empty paragraph, each further one after an Enter.
+    p = Paragraph(p_el, parent)
+    p.add_run(paragraphs[0])
+    prev = p_el
+    for t in paragraphs[1:]:
+        new = copy.deepcopy(prev)
+        for r in new.findall(qn('w:r')):
+            new.remove(r)
+        prev.addnext(new)
+        Paragraph(new, parent).add_run(t)
+        prev = new
+
+def enter_after(p_el):
+    new = copy.deepcopy(p_el)
+    for r in new.findall(qn('w:r')):
+        new.remove(r)
+    p_el.addnext(new)
+    return new
+
+def type_in_run(empties, parent, paragraphs, line):
+    if line < len(empties):
+        target = empties[line]
+    else:
+        target = empties[-1]
+        for _ in range(line - len(empties) + 1):
+            target = enter_after(target)
+    type_on(target, parent, paragraphs)
+
+for title, paragraphs in spec['sections']:
+    anchor = next(p for p in d.paragraphs if p.text == title)
+    e = anchor._p.getnext()
+    while is_paragraph(e) and text_of(e) != '':
+        e = e.getnext()
+    empties = []
+    while is_paragraph(e) and text_of(e) == '':
+        empties.append(e)
+        e = e.getnext()
+    assert empties, title
+    type_in_run(empties, anchor._parent, paragraphs, spec['line'])
+
+def table_of(first):
+    return next(t for t in d.tables if t.cell(0, 0).text == first)
+
+for first, row, col, paragraphs, line in spec['cells']:
+    cell = table_of(first).cell(row, col)
+    empties = [p._p for p in cell.paragraphs if p.text == '']
+    if empties:
+        type_in_run(empties, cell, paragraphs, line)
+    else:  # a label cell: typed after its label
+        cell.paragraphs[0].add_run(paragraphs[0])
+
+for first, row, col, rank in spec['ranks']:
+    p = table_of(first).cell(row, col).paragraphs[0]
+    runs = p.runs
+    runs[0].text = runs[0].text.replace('第', '第' + rank, 1)
+
+d.save(out)
+)PY";
+
+QJsonArray paragraphsOf(const QString& text)
+{
+    QJsonArray a;
+    for (const QString& p : text.split(QStringLiteral("\r\n")))
+        a.append(p);
+    return a;
+}
+
+// A paragraph of mixed Chinese and English that wraps several times, the wraps after blanks.
+QString mixedParagraph(const QString& field, int n)
+{
+    return field + QStringLiteral("第%1段：The subgrade monitoring system records temperature and settlement data, "
+                                  "processing in several units before the results are compared. 监测数据经过多个单位"
+                                  "处理后汇总，an early-warning model flags every section whose deformation exceeds "
+                                  "the limit.")
+                       .arg(n);
+}
+
+QString mixedText(const QString& field, int paragraphs)
+{
+    QStringList list;
+    for (int n = 1; n <= paragraphs; ++n)
+        list.append(mixedParagraph(field, n));
+    return list.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+class TestImportHandFilled : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { WordApplication::setHeadless(true); }
+    void cleanup() { WordApplication::quitAll(); }
+
+    void typedTextsComeBackAsTyped_data();
+    void typedTextsComeBackAsTyped();
+};
+
+void TestImportHandFilled::typedTextsComeBackAsTyped_data()
+{
+    QTest::addColumn<int>("line");       // the empty line of each section typed on: 0 the first, 1 the second
+    QTest::addColumn<int>("paragraphs"); // paragraphs typed into each section
+    QTest::newRow("first empty line, one paragraph") << 0 << 1;
+    QTest::newRow("first empty line, two paragraphs") << 0 << 2;
+    QTest::newRow("second empty line, one paragraph") << 1 << 1;
+    QTest::newRow("second empty line, three paragraphs") << 1 << 3;
+}
+
+void TestImportHandFilled::typedTextsComeBackAsTyped()
+{
+    QFETCH(int, line);
+    QFETCH(int, paragraphs);
+    TestProgramFolder folder;
+    installForm(folder, MainForm);
+
+    // Where each text is typed: below its section's or subsection's title.
+    const QList<QPair<QString, QString>> places{
+        {QStringLiteral("二、项目简介"), QStringLiteral("项目简介")},
+        {QStringLiteral("1．立项背景（相关领域状况及其存在问题）"), QStringLiteral("立项背景")},
+        {QStringLiteral("3．发现、发明及创新点"), QStringLiteral("发现发明")},
+        {QStringLiteral("4.保密要点"), QStringLiteral("保密要点")},
+        {QStringLiteral("5．与当前国内外同类研究、同类技术的综合比较"), QStringLiteral("综合比较")},
+        {QStringLiteral("6．推广应用及社会效益或经济效益情况"), QStringLiteral("应用效益")},
+        {QStringLiteral("九、推荐单位意见"), QStringLiteral("推荐意见")},
+        {QStringLiteral("十、附件资料目录"), QStringLiteral("资料目录")},
+    };
+    QVariantMap typed;
+    QJsonArray sections;
+    for (const auto& [title, field] : places) {
+        // 保密要点 names itself, as a person's text may.
+        const QString text = field == QStringLiteral("保密要点") ? QStringLiteral("本项目的保密要点：") +
+                                                                        mixedText(field, paragraphs)
+                                                                  : mixedText(field, paragraphs);
+        typed.insert(field, text);
+        sections.append(QJsonArray{title, paragraphsOf(text)});
+    }
+    const QString contribution = mixedText(QStringLiteral("完成人"), paragraphs);
+    const QString unitContribution = mixedText(QStringLiteral("单位"), paragraphs);
+    const QString contributorTable = QStringLiteral("第 完成人");
+    const QString unitTable = QStringLiteral("单位名称");
+    QJsonArray cells{
+        // One-line value cells are typed on their line; the contribution cells leave several to type on.
+        QJsonArray{QStringLiteral("成果类别："), 0, 4, QJsonArray{Number}, 0},
+        QJsonArray{QStringLiteral("成果类别："), 1, 2, QJsonArray{QStringLiteral("高原冻土路基稳定性监测技术研究")}, 0},
+        QJsonArray{contributorTable, 1, 1, QJsonArray{QStringLiteral("张三")}, 0},
+        QJsonArray{contributorTable, 12, 1, paragraphsOf(contribution), line},
+        QJsonArray{unitTable, 0, 3, QJsonArray{QStringLiteral("某某研究院")}, 0},
+        QJsonArray{unitTable, 5, 1, paragraphsOf(unitContribution), line},
+    };
+    const QJsonArray ranks{QJsonArray{contributorTable, 0, 0, QStringLiteral("1")},
+                           QJsonArray{unitTable, 0, 6, QStringLiteral("1")}};
+    const QJsonObject spec{{QStringLiteral("line"), line},
+                           {QStringLiteral("sections"), sections},
+                           {QStringLiteral("cells"), cells},
+                           {QStringLiteral("ranks"), ranks}};
+    const QString specPath = folder.filePath(QStringLiteral("work/spec.json"));
+    {
+        QFile f(specPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(spec).toJson());
+    }
+    const QString filled = folder.filePath(QStringLiteral("work/填好的推荐书.docx"));
+    const python::Result r = python::run(QString::fromUtf8(FillScript),
+                                         {folder.filePath(QStringLiteral("doc/") + MainForm), filled, specPath});
+    QVERIFY2(r.ok, r.err.constData());
+
+    importkit::runImport(folder, filled);
+
+    QVERIFY2(folder.dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Number),
+             qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
+    const QVariantMap p = importkit::row(QStringLiteral("申报书"), Number);
+    QCOMPARE(p.value(QStringLiteral("中文名称")).toString(), QStringLiteral("高原冻土路基稳定性监测技术研究"));
+    for (auto it = typed.begin(); it != typed.end(); ++it)
+        QCOMPARE(p.value(it.key()).toString(), it.value().toString());
+    const auto people = importkit::rows(QStringLiteral("完成人员"), Number);
+    QCOMPARE(people.size(), 1);
+    QCOMPARE(people[0].value(QStringLiteral("名次")).toInt(), 1);
+    QCOMPARE(people[0].value(QStringLiteral("姓名")).toString(), QStringLiteral("张三"));
+    QCOMPARE(people[0].value(QStringLiteral("主要贡献")).toString(), contribution);
+    const auto units = importkit::rows(QStringLiteral("完成单位"), Number);
+    QCOMPARE(units.size(), 1);
+    QCOMPARE(units[0].value(QStringLiteral("名次")).toInt(), 1);
+    QCOMPARE(units[0].value(QStringLiteral("完成单位")).toString(), QStringLiteral("某某研究院"));
+    QCOMPARE(units[0].value(QStringLiteral("主要贡献")).toString(), unitContribution);
+}
+
+QTEST_MAIN(TestImportHandFilled)
+#include "tst_word_import_hand_filled.moc"
