@@ -18,6 +18,7 @@ using namespace docengine;
 namespace {
 
 const QString MainForm = QStringLiteral("Halvor成果奖励推荐书.doc");
+const QString Supplement = QStringLiteral("Halvor成果奖励推荐书附表.doc");
 const QString Number = QStringLiteral("202399001");
 
 // Builds the blank form from its description, includes resolved beside it, as the build does.
@@ -44,6 +45,14 @@ from docx.text.paragraph import Paragraph
 form, out, spec_path = sys.argv[1:4]
 spec = json.load(open(spec_path, encoding='utf-8'))
 d = docx.Document(form)
+
+# The supplementary sheets, filled in as well, pasted at the end of the main form.
+if spec.get('supplement'):
+    sheets = docx.Document(spec['supplement'])
+    end = d.element.body.find(qn('w:sectPr'))
+    for e in list(sheets.element.body):
+        if e.tag != qn('w:sectPr'):
+            end.addprevious(copy.deepcopy(e))
 
 def is_paragraph(e):
     return e is not None and e.tag == qn('w:p')
@@ -92,8 +101,50 @@ for title, paragraphs in spec['sections']:
     assert empties, title
     type_in_run(empties, anchor._parent, paragraphs, spec['line'])
 
-def table_of(first):
-    return next(t for t in d.tables if t.cell(0, 0).text == first)
+def table_of(first, index=0):
+    return [t for t in d.tables if t.cell(0, 0).text == first][index]
+
+def type_between_breaks(p_el, line, paragraphs):
+    # A paragraph whose lines are separated by line breaks: typed on its empty line `line`, Enter splitting it.
+    run = p_el.find(qn('w:r'))
+    breaks = run.findall(qn('w:br'))
+    at = breaks[min(line, len(breaks) - 2)]
+    tail = []
+    e = at.getnext()
+    while e is not None:
+        tail.append(e)
+        e = e.getnext()
+    t = docx.oxml.OxmlElement('w:t')
+    t.set(qn('xml:space'), 'preserve')
+    t.text = paragraphs[0]
+    at.addnext(t)
+    prev = p_el
+    for i, text in enumerate(paragraphs[1:], 1):
+        new = copy.deepcopy(p_el)
+        r = new.find(qn('w:r'))
+        for c in list(r):
+            if c.tag != qn('w:rPr'):
+                r.remove(c)
+        t = docx.oxml.OxmlElement('w:t')
+        t.set(qn('xml:space'), 'preserve')
+        t.text = text
+        r.append(t)
+        if i == len(paragraphs) - 1:
+            for c in tail:
+                r.append(c)  # moves the rest of the lines into the last paragraph
+        prev.addnext(new)
+        prev = new
+
+for first, index, row, col, line, paragraphs in spec.get('breakCells', []):
+    type_between_breaks(table_of(first, index).cell(row, col).paragraphs[0]._p, line, paragraphs)
+
+for first, index, row, col, paragraphs, line in spec.get('sheetCells', []):
+    cell = table_of(first, index).cell(row, col)
+    empties = [p._p for p in cell.paragraphs if p.text == '']
+    if empties:
+        type_in_run(empties, cell, paragraphs, line)
+    else:
+        cell.paragraphs[0].add_run(paragraphs[0])
 
 for first, row, col, paragraphs, line in spec['cells']:
     cell = table_of(first).cell(row, col)
@@ -110,6 +161,21 @@ for first, row, col, rank in spec['ranks']:
 
 d.save(out)
 )PY";
+
+// Runs the fill script on the folder's main form (with the supplementary sheets when given) into target.
+bool fill(const TestProgramFolder& folder, QJsonObject spec, const QString& target, QByteArray* err)
+{
+    const QString specPath = folder.filePath(QStringLiteral("work/spec.json"));
+    QFile f(specPath);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(QJsonDocument(spec).toJson());
+    f.close();
+    const python::Result r = python::run(QString::fromUtf8(FillScript),
+                                         {folder.filePath(QStringLiteral("doc/") + MainForm), target, specPath});
+    *err = r.err;
+    return r.ok;
+}
 
 QJsonArray paragraphsOf(const QString& text)
 {
@@ -149,6 +215,8 @@ private Q_SLOTS:
 
     void typedTextsComeBackAsTyped_data();
     void typedTextsComeBackAsTyped();
+    void supplementaryFormTypedByHand_data();
+    void supplementaryFormTypedByHand();
 };
 
 void TestImportHandFilled::typedTextsComeBackAsTyped_data()
@@ -208,16 +276,9 @@ void TestImportHandFilled::typedTextsComeBackAsTyped()
                            {QStringLiteral("sections"), sections},
                            {QStringLiteral("cells"), cells},
                            {QStringLiteral("ranks"), ranks}};
-    const QString specPath = folder.filePath(QStringLiteral("work/spec.json"));
-    {
-        QFile f(specPath);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(spec).toJson());
-    }
     const QString filled = folder.filePath(QStringLiteral("work/填好的推荐书.docx"));
-    const python::Result r = python::run(QString::fromUtf8(FillScript),
-                                         {folder.filePath(QStringLiteral("doc/") + MainForm), filled, specPath});
-    QVERIFY2(r.ok, r.err.constData());
+    QByteArray err;
+    QVERIFY2(fill(folder, spec, filled, &err), err.constData());
 
     importkit::runImport(folder, filled);
 
@@ -237,6 +298,72 @@ void TestImportHandFilled::typedTextsComeBackAsTyped()
     QCOMPARE(units[0].value(QStringLiteral("名次")).toInt(), 1);
     QCOMPARE(units[0].value(QStringLiteral("完成单位")).toString(), QStringLiteral("某某研究院"));
     QCOMPARE(units[0].value(QStringLiteral("主要贡献")).toString(), unitContribution);
+}
+
+void TestImportHandFilled::supplementaryFormTypedByHand_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("paragraphs");
+    QTest::newRow("first empty line, one paragraph") << 0 << 1;
+    QTest::newRow("first empty line, two paragraphs") << 0 << 2;
+    QTest::newRow("second empty line, three paragraphs") << 1 << 3;
+}
+
+void TestImportHandFilled::supplementaryFormTypedByHand()
+{
+    // The supplementary sheets (both review sheets and a certificate) filled in by hand and put at the end of
+    // the filled main form: each sheet's texts come back as typed.
+    QFETCH(int, line);
+    QFETCH(int, paragraphs);
+    TestProgramFolder folder;
+    installForm(folder, MainForm);
+    installForm(folder, Supplement);
+    const QString sheet = QStringLiteral("基本情况");
+    const QString certificate = QStringLiteral("项目名称");
+    const auto text = [&](const char* what) { return mixedText(QString::fromUtf8(what), paragraphs); };
+    const QJsonArray cells{QJsonArray{QStringLiteral("成果类别："), 0, 4, QJsonArray{Number}, 0}};
+    const QJsonArray sheetCells{
+        QJsonArray{sheet, 0, 1, 1, QJsonArray{QStringLiteral("甲")}, 0},
+        QJsonArray{sheet, 0, 3, 1, QJsonArray{QStringLiteral("审查项目甲")}, 0},
+        QJsonArray{sheet, 0, 6, 0, paragraphsOf(text("司室意见")), line},
+        QJsonArray{sheet, 0, 7, 0, paragraphsOf(text("局长意见")), line},
+        QJsonArray{sheet, 1, 1, 1, QJsonArray{QStringLiteral("乙")}, 0},
+        QJsonArray{sheet, 1, 3, 1, QJsonArray{QStringLiteral("审查项目乙")}, 0},
+        QJsonArray{sheet, 1, 5, 0, paragraphsOf(text("单位意见")), line},
+        QJsonArray{certificate, 0, 0, 1, QJsonArray{QStringLiteral("应用项目")}, 0},
+        QJsonArray{certificate, 0, 9, 0, paragraphsOf(text("推广应用情况")), line},
+    };
+    const QJsonArray breakCells{QJsonArray{sheet, 0, 5, 0, line, paragraphsOf(text("甲的贡献"))},
+                                QJsonArray{sheet, 1, 4, 0, line, paragraphsOf(text("乙的贡献"))}};
+    const QJsonObject spec{{QStringLiteral("line"), line},
+                           {QStringLiteral("supplement"), folder.filePath(QStringLiteral("doc/") + Supplement)},
+                           {QStringLiteral("sections"), QJsonArray{}},
+                           {QStringLiteral("cells"), cells},
+                           {QStringLiteral("ranks"), QJsonArray{}},
+                           {QStringLiteral("sheetCells"), sheetCells},
+                           {QStringLiteral("breakCells"), breakCells}};
+    const QString filled = folder.filePath(QStringLiteral("work/填好的推荐书.docx"));
+    QByteArray err;
+    QVERIFY2(fill(folder, spec, filled, &err), err.constData());
+
+    importkit::runImport(folder, filled);
+
+    QVERIFY2(folder.dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Number),
+             qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
+    const QVariantMap first = importkit::row(QStringLiteral("审查表1"), Number);
+    QCOMPARE(first.value(QStringLiteral("姓名")).toString(), QStringLiteral("甲"));
+    QCOMPARE(first.value(QStringLiteral("项目名称")).toString(), QStringLiteral("审查项目甲"));
+    QCOMPARE(first.value(QStringLiteral("主要贡献")).toString(), text("甲的贡献"));
+    QCOMPARE(first.value(QStringLiteral("司室意见")).toString(), text("司室意见"));
+    QCOMPARE(first.value(QStringLiteral("局长意见")).toString(), text("局长意见"));
+    const QVariantMap second = importkit::row(QStringLiteral("审查表2"), Number);
+    QCOMPARE(second.value(QStringLiteral("姓名")).toString(), QStringLiteral("乙"));
+    QCOMPARE(second.value(QStringLiteral("项目名称")).toString(), QStringLiteral("审查项目乙"));
+    QCOMPARE(second.value(QStringLiteral("主要贡献")).toString(), text("乙的贡献"));
+    QCOMPARE(second.value(QStringLiteral("单位意见")).toString(), text("单位意见"));
+    const QVariantMap applied = importkit::row(QStringLiteral("推广应用证明"), Number);
+    QCOMPARE(applied.value(QStringLiteral("项目名称")).toString(), QStringLiteral("应用项目"));
+    QCOMPARE(applied.value(QStringLiteral("推广应用情况")).toString(), text("推广应用情况"));
 }
 
 QTEST_MAIN(TestImportHandFilled)
