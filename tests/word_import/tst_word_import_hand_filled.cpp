@@ -270,6 +270,24 @@ void TestImportHandFilled::typedTextsComeBackAsTyped()
         QJsonArray{unitTable, 0, 3, QJsonArray{QStringLiteral("某某研究院")}, 0},
         QJsonArray{unitTable, 5, 1, paragraphsOf(unitContribution), line},
     };
+    // The other cells of the blocks and the first row of each list table.
+    const QList<std::tuple<QString, int, int, QString>> values{
+        {contributorTable, 5, 1, QStringLiteral("北京市海淀区1号  100081")},
+        {contributorTable, 9, 3, QStringLiteral("所长  研究员")},
+        {contributorTable, 11, 3, QStringLiteral("2001.03 至 2004.12")},
+        {unitTable, 1, 2, QStringLiteral("1.科研院所")},
+        {unitTable, 1, 5, QStringLiteral("王五")},
+        {unitTable, 4, 2, QStringLiteral("北京市西城区2号  100032")},
+        {QStringLiteral("获奖时间"), 1, 0, QStringLiteral("2003")},
+        {QStringLiteral("获奖时间"), 1, 1, QStringLiteral("获奖项目甲")},
+        {QStringLiteral("获奖时间"), 1, 4, QStringLiteral("某某部")},
+        {QStringLiteral("评价时间"), 1, 0, QStringLiteral("2001-05-01")},
+        {QStringLiteral("评价时间"), 1, 3, QStringLiteral("国际先进")},
+        {QStringLiteral("国别"), 1, 0, QStringLiteral("中国")},
+        {QStringLiteral("国别"), 1, 2, QStringLiteral("ZL200410001")},
+    };
+    for (const auto& [table, row, column, value] : values)
+        cells.append(QJsonArray{table, row, column, QJsonArray{value}, 0});
     const QJsonArray ranks{QJsonArray{contributorTable, 0, 0, QStringLiteral("1")},
                            QJsonArray{unitTable, 0, 6, QStringLiteral("1")}};
     const QJsonObject spec{{QStringLiteral("line"), line},
@@ -298,6 +316,26 @@ void TestImportHandFilled::typedTextsComeBackAsTyped()
     QCOMPARE(units[0].value(QStringLiteral("名次")).toInt(), 1);
     QCOMPARE(units[0].value(QStringLiteral("完成单位")).toString(), QStringLiteral("某某研究院"));
     QCOMPARE(units[0].value(QStringLiteral("主要贡献")).toString(), unitContribution);
+    QCOMPARE(people[0].value(QStringLiteral("通讯地址")).toString(), QStringLiteral("北京市海淀区1号  100081"));
+    QCOMPARE(people[0].value(QStringLiteral("邮政编码")).toString(), QStringLiteral("100081"));
+    QCOMPARE(people[0].value(QStringLiteral("职务")).toString(), QStringLiteral("所长"));
+    QCOMPARE(people[0].value(QStringLiteral("职称")).toString(), QStringLiteral("研究员"));
+    QCOMPARE(people[0].value(QStringLiteral("起始时间")).toString(), QStringLiteral("2001-03-01"));
+    QCOMPARE(people[0].value(QStringLiteral("截止时间")).toString(), QStringLiteral("2004-12-01"));
+    QCOMPARE(units[0].value(QStringLiteral("单位性质")).toString(), QStringLiteral("1.科研院所"));
+    QCOMPARE(units[0].value(QStringLiteral("联系人")).toString(), QStringLiteral("王五"));
+    QCOMPARE(units[0].value(QStringLiteral("通讯地址")).toString(), QStringLiteral("北京市西城区2号  100032"));
+    QCOMPARE(units[0].value(QStringLiteral("邮政编码")).toString(), QStringLiteral("100032"));
+    const QVariantMap award = importkit::row(QStringLiteral("曾获奖励情况"), Number);
+    QCOMPARE(award.value(QStringLiteral("获奖时间")).toString(), QStringLiteral("2003"));
+    QCOMPARE(award.value(QStringLiteral("获奖项目名称")).toString(), QStringLiteral("获奖项目甲"));
+    QCOMPARE(award.value(QStringLiteral("授奖部门")).toString(), QStringLiteral("某某部"));
+    const QVariantMap evaluation = importkit::row(QStringLiteral("项目评价情况"), Number);
+    QCOMPARE(evaluation.value(QStringLiteral("评价时间")).toString(), QStringLiteral("2001-05-01"));
+    QCOMPARE(evaluation.value(QStringLiteral("评价水平")).toString(), QStringLiteral("国际先进"));
+    const QVariantMap patent = importkit::row(QStringLiteral("申请获得专利情况"), Number);
+    QCOMPARE(patent.value(QStringLiteral("国别")).toString(), QStringLiteral("中国"));
+    QCOMPARE(patent.value(QStringLiteral("专利号")).toString(), QStringLiteral("ZL200410001"));
 }
 
 void TestImportHandFilled::supplementaryFormTypedByHand_data()
