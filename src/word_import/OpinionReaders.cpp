@@ -53,10 +53,10 @@ void ReadRecommendOpinion(ImportContext& ctx)
         ctx.step([&] { read = readTextLine(ctx); });
         line = read.text;
         if (line.contains(Seal)) {
-            QString before = BlockTexts::trimBlanks(BlockTexts::before(line, Seal));
-            if (before.endsWith(QStringLiteral("（")) || before.endsWith(QLatin1Char('(')))
-                before.chop(1);
-            opinion.addLine(before, true);
+            QString typed = BlockTexts::trimBlanks(BlockTexts::before(line, Seal));
+            if (typed.endsWith(QStringLiteral("（")) || typed.endsWith(QLatin1Char('(')))
+                typed.chop(1);
+            opinion.addLine(typed, true);
             break;
         }
         if (line.contains(QStringLiteral("不超过600个汉字")) || line.contains(QStringLiteral("附件资料目录")))

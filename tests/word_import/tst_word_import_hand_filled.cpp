@@ -5,9 +5,6 @@
 #include "ImportTestKit.h"
 #include "Python.h"
 
-#include "platform/docengine/DocumentScript.h"
-#include "platform/docengine/DocxWriter.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,16 +17,6 @@ namespace {
 const QString MainForm = QStringLiteral("Halvor成果奖励推荐书.doc");
 const QString Supplement = QStringLiteral("Halvor成果奖励推荐书附表.doc");
 const QString Number = QStringLiteral("202399001");
-
-// Builds the blank form from its description, includes resolved beside it, as the build does.
-void installForm(const TestProgramFolder& folder, const QString& name)
-{
-    const QString source = exportkit::templateSource(name);
-    QFile f(source);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const ScriptResult r = parseDocumentScript(QString::fromUtf8(f.readAll()), QFileInfo(source).absolutePath());
-    writeDocx(r.tree, r.page, folder.filePath(QStringLiteral("doc/") + name));
-}
 
 // The person's typing. sections: the paragraph that titles a section and the paragraphs typed below it; the
 // hint paragraphs right below the title are passed over, then the person types on empty line `line` (0 the
@@ -185,24 +172,6 @@ QJsonArray paragraphsOf(const QString& text)
     return a;
 }
 
-// A paragraph of mixed Chinese and English that wraps several times, the wraps after blanks.
-QString mixedParagraph(const QString& field, int n)
-{
-    return field + QStringLiteral("第%1段：The subgrade monitoring system records temperature and settlement data, "
-                                  "processing in several units before the results are compared. 监测数据经过多个单位"
-                                  "处理后汇总，an early-warning model flags every section whose deformation exceeds "
-                                  "the limit.")
-                       .arg(n);
-}
-
-QString mixedText(const QString& field, int paragraphs)
-{
-    QStringList list;
-    for (int n = 1; n <= paragraphs; ++n)
-        list.append(mixedParagraph(field, n));
-    return list.join(QStringLiteral("\r\n"));
-}
-
 } // namespace
 
 class TestImportHandFilled : public QObject
@@ -234,7 +203,7 @@ void TestImportHandFilled::typedTextsComeBackAsTyped()
     QFETCH(int, line);
     QFETCH(int, paragraphs);
     TestProgramFolder folder;
-    installForm(folder, MainForm);
+    exportkit::installForm(folder, MainForm);
 
     // Where each text is typed: below its section's or subsection's title.
     const QList<QPair<QString, QString>> places{
@@ -252,13 +221,13 @@ void TestImportHandFilled::typedTextsComeBackAsTyped()
     for (const auto& [title, field] : places) {
         // 保密要点 names itself, as a person's text may.
         const QString text = field == QStringLiteral("保密要点") ? QStringLiteral("本项目的保密要点：") +
-                                                                        mixedText(field, paragraphs)
-                                                                  : mixedText(field, paragraphs);
+                                                                        importkit::mixedText(field, paragraphs)
+                                                                  : importkit::mixedText(field, paragraphs);
         typed.insert(field, text);
         sections.append(QJsonArray{title, paragraphsOf(text)});
     }
-    const QString contribution = mixedText(QStringLiteral("完成人"), paragraphs);
-    const QString unitContribution = mixedText(QStringLiteral("单位"), paragraphs);
+    const QString contribution = importkit::mixedText(QStringLiteral("完成人"), paragraphs);
+    const QString unitContribution = importkit::mixedText(QStringLiteral("单位"), paragraphs);
     const QString contributorTable = QStringLiteral("第 完成人");
     const QString unitTable = QStringLiteral("单位名称");
     QJsonArray cells{
@@ -354,11 +323,11 @@ void TestImportHandFilled::supplementaryFormTypedByHand()
     QFETCH(int, line);
     QFETCH(int, paragraphs);
     TestProgramFolder folder;
-    installForm(folder, MainForm);
-    installForm(folder, Supplement);
+    exportkit::installForm(folder, MainForm);
+    exportkit::installForm(folder, Supplement);
     const QString sheet = QStringLiteral("基本情况");
     const QString certificate = QStringLiteral("项目名称");
-    const auto text = [&](const char* what) { return mixedText(QString::fromUtf8(what), paragraphs); };
+    const auto text = [&](const char* what) { return importkit::mixedText(QString::fromUtf8(what), paragraphs); };
     const QJsonArray cells{QJsonArray{QStringLiteral("成果类别："), 0, 4, QJsonArray{Number}, 0}};
     const QJsonArray sheetCells{
         QJsonArray{sheet, 0, 1, 1, QJsonArray{QStringLiteral("甲")}, 0},

@@ -19,25 +19,6 @@ const QStringList ProjectTexts{QStringLiteral("项目简介"), QStringLiteral("�
                                QStringLiteral("保密要点"), QStringLiteral("综合比较"), QStringLiteral("应用效益"),
                                QStringLiteral("推荐意见"), QStringLiteral("资料目录")};
 
-// A paragraph of mixed Chinese and English text that wraps three or four times: the wraps fall after blanks
-// between English words and between Chinese characters.
-QString mixedParagraph(const QString& field, int n)
-{
-    return field + QStringLiteral("第%1段：The subgrade monitoring system records temperature and settlement data, "
-                                  "processing in several units before the results are compared with the design "
-                                  "values. 监测数据经过多个单位处理后汇总，")
-                       .arg(n) +
-           QStringLiteral("an early-warning model flags every section whose deformation exceeds the limit (2.5 mm).");
-}
-
-QString mixedText(const QString& field, int paragraphs)
-{
-    QStringList list;
-    for (int n = 1; n <= paragraphs; ++n)
-        list.append(mixedParagraph(field, n));
-    return list.join(QStringLiteral("\r\n"));
-}
-
 } // namespace
 
 class TestImportRoundTrip : public QObject
@@ -307,15 +288,15 @@ void TestImportRoundTrip::textsComeBackAsStored()
     exportkit::installTemplates(folder);
     QVariantMap fields = exportkit::fullProjectFields();
     for (const QString& f : ProjectTexts)
-        fields.insert(f, mixedText(f, paragraphs));
+        fields.insert(f, importkit::mixedText(f, paragraphs));
     if (!secret.isEmpty())
         fields.insert(QStringLiteral("保密要点"), secret);
     insertProject(Project, fields);
     QVariantMap contributor = exportkit::contributorFields(Project, 1);
-    contributor.insert(QStringLiteral("主要贡献"), mixedText(QStringLiteral("完成人"), paragraphs));
+    contributor.insert(QStringLiteral("主要贡献"), importkit::mixedText(QStringLiteral("完成人"), paragraphs));
     exportkit::insertRow(QStringLiteral("完成人员"), contributor);
     QVariantMap unit = exportkit::unitFields(Project, 1);
-    unit.insert(QStringLiteral("主要贡献"), mixedText(QStringLiteral("单位"), paragraphs));
+    unit.insert(QStringLiteral("主要贡献"), importkit::mixedText(QStringLiteral("单位"), paragraphs));
     exportkit::insertRow(QStringLiteral("完成单位"), unit);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
