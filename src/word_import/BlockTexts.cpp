@@ -132,6 +132,51 @@ QString trimLines(const QString& text)
     return text.mid(a, b - a);
 }
 
+QString trimEmptyParagraphs(const QString& text)
+{
+    const QString mark = QStringLiteral("\r\n");
+    QStringList paragraphs = text.split(mark);
+    const auto empty = [](const QString& p) { return trimBlanks(p).isEmpty(); };
+    while (!paragraphs.isEmpty() && empty(paragraphs.front()))
+        paragraphs.removeFirst();
+    while (!paragraphs.isEmpty() && empty(paragraphs.back()))
+        paragraphs.removeLast();
+    return paragraphs.join(mark);
+}
+
+void GatheredText::addLine(const QString& line, bool endsParagraph)
+{
+    m_text += line;
+    if (endsParagraph)
+        m_text += QStringLiteral("\r\n");
+}
+
+bool GatheredText::isEmpty() const
+{
+    return text().isEmpty();
+}
+
+QString GatheredText::text() const
+{
+    return trimEmptyParagraphs(m_text);
+}
+
+QString withoutTitleParagraph(const QString& text, const QString& title)
+{
+    const qsizetype end = text.indexOf(QStringLiteral("\r\n"));
+    QString first = trimBlanks(end < 0 ? text : text.left(end));
+    // The number in front of a title: digits and a full stop, full-width or ASCII.
+    qsizetype digits = 0;
+    while (digits < first.size() && first.at(digits).isDigit())
+        ++digits;
+    if (digits > 0 && digits < first.size() &&
+        (first.at(digits) == QLatin1Char('.') || first.at(digits) == QChar(0xFF0E)))
+        first = trimBlanks(first.mid(digits + 1));
+    if (first != title)
+        return text;
+    return end < 0 ? QString() : text.mid(end + 2);
+}
+
 QString storedCellText(const QString& selectionText)
 {
     QString t = selectionText;

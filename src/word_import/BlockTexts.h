@@ -52,6 +52,32 @@ QString before(const QString& text, const QString& marker);
 // own below a label keeps no empty lines around it.
 QString trimLines(const QString& text);
 
+// Paragraphs of a text (joined by CR LF) that are empty or hold only blanks, removed at both ends: the empty lines
+// that a form leaves to type on, and the empty paragraphs at the end of a cell, are layout, not text. The
+// paragraphs between keep their own text, blanks included.
+QString trimEmptyParagraphs(const QString& text);
+
+// A text section gathered line by line: the lines of one paragraph joined as they stand (a line that ends at a
+// soft wrap keeps its blank, a wrap adds no character), the paragraphs joined by CR LF, the form in which the
+// program stores texts of several paragraphs.
+class GatheredText
+{
+public:
+    // endsParagraph: a paragraph mark, a line break or the end of a cell follows the line.
+    void addLine(const QString& line, bool endsParagraph);
+    // Nothing but empty lines gathered so far.
+    bool isEmpty() const;
+    // The text without the empty paragraphs at both ends (trimEmptyParagraphs).
+    QString text() const;
+
+private:
+    QString m_text;
+};
+
+// A section's text without its first paragraph when that paragraph is the section's own title, alone or behind
+// its number ("4.保密要点", "3．发现、发明及创新点"): a person's text that merely holds the title's words stays.
+QString withoutTitleParagraph(const QString& text, const QString& title);
+
 // A cell's text as the selection gives it (paragraph marks "\r", line breaks "\v", the end-of-cell mark "\r\a")
 // in the form the program stores multi-line texts: lines joined by CR LF, no cell mark.
 QString storedCellText(const QString& selectionText);

@@ -5,7 +5,7 @@
 using namespace docengine;
 
 // One application certificate: from the heading, the value cells of its table, each read as its cell's first
-// paragraph. One row when the certificate names a project.
+// paragraph, and the description as the whole last cell. One row when the certificate names a project.
 void ReadCertificate(ImportContext& ctx)
 {
     static const QString Table = QStringLiteral("推广应用证明");
@@ -37,8 +37,13 @@ void ReadCertificate(ImportContext& ctx)
     fitted("新增产值", read(2));
     fitted("新增利税", read(2));
     fitted("增收节支总额", read(2));
-    // The description may stand some lines down in its cell: the empty lines before it are layout.
-    const QString description = BlockTexts::trimLines(read(1));
+    // The description: the whole last cell, every paragraph of it, without the cell's label and the seal and date
+    // lines that close it; the empty lines around it are layout.
+    QString cell;
+    ctx.step([&] { s.moveRight(Unit::Cell, 1); });
+    ctx.step([&] { cell = ctx.copyTrim(); });
+    const QString description = BlockTexts::trimLines(BlockTexts::before(
+        BlockTexts::after(cell, QStringLiteral("推广应用情况：")), QStringLiteral("应用单位（公章）")));
     ctx.step([&] { row.set(QStringLiteral("推广应用情况"), description); });
 
     if (!row.text(QStringLiteral("项目名称")).isEmpty())

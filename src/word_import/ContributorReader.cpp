@@ -95,10 +95,11 @@ void ReadContributor(ImportContext& ctx)
         ctx.step([&] { put(text); });
     }
 
-    // The contribution: every line of the cell, not cut and not trimmed.
+    // The contribution: every line of the cell, not cut and not trimmed; the empty paragraphs a form leaves in the
+    // cell around the text are not part of it.
     ctx.step([&] {
         s.moveRight(Unit::Cell, 2);
-        row.set(QStringLiteral("主要贡献"), BlockTexts::storedCellText(s.text()));
+        row.set(QStringLiteral("主要贡献"), BlockTexts::trimEmptyParagraphs(BlockTexts::storedCellText(s.text())));
     });
     blank = blank && BlockTexts::trimLines(row.text(QStringLiteral("主要贡献"))).isEmpty();
 

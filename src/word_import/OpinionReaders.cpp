@@ -27,15 +27,18 @@ bool isListHeading(const QString& line)
 
 } // namespace
 
-// Section 九: the opinion lines from two lines below the heading, joined as they stand, up to the seal line, the
-// limit hint or the heading of section 十. A line of 50 characters or more is taken alone as the whole opinion.
+// Section 九: the opinion lines from two lines below the heading, gathered paragraph by paragraph, up to the seal
+// line, the limit hint or the heading of section 十. Text typed on the seal line before the seal mark belongs to
+// the opinion.
 void ReadRecommendOpinion(ImportContext& ctx)
 {
+    static const QString Seal = QStringLiteral("推荐单位公章");
     Selection s = ctx.selection();
     ctx.step([&] { s.moveDown(Unit::Line, 1); });
     ctx.step([&] { s.homeKey(Unit::Line); });
 
-    QString opinion, line;
+    BlockTexts::GatheredText opinion;
+    QString line;
     LoopGuard guard(ctx, QStringLiteral("九、推荐单位意见"), 200);
     while (guard.next()) {
         int moved = 1;
@@ -46,24 +49,28 @@ void ReadRecommendOpinion(ImportContext& ctx)
             ctx.reportBound(QStringLiteral("九、推荐单位意见"));
             break;
         }
-        line = lineOfText(ctx);
-        if (line.size() >= 50) {
-            opinion = line;
+        TextLine read;
+        ctx.step([&] { read = readTextLine(ctx); });
+        line = read.text;
+        if (line.contains(Seal)) {
+            QString typed = BlockTexts::trimBlanks(BlockTexts::before(line, Seal));
+            if (typed.endsWith(QStringLiteral("（")) || typed.endsWith(QLatin1Char('(')))
+                typed.chop(1);
+            opinion.addLine(typed, true);
             break;
         }
-        if (line.contains(QStringLiteral("不超过600个汉字")) || line.contains(QStringLiteral("推荐单位公章")) ||
-            line.contains(QStringLiteral("附件资料目录")))
+        if (line.contains(QStringLiteral("不超过600个汉字")) || line.contains(QStringLiteral("附件资料目录")))
             break;
-        opinion += line;
+        opinion.addLine(line, read.endsParagraph);
     }
     if (line.contains(QStringLiteral("附件资料目录")))
         ctx.step([&] { s.moveUp(Unit::Line, 1); });
 
-    opinion = BlockTexts::before(opinion, QStringLiteral("推荐单位公章"));
-    opinion.replace(CellMark, QLatin1Char(' '));
+    QString text = opinion.text();
+    text.replace(CellMark, QLatin1Char(' '));
     ctx.step([&] { s.endKey(Unit::Line); });
-    // Blanks and the carriage returns of empty lines go at both ends: an empty section stores the empty text.
-    ctx.projectRow().set(QStringLiteral("推荐意见"), BlockTexts::trimLines(opinion));
+    // Blanks and empty lines go at both ends: an empty section stores the empty text.
+    ctx.projectRow().set(QStringLiteral("推荐意见"), BlockTexts::trimLines(text));
 
     // Two lines on, but never past the heading of section 十: the walk reads the line below where this stops.
     for (int i = 0; i < 2; ++i) {
@@ -78,7 +85,7 @@ void ReadRecommendOpinion(ImportContext& ctx)
     }
 }
 
-// Section 十: the list lines from two lines below the heading, trimmed and joined as they stand, up to the line of
+// Section 十: the list lines from two lines below the heading, gathered paragraph by paragraph, up to the line of
 // "十一、附件" or of the heading of section 七 or 八 (older numbering), or to the end of the document.
 void ReadMaterialList(ImportContext& ctx)
 {
@@ -89,16 +96,17 @@ void ReadMaterialList(ImportContext& ctx)
         return line.contains(QStringLiteral("十一、附件")) || line.contains(QStringLiteral("主要完成单位情况表")) ||
                line.contains(QStringLiteral("主要完成人情况表"));
     };
-    QString list, line;
+    BlockTexts::GatheredText list;
     bool stopped = false;
     LoopGuard guard(ctx, QStringLiteral("十、附件资料目录"), 2000);
     while (guard.next()) {
-        line = ImportContext::trimBlanks(lineOfText(ctx));
-        if (isStop(line)) {
+        TextLine line;
+        ctx.step([&] { line = readTextLine(ctx); });
+        if (isStop(line.text)) {
             stopped = true;
             break;
         }
-        list += line;
+        list.addLine(line.text, line.endsParagraph);
         int moved = 1;
         ctx.step([&] { moved = s.moveDown(Unit::Line, 1); });
         if (moved == 0)
@@ -108,8 +116,9 @@ void ReadMaterialList(ImportContext& ctx)
         ctx.step([&] { s.moveUp(Unit::Line, 1); });
     ctx.step([&] { s.endKey(Unit::Line); });
 
-    const qsizetype mark = list.indexOf(CellMark);
+    QString text = list.text();
+    const qsizetype mark = text.indexOf(CellMark);
     if (mark >= 0)
-        list[mark] = QLatin1Char(' ');
-    ctx.projectRow().set(QStringLiteral("资料目录"), BlockTexts::trimLines(list));
+        text[mark] = QLatin1Char(' ');
+    ctx.projectRow().set(QStringLiteral("资料目录"), BlockTexts::trimLines(text));
 }

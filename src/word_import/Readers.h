@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class ImportContext;
 
 // The section walk and the section readers of the Word import. The walk calls a reader with the selection on
@@ -38,3 +40,14 @@ void ReadCertificate(ImportContext& ctx);
 // One review sheet of each kind: a 审查表1 / 审查表2 row when its 项目名称 is not empty.
 void ReadReviewSheet1(ImportContext& ctx);
 void ReadReviewSheet2(ImportContext& ctx);
+
+// One line as the readers of text sections gather it (sections 二, 三, 九 and 十): the line that holds the
+// insertion point is selected (HomeKey, EndKey extend) and read as the selection's own text, blanks included;
+// the selection is then left collapsed at the line's end. endsParagraph tells a line that a paragraph mark, a
+// line break or the end of a cell closes from one that ends at a soft wrap and goes on in the line below.
+struct TextLine
+{
+    QString text;
+    bool endsParagraph = true;
+};
+TextLine readTextLine(ImportContext& ctx);

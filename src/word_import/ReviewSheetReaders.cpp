@@ -94,8 +94,13 @@ void ReadReviewSheet1(ImportContext& ctx)
             r.fitted(QStringLiteral("起始时间"), period.first);
             r.fitted(QStringLiteral("截止时间"), period.second.value_or(QString()));
         } else if (t.contains(QStringLiteral("对项目的主要贡献："))) {
-            // The label's cell holds the contribution and the signature line below it.
-            r.whole(QStringLiteral("主要贡献"), BlockTexts::sheet1Contribution(t));
+            // The label's cell holds the contribution and the signature line below it, as one paragraph or, once
+            // the contribution has paragraphs of its own, several: the block from the label on holds them all. Without
+            // the signature line the block has no end inside the cell, and the cell's first paragraph is taken.
+            ctx.step([&] { r.s.homeKey(Unit::Line); });
+            const QString block = r.screenBlock();
+            r.whole(QStringLiteral("主要贡献"),
+                    BlockTexts::sheet1Contribution(block.contains(QStringLiteral("本人签字：")) ? block : t));
         } else if (t.contains(QStringLiteral("所属司室意见："))) {
             ctx.step([&] { r.s.homeKey(Unit::Line); });
             ctx.step([&] { r.s.moveDown(Unit::Line, 1); });

@@ -1,3 +1,4 @@
+#include "word_import/BlockTexts.h"
 #include "word_import/ImportContext.h"
 #include "word_import/Readers.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 const QChar CellMark(7);
 
-// The line step of the text readers: one line down, the line selected, its selection text.
+// The line step of the section scan: one line down, the line selected, its selection text.
 QString lineStep(ImportContext& ctx)
 {
     ctx.selection().moveDown(Unit::Line, 1);
@@ -25,12 +26,11 @@ QString lineStep(ImportContext& ctx)
     return ctx.selectionText();
 }
 
-// Drops everything up to and including the first CR found from the second character on.
-void dropTitleParagraph(QString& text)
+// The line step of a text being gathered: one line down, the line read with its paragraph's end.
+TextLine textLineStep(ImportContext& ctx)
 {
-    const qsizetype p = text.indexOf(QLatin1Char('\r'), 1);
-    if (p >= 1)
-        text = text.mid(p + 1);
+    ctx.selection().moveDown(Unit::Line, 1);
+    return readTextLine(ctx);
 }
 
 void replaceFirstCellMark(QString& text)
@@ -109,7 +109,6 @@ public:
                                 s.moveDown(Unit::Line, 2);
                         });
                     } else {
-                        gathered.clear();
                         if (k == 1)
                             takeTable();
                         else
@@ -166,59 +165,35 @@ private:
         }
     }
 
+    // A text subsection: its lines up to the limit hint or the next subsection's title (that line is not part of
+    // it). The empty lines the form leaves to type on are layout: the text is the same whichever of them the
+    // person started on.
     void readText(int k)
     {
         const Subsection& sub = subsections()[k];
-        const auto hasNext = [&](const QString& t) {
+        const auto ends = [&](const QString& t) {
+            if (!sub.hint.isEmpty() && t.contains(sub.hint))
+                return true;
             for (const QString& n : sub.next)
                 if (t.contains(n))
                     return true;
             return false;
         };
+        BlockTexts::GatheredText gathered;
         LoopGuard guard(ctx, sub.title, 400);
         for (;;) {
-            QString line;
-            step([&] { line = lineStep(ctx); });
+            TextLine line;
+            step([&] { line = textLineStep(ctx); });
             if (!guard.next())
                 break;
-            last = line;
-            if (line.size() >= 100) {
-                gathered = line;
+            last = ImportContext::trimBlanks(line.text);
+            if (ends(last))
                 break;
-            }
-            if (k == 2) { // 发现、发明及创新点: the line is added before the end test
-                gathered += line;
-                if (line.contains(sub.hint) || hasNext(line))
-                    break;
-                continue;
-            }
-            if (k == 4) {
-                const QString joined = gathered + line;
-                if (joined.contains(sub.hint) || hasNext(joined))
-                    break;
-            } else if (line.contains(sub.hint) || hasNext(line)) {
-                break;
-            }
-            gathered += line;
+            gathered.addLine(line.text, line.endsParagraph);
         }
-        if (k == 2) {
-            const qsizetype p =
-                (gathered.indexOf(sub.hint) + 1) + (sub.next.isEmpty() ? 0 : gathered.indexOf(sub.next[0]) + 1);
-            if (p > 0)
-                gathered = p - 2 > 0 ? gathered.left(p - 2) : QString();
-        }
-        if (k == 4 ? last.contains(sub.title) : gathered.contains(sub.title))
-            dropTitleParagraph(gathered);
-        // The texts after the first stand on one of two lines kept for them; the empty one of the pair comes
-        // back as one paragraph mark before or after the text.
-        if (k >= 2) {
-            if (gathered.startsWith(QLatin1Char('\r')))
-                gathered.remove(0, 1);
-            else if (gathered.endsWith(QLatin1Char('\r')))
-                gathered.chop(1);
-        }
-        replaceFirstCellMark(gathered);
-        ctx.projectRow().set(sub.field, gathered);
+        QString text = BlockTexts::withoutTitleParagraph(gathered.text(), sub.title);
+        replaceFirstCellMark(text);
+        ctx.projectRow().set(sub.field, text);
     }
 
     // The detailed-content table becomes the project's side file, unless one lies beside the document (the run
@@ -262,39 +237,59 @@ private:
     bool taken[6] = {};
     int repeats[6] = {};
     int failures = 0;
-    QString gathered;
     QString last;
 };
 
 } // namespace
 
+// Section 二: the lines below the heading up to the heading of section 三. The form's two hint lines above the
+// text are its own, not the person's; a limit hint below the text (an older layout) ends it.
 void ReadSummary(ImportContext& ctx)
 {
-    QString gathered, last;
-    ctx.step([&] { ctx.selection().moveDown(Unit::Line, 3); });
+    static const QString TitleHint = QStringLiteral("（项目所属领域、主要内容、特点及应用推广情况等）");
+    static const QString LimitHint = QStringLiteral("不超过600个汉字");
+    static const QString NextHeading = QStringLiteral("三、项目详细技术内容及推荐理由");
+    BlockTexts::GatheredText gathered;
+    QString last;
     LoopGuard guard(ctx, QStringLiteral("二、项目简介"), 400);
     for (;;) {
-        QString line;
-        ctx.step([&] { line = lineStep(ctx); });
+        TextLine line;
+        ctx.step([&] { line = textLineStep(ctx); });
         if (!guard.next())
             break;
-        last = line;
-        if (line.size() >= 100) {
-            gathered = line;
+        last = ImportContext::trimBlanks(line.text);
+        if (last.contains(NextHeading))
+            break;
+        if (last.contains(TitleHint))
+            continue;
+        if (last.contains(LimitHint)) {
+            if (gathered.isEmpty())
+                continue;
             break;
         }
-        if (line.contains(QStringLiteral("不超过600个汉字")) ||
-            line.contains(QStringLiteral("三、项目详细技术内容及推荐理由")))
-            break;
-        gathered += line;
+        gathered.addLine(line.text, line.endsParagraph);
     }
-    if (last.contains(QStringLiteral("三、项目详细技术内容及推荐理由")))
+    if (last.contains(NextHeading))
         ctx.step([&] { ctx.selection().moveUp(Unit::Line, 1); });
-    if (last.contains(QStringLiteral("（项目所属领域、主要内容、特点及应用推广情况等）")))
-        dropTitleParagraph(gathered);
-    replaceFirstCellMark(gathered);
-    ctx.projectRow().set(QStringLiteral("项目简介"), ImportContext::trimBlanks(gathered));
+    QString text = gathered.text();
+    replaceFirstCellMark(text);
+    ctx.projectRow().set(QStringLiteral("项目简介"), ImportContext::trimBlanks(text));
     ctx.step([&] { ctx.selection().endKey(Unit::Line); });
+}
+
+TextLine readTextLine(ImportContext& ctx)
+{
+    auto s = ctx.selection();
+    ctx.selectLine();
+    TextLine line;
+    if (!s.isCollapsed())
+        line.text = s.text();
+    // Collapsed at the line's end, the selection's text is what follows the line: a paragraph mark ("\r", "\r\a"
+    // at the end of a cell) or a line break ("\v"); after a soft wrap it is the next line's first character.
+    s.endKey(Unit::Line);
+    const QString after = s.text();
+    line.endsParagraph = after.isEmpty() || after.startsWith(QLatin1Char('\r')) || after.startsWith(QLatin1Char('\v'));
+    return line;
 }
 
 void ReadDetailedContent(ImportContext& ctx)

@@ -70,11 +70,11 @@ void ReadUnit(ImportContext& ctx)
             put("邮政编码", *code);
     });
 
-    // Contribution: the whole cell.
+    // Contribution: the whole cell, without the empty paragraphs a form leaves in it around the text.
     QString contribution;
     ctx.step([&] {
         s.moveRight(Unit::Cell, 2);
-        contribution = ctx.copyTrim();
+        contribution = BlockTexts::trimEmptyParagraphs(ctx.copyTrim());
     });
     ctx.step([&] { row.set(QStringLiteral("主要贡献"), contribution); });
     texts << contribution;

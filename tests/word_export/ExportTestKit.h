@@ -50,6 +50,19 @@ inline void installTemplates(const TestProgramFolder& folder,
         buildFromScriptFile(templateSource(name), folder.filePath(QStringLiteral("doc/") + name));
 }
 
+// A blank form (the main form or its supplementary sheets) built into the folder's doc/ as the build makes it:
+// from its description, the descriptions it includes read beside it.
+inline void installForm(const TestProgramFolder& folder, const QString& name)
+{
+    const QString source = templateSource(name);
+    QFile f(source);
+    if (!f.open(QIODevice::ReadOnly))
+        QTest::qFail(qPrintable(QStringLiteral("cannot read ") + source), __FILE__, __LINE__);
+    const docengine::ScriptResult r =
+        docengine::parseDocumentScript(QString::fromUtf8(f.readAll()), QFileInfo(source).absolutePath());
+    docengine::writeDocx(r.tree, r.page, folder.filePath(QStringLiteral("doc/") + name));
+}
+
 // A certificate page laid out for the certificate filler and the certificate reader (no template file of the
 // program holds one), built into the folder's doc/; returns its path. The heading is left-aligned: the filler
 // moves down from the start of the page and must land in the first label cell.

@@ -29,15 +29,7 @@ const QString MainForm = QStringLiteral("Halvor成果奖励推荐书.doc");
 const QString Supplement = QStringLiteral("Halvor成果奖励推荐书附表.doc");
 const QString Caption = QStringLiteral("打印推荐书（空表）");
 
-// Builds a form into the folder's doc/ as the build does: from its description, includes resolved beside it.
-void installForm(const TestProgramFolder& folder, const QString& name)
-{
-    const QString source = exportkit::templateSource(name);
-    QFile f(source);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const ScriptResult r = parseDocumentScript(QString::fromUtf8(f.readAll()), QFileInfo(source).absolutePath());
-    writeDocx(r.tree, r.page, folder.filePath(QStringLiteral("doc/") + name));
-}
+using exportkit::installForm;
 
 // The lines and paragraphs of a document file, opened as a new document in an instance of its own.
 struct Content

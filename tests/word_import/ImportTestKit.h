@@ -88,6 +88,22 @@ inline QVariantMap row(const QString& table, const QString& projectNo, const QSt
     return m;
 }
 
+// A text of mixed Chinese and English paragraphs joined by CR LF, as the program stores texts. Each paragraph
+// starts with the field's name and wraps three or four times in the document's body, the wraps falling after
+// blanks between English words and between Chinese characters.
+inline QString mixedText(const QString& field, int paragraphs)
+{
+    QStringList list;
+    for (int n = 1; n <= paragraphs; ++n)
+        list.append(field +
+                    QStringLiteral("第%1段：The subgrade monitoring system records temperature and settlement data, "
+                                   "processing in several units before the results are compared with the design "
+                                   "values. 监测数据经过多个单位处理后汇总，an early-warning model flags every "
+                                   "section whose deformation exceeds the limit (2.5 mm).")
+                        .arg(n));
+    return list.join(QStringLiteral("\r\n"));
+}
+
 inline QList<QVariantMap> rows(const QString& table, const QString& projectNo)
 {
     db::Database db(MyGlobal::DatabasePath);

@@ -77,6 +77,9 @@ private Q_SLOTS:
     void postCodes_data();
     void postCodes();
     void splits();
+    void titleParagraph_data();
+    void titleParagraph();
+    void gatheredText();
 
     void fullFixtureContributors();
     void fullFixtureUnits();
@@ -165,6 +168,47 @@ void TestImportBlocks::splits()
     QCOMPARE(pair(BlockTexts::splitAtTo(QStringLiteral("2001.03"))), (QStringList{"2001.03", "<none>"}));
     QCOMPARE(BlockTexts::storedCellText(QStringLiteral("甲\r乙\v丙\r\a")), QStringLiteral("甲\r\n乙\r\n丙"));
     QCOMPARE(BlockTexts::trimLines(QStringLiteral("\r\n\r\n 意见 \r\n")), QStringLiteral("意见"));
+}
+
+void TestImportBlocks::titleParagraph_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    const QString secret = QStringLiteral("保密要点");
+    QTest::newRow("a text that names the title stays")
+        << secret << QStringLiteral("本项目的保密要点是参数。\r\n第二段。") << QStringLiteral("本项目的保密要点是参数。\r\n第二段。");
+    QTest::newRow("the title after a colon stays")
+        << secret << QStringLiteral("保密要点：参数。") << QStringLiteral("保密要点：参数。");
+    QTest::newRow("the numbered title goes") << secret << QStringLiteral("4.保密要点\r\n参数。") << QStringLiteral("参数。");
+    QTest::newRow("full-width full stop") << QStringLiteral("发现、发明及创新点")
+                                          << QStringLiteral("3．发现、发明及创新点\r\n创新点一。")
+                                          << QStringLiteral("创新点一。");
+    QTest::newRow("the title alone") << secret << secret << QString();
+}
+
+void TestImportBlocks::titleParagraph()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    QCOMPARE(BlockTexts::withoutTitleParagraph(text, title), kept);
+}
+
+void TestImportBlocks::gatheredText()
+{
+    // A soft wrap joins its lines as they stand; a paragraph's end is CR LF; empty paragraphs at the ends go.
+    BlockTexts::GatheredText t;
+    t.addLine(QString(), true);
+    QVERIFY(t.isEmpty());
+    t.addLine(QStringLiteral("processing in "), false);
+    t.addLine(QStringLiteral("several units"), true);
+    t.addLine(QStringLiteral("  "), true);
+    t.addLine(QStringLiteral("乙 "), true);
+    t.addLine(QString(), true);
+    QVERIFY(!t.isEmpty());
+    QCOMPARE(t.text(), QStringLiteral("processing in several units\r\n  \r\n乙 "));
+    QCOMPARE(BlockTexts::trimEmptyParagraphs(QStringLiteral("\r\n 甲\r\n\r\n")), QStringLiteral(" 甲"));
 }
 
 // --- Contributor blocks ---------------------------------------------------------------------------------------

@@ -66,7 +66,7 @@ void TestImportLateRows::fullProject()
              qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
 
     const QVariantMap p = importkit::row(QStringLiteral("申报书"), NewNumber);
-    QCOMPARE(p.value(QStringLiteral("推荐意见")).toString(), QStringLiteral("同意推荐。建议授予一等奖。"));
+    QCOMPARE(p.value(QStringLiteral("推荐意见")).toString(), QStringLiteral("同意推荐。\r\n建议授予一等奖。"));
     QCOMPARE(p.value(QStringLiteral("资料目录")).toString(), QStringLiteral("1.鉴定证书；2.应用证明。"));
 
     QList<QVariantMap> people = importkit::rows(QStringLiteral("完成人员"), NewNumber);

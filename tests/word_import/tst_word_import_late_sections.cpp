@@ -104,8 +104,8 @@ void TestImportLateSections::fullFixtureOpinionAndList()
 
     QVERIFY(r.toHeading(OpinionHeading));
     r.read(ReadRecommendOpinion, 9);
-    // The lines of the opinion's paragraphs are joined as they stand.
-    QCOMPARE(field(r.ctx.projectRow(), "推荐意见"), QStringLiteral("同意推荐。建议授予一等奖。"));
+    // The opinion's paragraphs come back as stored, joined by CR LF.
+    QCOMPARE(field(r.ctx.projectRow(), "推荐意见"), QStringLiteral("同意推荐。\r\n建议授予一等奖。"));
     QCOMPARE(r.nextLine(), QString());
     QCOMPARE(r.nextLine(), ListHeading);
     r.read(ReadMaterialList, 10);
@@ -128,17 +128,18 @@ void TestImportLateSections::opinion_data()
     QTest::newRow("two lines and the seal")
         << QStringList{QStringLiteral("同意推荐。"), QStringLiteral("建议一等奖。"), seal, date, QString(),
                        QStringLiteral("下一行")}
-        << QStringLiteral("同意推荐。建议一等奖。") << QStringLiteral("下一行");
-    QTest::newRow("a line of 60 is the whole opinion")
-        << QStringList{QStringLiteral("甲"), QStringLiteral("乙"), a60,
-                       QStringLiteral("丙"), QStringLiteral("丁"), QStringLiteral("戊")}
-        << a60 << QStringLiteral("戊");
+        << QStringLiteral("同意推荐。\r\n建议一等奖。") << QStringLiteral("下一行");
+    // However long a line, it is one of the opinion's lines: a long line never stands for the whole opinion.
+    QTest::newRow("a line of 60 is gathered with the others")
+        << QStringList{QStringLiteral("甲"), QStringLiteral("乙"), a60, QStringLiteral("丙"), seal, date,
+                       QStringLiteral("戊")}
+        << QStringLiteral("甲\r\n乙\r\n") + a60 + QStringLiteral("\r\n丙") << QStringLiteral("戊");
     QTest::newRow("49 characters are gathered")
-        << QStringList{a49, QStringLiteral("乙"), seal, date, QString(), QString()} << a49 + QStringLiteral("乙")
-        << QString();
-    QTest::newRow("50 characters are the opinion")
-        << QStringList{QStringLiteral("甲"), a50, seal, date, QStringLiteral("下一行")} << a50
-        << QStringLiteral("下一行");
+        << QStringList{a49, QStringLiteral("乙"), seal, date, QString(), QString()}
+        << a49 + QStringLiteral("\r\n乙") << QString();
+    QTest::newRow("50 characters are gathered")
+        << QStringList{QStringLiteral("甲"), a50, seal, date, QStringLiteral("下一行")}
+        << QStringLiteral("甲\r\n") + a50 << QStringLiteral("下一行");
     QTest::newRow("seal inside a long line")
         << QStringList{QStringLiteral("同意 ") +
                            QString(50, QLatin1Char('x')).replace(20, 6, QStringLiteral("推荐单位公章")),
@@ -188,7 +189,7 @@ void TestImportLateSections::opinionDocumentEnds()
     Reading r(folder, doc);
     QVERIFY(r.toHeading(OpinionHeading));
     r.read(ReadRecommendOpinion, 9);
-    QCOMPARE(field(r.ctx.projectRow(), "推荐意见"), QStringLiteral("同意推荐。"));
+    QCOMPARE(field(r.ctx.projectRow(), "推荐意见"), QStringLiteral("同意\r\n推荐。"));
     QCOMPARE(titlesOf(folder.dialogs), QStringList{QStringLiteral("Word—>数据库：Page9")});
     QCOMPARE(r.ctx.failureCount(), 0);
 }
@@ -203,7 +204,7 @@ void TestImportLateSections::materialList_data()
     QTest::newRow("two items and 十一") << ListHeading
                                         << QStringList{QStringLiteral("1.鉴定证书；"), QStringLiteral(" 2.应用证明。 "),
                                                        QStringLiteral("十一、附件")}
-                                        << QStringLiteral("1.鉴定证书；2.应用证明。") << QStringLiteral("十一、附件")
+                                        << QStringLiteral("1.鉴定证书；\r\n 2.应用证明。") << QStringLiteral("十一、附件")
                                         << false;
     QTest::newRow("older numbering, section 七 after")
         << QStringLiteral("六、资料目录")
@@ -213,15 +214,15 @@ void TestImportLateSections::materialList_data()
         << ListHeading
         << QStringList{QStringLiteral("鉴定证书"), QStringLiteral("应用证明"), QStringLiteral("鉴定证书副本"),
                        QStringLiteral("十一、附件")}
-        << QStringLiteral("鉴定证书应用证明鉴定证书副本") << QStringLiteral("十一、附件") << false;
+        << QStringLiteral("鉴定证书\r\n应用证明\r\n鉴定证书副本") << QStringLiteral("十一、附件") << false;
     QTest::newRow("an empty line between items")
         << ListHeading
         << QStringList{QStringLiteral("鉴定证书"), QString(), QStringLiteral("应用证明"), QStringLiteral("十一、附件")}
-        << QStringLiteral("鉴定证书\r应用证明") << QStringLiteral("十一、附件") << false;
+        << QStringLiteral("鉴定证书\r\n\r\n应用证明") << QStringLiteral("十一、附件") << false;
     QTest::newRow("the list ends with the document")
         << ListHeading
         << QStringList{QStringLiteral("鉴定证书"), QStringLiteral("应用证明"), QStringLiteral("鉴定证书")}
-        << QStringLiteral("鉴定证书应用证明鉴定证书") << QStringLiteral("鉴定证书") << false;
+        << QStringLiteral("鉴定证书\r\n应用证明\r\n鉴定证书") << QStringLiteral("鉴定证书") << false;
 }
 
 void TestImportLateSections::materialList()

@@ -308,15 +308,16 @@ void TestImportReaders::basicInfoHeaderForms()
 
 void TestImportReaders::textSectionsByTheirTitles()
 {
-    // Section 二 from its fourth line to the limit hint; section 三's subsections in another order, one of them
-    // missing, one title repeated (the line after the repeat is passed over).
+    // Section 二 below the form's two hint lines, up to a limit hint after the text; section 三's subsections in
+    // another order, one of them missing, one title repeated (the line after the repeat is passed over).
     TestProgramFolder folder;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("texts.docx"));
     importkit::writeDocument(QStringLiteral("default font=宋体 size=10.5\n"
                                             "p | 成果奖励\n"
                                             "p | 二、项目简介\n"
-                                            "p | 不读一\np | 不读二\np | 不读三\n"
+                                            "p | （项目所属领域、主要内容、特点及应用推广情况等）\n"
+                                            "p | （不超过600个汉字）\np |\n"
                                             "p | 第一行。\np | 第二行。\n"
                                             "p | （不超过600个汉字）\n"
                                             "p | 三、项目详细技术内容及推荐理由\n"
@@ -337,13 +338,13 @@ void TestImportReaders::textSectionsByTheirTitles()
     Reading r(path, folder.dialogs);
     QVERIFY(r.toHeading(QStringLiteral("二、项目简介")));
     ReadSummary(*r.ctx);
-    QCOMPARE(r.ctx->projectRow().text(QStringLiteral("项目简介")), QStringLiteral("第一行。第二行。"));
+    QCOMPARE(r.ctx->projectRow().text(QStringLiteral("项目简介")), QStringLiteral("第一行。\r\n第二行。"));
     QCOMPARE(r.walkLine(), QStringLiteral("三、项目详细技术内容及推荐理由"));
     ReadDetailedContent(*r.ctx);
     QCOMPARE(r.walkLine(), QStringLiteral("四、本项目曾获奖励情况"));
     const ImportRow& row = r.ctx->projectRow();
     QCOMPARE(row.text(QStringLiteral("保密要点")), QStringLiteral("要点文字。"));
-    QCOMPARE(row.text(QStringLiteral("立项背景")), QStringLiteral("背景一。背景二。"));
+    QCOMPARE(row.text(QStringLiteral("立项背景")), QStringLiteral("背景一。\r\n背景二。"));
     QCOMPARE(row.text(QStringLiteral("应用效益")), QStringLiteral("效益文字。"));
     QVERIFY(!row.has(QStringLiteral("发现发明")));
     QVERIFY(!row.has(QStringLiteral("综合比较")));

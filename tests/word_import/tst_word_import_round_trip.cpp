@@ -13,6 +13,12 @@ namespace {
 const QString Project = QStringLiteral("202311001");
 const QString NewNumber = QStringLiteral("NEW2023");
 
+// The free texts of a project that the export writes and the import reads back: the project's own, a
+// contributor's and a unit's.
+const QStringList ProjectTexts{QStringLiteral("项目简介"), QStringLiteral("立项背景"), QStringLiteral("发现发明"),
+                               QStringLiteral("保密要点"), QStringLiteral("综合比较"), QStringLiteral("应用效益"),
+                               QStringLiteral("推荐意见"), QStringLiteral("资料目录")};
+
 } // namespace
 
 class TestImportRoundTrip : public QObject
@@ -27,6 +33,8 @@ private Q_SLOTS:
     void fullProject();
     void projectWithoutChildRows();
     void detailTableBecomesSideFile();
+    void textsComeBackAsStored_data();
+    void textsComeBackAsStored();
 
 private:
     QString makeDocument(TestProgramFolder& folder, const QTemporaryDir& dir, bool grassroots, bool writer);
@@ -118,13 +126,13 @@ void TestImportRoundTrip::fullProject()
     QCOMPARE(p.value(QStringLiteral("投资额3")).toDouble(), 2.5);
     QCOMPARE(text("起始时间"), QStringLiteral("2004-03-01")); // the document holds year and month
     QCOMPARE(text("截止时间"), QStringLiteral("2006-12-01"));
-    // The texts: lines joined as read.
-    QCOMPARE(text("项目简介"), QStringLiteral("简介第一段，说明项目所属领域。简介第二段，说明主要内容与特点。"));
-    QCOMPARE(text("立项背景"), QStringLiteral("背景第一段。背景第二段，说明存在的问题。"));
-    QCOMPARE(text("发现发明"), QStringLiteral("创新点一：监测方法。创新点二：预警模型。"));
+    // The texts: as stored, their paragraphs joined by CR LF.
+    QCOMPARE(text("项目简介"), QStringLiteral("简介第一段，说明项目所属领域。\r\n简介第二段，说明主要内容与特点。"));
+    QCOMPARE(text("立项背景"), QStringLiteral("背景第一段。\r\n背景第二段，说明存在的问题。"));
+    QCOMPARE(text("发现发明"), QStringLiteral("创新点一：监测方法。\r\n创新点二：预警模型。"));
     QCOMPARE(text("保密要点"), QStringLiteral("监测算法的参数。"));
-    QCOMPARE(text("综合比较"), QStringLiteral("与国外同类技术相比，精度更高。成本更低。"));
-    QCOMPARE(text("应用效益"), QStringLiteral("已在三条线路推广应用。节约维修费用。"));
+    QCOMPARE(text("综合比较"), QStringLiteral("与国外同类技术相比，精度更高。\r\n成本更低。"));
+    QCOMPARE(text("应用效益"), QStringLiteral("已在三条线路推广应用。\r\n节约维修费用。"));
 
     // The list tables: four rows each, dates narrowed.
     const auto awards = importkit::rows(QStringLiteral("曾获奖励情况"), NewNumber);
@@ -256,6 +264,59 @@ void TestImportRoundTrip::detailTableBecomesSideFile()
                      qPrintable(out + QString::fromUtf8(py.readAllStandardError())));
         }
     }
+}
+
+void TestImportRoundTrip::textsComeBackAsStored_data()
+{
+    // Every free text of the project holds the same number of paragraphs.
+    QTest::addColumn<int>("paragraphs");
+    QTest::addColumn<QString>("secret"); // 保密要点 of its own
+    QTest::newRow("one paragraph") << 1 << QString();
+    QTest::newRow("two paragraphs") << 2 << QString();
+    QTest::newRow("three paragraphs") << 3 << QString();
+    QTest::newRow("保密要点 naming itself")
+        << 2 << QStringLiteral("本项目的保密要点是监测算法的参数。\r\nThe 保密要点 are the model's parameters.");
+}
+
+void TestImportRoundTrip::textsComeBackAsStored()
+{
+    // Exported and imported back, each text is the stored value: blanks at the wraps kept, paragraphs joined by
+    // CR LF, nothing before or after them.
+    QFETCH(int, paragraphs);
+    QFETCH(QString, secret);
+    TestProgramFolder folder;
+    exportkit::installTemplates(folder);
+    QVariantMap fields = exportkit::fullProjectFields();
+    for (const QString& f : ProjectTexts)
+        fields.insert(f, importkit::mixedText(f, paragraphs));
+    if (!secret.isEmpty())
+        fields.insert(QStringLiteral("保密要点"), secret);
+    insertProject(Project, fields);
+    QVariantMap contributor = exportkit::contributorFields(Project, 1);
+    contributor.insert(QStringLiteral("主要贡献"), importkit::mixedText(QStringLiteral("完成人"), paragraphs));
+    exportkit::insertRow(QStringLiteral("完成人员"), contributor);
+    QVariantMap unit = exportkit::unitFields(Project, 1);
+    unit.insert(QStringLiteral("主要贡献"), importkit::mixedText(QStringLiteral("单位"), paragraphs));
+    exportkit::insertRow(QStringLiteral("完成单位"), unit);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
+    QVERIFY(importkit::exportToFile(folder, Project, false, path));
+    execSql(QStringLiteral("DELETE FROM \"申报书\""));
+    folder.dialogs.clear();
+
+    importkit::runImport(folder, path);
+
+    QVERIFY2(folder.dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project),
+             qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
+    const QVariantMap p = importkit::row(QStringLiteral("申报书"), Project);
+    for (const QString& f : ProjectTexts)
+        QCOMPARE(p.value(f).toString(), fields.value(f).toString());
+    const auto people = importkit::rows(QStringLiteral("完成人员"), Project);
+    QCOMPARE(people.size(), 1);
+    QCOMPARE(people[0].value(QStringLiteral("主要贡献")).toString(), contributor.value(QStringLiteral("主要贡献")));
+    const auto units = importkit::rows(QStringLiteral("完成单位"), Project);
+    QCOMPARE(units.size(), 1);
+    QCOMPARE(units[0].value(QStringLiteral("主要贡献")).toString(), unit.value(QStringLiteral("主要贡献")));
 }
 
 QTEST_MAIN(TestImportRoundTrip)
