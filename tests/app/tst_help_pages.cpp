@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -78,10 +79,11 @@ bool reachable(QAction* action, QWidget* frame)
     return false;
 }
 
-// What the user reads for an item: its text without the accelerator mark.
+// What the user reads for an item: its text without its accelerator, written "(&X)" or as a marked letter.
 QString shownText(const QAction* action)
 {
-    return QString(action->text()).remove(QLatin1Char('&')).trimmed();
+    static const QRegularExpression accelerator(QStringLiteral("\\s*\\(&[^)]\\)"));
+    return QString(action->text()).remove(accelerator).remove(QLatin1Char('&')).trimmed();
 }
 
 // Every link target and every anchor name of a document, in the order they stand.
