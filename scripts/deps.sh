@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, when any is missing.
+# Installs the Debian packages that are missing.
+#   bash scripts/deps.sh            everything: building and running the program, the tests, the sanitizer and
+#                                   fuzzer builds, the benchmarks (what scripts/test.sh and .ci/run need)
+#   bash scripts/deps.sh --program  only what building and running the program needs (scripts/run.sh)
 set -euo pipefail
-packages=(
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+program=(
+    # compilers and build tools
+    build-essential cmake ninja-build pkg-config
+    # Qt (moc and rcc come with the dev tools; Qt's CMake files ask for the OpenGL headers)
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # the database, the document archives, the spreadsheets
     libsqlite3-dev libzip-dev libxlsxwriter-dev zlib1g-dev
-    libbenchmark-dev
+    # at run time: the Chinese face of the interface and Qt's own texts in Chinese
     fonts-wqy-microhei qt6-translations-l10n
+)
+extras=(
+    # the sanitizer and fuzzer builds, with the symbolizer that turns their findings' addresses into names
+    clang libclang-rt-14-dev llvm
+    # the benchmarks
+    libbenchmark-dev
     # independent readers, writers and peers that the tests and benchmarks run against
     libreoffice-writer-nogui poppler-utils gdal-bin sqlite3
     python3-docx python3-openpyxl python3-xlsxwriter python3-dbf python3-dbfread
 )
+case "${1:-}" in
+"") packages=("${program[@]}" "${extras[@]}") ;;
+--program) packages=("${program[@]}") ;;
+*) echo "usage: $0 [--program]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

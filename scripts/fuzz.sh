@@ -27,6 +27,8 @@ mkdir -p "build-fuzz/$corpus"
 # The tests run without leak checks (Qt keeps caches until exit); the fuzzer checks leaks per input.
 env "$corpus_env=$PWD/build-fuzz/$corpus" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
     "build-fuzz/tests/$seeds" >/dev/null
+# A finding names functions, files and lines rather than bare addresses (scripts/deps.sh installs llvm).
+export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer)}"
 cd build-fuzz
 QT_QPA_PLATFORM=offscreen "./$fuzzer" -max_total_time="$seconds" \
     -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" -print_final_stats=1 "$corpus"

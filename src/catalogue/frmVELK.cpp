@@ -227,10 +227,10 @@ void frmVELK::buildControls()
     // Hidden menus: each item clicks the button of the same name, so it is available exactly when that is.
     m_menuBar = new QMenuBar(this);
     m_menuBar->hide();
-    const auto item = [this](QMenu* menu, const QString& caption, const char* name, QPushButton* target) {
+    const auto item = [](QMenu* menu, const QString& caption, const char* name, QPushButton* target) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, target, &QPushButton::click);
+        QObject::connect(a, &QAction::triggered, target, &QPushButton::click);
         return a;
     };
     mnuFile = m_menuBar->addMenu(QStringLiteral("&F 文件"));

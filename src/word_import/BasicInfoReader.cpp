@@ -276,7 +276,7 @@ private:
         }
         if (!found)
             return;
-        for (const QString field : {QStringLiteral("起始时间"), QStringLiteral("截止时间")})
+        for (const QString& field : {QStringLiteral("起始时间"), QStringLiteral("截止时间")})
             ctx.step([&] {
                 const QString text = ImportContext::trimBlanks(afterColon(ctx.cellRead()));
                 row.set(field, dateValue(ImportContext::importDate(text)));
