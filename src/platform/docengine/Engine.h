@@ -204,6 +204,9 @@ LoadedFile readDocumentBytes(const QString& path, const QByteArray& bytes);
 // doc is then to be thrown away. The worker has ended when this returns or throws.
 PageSetup buildDocumentBytes(const QString& path, const QByteArray& bytes, QTextDocument* doc);
 
+// Keeps a template read from these bytes for Documents::add (the last few templates read are kept).
+void keepTemplate(const QByteArray& bytes, const LoadedFile& file);
+
 bool headless();
 
 } // namespace docengine

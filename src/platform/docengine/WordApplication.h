@@ -157,6 +157,16 @@ public:
     // The dialogs the document windows ask their questions with (null: the real ones).
     static void setDialogs(Dialogs* dialogs);
 
+    // Makes ready, before a session's first run, what such a run does once: on a worker thread the archive library
+    // is loaded and the templates are read (kept as Documents::add keeps a template it has read: a file whose bytes
+    // have changed since is read again at use); on this thread, one small step at a time while the event loop runs,
+    // the document windows a run shows are made and kept, and the fonts of the first template's first page are
+    // loaded by drawing it off the screen (not in headless mode). Returns at once; a later call adds what it names
+    // that no earlier one did. Call it from the GUI thread once the program's main window has painted.
+    static void prepare(const QStringList& templatePaths = {});
+    // Nothing that prepare() was asked for is left to do.
+    static bool isPrepared();
+
 private:
     explicit WordApplication(std::shared_ptr<ApplicationImpl> d);
     std::shared_ptr<ApplicationImpl> d;
