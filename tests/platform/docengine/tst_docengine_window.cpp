@@ -374,6 +374,37 @@ private Q_SLOTS:
         QCOMPARE(text->lastBlock().text(), QStringLiteral("末段"));
     }
 
+    // Prepared before a session's first run: the templates are read and windows are made and kept for the documents
+    // a run shows. A template whose file has changed since it was prepared is read again when a run uses it, and
+    // one that is missing is reported by the run as ever.
+    void preparedTemplateIsCheckedAgainAtUse()
+    {
+        const QString path = fixture::write(m_dir, QStringLiteral("prepared.dot"), QStringLiteral("p | 准备时的内容\n"));
+        const QString gone = m_dir.filePath(QStringLiteral("gone.dot"));
+        QFile::copy(path, gone);
+        WordApplication::prepare({path, gone});
+        QVERIFY(QTest::qWaitFor([] { return WordApplication::isPrepared(); }, 10000));
+        QList<DocumentWindow*> kept;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dw = qobject_cast<DocumentWindow*>(w); dw && !dw->isVisible())
+                kept.append(dw);
+        QVERIFY(kept.size() >= 2);
+
+        fixture::write(m_dir, QStringLiteral("prepared.dot"), QStringLiteral("p | 改过的内容\np | 第二段\n"));
+        QVERIFY(QFile::remove(gone));
+        WordApplication word;
+        word.setVisible(true);
+        Document doc = word.documents().add(path);
+        QCOMPARE(doc.paragraphs(), (QStringList{QStringLiteral("改过的内容"), QStringLiteral("第二段")}));
+        QVERIFY(kept.contains(windowOf(doc.name())));
+        try {
+            word.documents().add(gone);
+            QFAIL("a missing template was opened");
+        } catch (const WordError& e) {
+            QCOMPARE(e.number(), int(WordError::FileNotFound));
+        }
+    }
+
     // A key pressed before the layout of a long document has reached its end types at the run's insertion point; a
     // click puts the insertion point where it lands, and the program's selection follows.
     void inputBeforeTheLayoutEndsActsAtTheRightPlace()
