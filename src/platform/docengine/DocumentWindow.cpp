@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -153,6 +155,15 @@ bool DocumentWindow::prepareKept()
     w->create();
     QImage frame(w->size(), QImage::Format_ARGB32_Premultiplied);
     w->render(&frame);
+    // The backing store is sized and its memory touched now: the first painting of a shown window paid for both.
+    if (QBackingStore* store = w->backingStore()) {
+        const QRect all(QPoint(), w->size());
+        store->resize(w->size());
+        store->beginPaint(all);
+        if (QPaintDevice* device = store->paintDevice())
+            QPainter(device).fillRect(all, w->palette().window());
+        store->endPaint();
+    }
     parked().append(w);
     return true;
 }
