@@ -153,8 +153,6 @@ bool DocumentWindow::prepareKept()
     auto* w = new DocumentWindow(nullptr);
     w->resize(900, 700);
     w->create();
-    QImage frame(w->size(), QImage::Format_ARGB32_Premultiplied);
-    w->render(&frame);
     // The backing store is sized and its memory touched now: the first painting of a shown window paid for both.
     if (QBackingStore* store = w->backingStore()) {
         const QRect all(QPoint(), w->size());
@@ -400,9 +398,10 @@ void DocumentWindow::handOver(int anchor, int position)
     m_layoutReach = 0;
     textEdit->verticalScrollBar()->setValue(0); // a window kept from another document may have been scrolled
     textEdit->horizontalScrollBar()->setValue(0);
-    continueHandOver();
+    if (m_doc->doc()->characterCount() <= kLayoutStepChars)
+        continueHandOver(); // short: laid out whole now
     if (m_handOver)
-        m_layoutSteps->start();
+        m_layoutSteps->start(); // the first step after the window's first painting
 }
 
 void DocumentWindow::continueHandOver()

@@ -50,8 +50,8 @@ public:
 
     static void setDialogs(Dialogs* dialogs);
     static Dialogs& dialogs();
-    // Makes one more window to keep for the next document shown, its platform window made and its frame drawn off
-    // the screen once, while fewer are kept than can be; false when none was wanted.
+    // Makes one more window to keep for the next document shown, with its platform window and its backing store,
+    // while fewer are kept than can be; false when none was wanted.
     static bool prepareKept();
 
     // Shows the engine's selection (coalesced: applied when the event loop next runs).

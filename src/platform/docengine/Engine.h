@@ -89,7 +89,7 @@ public:
     DocumentWindow* window() const;
     void syncFromWindow(int anchor, int position);
     // The window's view while the program drives the document: its layout swapped for one that lays out
-    // nothing, its commands disabled; resumed, it lays the whole document out once.
+    // nothing, its commands disabled; resumed, it lays the whole document out once, from the start in steps.
     bool viewSuspended() const { return m_viewSuspended; }
     void suspendView();
     void resumeView();
