@@ -2,15 +2,154 @@
 
 // main() of the benchmarks that show the program's windows: Google Benchmark inside an application on the offscreen
 // platform, so that windows are made, shown and laid out as on a desktop without needing one.
+//
+// A user meets a job first in a fresh process: nothing read, parsed, loaded or made yet. Every window benchmark
+// reports that first run beside the median of its repeats. A benchmark registers the job's run in a fresh process
+// under a name, at namespace scope:
+//
+//     const windowbench::FreshJob exportJob("export", [](const QStringList& args) {
+//         ... open the program folder args[0], show the window, click, time it ...
+//         return windowbench::Values{{"ms", elapsed}};
+//     });
+//
+// and asks for it with windowbench::freshRuns("export", {folder}, n): the benchmark program is started again n times,
+// with the job's name in VELK_BENCH_FRESH_JOB and args as its arguments; such a child runs the job once, without
+// Google Benchmark, prints what the job returned ("name value" lines) and ends. The program folder is made by the
+// parent beforehand (TestProgramFolder::useExisting in the child), so that nothing of making it is warm in the child.
+// windowbench::report() puts first run, median and the ratios to the peer into the benchmark's counters.
 
 #include <QApplication>
+#include <QHash>
+#include <QProcess>
+#include <QStringList>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
+
+namespace windowbench {
+
+using Values = QHash<QString, double>;
+using Job = std::function<Values(const QStringList& args)>;
+
+inline QHash<QString, Job>& jobs()
+{
+    static QHash<QString, Job> all;
+    return all;
+}
+
+// Registers a job that a fresh process runs once.
+struct FreshJob
+{
+    FreshJob(const char* name, Job job) { jobs().insert(QString::fromLatin1(name), std::move(job)); }
+};
+
+inline double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The values of one named entry over runs (those that reported it).
+inline QList<double> column(const QList<Values>& runs, const QString& name)
+{
+    QList<double> out;
+    for (const Values& v : runs)
+        if (v.contains(name))
+            out.append(v.value(name));
+    return out;
+}
+
+// Runs the job `runs` times, each in a fresh process of this program; the values of the runs that ended well.
+inline QList<Values> freshRuns(const QString& job, const QStringList& args, int runs)
+{
+    QList<Values> out;
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELK_BENCH_FRESH_JOB"), job);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A profiler can be put in front of the child: VELK_BENCH_FRESH_WRAPPER="perf record -g -o first.data --".
+        QStringList command = qEnvironmentVariable("VELK_BENCH_FRESH_WRAPPER").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        command << QCoreApplication::applicationFilePath() << args;
+        p.start(command.takeFirst(), command);
+        if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            continue;
+        Values v;
+        for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> parts = line.trimmed().split(' ');
+            if (parts.size() == 2)
+                v.insert(QString::fromUtf8(parts[0]), parts[1].toDouble());
+        }
+        if (v.contains(QStringLiteral("ms")))
+            out.append(v);
+    }
+    return out;
+}
+
+// How many fresh processes a benchmark starts: VELK_BENCH_FRESH_RUNS, else the given default.
+inline int freshRunCount(int fallback)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("VELK_BENCH_FRESH_RUNS", &ok);
+    return ok && n > 0 ? n : fallback;
+}
+
+// What a window benchmark reports: our first runs (one per fresh process) and repeats, and the peer's, in ms.
+struct Figures
+{
+    QList<double> first;
+    QList<double> repeats;
+    QList<double> peerFirst;
+    QList<double> peerRepeats;
+};
+
+// Counters: first_ms (median of the fresh processes' first runs) and first_max_ms, median_ms (of the repeats), the
+// peer's peer_first_ms and peer_median_ms, and first_ratio, median_ratio (ours / peer's).
+inline void report(benchmark::State& state, const Figures& f)
+{
+    if (!f.first.isEmpty()) {
+        state.counters["first_ms"] = median(f.first);
+        state.counters["first_max_ms"] = *std::max_element(f.first.begin(), f.first.end());
+    }
+    state.counters["median_ms"] = median(f.repeats);
+    if (!f.peerFirst.isEmpty() && median(f.peerFirst) > 0) {
+        state.counters["peer_first_ms"] = median(f.peerFirst);
+        if (!f.first.isEmpty())
+            state.counters["first_ratio"] = median(f.first) / median(f.peerFirst);
+    }
+    if (!f.peerRepeats.isEmpty() && median(f.peerRepeats) > 0) {
+        state.counters["peer_median_ms"] = median(f.peerRepeats);
+        state.counters["median_ratio"] = median(f.repeats) / median(f.peerRepeats);
+    }
+}
+
+// The child's side: runs the job named by VELK_BENCH_FRESH_JOB with the program's arguments, prints its values.
+inline int runFreshJob(const QString& name)
+{
+    const auto it = jobs().constFind(name);
+    if (it == jobs().constEnd())
+        return 2;
+    const Values values = (*it)(QCoreApplication::arguments().mid(1));
+    for (auto v = values.begin(); v != values.end(); ++v)
+        std::printf("%s %.3f\n", v.key().toUtf8().constData(), v.value());
+    std::fflush(stdout);
+    return values.contains(QStringLiteral("ms")) ? 0 : 1;
+}
+
+} // namespace windowbench
 
 #define VELK_WINDOW_BENCHMARK_MAIN()                                                                                   \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                                       \
         QApplication app(argc, argv);                                                                                  \
+        if (const QString job = qEnvironmentVariable("VELK_BENCH_FRESH_JOB"); !job.isEmpty())                          \
+            return windowbench::runFreshJob(job);                                                                      \
         benchmark::Initialize(&argc, argv);                                                                            \
         benchmark::RunSpecifiedBenchmarks();                                                                           \
         benchmark::Shutdown();                                                                                         \

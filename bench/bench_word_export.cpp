@@ -3,19 +3,26 @@
 //
 // BM_ExportFullProject runs the engine without windows. BM_ExportShown is what the user waits for: the export
 // window shown, the click on 转换, the document window shown, until the run has ended and the window shows the
-// document. With VELK_PEERS set to the folder of the peers, the same benchmark runs peer_export.py on the same
-// program folder (python-docx filling the same templates with the same project) and records its in-process
-// median and the ratio ours / peer's. The argument is the number of contributors.
+// document. It reports the first export of a session (a fresh process of this program per run, see
+// WindowBenchMain.h) beside the median of the repeats in one process. With VELK_PEERS set to the folder of the
+// peers, each fresh process is paired with a run of peer_export.py on the same program folder (python-docx filling
+// the same templates with the same project; its first in-process run and the median of five) and the counters hold
+// both sides and the ratios ours / peer's. The argument is the number of contributors.
 #include "../tests/word_export/ExportTestKit.h"
 
 #include "platform/docengine/DocumentWindow.h"
+#include "word_import/frmWordToDbs.h"
 #include "WindowBenchMain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -31,22 +38,85 @@ void fillProject(TestProgramFolder& folder, int contributors)
     exportkit::writeSideFiles(folder, Project);
 }
 
-// The peer's in-process median over repeat runs, in milliseconds; 0 when no peer is configured or it failed.
-double peerMillis(const TestProgramFolder& folder, int repeat)
+// The peer's in-process times over repeat runs in one fresh Python process, in milliseconds: its first run and the
+// median; empty when no peer is configured or it failed.
+std::optional<std::pair<double, double>> peerMillis(const QString& folder, int repeat)
 {
     const QString peers = qEnvironmentVariable("VELK_PEERS");
     if (peers.isEmpty())
-        return 0;
+        return std::nullopt;
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {peers + QStringLiteral("/peer_export.py"), folder.path(), folder.filePath(QStringLiteral("peer.docx")),
-             QString::number(repeat)});
+    p.start(QStringLiteral("/usr/bin/python3"), {peers + QStringLiteral("/peer_export.py"), folder,
+                                                 QDir(folder).filePath(QStringLiteral("peer.docx")),
+                                                 QString::number(repeat)});
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        return 0;
+        return std::nullopt;
     const auto m =
         QRegularExpression(QStringLiteral("inproc_ms ([0-9.]+) ([0-9.]+)")).match(QString::fromUtf8(p.readAll()));
-    return m.hasMatch() ? m.captured(2).toDouble() : 0;
+    if (!m.hasMatch())
+        return std::nullopt;
+    return std::pair{m.captured(1).toDouble(), m.captured(2).toDouble()};
 }
+
+// The export window as the user has it before the click: shown, the year's projects loaded, the project chosen.
+void prepareWindow(frmConvert& w)
+{
+    w.show();
+    w.cboYear->setCurrentText(QStringLiteral("2023"));
+    w.cmdLoad->click();
+    for (int i = 0; i < w.lvw->topLevelItemCount(); ++i)
+        if (w.lvw->topLevelItem(i)->text(1) == Project)
+            w.lvw->setCurrentItem(w.lvw->topLevelItem(i));
+    (void)QTest::qWaitForWindowExposed(&w); // offscreen windows are exposed at once
+    QCoreApplication::processEvents();
+}
+
+// The click on 转换 until 转换 is enabled again and the window shows the finished document, in ms.
+double clickConvert(frmConvert& w)
+{
+    QElapsedTimer clock;
+    clock.start();
+    w.cmdConvert->click();
+    QCoreApplication::processEvents(); // the window catches up with the finished document
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// Empty when the run left a shown document window with the document, else what went wrong.
+QString checkRun(const ScriptedDialogs& dialogs)
+{
+    const docengine::Document doc = exportkit::lastRunDocument();
+    if (doc.isNull() || !dialogs.messages().isEmpty() || !doc.textDocument())
+        return QStringLiteral("the export did not run through");
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<docengine::DocumentWindow*>(top) && top->isVisible())
+            return QString();
+    return QStringLiteral("no document window was shown");
+}
+
+// The first export of a session, in a fresh process over the program folder args[0]: the program's start-up
+// preparation, then the export window as the user opens it, a user's pause, and the click.
+const windowbench::FreshJob firstExport("export", [](const QStringList& args) -> windowbench::Values {
+    TestProgramFolder::useExisting(args.value(0));
+    ScriptedDialogs dialogs;
+    docengine::WordApplication::setDialogs(&dialogs);
+    // What the main window starts once it has painted (MDIFrmVELK::prepareDocumentWork).
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    frmConvert::prepare(MyGlobal::ProgramFolder);
+    frmWordToDbs::prepare();
+    frmConvert w(dialogs);
+    prepareWindow(w);
+    // A user needs seconds from the program's start to a click on 转换; the preparation is given up to two.
+    const bool prepared = QTest::qWaitFor([] { return docengine::WordApplication::isPrepared(); }, 2000);
+    const double prepareMs = sinceStart.nsecsElapsed() / 1e6;
+    const double ms = clickConvert(w);
+    const QString failure = checkRun(dialogs);
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return {};
+    }
+    return {{QStringLiteral("ms"), ms}, {QStringLiteral("prepared_ms"), prepared ? prepareMs : -1}};
+});
 
 void BM_ExportFullProject(benchmark::State& state)
 {
@@ -70,53 +140,41 @@ void BM_ExportShown(benchmark::State& state)
     TestProgramFolder folder;
     docengine::WordApplication::setDialogs(&folder.dialogs);
     fillProject(folder, int(state.range(0)));
-    QList<double> ours;
+    windowbench::Figures figures;
+    QList<double> prepared;
     int tables = 0;
     for (auto _ : state) {
         state.PauseTiming();
         frmConvert w(folder.dialogs);
-        w.show();
-        w.cboYear->setCurrentText(QStringLiteral("2023"));
-        w.cmdLoad->click();
-        for (int i = 0; i < w.lvw->topLevelItemCount(); ++i)
-            if (w.lvw->topLevelItem(i)->text(1) == Project)
-                w.lvw->setCurrentItem(w.lvw->topLevelItem(i));
-        QCoreApplication::processEvents();
+        prepareWindow(w);
         state.ResumeTiming();
 
-        QElapsedTimer clock;
-        clock.start();
-        w.cmdConvert->click();
-        QCoreApplication::processEvents(); // the window catches up with the finished document
-        ours.append(clock.nsecsElapsed() / 1e6);
+        figures.repeats.append(clickConvert(w));
 
         state.PauseTiming();
-        const docengine::Document doc = exportkit::lastRunDocument();
-        if (doc.isNull() || !folder.dialogs.messages().isEmpty() || !doc.textDocument()) {
-            state.SkipWithError("the export did not run through");
-        } else {
-            tables = doc.tableCount();
-            bool shown = false;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                shown = shown || (qobject_cast<docengine::DocumentWindow*>(top) && top->isVisible());
-            if (!shown)
-                state.SkipWithError("no document window was shown");
-        }
+        if (const QString failure = checkRun(folder.dialogs); !failure.isEmpty())
+            state.SkipWithError(qPrintable(failure));
+        tables = exportkit::lastRunDocument().tableCount();
         docengine::WordApplication::quitAll();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    std::sort(ours.begin(), ours.end());
-    const double median = ours.isEmpty() ? 0 : ours.at(ours.size() / 2);
-    state.counters["ours_ms"] = median;
-    state.counters["tables"] = tables;
-    if (const double peer = peerMillis(folder, 5); peer > 0) {
-        state.counters["peer_ms"] = peer;
-        state.counters["ratio"] = median / peer;
+    // Each fresh process is paired with a fresh run of the peer.
+    for (int i = 0, n = windowbench::freshRunCount(5); i < n; ++i) {
+        const QList<windowbench::Values> fresh = windowbench::freshRuns(QStringLiteral("export"), {folder.path()}, 1);
+        figures.first.append(windowbench::column(fresh, QStringLiteral("ms")));
+        prepared.append(windowbench::column(fresh, QStringLiteral("prepared_ms")));
+        if (const auto peer = peerMillis(folder.path(), 5)) {
+            figures.peerFirst.append(peer->first);
+            figures.peerRepeats.append(peer->second);
+        }
     }
+    windowbench::report(state, figures);
+    state.counters["prepared_ms"] = windowbench::median(prepared); // from the main window's paint; -1: not in 2 s
+    state.counters["tables"] = tables;
     docengine::WordApplication::setDialogs(nullptr);
 }
-BENCHMARK(BM_ExportShown)->Arg(15)->Arg(45)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ExportShown)->Arg(15)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

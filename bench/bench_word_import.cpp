@@ -1,15 +1,21 @@
 // The Word import of the full fixture document (15 contributors, 10 units, 4+4+4 list rows, two review sheets
 // of each kind, the detailed-content table), from the click on 转换 in the shown import window to the end of
 // the run (the document shown in its window meanwhile), side by side with python-docx opening the same file and
-// walking its paragraphs and tables.
-// Goal: at most a tenth of python-docx's time; the counters record both medians and the ratio.
+// walking its paragraphs and tables (the walk of the peers' peer_docengine.py, without its save).
+// Reports the first import of a session (a fresh process of this program per run, see WindowBenchMain.h) beside the
+// median of the repeats in one process; each fresh process is paired with a fresh python-docx process (its first
+// walk and the median of five). Goals: the first at most a fifth of python-docx's first walk, the median a tenth.
 #include "../tests/word_import/ImportTestKit.h"
+#include "WindowBenchMain.h"
+#include "word_export/frmConvert.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -36,19 +42,68 @@ for i in range(int(sys.argv[2])):
     t0 = time.perf_counter()
     n = walk(docx.Document(sys.argv[1]))
     times.append((time.perf_counter() - t0) * 1000)
-print("%.3f %d" % (statistics.median(times), n))
+print("%.3f %.3f %d" % (times[0], statistics.median(times), n))
 )";
 
-// python-docx's median time in ms for opening and walking path, or -1 when it cannot run.
-double peerMedianMs(const QString& path, int repeat)
+// python-docx's first and median time in ms for opening and walking path in one fresh process; empty when it cannot
+// run.
+std::optional<std::pair<double, double>> peerMs(const QString& path, int repeat)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral("-c"), QString::fromUtf8(PeerScript), path, QString::number(repeat)});
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        return -1;
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char(' ')).value(0).toDouble();
+        return std::nullopt;
+    const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char(' '));
+    return std::pair{parts.value(0).toDouble(), parts.value(1).toDouble()};
 }
+
+// The import window as the user has it before the click: shown and painted, the file chosen.
+void prepareWindow(frmWordToDbs& w, const QString& path)
+{
+    w.show();
+    w.txtFile->setText(path);
+    (void)QTest::qWaitForWindowExposed(&w); // offscreen windows are exposed at once
+    QCoreApplication::processEvents();
+}
+
+// The click on 转换 to the end of the run, in ms.
+double clickConvert(frmWordToDbs& w)
+{
+    QElapsedTimer t;
+    t.start();
+    w.cmdConvert->click();
+    return t.nsecsElapsed() / 1e6;
+}
+
+bool ranThrough(const ScriptedDialogs& dialogs)
+{
+    return dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project);
+}
+
+// The first import of a session, in a fresh process over the program folder args[0] and the document args[1]: the
+// program's start-up preparation, the import window as the user opens it, a user's pause, and the click.
+const windowbench::FreshJob firstImport("import", [](const QStringList& args) -> windowbench::Values {
+    TestProgramFolder::useExisting(args.value(0));
+    ScriptedDialogs dialogs;
+    docengine::WordApplication::setDialogs(&dialogs);
+    // What the main window starts once it has painted (MDIFrmVELK::prepareDocumentWork).
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    frmConvert::prepare(MyGlobal::ProgramFolder);
+    frmWordToDbs::prepare();
+    frmWordToDbs w(dialogs);
+    prepareWindow(w, args.value(1));
+    // A user needs seconds from the program's start to a click on 转换; the preparation is given up to two.
+    const bool prepared = QTest::qWaitFor([] { return docengine::WordApplication::isPrepared(); }, 2000);
+    const double prepareMs = sinceStart.nsecsElapsed() / 1e6;
+    const double ms = clickConvert(w);
+    if (!ranThrough(dialogs)) {
+        std::fprintf(stderr, "the import did not run through\n");
+        return {};
+    }
+    return {{QStringLiteral("ms"), ms}, {QStringLiteral("prepared_ms"), prepared ? prepareMs : -1}};
+});
 
 void BM_ImportFullDocument(benchmark::State& state)
 {
@@ -65,48 +120,41 @@ void BM_ImportFullDocument(benchmark::State& state)
     }
     // The import shows the document in the program's word-processor window while it reads, as users see it.
     docengine::WordApplication::setHeadless(false);
-    QList<double> ours;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto clearProject = [&] {
         execSql(QStringLiteral("DELETE FROM \"申报书\""));
         QFile::remove(folder.filePath(QStringLiteral("work/") + Project + QStringLiteral("_详细科学技术内容.wrd")));
+    };
+    windowbench::Figures figures;
+    QList<double> prepared;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearProject();
         folder.dialogs.clear();
         frmWordToDbs w(folder.dialogs);
-        w.show();
-        w.txtFile->setText(path);
-        // The user clicks on a window that is already on the screen: its first painting is not part of the run.
-        if (!QTest::qWaitForWindowExposed(&w))
-            state.SkipWithError("the import window was not shown");
-        QCoreApplication::processEvents();
+        prepareWindow(w, path);
         state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        w.cmdConvert->click();
-        ours.append(t.nsecsElapsed() / 1e6);
+        figures.repeats.append(clickConvert(w));
         state.PauseTiming();
-        if (!folder.dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project))
+        if (!ranThrough(folder.dialogs))
             state.SkipWithError("the import did not run through");
         state.ResumeTiming();
     }
-    std::sort(ours.begin(), ours.end());
-    const double oursMedian = ours.isEmpty() ? 0 : ours[ours.size() / 2];
-    const double peer = peerMedianMs(path, 5);
-    state.counters["ours_ms"] = oursMedian;
-    state.counters["python_docx_ms"] = peer;
-    if (peer > 0)
-        state.counters["ratio"] = oursMedian / peer;
+    for (int i = 0, n = windowbench::freshRunCount(5); i < n; ++i) {
+        clearProject();
+        const QList<windowbench::Values> fresh =
+            windowbench::freshRuns(QStringLiteral("import"), {folder.path(), path}, 1);
+        figures.first.append(windowbench::column(fresh, QStringLiteral("ms")));
+        prepared.append(windowbench::column(fresh, QStringLiteral("prepared_ms")));
+        if (const auto peer = peerMs(path, 5)) {
+            figures.peerFirst.append(peer->first);
+            figures.peerRepeats.append(peer->second);
+        }
+    }
+    windowbench::report(state, figures);
+    state.counters["prepared_ms"] = windowbench::median(prepared); // from the main window's paint; -1: not in 2 s
 }
 BENCHMARK(BM_ImportFullDocument)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELK_WINDOW_BENCHMARK_MAIN()

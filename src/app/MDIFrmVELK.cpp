@@ -540,6 +540,15 @@ void MDIFrmVELK::setIconOnce()
         return;
     m_iconSet = true;
     setWindowIcon(AppIcon::icon());
+    prepareDocumentWork();
+}
+
+void MDIFrmVELK::prepareDocumentWork()
+{
+    // What the session's first Word export or import would do once is done now, in steps between the user's
+    // input, after the window's first paint.
+    frmConvert::prepare(MyGlobal::ProgramFolder);
+    frmWordToDbs::prepare();
 }
 
 void MDIFrmVELK::changeEvent(QEvent* event)

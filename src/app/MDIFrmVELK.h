@@ -145,6 +145,7 @@ private:
     void updateClock();
     void layoutTitlePanel();
     void setIconOnce();
+    void prepareDocumentWork();
 
     Dialogs& m_dialogs;
     QHash<QString, Command> m_commands;

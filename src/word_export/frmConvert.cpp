@@ -39,6 +39,14 @@ frmConvert::frmConvert(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_d
     m_ctx.grassroots = [this] { return OptKind[1]->isChecked(); };
     buildControls();
     loadWindow();
+    prepare(m_ctx.programFolder);
+}
+
+void frmConvert::prepare(const QString& programFolder)
+{
+    docengine::WordApplication::prepare({ConversionRun::mainTemplatePath(programFolder),
+                                         ConversionRun::sheetTemplatePath(programFolder, 1),
+                                         ConversionRun::sheetTemplatePath(programFolder, 2)});
 }
 
 frmConvert::~frmConvert() = default;

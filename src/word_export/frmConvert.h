@@ -32,6 +32,11 @@ public:
     explicit frmConvert(Dialogs& dialogs, QWidget* parent = nullptr);
     ~frmConvert() override;
 
+    // Makes ready what a session's first conversion would do once (its three templates read, the document
+    // windows made, the fonts loaded): in steps while the event loop runs, from the program's start on and when
+    // the window opens. The run still checks every template at use.
+    static void prepare(const QString& programFolder);
+
     // Prepares a run on the project numbered projectNo without starting one: the project number the writers use,
     // ExportRow and ExportCategory. False when there is no such project.
     bool openProject(const QString& projectNo);

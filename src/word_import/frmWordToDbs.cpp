@@ -3,6 +3,7 @@
 #include "core/MyGlobal.h"
 #include "core/RecentYears.h"
 #include "db/Database.h"
+#include "platform/docengine/WordApplication.h"
 #include "platform/dialogs/Dialogs.h"
 #include "word_import/ImportRun.h"
 
@@ -69,9 +70,15 @@ frmWordToDbs::frmWordToDbs(Dialogs& dialogs, QWidget* parent) : QDialog(parent),
         m_dialogs.critical(this, e.message(), Caption);
         cmdConvert->setEnabled(false);
     }
+    prepare();
 }
 
 frmWordToDbs::~frmWordToDbs() = default;
+
+void frmWordToDbs::prepare()
+{
+    docengine::WordApplication::prepare();
+}
 
 void frmWordToDbs::buildControls()
 {

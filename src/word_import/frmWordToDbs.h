@@ -28,6 +28,11 @@ public:
     explicit frmWordToDbs(Dialogs& dialogs, QWidget* parent = nullptr);
     ~frmWordToDbs() override;
 
+    // Makes ready what a session's first conversion would do once (the archive library loaded, the document window
+    // made, the fonts loaded): in steps while the event loop runs, from the program's start on and when the window
+    // opens.
+    static void prepare();
+
     // IdCheckPending of the last run: true until section 一 found a free project number.
     bool idCheckPending() const { return m_idCheckPending; }
 

@@ -12,16 +12,22 @@ TestProgramFolder::TestProgramFolder(bool withDatabase)
     QDir root(m_dir.path());
     for (const char* d : {"Data", "doc", "work", "config", "Help", "settings"})
         root.mkpath(QString::fromLatin1(d));
+    useExisting(m_dir.path());
+    if (withDatabase)
+        db::Schema::createDatabase(databasePath());
+}
+
+void TestProgramFolder::useExisting(const QString& path)
+{
+    const QDir root(path);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root.filePath(QStringLiteral("settings")));
     QSettings::setDefaultFormat(QSettings::IniFormat);
 
     MyGlobal::reset();
-    MyGlobal::ProgramFolder = m_dir.path();
-    MyGlobal::DatabasePath = databasePath();
+    MyGlobal::ProgramFolder = path;
+    MyGlobal::DatabasePath = root.filePath(QStringLiteral("Data/dbMORB.Mdb"));
     MyGlobal::MsgInputTooLong = MyGlobal::InputTooLongText;
     MyGlobal::UserUnitName = QStringLiteral("未知单位");
-    if (withDatabase)
-        db::Schema::createDatabase(databasePath());
 }
 
 TestProgramFolder::~TestProgramFolder()

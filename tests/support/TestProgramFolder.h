@@ -18,6 +18,10 @@ public:
     QString databasePath() const;
     QString filePath(const QString& relative) const; // e.g. "work/1_附件内容.wrd"
 
+    // Points MyGlobal and the settings store at a program folder made earlier, by another process (the
+    // benchmarks' fresh processes run in the folder their parent made). The folder is left as it is.
+    static void useExisting(const QString& path);
+
     ScriptedDialogs dialogs;
 
 private:

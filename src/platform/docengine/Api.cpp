@@ -446,24 +446,44 @@ QString Document::cellText(int table, int row, int column) const
 
 // A program opens the same templates again and again (the review sheets' in every run). The last few templates
 // read are kept with their bytes; a template whose file holds the same bytes is not read again.
-static LoadedFile loadTemplate(const QString& path)
+namespace {
+constexpr int kKeptTemplates = 4;
+constexpr qint64 kMaxKeptBytes = 4 * 1024 * 1024;
+
+QList<std::pair<QByteArray, LoadedFile>>& keptTemplates()
 {
-    constexpr int kKept = 4;
-    constexpr qint64 kMaxKeptBytes = 4 * 1024 * 1024;
     // The most recently used first; never torn down, as formats must not outlive the application.
     static auto& kept = *new QList<std::pair<QByteArray, LoadedFile>>;
+    return kept;
+}
+} // namespace
+
+void keepTemplate(const QByteArray& bytes, const LoadedFile& file)
+{
+    if (bytes.size() > kMaxKeptBytes)
+        return;
+    auto& kept = keptTemplates();
+    for (int i = 0; i < kept.size(); ++i)
+        if (kept[i].first == bytes) {
+            kept.move(i, 0);
+            return;
+        }
+    kept.prepend({bytes, file});
+    if (kept.size() > kKeptTemplates)
+        kept.removeLast();
+}
+
+static LoadedFile loadTemplate(const QString& path)
+{
     const QByteArray bytes = documentFileBytes(path);
+    auto& kept = keptTemplates();
     for (int i = 0; i < kept.size(); ++i)
         if (kept[i].first == bytes) {
             kept.move(i, 0);
             return kept.first().second;
         }
     LoadedFile file = readDocumentBytes(path, bytes);
-    if (bytes.size() <= kMaxKeptBytes) {
-        kept.prepend({bytes, file});
-        if (kept.size() > kKept)
-            kept.removeLast();
-    }
+    keepTemplate(bytes, file);
     return file;
 }
 

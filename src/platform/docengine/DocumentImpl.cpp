@@ -1074,9 +1074,10 @@ void DocumentImpl::resumeView()
     // estimate was wrong, Qt puts the bar right as before).
     if (auto* silent = dynamic_cast<SilentLayout*>(m_doc->documentLayout()))
         silent->announceHeight(estimatedHeight(m_doc.get()));
+    m_window->placeCursor(0, 0); // nothing is laid out: the view goes to the start at no cost
     swapLayout(true);
     m_window->setDriven(false);
-    syncToWindow();
+    m_window->handOver(anchor(), active());
 }
 
 void DocumentImpl::syncToWindow()

@@ -6,8 +6,10 @@
 #include "platform/docengine/DocxWriter.h"
 #include "platform/docengine/Engine.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -20,13 +22,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QTextBlock>
 #include <QTextImageFormat>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QTimer>
 #include <QToolBar>
@@ -50,6 +56,7 @@ Dialogs& DocumentWindow::dialogs()
 
 void EngineTextEdit::keyPressEvent(QKeyEvent* e)
 {
+    Q_EMIT keyAboutToBeHandled();
     if (e == QKeySequence::Copy) {
         Q_EMIT copyRequested();
         return;
@@ -63,6 +70,12 @@ void EngineTextEdit::keyPressEvent(QKeyEvent* e)
         return;
     }
     QTextEdit::keyPressEvent(e);
+}
+
+void EngineTextEdit::mousePressEvent(QMouseEvent* e)
+{
+    Q_EMIT mouseAboutToBeHandled();
+    QTextEdit::mousePressEvent(e);
 }
 
 void EngineTextEdit::contextMenuEvent(QContextMenuEvent* e)
@@ -130,6 +143,27 @@ DocumentWindow* DocumentWindow::open(DocumentImpl* doc)
             return w;
         }
     return new DocumentWindow(doc);
+}
+
+bool DocumentWindow::prepareKept()
+{
+    parked().removeAll(nullptr);
+    if (parked().size() >= kParkedWindows)
+        return false;
+    auto* w = new DocumentWindow(nullptr);
+    w->resize(900, 700);
+    w->create();
+    // The backing store is sized and its memory touched now: the first painting of a shown window paid for both.
+    if (QBackingStore* store = w->backingStore()) {
+        const QRect all(QPoint(), w->size());
+        store->resize(w->size());
+        store->beginPaint(all);
+        if (QPaintDevice* device = store->paintDevice())
+            QPainter(device).fillRect(all, w->palette().window());
+        store->endPaint();
+    }
+    parked().append(w);
+    return true;
 }
 
 DocumentWindow::DocumentWindow(DocumentImpl* doc)
@@ -242,21 +276,33 @@ DocumentWindow::DocumentWindow(DocumentImpl* doc)
     connect(actionAlignJustify, &QAction::triggered, this, align(Qt::AlignJustify));
     connect(comboFont, &QFontComboBox::textActivated, this, &DocumentWindow::applyFont);
     connect(comboSize, &QComboBox::textActivated, this, &DocumentWindow::applySize);
+    m_layoutSteps = new QTimer(this);
+    m_layoutSteps->setInterval(10);
+    connect(m_layoutSteps, &QTimer::timeout, this, &DocumentWindow::continueHandOver);
+    connect(textEdit, &EngineTextEdit::keyAboutToBeHandled, this, &DocumentWindow::finishHandOver);
+    connect(textEdit, &EngineTextEdit::mouseAboutToBeHandled, this, [this] {
+        m_handOver.reset(); // the click puts the cursor where it lands
+        m_layoutSteps->stop();
+    });
     connect(textEdit, &QTextEdit::cursorPositionChanged, this, [this] {
-        if (!m_programmatic)
+        if (!m_programmatic) {
+            m_handOver.reset(); // the user has put the cursor elsewhere
             syncSelectionToEngine();
+        }
         updateFormatControls();
     });
     connect(textEdit, &QTextEdit::selectionChanged, this, [this] {
         if (!m_programmatic)
             syncSelectionToEngine();
     });
-    attach(doc);
+    if (doc)
+        attach(doc);
 }
 
 void DocumentWindow::attach(DocumentImpl* doc)
 {
     m_doc = doc;
+    m_handOver.reset();
     m_quiet = false;
     m_pendingAnchor = m_pendingPosition = 0;
     QTextDocument* d = doc->doc();
@@ -307,6 +353,7 @@ void DocumentWindow::syncSelectionToEngine()
 {
     if (!m_doc || m_driven)
         return; // a click during a run does not move the program's insertion point
+    finishHandOver(); // a command of the window acts at the engine's selection
     const QTextCursor c = textEdit->textCursor();
     m_doc->syncFromWindow(c.anchor(), c.position());
 }
@@ -319,18 +366,71 @@ void DocumentWindow::showSelection(int anchor, int position)
         return;
     m_pendingSync = true;
     QTimer::singleShot(0, this, [this] {
+        if (!m_pendingSync)
+            return; // placed meanwhile
         m_pendingSync = false;
-        if (!m_doc)
-            return;
-        const int end = m_doc->doc()->characterCount() - 1;
-        QTextCursor c(m_doc->doc());
-        c.setPosition(qBound(0, m_pendingAnchor, end));
-        c.setPosition(qBound(0, m_pendingPosition, end), QTextCursor::KeepAnchor);
-        m_programmatic = true;
-        textEdit->setTextCursor(c);
-        m_programmatic = false;
-        updateFormatControls();
+        if (m_doc)
+            placeCursor(m_pendingAnchor, m_pendingPosition);
     });
+}
+
+void DocumentWindow::placeCursor(int anchor, int position)
+{
+    m_pendingSync = false;
+    const int end = m_doc->doc()->characterCount() - 1;
+    QTextCursor c(m_doc->doc());
+    c.setPosition(qBound(0, anchor, end));
+    c.setPosition(qBound(0, position, end), QTextCursor::KeepAnchor);
+    m_programmatic = true;
+    textEdit->setTextCursor(c);
+    m_programmatic = false;
+    updateFormatControls();
+}
+
+namespace {
+// A document of up to this many characters is laid out whole when it is handed over; a longer one in steps of as many.
+constexpr int kLayoutStepChars = 4000;
+} // namespace
+
+void DocumentWindow::handOver(int anchor, int position)
+{
+    m_handOver = std::pair{anchor, position};
+    m_layoutReach = 0;
+    textEdit->verticalScrollBar()->setValue(0); // a window kept from another document may have been scrolled
+    textEdit->horizontalScrollBar()->setValue(0);
+    if (m_doc->doc()->characterCount() <= kLayoutStepChars)
+        continueHandOver(); // short: laid out whole now
+    if (m_handOver)
+        m_layoutSteps->start(); // the first step after the window's first painting
+}
+
+void DocumentWindow::continueHandOver()
+{
+    if (!m_doc || !m_handOver) {
+        m_layoutSteps->stop();
+        return;
+    }
+    QTextDocument* d = m_doc->doc();
+    const QTextBlock last = d->lastBlock();
+    if (last.layout()->lineCount() == 0) {
+        m_layoutReach = qMin(m_layoutReach + kLayoutStepChars, d->characterCount() - 1);
+        d->documentLayout()->blockBoundingRect(d->findBlock(m_layoutReach)); // lays out up to there
+        if (last.layout()->lineCount() == 0)
+            return;
+    }
+    finishHandOver();
+}
+
+void DocumentWindow::finishHandOver()
+{
+    m_layoutSteps->stop();
+    if (!m_doc || !m_handOver)
+        return;
+    const auto [anchor, position] = *std::exchange(m_handOver, std::nullopt);
+    QScrollBar* bar = textEdit->verticalScrollBar();
+    const int shown = bar->value();
+    placeCursor(anchor, position);
+    bar->setValue(shown); // the view stays where it is
 }
 
 void DocumentWindow::setZoom(int percent)
@@ -545,6 +645,10 @@ void DocumentWindow::showPrintPreview()
 void DocumentWindow::setDriven(bool driven)
 {
     m_driven = driven;
+    if (driven) {
+        m_handOver.reset(); // the program shows its selection when it hands the document over again
+        m_layoutSteps->stop();
+    }
     for (QAction* a : {actionSave, actionSaveAs, actionExportPdf, actionPrint, actionPrintPreview, actionClose,
                        actionCut, actionCopy, actionPaste, actionBold, actionItalic, actionUnderline, actionAlignLeft,
                        actionAlignCenter, actionAlignRight, actionAlignJustify, actionInsertTable, actionInsertImage})
@@ -564,6 +668,8 @@ void DocumentWindow::closeQuietly()
     // The document goes away with its engine object: let go of it before this window is kept for another
     // document or deleted.
     m_quiet = true;
+    m_handOver.reset();
+    m_layoutSteps->stop();
     if (m_doc)
         m_doc->doc()->disconnect(this);
     m_doc = nullptr;

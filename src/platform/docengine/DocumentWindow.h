@@ -2,12 +2,15 @@
 
 #include <QMainWindow>
 #include <QTextEdit>
+#include <optional>
+#include <utility>
 
 class Dialogs;
 class QAction;
 class QComboBox;
 class QFontComboBox;
 class QLabel;
+class QTimer;
 
 namespace docengine {
 
@@ -21,12 +24,15 @@ public:
     explicit EngineTextEdit(QWidget* parent = nullptr) : QTextEdit(parent) {}
 
 Q_SIGNALS:
+    void keyAboutToBeHandled();
+    void mouseAboutToBeHandled();
     void copyRequested();
     void cutRequested();
     void pasteRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     bool canInsertFromMimeData(const QMimeData*) const override { return false; }
 };
@@ -44,9 +50,22 @@ public:
 
     static void setDialogs(Dialogs* dialogs);
     static Dialogs& dialogs();
+    // Makes one more window to keep for the next document shown, with its platform window and its backing store,
+    // while fewer are kept than can be; false when none was wanted.
+    static bool prepareKept();
 
     // Shows the engine's selection (coalesced: applied when the event loop next runs).
     void showSelection(int anchor, int position);
+    // The end of a run hands the window its document before any of it is laid out (call it with the text cursor at
+    // the document's start, put there while nothing was laid out, and Qt's layout in place). The view shows the
+    // document from its start: Qt lays out the first screen when the window paints, the window lays out the rest in
+    // steps while the event loop runs (a short document at once), and the text cursor goes to the engine's selection,
+    // without scrolling there, once the layout has reached the document's end. A view that showed a selection deep in
+    // the document waited for everything above it to be laid out: even the window's taking the focus asks for the
+    // caret's place. A key pressed meanwhile first finishes the hand-over; a click puts the cursor where it lands.
+    void handOver(int anchor, int position);
+    // Puts the text cursor at the given selection and shows it (a pending showSelection is dropped).
+    void placeCursor(int anchor, int position);
     void setZoom(int percent);
     void showPrintPreview();
     // Closes without asking (the document was closed by the program).
@@ -64,7 +83,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    explicit DocumentWindow(DocumentImpl* doc);
+    explicit DocumentWindow(DocumentImpl* doc); // null: a window kept for a document to come
     // Shows the document as a new window would: its title, the default size, driven.
     void attach(DocumentImpl* doc);
     bool save();
@@ -77,6 +96,8 @@ private:
     void cut();
     void paste();
     void syncSelectionToEngine();
+    void continueHandOver();
+    void finishHandOver();
     void updateFormatControls();
     void applyFont(const QString& family);
     void applySize(const QString& size);
@@ -111,6 +132,9 @@ private:
     bool m_pendingSync = false;
     int m_pendingAnchor = 0;
     int m_pendingPosition = 0;
+    std::optional<std::pair<int, int>> m_handOver; // the selection to show once the layout reaches the end
+    int m_layoutReach = 0;                         // the layout of a hand-over is made to reach this position
+    QTimer* m_layoutSteps;
 };
 
 } // namespace docengine

@@ -89,7 +89,7 @@ public:
     DocumentWindow* window() const;
     void syncFromWindow(int anchor, int position);
     // The window's view while the program drives the document: its layout swapped for one that lays out
-    // nothing, its commands disabled; resumed, it lays the whole document out once.
+    // nothing, its commands disabled; resumed, it lays the whole document out once, from the start in steps.
     bool viewSuspended() const { return m_viewSuspended; }
     void suspendView();
     void resumeView();
@@ -203,6 +203,9 @@ LoadedFile readDocumentBytes(const QString& path, const QByteArray& bytes);
 // builds into doc (empty) the items already read. Returns the page setup; throws what readDocumentBytes throws, and
 // doc is then to be thrown away. The worker has ended when this returns or throws.
 PageSetup buildDocumentBytes(const QString& path, const QByteArray& bytes, QTextDocument* doc);
+
+// Keeps a template read from these bytes for Documents::add (the last few templates read are kept).
+void keepTemplate(const QByteArray& bytes, const LoadedFile& file);
 
 bool headless();
 

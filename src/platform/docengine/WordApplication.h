@@ -30,8 +30,9 @@
 // so), its view is suspended and its
 // commands (save, save as, PDF, print, close, editing) are disabled, and the user can neither type into it
 // nor close it. While a scope is open this lasts through the whole run, also when the run lets events through
-// (a click on 保存 then finds the command disabled instead of writing a half-filled document); the windows lay
-// their documents out once, when the last scope ends. Without a scope a window is given back (laid out, its
+// (a click on 保存 then finds the command disabled instead of writing a half-filled document); when the last scope
+// ends the windows show their documents from the start and lay them out once, the first screen at once and the
+// rest in steps while the event loop runs (DocumentWindow::handOver). Without a scope a window is given back (laid out, its
 // commands enabled) once the event loop runs and the program has made no such call for 50 ms: a run that lets
 // events through between its calls keeps its windows still all the same, but a run that waits longer than that
 // (a message box, a slow query) gives them back meanwhile; a scope is the sure way.
@@ -156,6 +157,16 @@ public:
     static void setCreationBlocked(bool blocked);
     // The dialogs the document windows ask their questions with (null: the real ones).
     static void setDialogs(Dialogs* dialogs);
+
+    // Makes ready, before a session's first run, what such a run does once: on a worker thread the archive library
+    // is loaded and the templates are read (kept as Documents::add keeps a template it has read: a file whose bytes
+    // have changed since is read again at use); on this thread, one small step at a time while the event loop runs,
+    // the document windows a run shows are made and kept, and the fonts of the first template's first page are
+    // loaded by drawing it off the screen (not in headless mode). Returns at once; a later call adds what it names
+    // that no earlier one did. Call it from the GUI thread once the program's main window has painted.
+    static void prepare(const QStringList& templatePaths = {});
+    // Nothing that prepare() was asked for is left to do.
+    static bool isPrepared();
 
 private:
     explicit WordApplication(std::shared_ptr<ApplicationImpl> d);

@@ -306,4 +306,9 @@ std::optional<QByteArray> ZipWriter::finish()
     return out;
 }
 
+void loadArchiveLibrary()
+{
+    (void)LibZip::failure(); // a library that is missing is reported when an archive is opened
+}
+
 } // namespace docengine

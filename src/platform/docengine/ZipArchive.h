@@ -49,6 +49,9 @@ private:
 // Whether a stream of ZipReader::stream() ended with an error rather than at the end of its entry.
 bool streamFailed(const QIODevice& stream);
 
+// Loads the archive library now, if it is there, rather than when the first archive is opened or made.
+void loadArchiveLibrary();
+
 // Builds an archive in memory.
 class ZipWriter
 {

@@ -11,7 +11,10 @@
 #include <QPrintPreviewDialog>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextTable>
+#include <QtMath>
 
 using namespace docengine;
 
@@ -331,6 +334,110 @@ private Q_SLOTS:
         QCOMPARE(w->textEdit->verticalScrollBar()->isVisible(), scrolls);
         QCOMPARE(doc.textDocument()->pageSize().width(), qreal(w->textEdit->viewport()->width()));
         QCOMPARE(w->textEdit->textCursor().position(), word.selection().start());
+    }
+
+    // A long document given back at the end of a run is shown from its start at once; Qt lays out the rest in steps
+    // while the event loop runs, and once the whole document is laid out the insertion point is where the run left
+    // it (at the end), the view still at the start; scrolled to the end, the view shows the last paragraph.
+    void longDocumentIsShownFromItsStartAndLaidOutInSteps()
+    {
+        WordApplication word;
+        word.setVisible(true);
+        Document doc;
+        {
+            const RunScope run;
+            doc = word.documents().add();
+            Selection s = word.selection();
+            for (int i = 1; i < 3000; ++i)
+                s.typeText(QStringLiteral("第%1段，用于检查逐步排版的文字。\r").arg(i));
+            s.typeText(QStringLiteral("末段"));
+        }
+        DocumentWindow* w = windowOf(doc.name());
+        QVERIFY(w);
+        QCoreApplication::processEvents();
+        QTextDocument* text = w->textEdit->document();
+        QScrollBar* bar = w->textEdit->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(text->firstBlock().layout()->lineCount() > 0); // the first screen is laid out
+        QCOMPARE(text->lastBlock().layout()->lineCount(), 0);  // the end is not, yet
+        QTRY_VERIFY_WITH_TIMEOUT(text->lastBlock().layout()->lineCount() > 0, 10000);
+        for (QTextBlock b = text->firstBlock(); b.isValid(); b = b.next())
+            QVERIFY(b.layout()->lineCount() > 0);
+        QTRY_COMPARE(w->textEdit->textCursor().position(), word.selection().start());
+        QCOMPARE(word.selection().start(), text->characterCount() - 1);
+        QCOMPARE(bar->value(), 0);
+        QTRY_COMPARE(bar->maximum(),
+                     qCeil(text->documentLayout()->documentSize().height()) - w->textEdit->viewport()->height());
+        bar->setValue(bar->maximum());
+        const QRect end = w->textEdit->cursorRect(QTextCursor(text->lastBlock()));
+        QVERIFY(w->textEdit->viewport()->rect().contains(end));
+        QCOMPARE(text->lastBlock().text(), QStringLiteral("末段"));
+    }
+
+    // Prepared before a session's first run: the templates are read and windows are made and kept for the documents
+    // a run shows. A template whose file has changed since it was prepared is read again when a run uses it, and
+    // one that is missing is reported by the run as ever.
+    void preparedTemplateIsCheckedAgainAtUse()
+    {
+        const QString path = fixture::write(m_dir, QStringLiteral("prepared.dot"), QStringLiteral("p | 准备时的内容\n"));
+        const QString gone = m_dir.filePath(QStringLiteral("gone.dot"));
+        QFile::copy(path, gone);
+        WordApplication::prepare({path, gone});
+        QVERIFY(QTest::qWaitFor([] { return WordApplication::isPrepared(); }, 10000));
+        QList<DocumentWindow*> kept;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dw = qobject_cast<DocumentWindow*>(w); dw && !dw->isVisible())
+                kept.append(dw);
+        QVERIFY(kept.size() >= 2);
+
+        fixture::write(m_dir, QStringLiteral("prepared.dot"), QStringLiteral("p | 改过的内容\np | 第二段\n"));
+        QVERIFY(QFile::remove(gone));
+        WordApplication word;
+        word.setVisible(true);
+        Document doc = word.documents().add(path);
+        QCOMPARE(doc.paragraphs(), (QStringList{QStringLiteral("改过的内容"), QStringLiteral("第二段")}));
+        QVERIFY(kept.contains(windowOf(doc.name())));
+        try {
+            word.documents().add(gone);
+            QFAIL("a missing template was opened");
+        } catch (const WordError& e) {
+            QCOMPARE(e.number(), int(WordError::FileNotFound));
+        }
+    }
+
+    // A key pressed before the layout of a long document has reached its end types at the run's insertion point; a
+    // click puts the insertion point where it lands, and the program's selection follows.
+    void inputBeforeTheLayoutEndsActsAtTheRightPlace()
+    {
+        for (const bool click : {false, true}) {
+            WordApplication word;
+            word.setVisible(true);
+            Document doc;
+            {
+                const RunScope run;
+                doc = word.documents().add();
+                Selection s = word.selection();
+                for (int i = 1; i < 3000; ++i)
+                    s.typeText(QStringLiteral("第%1段。\r").arg(i));
+                s.typeText(QStringLiteral("末段"));
+            }
+            DocumentWindow* w = windowOf(doc.name());
+            QVERIFY(w);
+            QCoreApplication::processEvents();
+            QCOMPARE(w->textEdit->document()->lastBlock().layout()->lineCount(), 0);
+            const QPoint firstLine(12, 12);
+            const int hit = w->textEdit->cursorForPosition(firstLine).position();
+            if (click)
+                QTest::mouseClick(w->textEdit->viewport(), Qt::LeftButton, {}, firstLine);
+            QTest::keyClicks(w->textEdit, QStringLiteral("x"));
+            const QStringList paragraphs = doc.paragraphs();
+            QCOMPARE(paragraphs.last(), click ? QStringLiteral("末段") : QStringLiteral("末段x"));
+            QCOMPARE(paragraphs.first(),
+                     click ? QStringLiteral("第1段。").insert(hit, QLatin1Char('x')) : QStringLiteral("第1段。"));
+            QCOMPARE(word.selection().start(), w->textEdit->textCursor().position());
+            WordApplication::quitAll();
+            QCoreApplication::processEvents();
+        }
     }
 
     // Without a scope, the program's calls hold the window, also while events are let through between them, and
