@@ -137,6 +137,28 @@ bool AtomicFile::write(const char* data, qint64 size)
     return true;
 }
 
+bool AtomicFile::writeAt(qint64 offset, const char* data, qint64 size)
+{
+    if (m_failed)
+        return false;
+    if (m_fd < 0)
+        return fail(QStringLiteral("文件没有打开。"), 0);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(m_fd, data, size_t(size), off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(QString(), errno);
+        }
+        if (n == 0)
+            return fail(QString(), ENOSPC);
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
+
 bool AtomicFile::syncAndClose()
 {
     if (m_failed)
