@@ -284,6 +284,13 @@ QString LegacyConversion::column(int list, int row, int k) const
     const QStringList& cells = m_lists.rows[list].at(row);
     if (k >= cells.size())
         throw LegacyConversionError(QStringLiteral("%1 文件的列数不够：缺少第 %2 列").arg(ListNames[list]).arg(k));
+    if (const auto& memos = m_lists.memos[list]; memos && memos->holds(k)) {
+        QString text;
+        QString error;
+        if (!memos->text(m_lists.records[list].at(row), k, &text, &error))
+            throw LegacyConversionError(error);
+        return text;
+    }
     return cells[k];
 }
 

@@ -18,11 +18,15 @@ class LegacyImportStore;
 
 // The five lists of the legacy import window as the user left them: one QStringList per row, column 0 the running
 // number, column k the k-th field of the file as listed (LegacyDbfSet::listText). The conversion reads the values of
-// sb.dbf, sbwdw.dbf, sbtdw.dbf and tjxm.dbf from here, so a number changed in the window reaches every table.
+// sb.dbf, sbwdw.dbf, sbtdw.dbf and tjxm.dbf from here, so a number changed in the window reaches every table. The
+// cells of memo fields are empty: their texts are read from the memo file when a project is composed, by the
+// record of the row (see LegacyListModel).
 struct LegacyLists
 {
     enum Index { Projects = 0, Contributors = 1, Units = 2, Investors = 3, Opinions = 4, Count = 5 };
     QList<QStringList> rows[Count];
+    QList<qsizetype> records[Count];
+    std::shared_ptr<const LegacyDbfSet::Memos> memos[Count];
 };
 
 // Why one project could not be converted. Nothing of that project was written.

@@ -47,14 +47,18 @@ void inParts(qsizetype count, const std::function<void(qsizetype begin, qsizetyp
 std::optional<Table> read(const QString& path, QString* error)
 {
     dbase::DbfReader reader;
-    if (!reader.open(path)) {
+    if (!reader.open(path, dbase::DbfReader::Memos::Places)) {
         if (error)
             *error = reader.errorString();
         return std::nullopt;
     }
     Table table;
-    for (const dbase::DbfField& f : reader.fields())
+    table.memoFile = reader.memoFile();
+    for (const dbase::DbfField& f : reader.fields()) {
+        if (f.type == dbase::FieldType::Memo)
+            table.memoFields.append(int(table.fieldNames.size()));
         table.fieldNames.append(f.name);
+    }
 
     // Each part walks its records with a copy of the reader, which shares the file's bytes. The first part that
     // fails gives the reason a reading from the start would have stopped at.
@@ -94,6 +98,20 @@ std::optional<Table> read(const QString& path, QString* error)
         table.records.append(std::move(part.records));
     }
     return table;
+}
+
+bool Memos::text(qsizetype record, int column, QString* text, QString* error) const
+{
+    const qsizetype m = columns.indexOf(column);
+    const qsizetype at = record * columns.size() + m;
+    if (m < 0 || at >= places.size() || places[at].length == 0) {
+        text->clear();
+        return true;
+    }
+    if (!file->text(places[at], text, error))
+        return false;
+    *text = listText(*text);
+    return true;
 }
 
 QString valueText(const QVariant& value)

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "exchange/LegacyDbfSet.h"
 #include "exchange/LegacyListModel.h"
+#include "platform/dbase/MemoFile.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QApplication>
@@ -296,7 +297,14 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index, std::optiona
     ProgressBar1->setMaximum(int(std::max<qsizetype>(count, 1)));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    // The texts of the rows are made side by side.
+    // The texts of the rows are made side by side. The memo texts stay in their file: their places are kept.
+    auto memos = std::make_shared<LegacyDbfSet::Memos>();
+    memos->file = table->memoFile;
+    for (int k : std::as_const(table->memoFields))
+        memos->columns.append(k + 1);
+    const qsizetype memoColumns = memos->columns.size();
+    memos->places.resize(count * memoColumns);
+    dbase::MemoPlace* const places = memos->places.data();
     QList<QStringList> rows(count);
     QStringList* const texts = rows.data();
     const QList<QVariantList>& records = table->records;
@@ -307,13 +315,17 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index, std::optiona
             cells.reserve(record.size() + 1);
             cells.append(QString::number(i + 1));
             for (const QVariant& v : record)
-                cells.append(LegacyDbfSet::listText(v));
+                cells.append(v.metaType() == QMetaType::fromType<dbase::MemoPlace>() ? QString()
+                                                                                      : LegacyDbfSet::listText(v));
+            for (qsizetype m = 0; m < memoColumns; ++m)
+                if (const QVariant& v = record.value(table->memoFields[m]); !v.isNull())
+                    places[i * memoColumns + m] = v.value<dbase::MemoPlace>();
         }
     });
     ProgressBar1->setValue(int(count));
     QStringList headers{QStringLiteral("序号")};
     headers += table->fieldNames;
-    m_models[index]->setTable(headers, std::move(rows));
+    m_models[index]->setTable(headers, std::move(rows), memoColumns > 0 ? memos : nullptr);
     list->setColumnWidth(0, tw(this, 600));
     for (int k = 1; k < headers.size(); ++k)
         list->setColumnWidth(k, tw(this, 1000));
@@ -428,8 +440,11 @@ bool frmOldDbf::CheckSelectedIdLengths()
 LegacyLists frmOldDbf::snapshot() const
 {
     LegacyLists lists;
-    for (int l = 0; l < LegacyLists::Count; ++l)
+    for (int l = 0; l < LegacyLists::Count; ++l) {
         lists.rows[l] = m_models[l]->rows();
+        lists.records[l] = m_models[l]->records();
+        lists.memos[l] = m_models[l]->memos();
+    }
     return lists;
 }
 
@@ -469,6 +484,18 @@ void frmOldDbf::cmdImport_Click()
                            WarningTitle);
             SSTab1->setCurrentIndex(0);
             lvw1[0]->setCurrentIndex(projects->index(item.position, 0));
+            return;
+        }
+    }
+
+    // The memo texts are read from their files as the projects are written: a memo file changed since the load
+    // no longer holds them where they were found.
+    for (const LegacyListModel* model : m_models) {
+        if (const auto memos = model->memos(); memos && !memos->file->unchanged()) {
+            m_dialogs.warn(this,
+                           QStringLiteral("文件 %1 在载入数据之后被改动过，请重新载入数据后再导入。")
+                               .arg(QFileInfo(memos->file->path()).fileName()),
+                           WarningTitle);
             return;
         }
     }

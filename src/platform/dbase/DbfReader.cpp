@@ -141,21 +141,32 @@ bool DbfReader::fail(const QString& reason)
     return false;
 }
 
-bool DbfReader::open(const QString& path)
+bool DbfReader::open(const QString& path, Memos memos)
 {
     *this = DbfReader();
     QByteArray table;
     if (!readWhole(path, &table, &m_error))
         return false;
     QByteArray memo;
+    std::shared_ptr<const MemoFile> memoFile;
     const QString memoPath = findBeside(path, QStringLiteral("dbt"));
     if (!memoPath.isEmpty()) {
-        if (!readWhole(memoPath, &memo, &m_error))
+        if (memos == Memos::Places) {
+            memoFile = MemoFile::open(memoPath, &m_error);
+            if (!memoFile)
+                return false;
+        } else if (!readWhole(memoPath, &memo, &m_error)) {
             return false;
+        }
         if (memo.isNull())
             memo = QByteArray("", 0); // an empty memo file is still a memo file
     }
-    if (!openData(table, memo))
+    *this = DbfReader();
+    m_table = table;
+    m_memo = memo;
+    m_memoFile = memoFile;
+    m_hasMemoFile = !memo.isNull();
+    if (!parseHeader())
         return false;
     m_memoPath = memoPath;
     return true;
@@ -235,8 +246,9 @@ bool DbfReader::parseHeader()
             return fail(QStringLiteral("找不到dBASE文件的备注文件（.dbt）。"));
         // dBASE III memo files use blocks of 512 bytes; dBASE IV states its block size at offset 20.
         m_memoBlockSize = 512;
-        if (m_version != 0x83 && m_memo.size() >= 22) {
-            const int size = u16(m_memo.constData() + 20);
+        QByteArray head;
+        if (m_version != 0x83 && memoBytes(20, 2, &head)) {
+            const int size = u16(head.constData());
             if (size >= 32)
                 m_memoBlockSize = size;
         }
@@ -344,29 +356,63 @@ bool DbfReader::readMemo(QByteArrayView pointer, QVariant* out)
         return QStringLiteral("备注文件损坏：第%1条记录的备注超出了备注文件的末尾。").arg(m_position + 1);
     };
     const qint64 start = block * m_memoBlockSize;
-    if (start >= m_memo.size())
+    const qint64 size = memoSize();
+    if (start >= size)
         return fail(pastEnd());
-    const char* m = m_memo.constData() + start;
-    const qint64 available = m_memo.size() - start;
-    QByteArrayView text;
+    const qint64 available = size - start;
+    QByteArray bytes;
+    MemoPlace place;
+    if (!memoBytes(start, std::min<qint64>(available, 8), &bytes))
+        return fail(pastEnd());
+    const char* m = bytes.constData();
     if (available >= 8 && quint8(m[0]) == 0xFF && quint8(m[1]) == 0xFF && m[2] == 0x08 && m[3] == 0x00) {
         // dBASE IV: a header of 8 bytes, the last four the entry's length with the header.
         const quint32 length = u32(m + 4);
-        if (length < 8 || qint64(length) > available)
+        if (length < 8 || qint64(length) > available || !memoBytes(start + 8, length - 8, &bytes))
             return fail(pastEnd());
-        text = QByteArrayView(m + 8, length - 8);
         // Some writers count their end marks into the length.
-        while (!text.isEmpty() && (text.back() == '\x1a' || text.back() == '\x1f'))
-            text.chop(1);
+        while (!bytes.isEmpty() && (bytes.back() == '\x1a' || bytes.back() == '\x1f'))
+            bytes.chop(1);
+        place = {start + 8, bytes.size()};
     } else {
-        // dBASE III: the text runs to 1A 1A (a single 1A is taken as the end as well).
-        const QByteArrayView rest(m, available);
-        const qsizetype end = rest.indexOf('\x1a');
+        // dBASE III: the text runs to 1A 1A (a single 1A is taken as the end as well). A memo file held open is
+        // searched a piece at a time.
+        const qint64 piece = m_memoFile ? 2048 : available;
+        qint64 end = -1;
+        for (qint64 at = start; at < size && end < 0; at += piece) {
+            if (!memoBytes(at, std::min(piece, size - at), &bytes))
+                return fail(pastEnd());
+            if (const qsizetype i = bytes.indexOf('\x1a'); i >= 0)
+                end = at + i;
+        }
         if (end < 0)
             return fail(pastEnd());
-        text = rest.first(end);
+        place = {start, end - start};
+        if (!m_memoFile && !memoBytes(place.offset, place.length, &bytes))
+            return fail(pastEnd());
     }
-    *out = text.isEmpty() ? QVariant() : QVariant(gbk::decode(text));
+    if (place.length == 0)
+        *out = QVariant();
+    else if (m_memoFile)
+        *out = QVariant::fromValue(place);
+    else
+        *out = gbk::decode(bytes.first(place.length));
+    return true;
+}
+
+qint64 DbfReader::memoSize() const
+{
+    return m_memoFile ? m_memoFile->size() : m_memo.size();
+}
+
+// The bytes of the memo file at offset; a view of them when the file is in memory.
+bool DbfReader::memoBytes(qint64 offset, qint64 length, QByteArray* out) const
+{
+    if (m_memoFile)
+        return m_memoFile->read(offset, length, out);
+    if (offset < 0 || length < 0 || offset + length > m_memo.size())
+        return false;
+    *out = QByteArray::fromRawData(m_memo.constData() + offset, length);
     return true;
 }
 
