@@ -212,11 +212,11 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
 {
     // The four indexes are built side by side.
     const auto index = [this](int list) {
-        const QList<QStringList>& rows = m_lists.rows[list];
+        const LegacyDbfSet::Rows& rows = m_lists.rows[list];
         QHash<QString, QList<int>>& byNumber = m_byNumber[list];
         byNumber.reserve(rows.size());
         for (int i = 0; i < rows.size(); ++i)
-            byNumber[rows[i].value(1)].append(i);
+            byNumber[LegacyDbfSet::listText(rows.cell(i, 1).toString())].append(i);
     };
     std::vector<std::thread> helpers;
     for (int list = LegacyLists::Contributors + 1; list < LegacyLists::Count; ++list)
@@ -238,7 +238,10 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
     for (int f = 0; f < CFieldCount; ++f)
         m_plan->contributorField[f] = person.at(QString::fromUtf8(ContributorFieldNames[f]));
     if (m_contributors) {
-        const auto column = [&](const QString& name) { return m_contributors->fieldIndex(name); };
+        const auto column = [&](const QString& name) {
+            const int field = m_contributors->fieldIndex(name);
+            return field < 0 ? -1 : field + 1;
+        };
         for (const NamedRule& c : ContributorColumns) {
             const QString name = QString::fromUtf8(c.field);
             m_plan->contributor.append({column(QString::fromLatin1(c.column)), person.at(name), c.rule, name});
@@ -281,17 +284,17 @@ std::pair<QString, QString> LegacyConversion::splitPeriod(const QString& period)
 
 QString LegacyConversion::column(int list, int row, int k) const
 {
-    const QStringList& cells = m_lists.rows[list].at(row);
-    if (k >= cells.size())
+    const LegacyDbfSet::Rows& rows = m_lists.rows[list];
+    if (k >= rows.columns())
         throw LegacyConversionError(QStringLiteral("%1 文件的列数不够：缺少第 %2 列").arg(ListNames[list]).arg(k));
     if (const auto& memos = m_lists.memos[list]; memos && memos->holds(k)) {
         QString text;
         QString error;
         if (!memos->text(m_lists.records[list].at(row), k, &text, &error))
             throw LegacyConversionError(error);
-        return text;
+        return LegacyDbfSet::listText(text);
     }
-    return cells[k];
+    return LegacyDbfSet::listText(rows.cell(row, k).toString());
 }
 
 void LegacyConversion::convert(int position, const QString& id, const QString& year)
@@ -345,11 +348,21 @@ void LegacyConversion::composeContributors(const QString& id, QString& names, QL
     const LegacyImportStore::Shape& shape = m_store->contributorShape();
     const LegacyDbfSet::Table& table = *m_contributors;
     for (int i : m_byNumber[LegacyLists::Contributors].value(id)) {
-        if (i >= table.records.size())
+        if (i >= table.rows.size())
             break;
-        const QVariantList& record = table.records[i];
-        const auto field = [&](int column) { return column < 0 ? QVariant() : record.value(column); };
-        const auto text = [&](int column) { return LegacyDbfSet::valueText(field(column)); };
+        // The file's values as valueText gives them; an empty text is no value. Row i is record i.
+        const auto text = [&](int column) -> QString {
+            if (column < 0)
+                return {};
+            if (table.memos && table.memos->holds(column)) {
+                QString memo;
+                QString error;
+                if (!table.memos->text(i, column, &memo, &error))
+                    throw LegacyConversionError(error);
+                return memo;
+            }
+            return table.rows.cell(i, column).toString();
+        };
         const auto joined = [&](const QList<int>& columns) {
             QString all;
             for (int c : columns)
@@ -370,18 +383,18 @@ void LegacyConversion::composeContributors(const QString& id, QString& names, QL
         const int* f = plan.contributorField;
 
         set(f[CNumber], id);
-        if (const QVariant name = field(plan.sbryName); !name.isNull())
-            set(f[CName], LegacyDbfSet::valueText(name));
+        if (const QString name = text(plan.sbryName); !name.isEmpty())
+            set(f[CName], name);
         names += QLatin1Char(' ') + row[f[CName]].toString();
         set(f[CSex], text(plan.sbrySex).contains(QStringLiteral("女")) ? QStringLiteral("女") : QStringLiteral("男"));
-        if (const QVariant rank = field(plan.sbryRank); !rank.isNull()) {
-            const double n = std::round(textNumber(LegacyDbfSet::valueText(rank)));
+        if (const QString rank = text(plan.sbryRank); !rank.isEmpty()) {
+            const double n = std::round(textNumber(rank));
             if (n >= -32768 && n <= 32767)
                 set(f[CRank], int(n));
         }
         for (const Plan::Column& c : plan.contributor)
-            if (const QVariant v = field(c.source); !v.isNull())
-                set(c.field, byRule(plan.dates, LegacyDbfSet::valueText(v), c.rule));
+            if (const QString v = text(c.source); !v.isEmpty())
+                set(c.field, byRule(plan.dates, v, c.rule));
         set(f[CMail], QString(QLatin1String("")));
         set(f[CAwards], joined(plan.sbryAwards));
         if (const QString period = text(plan.sbryPeriod); !period.trimmed().isEmpty()) {

@@ -16,15 +16,15 @@ class Database;
 }
 class LegacyImportStore;
 
-// The five lists of the legacy import window as the user left them: one QStringList per row, column 0 the running
-// number, column k the k-th field of the file as listed (LegacyDbfSet::listText). The conversion reads the values of
+// The five lists of the legacy import window as the user left them: the texts of each row, column 0 the running
+// number, column k the k-th field of the file, read as listed (LegacyDbfSet::listText). The conversion reads the values of
 // sb.dbf, sbwdw.dbf, sbtdw.dbf and tjxm.dbf from here, so a number changed in the window reaches every table. The
 // cells of memo fields are empty: their texts are read from the memo file when a project is composed, by the
 // record of the row (see LegacyListModel).
 struct LegacyLists
 {
     enum Index { Projects = 0, Contributors = 1, Units = 2, Investors = 3, Opinions = 4, Count = 5 };
-    QList<QStringList> rows[Count];
+    LegacyDbfSet::Rows rows[Count];
     QList<qsizetype> records[Count];
     std::shared_ptr<const LegacyDbfSet::Memos> memos[Count];
 };
@@ -49,8 +49,8 @@ private:
 class LegacyConversion
 {
 public:
-    // contributors: the records of sbry.dbf read from the file itself (values by column name), or null when the
-    // window found no such file. Record i belongs to the project that row i of the 完成人员 list names.
+    // contributors: the texts of sbry.dbf's records as the file holds them (values by column name), or null when
+    // the window found no such file. Record i belongs to the project that row i of the 完成人员 list names.
     LegacyConversion(db::Database& db, const LegacyLists& lists, const LegacyDbfSet::Table* contributors,
                      bool convertYuan);
     ~LegacyConversion();

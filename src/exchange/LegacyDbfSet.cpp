@@ -44,6 +44,80 @@ void inParts(qsizetype count, const std::function<void(qsizetype begin, qsizetyp
         t.join();
 }
 
+QStringView Rows::cell(qsizetype row, int column) const
+{
+    if (column < 0 || column >= m_columns)
+        return {};
+    const quint32* ends = m_ends.constData() + row * m_columns;
+    const quint32 begin = column == 0 ? 0 : ends[column - 1];
+    return QStringView(m_texts.at(row)).sliced(begin, ends[column] - begin);
+}
+
+void Rows::append(const QStringList& cells)
+{
+    QString text;
+    QList<quint32> ends;
+    ends.reserve(m_columns);
+    for (int k = 0; k < m_columns; ++k) {
+        if (k < cells.size())
+            text += cells[k];
+        ends.append(quint32(text.size()));
+    }
+    append(std::move(text), ends);
+}
+
+void Rows::append(QString text, const QList<quint32>& ends)
+{
+    text.squeeze();
+    m_texts.append(std::move(text));
+    m_ends.append(ends);
+}
+
+void Rows::append(Rows&& more)
+{
+    m_texts.append(std::move(more.m_texts));
+    m_ends.append(std::move(more.m_ends));
+}
+
+void Rows::reserve(qsizetype rows)
+{
+    m_texts.reserve(rows);
+    m_ends.reserve(rows * m_columns);
+}
+
+void Rows::setCell(qsizetype row, int column, QStringView text)
+{
+    if (row < 0 || row >= size() || column < 0 || column >= m_columns)
+        return;
+    quint32* ends = m_ends.data() + row * m_columns;
+    const quint32 begin = column == 0 ? 0 : ends[column - 1];
+    const qsizetype change = text.size() - qsizetype(ends[column] - begin);
+    m_texts[row].replace(begin, ends[column] - begin, text.toString());
+    for (int k = column; k < m_columns; ++k)
+        ends[k] = quint32(ends[k] + change);
+}
+
+void Rows::removeRow(qsizetype row)
+{
+    m_texts.removeAt(row);
+    m_ends.remove(row * m_columns, m_columns);
+}
+
+void Rows::reorder(const QList<int>& order)
+{
+    QList<QString> texts;
+    QList<quint32> ends;
+    texts.reserve(order.size());
+    ends.reserve(order.size() * m_columns);
+    for (int old : order) {
+        texts.append(std::move(m_texts[old]));
+        const quint32* from = m_ends.constData() + qsizetype(old) * m_columns;
+        ends.append(QList<quint32>(from, from + m_columns));
+    }
+    m_texts = std::move(texts);
+    m_ends = std::move(ends);
+}
+
 std::optional<Table> read(const QString& path, QString* error)
 {
     dbase::DbfReader reader;
@@ -53,19 +127,23 @@ std::optional<Table> read(const QString& path, QString* error)
         return std::nullopt;
     }
     Table table;
-    table.memoFile = reader.memoFile();
+    QList<int> memoFields;
     for (const dbase::DbfField& f : reader.fields()) {
         if (f.type == dbase::FieldType::Memo)
-            table.memoFields.append(int(table.fieldNames.size()));
+            memoFields.append(int(table.fieldNames.size()));
         table.fieldNames.append(f.name);
     }
+    const int columns = int(table.fieldNames.size()) + 1;
+    table.rows = Rows(columns);
 
-    // Each part walks its records with a copy of the reader, which shares the file's bytes. The first part that
-    // fails gives the reason a reading from the start would have stopped at.
+    // Each part walks its records with a copy of the reader, which shares the file's bytes, and makes the rows'
+    // texts at once: the records' values are not kept. The first part that fails gives the reason a reading from
+    // the start would have stopped at.
     struct Part
     {
         qsizetype begin = 0;
-        QList<QVariantList> records;
+        Rows rows;
+        QList<dbase::MemoPlace> places;
         QString error;
     };
     QList<Part> parts;
@@ -73,30 +151,60 @@ std::optional<Table> read(const QString& path, QString* error)
     inParts(qsizetype(reader.recordCount()), [&](qsizetype begin, qsizetype end) {
         Part part;
         part.begin = begin;
-        part.records.reserve(end - begin);
+        part.rows = Rows(columns);
+        part.rows.reserve(end - begin);
+        part.places.reserve((end - begin) * memoFields.size());
         dbase::DbfReader own = reader;
+        QList<quint32> ends(columns);
+        QString text;
         for (qsizetype i = begin; i < end; ++i) {
             if (!own.seek(i)) {
                 part.error = own.errorString();
                 break;
             }
-            if (!own.isDeleted())
-                part.records.append(own.values());
+            if (own.isDeleted())
+                continue;
+            // The running number counts the records before, the deleted ones too; should there be any, it is put
+            // right once the rows of all parts are together.
+            text.setNum(i + 1);
+            ends[0] = quint32(text.size());
+            const QVariantList& values = own.values();
+            for (int k = 0; k < values.size(); ++k) {
+                const QVariant& v = values[k];
+                if (v.metaType() != QMetaType::fromType<dbase::MemoPlace>())
+                    text += valueText(v);
+                ends[k + 1] = quint32(text.size());
+            }
+            part.rows.append(text, ends);
+            for (int k : memoFields) {
+                const QVariant& v = values[k];
+                part.places.append(v.isNull() ? dbase::MemoPlace() : v.value<dbase::MemoPlace>());
+            }
         }
         const QMutexLocker locked(&partsLock);
         parts.append(std::move(part));
     });
     std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.begin < b.begin; });
 
-    table.records.reserve(qsizetype(reader.recordCount()));
+    auto memos = std::make_shared<Memos>();
+    memos->file = reader.memoFile();
+    for (int k : std::as_const(memoFields))
+        memos->columns.append(k + 1);
+    table.rows.reserve(qsizetype(reader.recordCount()));
     for (Part& part : parts) {
         if (!part.error.isEmpty()) {
             if (error)
                 *error = part.error;
             return std::nullopt;
         }
-        table.records.append(std::move(part.records));
+        table.rows.append(std::move(part.rows));
+        memos->places.append(std::move(part.places));
     }
+    if (table.rows.size() < reader.recordCount())
+        for (qsizetype r = 0; r < table.rows.size(); ++r)
+            table.rows.setCell(r, 0, QString::number(r + 1));
+    if (memos->file && !memoFields.isEmpty())
+        table.memos = std::move(memos);
     return table;
 }
 
@@ -108,10 +216,7 @@ bool Memos::text(qsizetype record, int column, QString* text, QString* error) co
         text->clear();
         return true;
     }
-    if (!file->text(places[at], text, error))
-        return false;
-    *text = listText(*text);
-    return true;
+    return file->text(places[at], text, error);
 }
 
 QString valueText(const QVariant& value)
@@ -133,9 +238,8 @@ QString valueText(const QVariant& value)
     }
 }
 
-QString listText(const QVariant& value)
+QString listText(QString text)
 {
-    QString text = valueText(value);
     // The old program's soft line breaks come through as "?"; our GBK reader gives the replacement character for
     // the same lone byte. Both are listed as the carriage return they stood for.
     text.replace(QLatin1Char('?'), QLatin1Char('\r'));

@@ -5,7 +5,7 @@
 
 LegacyListModel::LegacyListModel(bool tickable, QObject* parent) : QAbstractTableModel(parent), m_tickable(tickable) {}
 
-void LegacyListModel::setTable(const QStringList& headers, QList<QStringList> rows,
+void LegacyListModel::setTable(const QStringList& headers, LegacyDbfSet::Rows rows,
                                std::shared_ptr<const LegacyDbfSet::Memos> memos)
 {
     beginResetModel();
@@ -25,19 +25,16 @@ QString LegacyListModel::text(int row, int column) const
     if (m_memos && m_memos->holds(column)) {
         QString text;
         QString error;
-        return m_memos->text(m_records[row], column, &text, &error) ? text : QString();
+        return m_memos->text(m_records[row], column, &text, &error) ? LegacyDbfSet::listText(text) : QString();
     }
-    return m_rows[row].value(column);
+    return LegacyDbfSet::listText(m_rows.cell(row, column).toString());
 }
 
 void LegacyListModel::setText(int row, int column, const QString& text)
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_headers.size())
         return;
-    QStringList& cells = m_rows[row];
-    while (cells.size() <= column)
-        cells.append(QString());
-    cells[column] = text;
+    m_rows.setCell(row, column, text);
     Q_EMIT dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
 }
 
@@ -67,7 +64,7 @@ void LegacyListModel::dropRow(int row)
     if (row < 0 || row >= m_rows.size())
         return;
     beginRemoveRows({}, row, row);
-    m_rows.removeAt(row);
+    m_rows.removeRow(row);
     m_records.removeAt(row);
     if (m_tickable)
         m_ticks.removeAt(row);
@@ -89,21 +86,18 @@ void LegacyListModel::sortRows(int column, bool descending)
         return descending ? c > 0 : c < 0;
     });
     keys.clear();
-    QList<QStringList> rows;
     QList<qsizetype> records;
     QList<bool> ticks;
-    rows.reserve(count);
     records.reserve(count);
     ticks.reserve(m_ticks.size());
     QList<int> position(count); // old position -> new position
     for (int i = 0; i < count; ++i) {
-        rows.append(std::move(m_rows[order[i]]));
         records.append(m_records[order[i]]);
         if (m_tickable)
             ticks.append(m_ticks[order[i]]);
         position[order[i]] = i;
     }
-    m_rows = std::move(rows);
+    m_rows.reorder(order);
     m_records = std::move(records);
     m_ticks = std::move(ticks);
     const QModelIndexList before = persistentIndexList();

@@ -289,43 +289,17 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index, std::optiona
         m_dialogs.warn(this, QStringLiteral("读取文件 %1 出错：%2").arg(fileName, error), Caption);
         return;
     }
-    if (table->records.isEmpty())
+    if (table->rows.isEmpty())
         m_dialogs.warn(this, QStringLiteral("数据库(") + fileName + QStringLiteral(")中记录为空 !"), Caption);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const qsizetype count = table->records.size();
+    const qsizetype count = table->rows.size();
     ProgressBar1->setMaximum(int(std::max<qsizetype>(count, 1)));
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
-    // The texts of the rows are made side by side. The memo texts stay in their file: their places are kept.
-    auto memos = std::make_shared<LegacyDbfSet::Memos>();
-    memos->file = table->memoFile;
-    for (int k : std::as_const(table->memoFields))
-        memos->columns.append(k + 1);
-    const qsizetype memoColumns = memos->columns.size();
-    memos->places.resize(count * memoColumns);
-    dbase::MemoPlace* const places = memos->places.data();
-    QList<QStringList> rows(count);
-    QStringList* const texts = rows.data();
-    const QList<QVariantList>& records = table->records;
-    LegacyDbfSet::inParts(count, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype i = begin; i < end; ++i) {
-            const QVariantList& record = records[i];
-            QStringList& cells = texts[i];
-            cells.reserve(record.size() + 1);
-            cells.append(QString::number(i + 1));
-            for (const QVariant& v : record)
-                cells.append(v.metaType() == QMetaType::fromType<dbase::MemoPlace>() ? QString()
-                                                                                      : LegacyDbfSet::listText(v));
-            for (qsizetype m = 0; m < memoColumns; ++m)
-                if (const QVariant& v = record.value(table->memoFields[m]); !v.isNull())
-                    places[i * memoColumns + m] = v.value<dbase::MemoPlace>();
-        }
-    });
     ProgressBar1->setValue(int(count));
+    ProgressBar1->show();
     QStringList headers{QStringLiteral("序号")};
     headers += table->fieldNames;
-    m_models[index]->setTable(headers, std::move(rows), memoColumns > 0 ? memos : nullptr);
+    m_models[index]->setTable(headers, std::move(table->rows), table->memos);
     list->setColumnWidth(0, tw(this, 600));
     for (int k = 1; k < headers.size(); ++k)
         list->setColumnWidth(k, tw(this, 1000));
@@ -334,12 +308,9 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index, std::optiona
     ProgressBar1->hide();
     QApplication::restoreOverrideCursor();
 
-    // The import reads the contributors' values from the file itself; what was just read serves it while the
-    // file stays as it is.
-    if (index == LegacyLists::Contributors) {
-        m_contributorTable = std::move(*table);
+    // The import takes the contributors' values from the list while the file stays as it was read.
+    if (index == LegacyLists::Contributors)
         m_contributorStamp = fileStamp(path);
-    }
 }
 
 void frmOldDbf::setAllTicks(bool tick)
@@ -503,24 +474,26 @@ void frmOldDbf::cmdImport_Click()
     const bool convertYuan = m_dialogs.ask(this, QStringLiteral("需要将投资额的单位（元）转换为以万元为单位吗？"),
                                            QStringLiteral("旧数据库转换")) == Dialogs::Button::Yes;
 
-    // The contributors are read from sbry.dbf itself, once for the run; only when their list holds rows are the
-    // projects' contributors replaced at all.
-    const LegacyDbfSet::Table* contributors = nullptr;
-    if (m_models[LegacyLists::Contributors]->rowCount() > 0 && !Text1[1]->text().isEmpty()) {
+    // The contributors' values are those of sbry.dbf as it is now: the list's own texts while the file is as it
+    // was loaded, else the file read again. Only when their list holds rows are the projects' contributors
+    // replaced at all.
+    std::optional<LegacyDbfSet::Table> contributorFile;
+    const LegacyListModel* people = m_models[LegacyLists::Contributors];
+    if (people->rowCount() > 0 && !Text1[1]->text().isEmpty()) {
         const QString path = QDir(m_oldDbFolder).filePath(Text1[1]->text());
         QString error;
-        if (!m_contributorTable || m_contributorStamp != fileStamp(path)) {
-            m_contributorTable = LegacyDbfSet::read(path, &error);
-            m_contributorStamp = fileStamp(path);
-        }
-        contributors = m_contributorTable ? &*m_contributorTable : nullptr;
-        if (!contributors) {
+        if (m_contributorStamp == fileStamp(path))
+            contributorFile = LegacyDbfSet::Table{people->headers().mid(1), people->rows(), people->memos()};
+        else
+            contributorFile = LegacyDbfSet::read(path, &error);
+        if (!contributorFile) {
             m_dialogs.critical(
                 this, QStringLiteral("不能读取完成人员文件 %1：%2\r\n没有导入任何记录。").arg(Text1[1]->text(), error),
                 DoneTitle);
             return;
         }
     }
+    const LegacyDbfSet::Table* contributors = contributorFile ? &*contributorFile : nullptr;
 
     ProgressBar1->setMaximum(projects->rowCount());
     ProgressBar1->setValue(0);

@@ -535,7 +535,7 @@ void TestLegacyWindow::memoTextsComeFromTheirFile()
              {"tjxm", "tjxm.dbf", {QJsonObject{{"SBH", "990001"}, {"TJYJ", "推荐意见"}}}}});
     QTreeView* list = w.lvw1[0];
     QCOMPARE(header(list, 40), QStringLiteral("XMJJ"));
-    QCOMPARE(rowsOf(list)->rows().at(0).at(40), QString()); // not held
+    QVERIFY(rowsOf(list)->rows().cell(0, 40).isEmpty()); // not held
     QCOMPARE(column(list, 40), (QStringList{"B的简介\r续", "", QString(QStringLiteral("A甲")).repeated(350)}));
     QCOMPARE(list->model()->index(0, 40).data().toString(), QStringLiteral("B的简介\r续"));
     QCOMPARE(rowsOf(w.lvw1[4])->text(0, 12), QStringLiteral("推荐意见"));
