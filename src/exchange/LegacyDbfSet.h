@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dbase/MemoFile.h"
+#include "platform/dbase/HeldFile.h"
 
 #include <QList>
 #include <QString>
@@ -29,7 +29,7 @@ QString findFile(const QString& folder, const QString& name);
 // it is wanted.
 struct Memos
 {
-    std::shared_ptr<const dbase::MemoFile> file;
+    std::shared_ptr<const dbase::HeldFile> file;
     QList<int> columns;             // the columns of the rows (Table::rows) that hold memo fields
     QList<dbase::MemoPlace> places; // of record r in columns[m] at r * columns.size() + m; length 0 for none
 

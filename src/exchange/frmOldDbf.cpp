@@ -5,7 +5,7 @@
 #include "db/Database.h"
 #include "exchange/LegacyDbfSet.h"
 #include "exchange/LegacyListModel.h"
-#include "platform/dbase/MemoFile.h"
+#include "platform/dbase/HeldFile.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QApplication>

@@ -145,14 +145,27 @@ bool DbfReader::open(const QString& path, Memos memos)
 {
     *this = DbfReader();
     QByteArray table;
-    if (!readWhole(path, &table, &m_error))
+    std::shared_ptr<const HeldFile> tableFile;
+    if (memos == Memos::Places) {
+        // The header: its length is in its first 32 bytes (checked by parseHeader()).
+        tableFile = HeldFile::open(path, &m_error);
+        if (!tableFile)
+            return false;
+        const qint64 size = tableFile->size();
+        if (size >= 32 && tableFile->read(0, 32, &table)) {
+            const qint64 headerLength = u16(table.constData() + 8);
+            if (!tableFile->read(0, std::min(std::max<qint64>(headerLength, 32), size), &table))
+                return fail(QStringLiteral("无法读取文件“%1”。").arg(QDir::toNativeSeparators(path)));
+        }
+    } else if (!readWhole(path, &table, &m_error)) {
         return false;
+    }
     QByteArray memo;
-    std::shared_ptr<const MemoFile> memoFile;
+    std::shared_ptr<const HeldFile> memoFile;
     const QString memoPath = findBeside(path, QStringLiteral("dbt"));
     if (!memoPath.isEmpty()) {
         if (memos == Memos::Places) {
-            memoFile = MemoFile::open(memoPath, &m_error);
+            memoFile = HeldFile::open(memoPath, &m_error);
             if (!memoFile)
                 return false;
         } else if (!readWhole(memoPath, &memo, &m_error)) {
@@ -163,6 +176,7 @@ bool DbfReader::open(const QString& path, Memos memos)
     }
     *this = DbfReader();
     m_table = table;
+    m_tableFile = tableFile;
     m_memo = memo;
     m_memoFile = memoFile;
     m_hasMemoFile = !memo.isNull();
@@ -184,7 +198,7 @@ bool DbfReader::openData(const QByteArray& table, const QByteArray& memo)
 bool DbfReader::parseHeader()
 {
     const QString broken = QStringLiteral("不是有效的dBASE文件：");
-    if (m_table.size() < 32)
+    if (tableSize() < 32 || m_table.size() < 32)
         return fail(broken + QStringLiteral("文件太短。"));
     const char* d = m_table.constData();
     m_version = static_cast<unsigned char>(d[0]);
@@ -232,8 +246,8 @@ bool DbfReader::parseHeader()
         return fail(broken + QStringLiteral("表中没有字段。"));
 
     const qint64 needed = qint64(m_headerLength) + m_recordCount * qint64(m_recordLength);
-    if (needed > m_table.size()) {
-        const qint64 present = (m_table.size() - m_headerLength) / m_recordLength;
+    if (needed > tableSize()) {
+        const qint64 present = (tableSize() - m_headerLength) / m_recordLength;
         return fail(
             QStringLiteral("dBASE文件不完整：文件头写有%1条记录，文件中只有%2条。").arg(m_recordCount).arg(present));
     }
@@ -292,9 +306,34 @@ bool DbfReader::seek(qint64 index)
     return readRecord(index);
 }
 
+qint64 DbfReader::tableSize() const
+{
+    return m_tableFile ? m_tableFile->size() : m_table.size();
+}
+
+// The bytes of record index: in the table in memory, or in the window of records read from the file held open,
+// which moves on when the record lies outside it.
+const char* DbfReader::recordData(qint64 index)
+{
+    if (!m_tableFile)
+        return m_table.constData() + m_headerLength + index * m_recordLength;
+    if (index < m_windowFirst || index >= m_windowFirst + m_windowCount) {
+        constexpr qint64 WindowBytes = 256 * 1024;
+        const qint64 count = std::min(std::max<qint64>(1, WindowBytes / m_recordLength), m_recordCount - index);
+        m_windowCount = 0;
+        if (!m_tableFile->read(m_headerLength + index * m_recordLength, count * m_recordLength, &m_window))
+            return nullptr;
+        m_windowFirst = index;
+        m_windowCount = count;
+    }
+    return m_window.constData() + (index - m_windowFirst) * m_recordLength;
+}
+
 bool DbfReader::readRecord(qint64 index)
 {
-    const char* rec = m_table.constData() + m_headerLength + index * m_recordLength;
+    const char* rec = recordData(index);
+    if (!rec)
+        return fail(QStringLiteral("无法读取文件“%1”。").arg(QDir::toNativeSeparators(m_tableFile->path())));
     m_position = index;
     m_deleted = rec[0] == '*';
     m_values.clear();

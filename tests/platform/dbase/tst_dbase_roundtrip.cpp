@@ -312,8 +312,9 @@ print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f i
         QVERIFY(r.errorString().contains(QStringLiteral(".dbt")));
     }
 
-    // Memo places read back the texts that reading the texts gives, for our dBASE IV entries and python3-dbf's
-    // dBASE III ones; the memo file stays open and tells when it was changed or cut short after the opening.
+    // A table read from the files held open gives the values of one read whole, its memo places the same texts,
+    // for our dBASE IV entries and python3-dbf's dBASE III ones; the memo file stays open and tells when it was
+    // changed or cut short after the opening.
     void memoPlacesReadTheSameTexts_data()
     {
         QTest::addColumn<bool>("ours");
@@ -334,7 +335,7 @@ print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f i
         QVERIFY2(texts.open(path), qPrintable(texts.errorString()));
         DbfReader places;
         QVERIFY2(places.open(path, DbfReader::Memos::Places), qPrintable(places.errorString()));
-        const std::shared_ptr<const MemoFile> memo = places.memoFile();
+        const std::shared_ptr<const HeldFile> memo = places.memoFile();
         QVERIFY(memo);
         QVERIFY(!texts.memoFile());
         const int m = places.fieldCount() - 1;
@@ -342,6 +343,7 @@ print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f i
         MemoPlace first;
         while (texts.next()) {
             QVERIFY(places.next());
+            QCOMPARE(places.values().mid(0, m), texts.values().mid(0, m));
             QCOMPARE(places.value(m).isNull(), texts.value(m).isNull());
             if (texts.value(m).isNull())
                 continue;
@@ -362,7 +364,7 @@ print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f i
         QVERIFY(!memo->unchanged());
         QString text;
         QVERIFY(!memo->text(first, &text, &error));
-        QVERIFY2(error.contains(QStringLiteral("无法读取备注文件")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("无法读取文件")), qPrintable(error));
     }
 
     void tableWrittenByPythonDbfReads()

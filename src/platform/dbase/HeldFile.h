@@ -14,18 +14,18 @@ struct MemoPlace
     qint64 length = 0;
 };
 
-// A memo file (.dbt) held open for reading, so that its texts are read where they lie when they are wanted instead
-// of being held in memory. Reading is safe from several threads at once; the file stays open as long as the
-// object, whatever happens to its name meanwhile.
-class MemoFile
+// A table or memo file held open for reading, so that its records and texts are read where they lie when they are
+// wanted instead of the whole file being held in memory. Reading is safe from several threads at once; the file
+// stays open as long as the object, whatever happens to its name meanwhile.
+class HeldFile
 {
 public:
-    ~MemoFile();
-    MemoFile(const MemoFile&) = delete;
-    MemoFile& operator=(const MemoFile&) = delete;
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
 
     // Nothing, and a Chinese reason in *error, when the file cannot be opened.
-    static std::shared_ptr<MemoFile> open(const QString& path, QString* error);
+    static std::shared_ptr<HeldFile> open(const QString& path, QString* error);
 
     QString path() const { return m_path; }
     // The size when it was opened.
@@ -33,15 +33,15 @@ public:
 
     // length bytes from offset; false when the file ends before them or cannot be read.
     bool read(qint64 offset, qint64 length, QByteArray* out) const;
-    // The text at place; false, with a Chinese reason, when the file no longer holds it.
+    // The GBK text at place; false, with a Chinese reason, when the file no longer holds it.
     bool text(const MemoPlace& place, QString* text, QString* error) const;
 
-    // True while the open file has the size and the time of change it had when it was opened: its texts are
-    // then where they were found.
+    // True while the open file has the size and the time of change it had when it was opened: what was found
+    // in it is then where it was found.
     bool unchanged() const;
 
 private:
-    MemoFile() = default;
+    HeldFile() = default;
 
     QString m_path;
     int m_fd = -1;

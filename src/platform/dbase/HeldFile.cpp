@@ -1,4 +1,4 @@
-#include "platform/dbase/MemoFile.h"
+#include "platform/dbase/HeldFile.h"
 
 #include "platform/dbase/Gbk.h"
 
@@ -26,15 +26,15 @@ bool statOf(int fd, qint64* size, qint64* changedNs)
 
 } // namespace
 
-MemoFile::~MemoFile()
+HeldFile::~HeldFile()
 {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-std::shared_ptr<MemoFile> MemoFile::open(const QString& path, QString* error)
+std::shared_ptr<HeldFile> HeldFile::open(const QString& path, QString* error)
 {
-    std::shared_ptr<MemoFile> file(new MemoFile);
+    std::shared_ptr<HeldFile> file(new HeldFile);
     file->m_path = path;
     file->m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (file->m_fd < 0 || !statOf(file->m_fd, &file->m_size, &file->m_changedNs)) {
@@ -45,7 +45,7 @@ std::shared_ptr<MemoFile> MemoFile::open(const QString& path, QString* error)
     return file;
 }
 
-bool MemoFile::read(qint64 offset, qint64 length, QByteArray* out) const
+bool HeldFile::read(qint64 offset, qint64 length, QByteArray* out) const
 {
     if (offset < 0 || length < 0 || offset + length > m_size)
         return false;
@@ -64,18 +64,18 @@ bool MemoFile::read(qint64 offset, qint64 length, QByteArray* out) const
     return true;
 }
 
-bool MemoFile::text(const MemoPlace& place, QString* text, QString* error) const
+bool HeldFile::text(const MemoPlace& place, QString* text, QString* error) const
 {
     QByteArray bytes;
     if (!read(place.offset, place.length, &bytes)) {
-        *error = QStringLiteral("无法读取备注文件“%1”。").arg(QDir::toNativeSeparators(m_path));
+        *error = QStringLiteral("无法读取文件“%1”。").arg(QDir::toNativeSeparators(m_path));
         return false;
     }
     *text = gbk::decode(bytes);
     return true;
 }
 
-bool MemoFile::unchanged() const
+bool HeldFile::unchanged() const
 {
     qint64 size = 0;
     qint64 changed = 0;
