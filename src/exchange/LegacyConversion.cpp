@@ -533,7 +533,7 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     const qint64 usualCache = db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
     const qint64 usualTemp = db.scalar(QStringLiteral("PRAGMA temp_store")).toLongLong();
     const qint64 usualCheckpoint = db.scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toLongLong();
-    db.executeScript(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=0"));
+    db.executeScript(QStringLiteral("PRAGMA cache_size=-8192; PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=0"));
     const auto usualAgain = qScopeGuard([&] {
         try {
             db.executeScript(QStringLiteral("PRAGMA cache_size=%1; PRAGMA temp_store=%2; PRAGMA wal_autocheckpoint=%3")

@@ -48,25 +48,12 @@ QStringView Rows::cell(qsizetype row, int column) const
 {
     if (column < 0 || column >= m_columns)
         return {};
-    const quint32* ends = m_ends.constData() + row * m_columns;
-    const quint32 begin = column == 0 ? 0 : ends[column - 1];
+    const quint16* ends = m_ends.constData() + row * m_columns;
+    const quint16 begin = column == 0 ? 0 : ends[column - 1];
     return QStringView(m_texts.at(row)).sliced(begin, ends[column] - begin);
 }
 
-void Rows::append(const QStringList& cells)
-{
-    QString text;
-    QList<quint32> ends;
-    ends.reserve(m_columns);
-    for (int k = 0; k < m_columns; ++k) {
-        if (k < cells.size())
-            text += cells[k];
-        ends.append(quint32(text.size()));
-    }
-    append(std::move(text), ends);
-}
-
-void Rows::append(QString text, const QList<quint32>& ends)
+void Rows::append(QString text, const QList<quint16>& ends)
 {
     text.squeeze();
     m_texts.append(std::move(text));
@@ -77,6 +64,7 @@ void Rows::append(Rows&& more)
 {
     m_texts.append(std::move(more.m_texts));
     m_ends.append(std::move(more.m_ends));
+    more = Rows(more.m_columns); // its memory goes now
 }
 
 void Rows::reserve(qsizetype rows)
@@ -85,16 +73,19 @@ void Rows::reserve(qsizetype rows)
     m_ends.reserve(rows * m_columns);
 }
 
-void Rows::setCell(qsizetype row, int column, QStringView text)
+bool Rows::setCell(qsizetype row, int column, QStringView text)
 {
     if (row < 0 || row >= size() || column < 0 || column >= m_columns)
-        return;
-    quint32* ends = m_ends.data() + row * m_columns;
-    const quint32 begin = column == 0 ? 0 : ends[column - 1];
+        return false;
+    quint16* ends = m_ends.data() + row * m_columns;
+    const quint16 begin = column == 0 ? 0 : ends[column - 1];
     const qsizetype change = text.size() - qsizetype(ends[column] - begin);
+    if (m_texts[row].size() + change > MaxRowLength)
+        return false;
     m_texts[row].replace(begin, ends[column] - begin, text.toString());
     for (int k = column; k < m_columns; ++k)
-        ends[k] = quint32(ends[k] + change);
+        ends[k] = quint16(ends[k] + change);
+    return true;
 }
 
 void Rows::removeRow(qsizetype row)
@@ -106,13 +97,13 @@ void Rows::removeRow(qsizetype row)
 void Rows::reorder(const QList<int>& order)
 {
     QList<QString> texts;
-    QList<quint32> ends;
+    QList<quint16> ends;
     texts.reserve(order.size());
     ends.reserve(order.size() * m_columns);
     for (int old : order) {
         texts.append(std::move(m_texts[old]));
-        const quint32* from = m_ends.constData() + qsizetype(old) * m_columns;
-        ends.append(QList<quint32>(from, from + m_columns));
+        const quint16* from = m_ends.constData() + qsizetype(old) * m_columns;
+        ends.append(QList<quint16>(from, from + m_columns));
     }
     m_texts = std::move(texts);
     m_ends = std::move(ends);
@@ -155,7 +146,7 @@ std::optional<Table> read(const QString& path, QString* error)
         part.rows.reserve(end - begin);
         part.places.reserve((end - begin) * memoFields.size());
         dbase::DbfReader own = reader;
-        QList<quint32> ends(columns);
+        QList<quint16> ends(columns);
         QString text;
         for (qsizetype i = begin; i < end; ++i) {
             if (!own.seek(i)) {
@@ -167,14 +158,20 @@ std::optional<Table> read(const QString& path, QString* error)
             // The running number counts the records before, the deleted ones too; should there be any, it is put
             // right once the rows of all parts are together.
             text.setNum(i + 1);
-            ends[0] = quint32(text.size());
+            ends[0] = quint16(text.size());
             const QVariantList& values = own.values();
             for (int k = 0; k < values.size(); ++k) {
                 const QVariant& v = values[k];
                 if (v.metaType() != QMetaType::fromType<dbase::MemoPlace>())
                     text += valueText(v);
-                ends[k + 1] = quint32(text.size());
+                if (text.size() > Rows::MaxRowLength) {
+                    part.error = QStringLiteral("dBASE文件中第%1条记录的内容太长。").arg(i + 1);
+                    break;
+                }
+                ends[k + 1] = quint16(text.size());
             }
+            if (!part.error.isEmpty())
+                break;
             part.rows.append(text, ends);
             for (int k : memoFields) {
                 const QVariant& v = values[k];

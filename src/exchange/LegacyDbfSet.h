@@ -40,10 +40,13 @@ struct Memos
 };
 
 // The texts of a table's records, held compactly: each row's cells one after another in one string, with where
-// each cell ends, so that a large table costs a few allocations per row rather than one per cell.
+// each cell ends, so that a large table costs a few allocations per row rather than one per cell. A row holds at
+// most MaxRowLength characters (a dBASE record holds at most 65,535 bytes, blanks included).
 class Rows
 {
 public:
+    static constexpr qsizetype MaxRowLength = 65535;
+
     explicit Rows(int columns = 0) : m_columns(columns) {}
 
     int columns() const { return m_columns; }
@@ -52,13 +55,12 @@ public:
     // Empty for a column past the last.
     QStringView cell(qsizetype row, int column) const;
 
-    // A row from its cells' texts (missing ones empty, extra ones dropped).
-    void append(const QStringList& cells);
     // A row whose cells are text, cell k ending at ends[k].
-    void append(QString text, const QList<quint32>& ends);
+    void append(QString text, const QList<quint16>& ends);
     void append(Rows&& more);
     void reserve(qsizetype rows);
-    void setCell(qsizetype row, int column, QStringView text);
+    // False, and the row left as it was, when the row would grow past MaxRowLength.
+    bool setCell(qsizetype row, int column, QStringView text);
     void removeRow(qsizetype row);
     // Puts old row order[i] at position i.
     void reorder(const QList<int>& order);
@@ -66,7 +68,7 @@ public:
 private:
     int m_columns;
     QList<QString> m_texts;
-    QList<quint32> m_ends; // of row r, column k at r * m_columns + k
+    QList<quint16> m_ends; // of row r, column k at r * m_columns + k
 };
 
 // One table as its rows of texts: column 0 the running number of the record (1, 2, ...), column k the k-th field
