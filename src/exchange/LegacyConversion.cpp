@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -213,10 +214,18 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
     // The four indexes are built side by side.
     const auto index = [this](int list) {
         const LegacyDbfSet::Rows& rows = m_lists.rows[list];
-        QHash<QString, QList<int>>& byNumber = m_byNumber[list];
-        byNumber.reserve(rows.size());
-        for (int i = 0; i < rows.size(); ++i)
-            byNumber[LegacyDbfSet::listText(rows.cell(i, 1).toString())].append(i);
+        ByNumber& byNumber = m_byNumber[list];
+        byNumber.entries.reserve(size_t(rows.size()));
+        for (int i = 0; i < rows.size(); ++i) {
+            const QStringView number = rows.cell(i, 1);
+            if (number.contains(QLatin1Char('?')) || number.contains(QChar(0xFFFD))) {
+                byNumber.owned.append(LegacyDbfSet::listText(number.toString()));
+                byNumber.entries.emplace_back(QStringView(byNumber.owned.last()), i);
+            } else {
+                byNumber.entries.emplace_back(number, i);
+            }
+        }
+        std::sort(byNumber.entries.begin(), byNumber.entries.end());
     };
     std::vector<std::thread> helpers;
     for (int list = LegacyLists::Contributors + 1; list < LegacyLists::Count; ++list)
@@ -258,6 +267,15 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
 }
 
 LegacyConversion::~LegacyConversion() = default;
+
+QList<int> LegacyConversion::ByNumber::value(const QString& id) const
+{
+    QList<int> rows;
+    auto it = std::lower_bound(entries.begin(), entries.end(), std::pair<QStringView, int>(id, -1));
+    for (; it != entries.end() && it->first == id; ++it)
+        rows.append(it->second);
+    return rows;
+}
 
 QString LegacyConversion::yearOfNumber(const QString& id)
 {
@@ -523,8 +541,9 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     // How many projects the composer may run ahead of the writer.
     constexpr qsizetype Ahead = 256;
     Result result;
-    // A second's batch of projects with their memo texts is tens of megabytes: with the usual page cache the
-    // engine writes pages out in the middle of the batch and again at its commit. And after a failed write, each
+    // A second's batch of projects with their memo texts is tens of megabytes: with the usual page cache of 2 MB
+    // the engine writes pages out in the middle of the batch and again at its commit (8 MB measured as fast as
+    // 64 MB, and costs less memory). And after a failed write, each
     // project's savepoint keeps the pages it changes in a journal of its own, a temporary file unless told
     // otherwise. For the run's time only, the cache is larger and those journals stay in memory. Each commit
     // is safe in the write-ahead log; copying the log into the database file, which the engine would do after

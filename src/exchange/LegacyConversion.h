@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace db {
 class Database;
@@ -95,8 +96,15 @@ private:
     const LegacyLists& m_lists;
     const LegacyDbfSet::Table* m_contributors;
     bool m_convertYuan;
-    // Rows of lists 1..4 by the project number in their column 1, in list order.
-    QHash<QString, QList<int>> m_byNumber[LegacyLists::Count];
+    // Rows of lists 1..4 by the project number in their column 1: (number, row) in order, the numbers seen in the
+    // lists' own texts where they need no change (owned keeps the others).
+    struct ByNumber
+    {
+        std::vector<std::pair<QStringView, int>> entries;
+        QStringList owned;
+        QList<int> value(const QString& id) const; // in list order
+    };
+    ByNumber m_byNumber[LegacyLists::Count];
     std::unique_ptr<LegacyImportStore> m_store;
     std::unique_ptr<Plan> m_plan;
     int m_unitSize = 0; // of 完成单位.完成单位, GBK bytes
