@@ -399,33 +399,39 @@ bool DbfReader::readMemo(QByteArrayView pointer, QVariant* out)
     if (start >= size)
         return fail(pastEnd());
     const qint64 available = size - start;
+    // The entry is read a piece at a time from a memo file held open (most entries fit the first piece), in one
+    // go from one in memory.
+    const qint64 piece = m_memoFile ? 2048 : available;
     QByteArray bytes;
     MemoPlace place;
-    if (!memoBytes(start, std::min<qint64>(available, 8), &bytes))
+    if (!memoBytes(start, std::min(piece, available), &bytes))
         return fail(pastEnd());
     const char* m = bytes.constData();
     if (available >= 8 && quint8(m[0]) == 0xFF && quint8(m[1]) == 0xFF && m[2] == 0x08 && m[3] == 0x00) {
         // dBASE IV: a header of 8 bytes, the last four the entry's length with the header.
         const quint32 length = u32(m + 4);
-        if (length < 8 || qint64(length) > available || !memoBytes(start + 8, length - 8, &bytes))
+        if (length < 8 || qint64(length) > available)
+            return fail(pastEnd());
+        if (length <= bytes.size())
+            bytes = bytes.sliced(8, length - 8);
+        else if (!memoBytes(start + 8, length - 8, &bytes))
             return fail(pastEnd());
         // Some writers count their end marks into the length.
         while (!bytes.isEmpty() && (bytes.back() == '\x1a' || bytes.back() == '\x1f'))
             bytes.chop(1);
         place = {start + 8, bytes.size()};
     } else {
-        // dBASE III: the text runs to 1A 1A (a single 1A is taken as the end as well). A memo file held open is
-        // searched a piece at a time.
-        const qint64 piece = m_memoFile ? 2048 : available;
+        // dBASE III: the text runs to 1A 1A (a single 1A is taken as the end as well).
         qint64 end = -1;
-        for (qint64 at = start; at < size && end < 0; at += piece) {
-            if (!memoBytes(at, std::min(piece, size - at), &bytes))
-                return fail(pastEnd());
-            if (const qsizetype i = bytes.indexOf('\x1a'); i >= 0)
+        for (qint64 at = start; end < 0;) {
+            if (const qsizetype i = bytes.indexOf('\x1a'); i >= 0) {
                 end = at + i;
+                break;
+            }
+            at += bytes.size();
+            if (at >= size || !memoBytes(at, std::min(piece, size - at), &bytes))
+                return fail(pastEnd());
         }
-        if (end < 0)
-            return fail(pastEnd());
         place = {start, end - start};
         if (!m_memoFile && !memoBytes(place.offset, place.length, &bytes))
             return fail(pastEnd());
