@@ -9,6 +9,7 @@
 // mapping (and without the memo texts, which it does not read), the whole command, its peak memory taken by
 // /usr/bin/time. The counters give the medians over the rounds and the ratios ours / peer.
 #include "../tests/exchange/LegacyTestKit.h"
+#include "ProcessFigures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,31 +48,6 @@ QString benchSet(int projects)
     return folder;
 }
 
-// The peak resident memory of this process image (VmHWM: unlike getrusage's figure, not carried over from the
-// parent across fork and exec).
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-double matchNumber(const QString& text, const QString& name)
-{
-    const auto m = QRegularExpression(name + QStringLiteral(" ([0-9.]+)")).match(text);
-    return m.hasMatch() ? m.captured(1).toDouble() : -1;
-}
-
 // One import of the set through the shown window into a fresh database: the seconds until the lists are loaded
 // and ticked, and until the closing message; negative when it did not run through.
 std::pair<double, double> importOnce(const QString& set, int projects)
@@ -85,8 +61,6 @@ std::pair<double, double> importOnce(const QString& set, int projects)
     legacy::load(w, set);
     QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
     const double loaded = t.nsecsElapsed() / 1e9;
-    if (qEnvironmentVariableIsSet("VELK_STAGES"))
-        fprintf(stderr, "after load: peak %ld kB\n", peakKb());
     legacy::import(w, folder.dialogs, true);
     const double seconds = t.nsecsElapsed() / 1e9;
     const QString last = QStringLiteral("98%1").arg(projects - 1, 7, 10, QLatin1Char('0'));
@@ -101,14 +75,14 @@ std::pair<double, double> importOnce(const QString& set, int projects)
 int childImport(const QString& set, int projects, int repeats)
 {
     const auto [firstLoad, first] = importOnce(set, projects);
-    const long firstPeak = peakKb();
+    const long firstPeak = bench::statusKb("VmHWM:");
     QList<double> again;
     for (int i = 0; i < repeats; ++i)
         again.append(importOnce(set, projects).second);
     if (first < 0 || std::any_of(again.begin(), again.end(), [](double s) { return s < 0; }))
         return 1;
     printf("first_ms %.1f first_load_ms %.1f first_peak_kb %ld median_ms %.1f peak_kb %ld\n", first * 1000,
-           firstLoad * 1000, firstPeak, median(again) * 1000, peakKb());
+           firstLoad * 1000, firstPeak, bench::median(again) * 1000, bench::statusKb("VmHWM:"));
     return 0;
 }
 
@@ -126,7 +100,7 @@ std::pair<double, double> peerOnce(const QString& set)
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return {-1, -1};
     const double ms = t.nsecsElapsed() / 1e6;
-    return {ms, matchNumber(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("peak_kb"))};
+    return {ms, bench::matchNumber(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("peak_kb"))};
 }
 
 void BM_LegacyImport(benchmark::State& state)
@@ -146,15 +120,15 @@ void BM_LegacyImport(benchmark::State& state)
                         {QStringLiteral("--legacy-import"), set, QString::number(projects), QString::number(Repeats)});
             child.waitForFinished(1800000);
             const QString out = QString::fromUtf8(child.readAllStandardOutput());
-            if (child.exitCode() != 0 || matchNumber(out, QStringLiteral("first_ms")) < 0) {
+            if (child.exitCode() != 0 || bench::matchNumber(out, QStringLiteral("first_ms")) < 0) {
                 state.SkipWithError("the import did not run through");
                 return;
             }
-            first.append(matchNumber(out, QStringLiteral("first_ms")));
-            firstLoad.append(matchNumber(out, QStringLiteral("first_load_ms")));
-            again.append(matchNumber(out, QStringLiteral("median_ms")));
-            firstPeak.append(matchNumber(out, QStringLiteral("first_peak_kb")) / 1024);
-            peak.append(matchNumber(out, QStringLiteral("peak_kb")) / 1024);
+            first.append(bench::matchNumber(out, QStringLiteral("first_ms")));
+            firstLoad.append(bench::matchNumber(out, QStringLiteral("first_load_ms")));
+            again.append(bench::matchNumber(out, QStringLiteral("median_ms")));
+            firstPeak.append(bench::matchNumber(out, QStringLiteral("first_peak_kb")) / 1024);
+            peak.append(bench::matchNumber(out, QStringLiteral("peak_kb")) / 1024);
             const auto [ms, kb] = peerOnce(set);
             if (ms < 0) {
                 state.SkipWithError("ogr2ogr failed");
@@ -163,19 +137,19 @@ void BM_LegacyImport(benchmark::State& state)
             peer.append(ms);
             peerPeak.append(kb / 1024);
         }
-        state.SetIterationTime(median(first) / 1000);
+        state.SetIterationTime(bench::median(first) / 1000);
     }
     state.counters["projects"] = projects;
-    state.counters["first_ms"] = median(first);
-    state.counters["first_load_ms"] = median(firstLoad);
-    state.counters["repeat_ms"] = median(again);
-    state.counters["first_peak_MB"] = median(firstPeak);
-    state.counters["peak_MB"] = median(peak);
-    state.counters["peer_ms"] = median(peer);
-    state.counters["peer_peak_MB"] = median(peerPeak);
-    state.counters["ratio_first"] = median(first) / median(peer);
-    state.counters["ratio_repeat"] = median(again) / median(peer);
-    state.counters["ratio_peak"] = median(firstPeak) / median(peerPeak);
+    state.counters["first_ms"] = bench::median(first);
+    state.counters["first_load_ms"] = bench::median(firstLoad);
+    state.counters["repeat_ms"] = bench::median(again);
+    state.counters["first_peak_MB"] = bench::median(firstPeak);
+    state.counters["peak_MB"] = bench::median(peak);
+    state.counters["peer_ms"] = bench::median(peer);
+    state.counters["peer_peak_MB"] = bench::median(peerPeak);
+    state.counters["ratio_first"] = bench::median(first) / bench::median(peer);
+    state.counters["ratio_repeat"] = bench::median(again) / bench::median(peer);
+    state.counters["ratio_peak"] = bench::median(firstPeak) / bench::median(peerPeak);
     QStringList rounds;
     for (int i = 0; i < first.size(); ++i)
         rounds.append(QStringLiteral("%1/%2 ms, %3 MB : %4 ms, %5 MB")

@@ -8,6 +8,7 @@
 // rows to .xlsx in constant-memory mode (bench/peer_query_save.py, its in-process time, first run and median) and
 // GDAL's ogr2ogr copying the same rows from the database into a dBASE table (the whole command, first run and
 // median). The counters give ours and the peer's and the ratios ours / peer.
+#include "ProcessFigures.h"
 #include "TestProgramFolder.h"
 
 #include "core/MyGlobal.h"
@@ -70,29 +71,6 @@ TestProgramFolder& fixture(int rows)
     return *folder;
 }
 
-long statusKb(const char* name)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(name))
-            return line.mid(qsizetype(strlen(name))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-double matchNumber(const QString& text, const QString& name)
-{
-    const auto m = QRegularExpression(name + QStringLiteral(" ([0-9.]+)")).match(text);
-    return m.hasMatch() ? m.captured(1).toDouble() : -1;
-}
-
 // The child: saves the year of the database at path through the shown window, first once, then repeats times.
 int childSave(const QString& path, int mode, int repeats)
 {
@@ -109,7 +87,7 @@ int childSave(const QString& path, int mode, int repeats)
     w.findChild<QRadioButton*>(QStringLiteral("OptMode_%1").arg(mode))->click();
     w.findChild<QLineEdit*>(QStringLiteral("txtFilename"))->setText(folder.filePath(QStringLiteral("work/ours")));
     QCoreApplication::processEvents();
-    const long startKb = statusKb("VmRSS:");
+    const long startKb = bench::statusKb("VmRSS:");
     QList<double> ms;
     long firstPeakKb = 0;
     for (int i = 0; i <= repeats; ++i) {
@@ -122,10 +100,10 @@ int childSave(const QString& path, int mode, int repeats)
             folder.dialogs.last().message.text != QStringLiteral("OK,查询结果数据保存完成 ！"))
             return 1;
         if (i == 0)
-            firstPeakKb = statusKb("VmHWM:");
+            firstPeakKb = bench::statusKb("VmHWM:");
     }
     printf("first_ms %.2f median_ms %.2f start_kb %ld first_peak_kb %ld peak_kb %ld\n", ms.first(),
-           median(ms.mid(1)), startKb, firstPeakKb, statusKb("VmHWM:"));
+           bench::median(ms.mid(1)), startKb, firstPeakKb, bench::statusKb("VmHWM:"));
     return 0;
 }
 
@@ -140,7 +118,7 @@ std::pair<double, double> peerXlsxwriter(int rows)
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return {-1, -1};
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    return {matchNumber(out, QStringLiteral("first_ms")), matchNumber(out, QStringLiteral("median_ms"))};
+    return {bench::matchNumber(out, QStringLiteral("first_ms")), bench::matchNumber(out, QStringLiteral("median_ms"))};
 }
 
 std::pair<double, double> peerOgr2ogr(int rows)
@@ -166,7 +144,7 @@ std::pair<double, double> peerOgr2ogr(int rows)
             return {-1, -1};
         ms.append(t.nsecsElapsed() / 1e6);
     }
-    return {ms.first(), median(ms.mid(1))};
+    return {ms.first(), bench::median(ms.mid(1))};
 }
 
 // Args: the format (0 .xlsx, 1 dBASE, 2 CSV) and the number of rows.
@@ -183,21 +161,21 @@ void BM_Save(benchmark::State& state)
                                                               QString::number(mode), QString::number(Repeats)});
         child.waitForFinished(600000);
         out = QString::fromUtf8(child.readAllStandardOutput());
-        if (child.exitCode() != 0 || matchNumber(out, QStringLiteral("first_ms")) < 0) {
+        if (child.exitCode() != 0 || bench::matchNumber(out, QStringLiteral("first_ms")) < 0) {
             state.SkipWithError("the save did not succeed");
             return;
         }
-        state.SetIterationTime(matchNumber(out, QStringLiteral("first_ms")) / 1000);
+        state.SetIterationTime(bench::matchNumber(out, QStringLiteral("first_ms")) / 1000);
     }
-    const double first = matchNumber(out, QStringLiteral("first_ms"));
-    const double again = matchNumber(out, QStringLiteral("median_ms"));
-    const double startKb = matchNumber(out, QStringLiteral("start_kb"));
+    const double first = bench::matchNumber(out, QStringLiteral("first_ms"));
+    const double again = bench::matchNumber(out, QStringLiteral("median_ms"));
+    const double startKb = bench::matchNumber(out, QStringLiteral("start_kb"));
     state.counters["rows"] = rows;
     state.counters["first_ms"] = first;
     state.counters["median_ms"] = again;
     state.counters["start_MB"] = startKb / 1024;
-    state.counters["first_peak_over_start_MB"] = (matchNumber(out, QStringLiteral("first_peak_kb")) - startKb) / 1024;
-    state.counters["peak_over_start_MB"] = (matchNumber(out, QStringLiteral("peak_kb")) - startKb) / 1024;
+    state.counters["first_peak_over_start_MB"] = (bench::matchNumber(out, QStringLiteral("first_peak_kb")) - startKb) / 1024;
+    state.counters["peak_over_start_MB"] = (bench::matchNumber(out, QStringLiteral("peak_kb")) - startKb) / 1024;
     if (mode == 2)
         return;
     const auto [peerFirst, peerMedian] = mode == 0 ? peerXlsxwriter(rows) : peerOgr2ogr(rows);

@@ -46,6 +46,7 @@ public:
 
 private:
     bool fail(const QString& what, int err);
+    bool writeAll(const char* data, qint64 size, qint64 offset);
     bool syncAndClose();
 
     QString m_target;
