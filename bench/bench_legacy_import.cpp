@@ -94,9 +94,9 @@ std::pair<double, double> peerOnce(const QString& set)
     QElapsedTimer t;
     t.start();
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/time"), {QStringLiteral("-f"), QStringLiteral("peak_kb %M"),
-                                              QStringLiteral("ogr2ogr"), QStringLiteral("-f"), QStringLiteral("SQLite"),
-                                              target, set});
+    p.start(QStringLiteral("/usr/bin/time"),
+            {QStringLiteral("-f"), QStringLiteral("peak_kb %M"), QStringLiteral("ogr2ogr"), QStringLiteral("-f"),
+             QStringLiteral("SQLite"), target, set});
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return {-1, -1};
     const double ms = t.nsecsElapsed() / 1e6;

@@ -174,7 +174,8 @@ void BM_Save(benchmark::State& state)
     state.counters["first_ms"] = first;
     state.counters["median_ms"] = again;
     state.counters["start_MB"] = startKb / 1024;
-    state.counters["first_peak_over_start_MB"] = (bench::matchNumber(out, QStringLiteral("first_peak_kb")) - startKb) / 1024;
+    state.counters["first_peak_over_start_MB"] =
+        (bench::matchNumber(out, QStringLiteral("first_peak_kb")) - startKb) / 1024;
     state.counters["peak_over_start_MB"] = (bench::matchNumber(out, QStringLiteral("peak_kb")) - startKb) / 1024;
     if (mode == 2)
         return;

@@ -542,13 +542,12 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     constexpr qsizetype Ahead = 256;
     Result result;
     // A second's batch of projects with their memo texts is tens of megabytes: with the usual page cache of 2 MB
-    // the engine writes pages out in the middle of the batch and again at its commit (8 MB measured as fast as
-    // 64 MB, and costs less memory). And after a failed write, each
-    // project's savepoint keeps the pages it changes in a journal of its own, a temporary file unless told
-    // otherwise. For the run's time only, the cache is larger and those journals stay in memory. Each commit
-    // is safe in the write-ahead log; copying the log into the database file, which the engine would do after
-    // a large commit before returning, is left to a thread of its own once the run is over. None of the three
-    // touches what is committed.
+    // the engine writes pages out in the middle of the batch and again at its commit (8 MB measured no slower
+    // than 64 MB, at an eighth of the memory). And after a failed write, each project's savepoint keeps the pages
+    // it changes in a journal of its own, a temporary file unless told otherwise. For the run's time only, the cache is
+    // larger and those journals stay in memory. Each commit is safe in the write-ahead log; copying the log into the
+    // database file, which the engine would do after a large commit before returning, is left to a thread of its own
+    // once the run is over. None of the three touches what is committed.
     const qint64 usualCache = db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
     const qint64 usualTemp = db.scalar(QStringLiteral("PRAGMA temp_store")).toLongLong();
     const qint64 usualCheckpoint = db.scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toLongLong();

@@ -18,8 +18,8 @@ class Database;
 class LegacyImportStore;
 
 // The five lists of the legacy import window as the user left them: the texts of each row, column 0 the running
-// number, column k the k-th field of the file, read as listed (LegacyDbfSet::listText). The conversion reads the values of
-// sb.dbf, sbwdw.dbf, sbtdw.dbf and tjxm.dbf from here, so a number changed in the window reaches every table. The
+// number, column k the k-th field of the file, read as listed (LegacyDbfSet::listText). The conversion reads the values
+// of sb.dbf, sbwdw.dbf, sbtdw.dbf and tjxm.dbf from here, so a number changed in the window reaches every table. The
 // cells of memo fields are empty: their texts are read from the memo file when a project is composed, by the
 // record of the row (see LegacyListModel).
 struct LegacyLists

@@ -11,8 +11,9 @@
 #include <optional>
 
 // The dBASE IV files of the previous version of the program: five tables in one folder, two of them with memo
-// files. Found by name without regard to letter case, values as the dBASE reader gives them; a table is read whole,
-// its memo texts are left in the memo file, which stays open, and read when they are wanted.
+// files. Found by name without regard to letter case, values as the dBASE reader gives them; a table is read a
+// window of records at a time into rows of texts, its memo texts are left in the memo file, which stays open, and
+// read when they are wanted.
 namespace LegacyDbfSet {
 
 // The five tables in the order of the window's lists, and the two memo files.

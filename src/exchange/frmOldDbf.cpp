@@ -295,8 +295,9 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index, std::optiona
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const qsizetype count = table->rows.size();
     ProgressBar1->setMaximum(int(std::max<qsizetype>(count, 1)));
-    ProgressBar1->setValue(int(count));
+    ProgressBar1->setValue(0);
     ProgressBar1->show();
+    ProgressBar1->setValue(int(count));
     QStringList headers{QStringLiteral("序号")};
     headers += table->fieldNames;
     m_models[index]->setTable(headers, std::move(table->rows), table->memos);

@@ -158,7 +158,7 @@ struct Writer::Impl
     files::AtomicFile file;                      // dBASE and the text formats
     std::unique_ptr<spreadsheet::Workbook> book; // Excel
     int sheet = -1;
-    std::optional<dbase::DbfWriter> dbf;         // dBASE: the records' form
+    std::optional<dbase::DbfWriter> dbf; // dBASE: the records' form
     qsizetype recordLength = 1;
     qsizetype pendingRecords = 0;
     QString text; // the text formats: lines not yet written

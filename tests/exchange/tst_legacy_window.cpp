@@ -529,7 +529,8 @@ void TestLegacyWindow::memoTextsComeFromTheirFile()
 {
     // The lists show the memo texts, read from the memo file as the rows are shown, and sort by them.
     frmOldDbf& w = window();
-    loadSet({{"sb", "sb.dbf",
+    loadSet({{"sb",
+              "sb.dbf",
               {project("981234", {{"XMJJ", "B的简介?续"}}), project("990001"),
                project("990002", {{"XMJJ", QString(QStringLiteral("A甲")).repeated(350)}})}},
              {"tjxm", "tjxm.dbf", {QJsonObject{{"SBH", "990001"}, {"TJYJ", "推荐意见"}}}}});
@@ -557,7 +558,8 @@ void TestLegacyWindow::memoFileChangedAfterLoadImportsNothing()
     memo.close();
     QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
     QTest::mouseClick(w.cmdImport, Qt::LeftButton);
-    QCOMPARE(dialogs().texts(), QStringList{QStringLiteral("文件 sb.dbt 在载入数据之后被改动过，请重新载入数据后再导入。")});
+    QCOMPARE(dialogs().texts(),
+             QStringList{QStringLiteral("文件 sb.dbt 在载入数据之后被改动过，请重新载入数据后再导入。")});
     QCOMPARE(dialogs().last().message.title, QStringLiteral("警告"));
     QCOMPARE(rowCount(QStringLiteral("申报书")), 0);
 

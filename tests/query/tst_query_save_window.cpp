@@ -400,8 +400,9 @@ print(json.dumps({'fields': [f.name for f in t.fields],
                                                "VALUES (?, '2005', ?)"));
             for (int i = 0; i < count; ++i) {
                 q.reset();
-                q.bindAll({QStringLiteral("3%1").arg(i, 8, 10, QLatin1Char('0')),
-                           QStringLiteral("第%1号：区域气候变化与大气环流的长期观测研究及其在业务预报中的应用").arg(i)});
+                q.bindAll(
+                    {QStringLiteral("3%1").arg(i, 8, 10, QLatin1Char('0')),
+                     QStringLiteral("第%1号：区域气候变化与大气环流的长期观测研究及其在业务预报中的应用").arg(i)});
                 q.exec();
             }
             t.commit();
@@ -409,8 +410,8 @@ print(json.dumps({'fields': [f.name for f in t.fields],
         frmQuerySave w(m_folder->dialogs);
         choose(w, {QStringLiteral("项目编号"), QStringLiteral("项目名称")});
         setFormat(w, mode);
-        const QString path = m_folder->filePath(mode == 1 ? QStringLiteral("work/many.dbf")
-                                                          : QStringLiteral("work/many.txt"));
+        const QString path =
+            m_folder->filePath(mode == 1 ? QStringLiteral("work/many.dbf") : QStringLiteral("work/many.txt"));
         child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(path);
         click(&w, "cmdOK");
         QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK,查询结果数据保存完成 ！"));

@@ -134,8 +134,8 @@ bool AtomicFile::writeAll(const char* data, qint64 size, qint64 offset)
     if (m_fd < 0)
         return fail(QStringLiteral("文件没有打开。"), 0);
     while (size > 0) {
-        const ssize_t n = offset < 0 ? ::write(m_fd, data, size_t(size))
-                                     : ::pwrite(m_fd, data, size_t(size), off_t(offset));
+        const ssize_t n =
+            offset < 0 ? ::write(m_fd, data, size_t(size)) : ::pwrite(m_fd, data, size_t(size), off_t(offset));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
