@@ -1,29 +1,39 @@
 // The legacy import as the user waits for it: the window shown, the files found and loaded into the five lists,
-// every project ticked and imported, on a set of 10,000 projects with 25,000 contributors, units, investors,
-// opinions and memo texts (written once by python3-dbf). The peer, run in the same process on the same files:
-// ogr2ogr copying the five tables into an SQLite file without any mapping (and without the memo texts, which it
-// does not read). The ratio ours / peer is reported as a counter, and so is the time after the closing message
-// until the write-ahead log is in the database file, which the import leaves to a thread of its own.
+// every project ticked and imported, on sets of 10,000 and 16,000 projects with two and a half contributors per
+// project, units, investors, opinions and memo texts (written once by python3-dbf).
+//
+// Each round starts this program again as a child (--legacy-import SET REPEATS): a fresh process imports the set
+// once (the first run, as a user meets it) and then REPEATS times more into fresh databases; it reports the
+// first run, the median of the repeats and its peak resident memory (VmHWM) after the first run and at the end.
+// The peer, in the same round on the same files: ogr2ogr copying the five tables into an SQLite file without any
+// mapping (and without the memo texts, which it does not read), the whole command, its peak memory taken by
+// /usr/bin/time. The counters give the medians over the rounds and the ratios ours / peer.
 #include "../tests/exchange/LegacyTestKit.h"
-#include "WindowBenchMain.h"
+#include "ProcessFigures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-const int Projects = 10000;
-const int Contributors = 25000;
-double g_peerSeconds = 0;
+constexpr int Rounds = 3;
+constexpr int Repeats = 2;
+
+int contributorsFor(int projects)
+{
+    return projects * 5 / 2;
+}
 
 // The set, written once and kept between runs (the writer takes longer than what is measured).
-QString benchSet()
+QString benchSet(int projects)
 {
+    const int contributors = contributorsFor(projects);
     const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                               .filePath(QStringLiteral("velk_legacy_bench_%1_%2").arg(Projects).arg(Contributors));
+                               .filePath(QStringLiteral("velk_legacy_bench_%1_%2").arg(projects).arg(contributors));
     const QString done = QDir(folder).filePath(QStringLiteral("complete"));
     if (QFile::exists(done))
         return folder;
@@ -31,84 +41,137 @@ QString benchSet()
     QDir().mkpath(folder);
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), {legacy::script(), QStringLiteral("bench"), folder,
-                                                 QString::number(Projects), QString::number(Contributors)});
+                                                 QString::number(projects), QString::number(contributors)});
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return {};
     QFile(done).open(QIODevice::WriteOnly);
     return folder;
 }
 
-void BM_Ogr2ogrPeer(benchmark::State& state)
+// One import of the set through the shown window into a fresh database: the seconds until the lists are loaded
+// and ticked, and until the closing message; negative when it did not run through.
+std::pair<double, double> importOnce(const QString& set, int projects)
 {
-    const QString set = benchSet();
+    TestProgramFolder folder;
+    frmOldDbf w(folder.dialogs);
+    w.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    legacy::load(w, set);
+    QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
+    const double loaded = t.nsecsElapsed() / 1e9;
+    legacy::import(w, folder.dialogs, true);
+    const double seconds = t.nsecsElapsed() / 1e9;
+    const QString last = QStringLiteral("98%1").arg(projects - 1, 7, 10, QLatin1Char('0'));
+    if (folder.dialogs.last().message.text != QStringLiteral("OK，数据记录转换顺利完成 ！") ||
+        legacy::count(QStringLiteral("申报书"), last) != 1 ||
+        legacy::count(QStringLiteral("完成人员"), QStringLiteral("980000000")) != 3)
+        return {-1, -1};
+    return {loaded, seconds};
+}
+
+// The child of BM_LegacyImport.
+int childImport(const QString& set, int projects, int repeats)
+{
+    const auto [firstLoad, first] = importOnce(set, projects);
+    const long firstPeak = bench::statusKb("VmHWM:");
+    QList<double> again;
+    for (int i = 0; i < repeats; ++i)
+        again.append(importOnce(set, projects).second);
+    if (first < 0 || std::any_of(again.begin(), again.end(), [](double s) { return s < 0; }))
+        return 1;
+    printf("first_ms %.1f first_load_ms %.1f first_peak_kb %ld median_ms %.1f peak_kb %ld\n", first * 1000,
+           firstLoad * 1000, firstPeak, bench::median(again) * 1000, bench::statusKb("VmHWM:"));
+    return 0;
+}
+
+// ogr2ogr's whole command under /usr/bin/time: its wall time in ms and its peak resident memory in KB.
+std::pair<double, double> peerOnce(const QString& set)
+{
     QTemporaryDir out;
     const QString target = QDir(out.path()).filePath(QStringLiteral("peer.sqlite"));
-    double total = 0;
-    for (auto _ : state) {
-        QFile::remove(target);
-        QElapsedTimer t;
-        t.start();
-        QProcess p;
-        p.start(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("SQLite"), target, set});
-        if (!p.waitForFinished(600000) || p.exitCode() != 0)
-            state.SkipWithError("ogr2ogr failed");
-        const double seconds = t.nsecsElapsed() / 1e9;
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    g_peerSeconds = total / double(state.iterations());
-}
-BENCHMARK(BM_Ogr2ogrPeer)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// The time on t when the write-ahead log has been copied into the database file: the import leaves that to a
-// thread of its own after its closing message.
-double logCopied(const QElapsedTimer& t)
-{
-    db::Database db(MyGlobal::DatabasePath);
-    for (;;) {
-        db::Statement q(db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-        if (!q.next() || (q.integer(0) == 0 && q.integer(1) == q.integer(2)))
-            return t.nsecsElapsed() / 1e9;
-        QThread::msleep(1);
-    }
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/time"),
+            {QStringLiteral("-f"), QStringLiteral("peak_kb %M"), QStringLiteral("ogr2ogr"), QStringLiteral("-f"),
+             QStringLiteral("SQLite"), target, set});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return {-1, -1};
+    const double ms = t.nsecsElapsed() / 1e6;
+    return {ms, bench::matchNumber(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("peak_kb"))};
 }
 
 void BM_LegacyImport(benchmark::State& state)
 {
-    const QString set = benchSet();
-    double total = 0;
-    double loadTotal = 0;    // of which the load into the lists and the ticks
-    double logCopyTotal = 0; // after the closing message, until the log is in the database file
-    for (auto _ : state) {
-        TestProgramFolder folder;
-        frmOldDbf w(folder.dialogs);
-        w.show();
-        QElapsedTimer t;
-        t.start();
-        legacy::load(w, set);
-        QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
-        const double loaded = t.nsecsElapsed() / 1e9;
-        legacy::import(w, folder.dialogs, true);
-        const double seconds = t.nsecsElapsed() / 1e9;
-        loadTotal += loaded;
-        state.SetIterationTime(seconds);
-        total += seconds;
-        logCopyTotal += logCopied(t) - seconds;
-        if (folder.dialogs.last().message.text != QStringLiteral("OK，数据记录转换顺利完成 ！") ||
-            legacy::count(QStringLiteral("完成人员"), QStringLiteral("980000000")) != 3)
-            state.SkipWithError("the import did not run through");
+    const int projects = int(state.range(0));
+    const QString set = benchSet(projects);
+    if (set.isEmpty()) {
+        state.SkipWithError("the set could not be written");
+        return;
     }
-    const double ours = total / double(state.iterations());
-    state.counters["projects"] = Projects;
-    state.counters["contributors"] = Contributors;
-    state.counters["load_s"] = loadTotal / double(state.iterations());
-    state.counters["import_s"] = ours - loadTotal / double(state.iterations());
-    state.counters["log_copy_s"] = logCopyTotal / double(state.iterations());
-    if (g_peerSeconds > 0)
-        state.counters["ratio_to_ogr2ogr"] = ours / g_peerSeconds;
+    QList<double> first, firstLoad, again, firstPeak, peak, peer, peerPeak;
+    for (auto _ : state) {
+        for (int round = 0; round < Rounds; ++round) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--legacy-import"), set, QString::number(projects), QString::number(Repeats)});
+            child.waitForFinished(1800000);
+            const QString out = QString::fromUtf8(child.readAllStandardOutput());
+            if (child.exitCode() != 0 || bench::matchNumber(out, QStringLiteral("first_ms")) < 0) {
+                state.SkipWithError("the import did not run through");
+                return;
+            }
+            first.append(bench::matchNumber(out, QStringLiteral("first_ms")));
+            firstLoad.append(bench::matchNumber(out, QStringLiteral("first_load_ms")));
+            again.append(bench::matchNumber(out, QStringLiteral("median_ms")));
+            firstPeak.append(bench::matchNumber(out, QStringLiteral("first_peak_kb")) / 1024);
+            peak.append(bench::matchNumber(out, QStringLiteral("peak_kb")) / 1024);
+            const auto [ms, kb] = peerOnce(set);
+            if (ms < 0) {
+                state.SkipWithError("ogr2ogr failed");
+                return;
+            }
+            peer.append(ms);
+            peerPeak.append(kb / 1024);
+        }
+        state.SetIterationTime(bench::median(first) / 1000);
+    }
+    state.counters["projects"] = projects;
+    state.counters["first_ms"] = bench::median(first);
+    state.counters["first_load_ms"] = bench::median(firstLoad);
+    state.counters["repeat_ms"] = bench::median(again);
+    state.counters["first_peak_MB"] = bench::median(firstPeak);
+    state.counters["peak_MB"] = bench::median(peak);
+    state.counters["peer_ms"] = bench::median(peer);
+    state.counters["peer_peak_MB"] = bench::median(peerPeak);
+    state.counters["ratio_first"] = bench::median(first) / bench::median(peer);
+    state.counters["ratio_repeat"] = bench::median(again) / bench::median(peer);
+    state.counters["ratio_peak"] = bench::median(firstPeak) / bench::median(peerPeak);
+    QStringList rounds;
+    for (int i = 0; i < first.size(); ++i)
+        rounds.append(QStringLiteral("%1/%2 ms, %3 MB : %4 ms, %5 MB")
+                          .arg(first[i], 0, 'f', 0)
+                          .arg(again[i], 0, 'f', 0)
+                          .arg(firstPeak[i], 0, 'f', 0)
+                          .arg(peer[i], 0, 'f', 0)
+                          .arg(peerPeak[i], 0, 'f', 0));
+    state.SetLabel(rounds.join(QStringLiteral("; ")).toStdString());
 }
-BENCHMARK(BM_LegacyImport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegacyImport)->Arg(10000)->Arg(16000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-VELK_WINDOW_BENCHMARK_MAIN()
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 5 && QByteArray(argv[1]) == "--legacy-import")
+        return childImport(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,13 +1,19 @@
-// Saving a query result of 10,000 projects, twelve fields each, through the save window as a user does it
-// (fields chosen, format picked, 确定 clicked, until the closing message), side by side in one run with the
-// peers: python xlsxwriter writing the same rows to .xlsx (bench/peer_query_save.py, its in-process time) and
-// GDAL's ogr2ogr copying the same rows from the database into a dBASE table (the whole command).
+// Saving a query result through the save window as a user does it (fields chosen, format picked, 确定 clicked,
+// until the closing message), on 2,500, 10,000 and 40,000 projects of one year, twelve fields each.
+//
+// Each benchmark starts this program again as a child (--query-save DATABASE MODE REPEATS): a fresh process
+// shows the window, saves once (the first run, as a user meets it) and REPEATS times more, and reports the first
+// run, the median of the repeats, its resident memory just before the first click and its peak (VmHWM) after the
+// first save and at the end. The peers, run beside it on the same database: python xlsxwriter writing the same
+// rows to .xlsx in constant-memory mode (bench/peer_query_save.py, its in-process time, first run and median) and
+// GDAL's ogr2ogr copying the same rows from the database into a dBASE table (the whole command, first run and
+// median). The counters give ours and the peer's and the ratios ours / peer.
+#include "ProcessFigures.h"
 #include "TestProgramFolder.h"
 
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "query/frmQuerySave.h"
-#include "WindowBenchMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,23 +22,30 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
-constexpr int Rows = 10000;
+constexpr int Repeats = 5;
 const QString Year = QStringLiteral("2026");
 const QStringList Shown = {QStringLiteral("项目编号"), QStringLiteral("年度"),       QStringLiteral("成果类别"),
                            QStringLiteral("项目名称"), QStringLiteral("主要完成人"), QStringLiteral("主要完成单位"),
                            QStringLiteral("推荐单位"), QStringLiteral("推荐等级"),   QStringLiteral("基层奖励等级"),
                            QStringLiteral("投资额1"),  QStringLiteral("起始时间"),   QStringLiteral("截止时间")};
 
-struct Fixture
+// A program folder whose database holds rows projects of the year, made once per size.
+TestProgramFolder& fixture(int rows)
 {
-    TestProgramFolder folder;
-    Fixture()
+    static QMap<int, std::shared_ptr<TestProgramFolder>> folders;
+    if (auto it = folders.find(rows); it != folders.end())
+        return **it;
+    auto folder = std::make_shared<TestProgramFolder>();
     {
         db::Database db(MyGlobal::DatabasePath);
         db::Transaction t(db);
@@ -41,7 +54,7 @@ struct Fixture
                                        "\"主要完成人\", \"主要完成单位\", \"推荐单位\", \"推荐等级\", "
                                        "\"基层奖励等级\", \"投资额1\", \"起始时间\", \"截止时间\") "
                                        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
-        for (int i = 0; i < Rows; ++i) {
+        for (int i = 0; i < rows; ++i) {
             q.reset();
             q.bindAll({QStringLiteral("2026%1").arg(i, 5, 10, QLatin1Char('0')), Year, QStringLiteral("科技进步类"),
                        QStringLiteral("第%1号项目：大气环流与区域气候变化的研究，兼论其应用").arg(i),
@@ -52,21 +65,19 @@ struct Fixture
             q.exec();
         }
         t.commit();
-        MyGlobal::QueryCondition = QStringLiteral("年度='2026'");
     }
-};
-
-Fixture& fixture()
-{
-    static Fixture f;
-    return f;
+    db::Database(MyGlobal::DatabasePath).executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    folders.insert(rows, folder);
+    return *folder;
 }
 
-// One save through the shown window; false when it did not end with the success message.
-bool saveThroughWindow(int mode, const QString& path)
+// The child: saves the year of the database at path through the shown window, first once, then repeats times.
+int childSave(const QString& path, int mode, int repeats)
 {
-    Fixture& f = fixture();
-    frmQuerySave w(f.folder.dialogs);
+    TestProgramFolder folder(false);
+    MyGlobal::DatabasePath = path;
+    MyGlobal::QueryCondition = QStringLiteral("年度='2026'");
+    frmQuerySave w(folder.dialogs);
     w.show();
     auto* list1 = w.findChild<QListWidget*>(QStringLiteral("List1"));
     for (const QString& name : Shown) {
@@ -74,83 +85,125 @@ bool saveThroughWindow(int mode, const QString& path)
         w.findChild<QAbstractButton*>(QStringLiteral("cmdAdd"))->click();
     }
     w.findChild<QRadioButton*>(QStringLiteral("OptMode_%1").arg(mode))->click();
-    w.findChild<QLineEdit*>(QStringLiteral("txtFilename"))->setText(path);
-    f.folder.dialogs.clear();
-    w.findChild<QAbstractButton*>(QStringLiteral("cmdOK"))->click();
-    return f.folder.dialogs.shown().size() == 1 &&
-           f.folder.dialogs.last().message.text == QStringLiteral("OK,查询结果数据保存完成 ！");
-}
-
-void BM_SaveXlsx(benchmark::State& state)
-{
-    const QString path = fixture().folder.filePath(QStringLiteral("work/ours.xlsx"));
-    for (auto _ : state)
-        if (!saveThroughWindow(0, path))
-            state.SkipWithError("the save did not succeed");
-}
-BENCHMARK(BM_SaveXlsx)->Unit(benchmark::kMillisecond)->MinTime(2);
-
-void BM_SaveDbase(benchmark::State& state)
-{
-    const QString path = fixture().folder.filePath(QStringLiteral("work/ours.dbf"));
-    for (auto _ : state)
-        if (!saveThroughWindow(1, path))
-            state.SkipWithError("the save did not succeed");
-}
-BENCHMARK(BM_SaveDbase)->Unit(benchmark::kMillisecond)->MinTime(2);
-
-void BM_SaveCsv(benchmark::State& state)
-{
-    const QString path = fixture().folder.filePath(QStringLiteral("work/ours.txt"));
-    for (auto _ : state)
-        if (!saveThroughWindow(2, path))
-            state.SkipWithError("the save did not succeed");
-}
-BENCHMARK(BM_SaveCsv)->Unit(benchmark::kMillisecond)->MinTime(2);
-
-// The peer's own in-process time, as manual time.
-void BM_PeerPythonXlsxwriter(benchmark::State& state)
-{
-    const QString out = fixture().folder.filePath(QStringLiteral("work/peer.xlsx"));
-    const QString script = QStringLiteral(VELK_SOURCE_DIR "/bench/peer_query_save.py");
-    for (auto _ : state) {
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"), {script, MyGlobal::DatabasePath, out, Year, QStringLiteral("1")});
-        if (!p.waitForFinished(300000) || p.exitCode() != 0) {
-            state.SkipWithError("the peer did not run");
-            break;
-        }
-        state.SetIterationTime(p.readAllStandardOutput().trimmed().toDouble() / 1000.0);
+    w.findChild<QLineEdit*>(QStringLiteral("txtFilename"))->setText(folder.filePath(QStringLiteral("work/ours")));
+    QCoreApplication::processEvents();
+    const long startKb = bench::statusKb("VmRSS:");
+    QList<double> ms;
+    long firstPeakKb = 0;
+    for (int i = 0; i <= repeats; ++i) {
+        folder.dialogs.clear();
+        QElapsedTimer t;
+        t.start();
+        w.findChild<QAbstractButton*>(QStringLiteral("cmdOK"))->click();
+        ms.append(t.nsecsElapsed() / 1e6);
+        if (folder.dialogs.shown().size() != 1 ||
+            folder.dialogs.last().message.text != QStringLiteral("OK,查询结果数据保存完成 ！"))
+            return 1;
+        if (i == 0)
+            firstPeakKb = bench::statusKb("VmHWM:");
     }
+    printf("first_ms %.2f median_ms %.2f start_kb %ld first_peak_kb %ld peak_kb %ld\n", ms.first(),
+           bench::median(ms.mid(1)), startKb, firstPeakKb, bench::statusKb("VmHWM:"));
+    return 0;
 }
-BENCHMARK(BM_PeerPythonXlsxwriter)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 
-// The whole ogr2ogr command: it reads the database and writes the dBASE table in one process.
-void BM_PeerOgr2ogrDbase(benchmark::State& state)
+// The peers' first run and median of Repeats more, in ms; negative when they did not run.
+std::pair<double, double> peerXlsxwriter(int rows)
 {
-    const QString dir = fixture().folder.filePath(QStringLiteral("work/ogr"));
+    TestProgramFolder& f = fixture(rows);
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(VELK_SOURCE_DIR "/bench/peer_query_save.py"), f.databasePath(),
+             f.filePath(QStringLiteral("work/peer.xlsx")), Year, QString::number(Repeats + 1)});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return {-1, -1};
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    return {bench::matchNumber(out, QStringLiteral("first_ms")), bench::matchNumber(out, QStringLiteral("median_ms"))};
+}
+
+std::pair<double, double> peerOgr2ogr(int rows)
+{
+    TestProgramFolder& f = fixture(rows);
+    const QString dir = f.filePath(QStringLiteral("work/ogr"));
     QStringList columns;
     for (const QString& s : Shown)
         columns.append(s == QStringLiteral("项目名称") ? QStringLiteral("中文名称") : s);
     const QString sql = QStringLiteral("SELECT %1 FROM 申报书 WHERE 年度='2026' ORDER BY rowid").arg(columns.join(','));
-    for (auto _ : state) {
-        state.PauseTiming();
+    QList<double> ms;
+    for (int i = 0; i <= Repeats; ++i) {
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
-        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
         QProcess p;
         p.start(QStringLiteral("ogr2ogr"),
                 {QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"), QStringLiteral("-lco"),
                  QStringLiteral("ENCODING=CP936"), QStringLiteral("-nln"), QStringLiteral("peer"), QStringLiteral("-q"),
-                 dir + QStringLiteral("/peer.dbf"), MyGlobal::DatabasePath, QStringLiteral("-sql"), sql});
-        if (!p.waitForFinished(300000) || p.exitCode() != 0) {
-            state.SkipWithError("ogr2ogr did not run");
-            break;
+                 dir + QStringLiteral("/peer.dbf"), f.databasePath(), QStringLiteral("-sql"), sql});
+        if (!p.waitForFinished(300000) || p.exitCode() != 0)
+            return {-1, -1};
+        ms.append(t.nsecsElapsed() / 1e6);
+    }
+    return {ms.first(), bench::median(ms.mid(1))};
+}
+
+// Args: the format (0 .xlsx, 1 dBASE, 2 CSV) and the number of rows.
+void BM_Save(benchmark::State& state)
+{
+    const int mode = int(state.range(0));
+    const int rows = int(state.range(1));
+    TestProgramFolder& f = fixture(rows);
+    QString out;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--query-save"), f.databasePath(),
+                                                              QString::number(mode), QString::number(Repeats)});
+        child.waitForFinished(600000);
+        out = QString::fromUtf8(child.readAllStandardOutput());
+        if (child.exitCode() != 0 || bench::matchNumber(out, QStringLiteral("first_ms")) < 0) {
+            state.SkipWithError("the save did not succeed");
+            return;
         }
+        state.SetIterationTime(bench::matchNumber(out, QStringLiteral("first_ms")) / 1000);
+    }
+    const double first = bench::matchNumber(out, QStringLiteral("first_ms"));
+    const double again = bench::matchNumber(out, QStringLiteral("median_ms"));
+    const double startKb = bench::matchNumber(out, QStringLiteral("start_kb"));
+    state.counters["rows"] = rows;
+    state.counters["first_ms"] = first;
+    state.counters["median_ms"] = again;
+    state.counters["start_MB"] = startKb / 1024;
+    state.counters["first_peak_over_start_MB"] =
+        (bench::matchNumber(out, QStringLiteral("first_peak_kb")) - startKb) / 1024;
+    state.counters["peak_over_start_MB"] = (bench::matchNumber(out, QStringLiteral("peak_kb")) - startKb) / 1024;
+    if (mode == 2)
+        return;
+    const auto [peerFirst, peerMedian] = mode == 0 ? peerXlsxwriter(rows) : peerOgr2ogr(rows);
+    if (peerFirst > 0) {
+        state.counters["peer_first_ms"] = peerFirst;
+        state.counters["peer_median_ms"] = peerMedian;
+        state.counters["ratio_first"] = first / peerFirst;
+        state.counters["ratio_median"] = again / peerMedian;
     }
 }
-BENCHMARK(BM_PeerOgr2ogrDbase)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Save)
+    ->ArgsProduct({{0, 1, 2}, {2500, 10000, 40000}})
+    ->ArgNames({"format", "rows"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-VELK_WINDOW_BENCHMARK_MAIN()
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 5 && QByteArray(argv[1]) == "--query-save")
+        return childSave(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,8 +3,8 @@
 
 usage: peer_query_save.py DATABASE OUT.xlsx YEAR [REPEAT]
 Reads the columns that bench_query_save saves, of the projects of YEAR in table order, through sqlite3, and
-writes them as one sheet with a header row, numbers as numbers and dates as date cells. Prints the best
-in-process time in milliseconds of REPEAT runs.
+writes them as one sheet with a header row, numbers as numbers and dates as date cells. Prints the in-process
+time in milliseconds of the first of REPEAT runs and the median of the others.
 """
 import datetime
 import sqlite3
@@ -44,13 +44,13 @@ def run(database, out, year):
 def main():
     database, out, year = sys.argv[1], sys.argv[2], sys.argv[3]
     repeat = int(sys.argv[4]) if len(sys.argv) > 4 else 1
-    best = None
+    times = []
     for _ in range(repeat):
         start = time.perf_counter()
         run(database, out, year)
-        elapsed = time.perf_counter() - start
-        best = elapsed if best is None else min(best, elapsed)
-    print("%.3f" % (best * 1000.0))
+        times.append((time.perf_counter() - start) * 1000.0)
+    again = sorted(times[1:]) or times
+    print("first_ms %.3f median_ms %.3f" % (times[0], again[len(again) // 2]))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -212,11 +213,19 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
 {
     // The four indexes are built side by side.
     const auto index = [this](int list) {
-        const QList<QStringList>& rows = m_lists.rows[list];
-        QHash<QString, QList<int>>& byNumber = m_byNumber[list];
-        byNumber.reserve(rows.size());
-        for (int i = 0; i < rows.size(); ++i)
-            byNumber[rows[i].value(1)].append(i);
+        const LegacyDbfSet::Rows& rows = m_lists.rows[list];
+        ByNumber& byNumber = m_byNumber[list];
+        byNumber.entries.reserve(size_t(rows.size()));
+        for (int i = 0; i < rows.size(); ++i) {
+            const QStringView number = rows.cell(i, 1);
+            if (number.contains(QLatin1Char('?')) || number.contains(QChar(0xFFFD))) {
+                byNumber.owned.append(LegacyDbfSet::listText(number.toString()));
+                byNumber.entries.emplace_back(QStringView(byNumber.owned.last()), i);
+            } else {
+                byNumber.entries.emplace_back(number, i);
+            }
+        }
+        std::sort(byNumber.entries.begin(), byNumber.entries.end());
     };
     std::vector<std::thread> helpers;
     for (int list = LegacyLists::Contributors + 1; list < LegacyLists::Count; ++list)
@@ -238,7 +247,10 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
     for (int f = 0; f < CFieldCount; ++f)
         m_plan->contributorField[f] = person.at(QString::fromUtf8(ContributorFieldNames[f]));
     if (m_contributors) {
-        const auto column = [&](const QString& name) { return m_contributors->fieldIndex(name); };
+        const auto column = [&](const QString& name) {
+            const int field = m_contributors->fieldIndex(name);
+            return field < 0 ? -1 : field + 1;
+        };
         for (const NamedRule& c : ContributorColumns) {
             const QString name = QString::fromUtf8(c.field);
             m_plan->contributor.append({column(QString::fromLatin1(c.column)), person.at(name), c.rule, name});
@@ -255,6 +267,15 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
 }
 
 LegacyConversion::~LegacyConversion() = default;
+
+QList<int> LegacyConversion::ByNumber::value(const QString& id) const
+{
+    QList<int> rows;
+    auto it = std::lower_bound(entries.begin(), entries.end(), std::pair<QStringView, int>(id, -1));
+    for (; it != entries.end() && it->first == id; ++it)
+        rows.append(it->second);
+    return rows;
+}
 
 QString LegacyConversion::yearOfNumber(const QString& id)
 {
@@ -281,10 +302,17 @@ std::pair<QString, QString> LegacyConversion::splitPeriod(const QString& period)
 
 QString LegacyConversion::column(int list, int row, int k) const
 {
-    const QStringList& cells = m_lists.rows[list].at(row);
-    if (k >= cells.size())
+    const LegacyDbfSet::Rows& rows = m_lists.rows[list];
+    if (k >= rows.columns())
         throw LegacyConversionError(QStringLiteral("%1 文件的列数不够：缺少第 %2 列").arg(ListNames[list]).arg(k));
-    return cells[k];
+    if (const auto& memos = m_lists.memos[list]; memos && memos->holds(k)) {
+        QString text;
+        QString error;
+        if (!memos->text(m_lists.records[list].at(row), k, &text, &error))
+            throw LegacyConversionError(error);
+        return LegacyDbfSet::listText(text);
+    }
+    return LegacyDbfSet::listText(rows.cell(row, k).toString());
 }
 
 void LegacyConversion::convert(int position, const QString& id, const QString& year)
@@ -338,11 +366,21 @@ void LegacyConversion::composeContributors(const QString& id, QString& names, QL
     const LegacyImportStore::Shape& shape = m_store->contributorShape();
     const LegacyDbfSet::Table& table = *m_contributors;
     for (int i : m_byNumber[LegacyLists::Contributors].value(id)) {
-        if (i >= table.records.size())
+        if (i >= table.rows.size())
             break;
-        const QVariantList& record = table.records[i];
-        const auto field = [&](int column) { return column < 0 ? QVariant() : record.value(column); };
-        const auto text = [&](int column) { return LegacyDbfSet::valueText(field(column)); };
+        // The file's values as valueText gives them; an empty text is no value. Row i is record i.
+        const auto text = [&](int column) -> QString {
+            if (column < 0)
+                return {};
+            if (table.memos && table.memos->holds(column)) {
+                QString memo;
+                QString error;
+                if (!table.memos->text(i, column, &memo, &error))
+                    throw LegacyConversionError(error);
+                return memo;
+            }
+            return table.rows.cell(i, column).toString();
+        };
         const auto joined = [&](const QList<int>& columns) {
             QString all;
             for (int c : columns)
@@ -363,18 +401,18 @@ void LegacyConversion::composeContributors(const QString& id, QString& names, QL
         const int* f = plan.contributorField;
 
         set(f[CNumber], id);
-        if (const QVariant name = field(plan.sbryName); !name.isNull())
-            set(f[CName], LegacyDbfSet::valueText(name));
+        if (const QString name = text(plan.sbryName); !name.isEmpty())
+            set(f[CName], name);
         names += QLatin1Char(' ') + row[f[CName]].toString();
         set(f[CSex], text(plan.sbrySex).contains(QStringLiteral("女")) ? QStringLiteral("女") : QStringLiteral("男"));
-        if (const QVariant rank = field(plan.sbryRank); !rank.isNull()) {
-            const double n = std::round(textNumber(LegacyDbfSet::valueText(rank)));
+        if (const QString rank = text(plan.sbryRank); !rank.isEmpty()) {
+            const double n = std::round(textNumber(rank));
             if (n >= -32768 && n <= 32767)
                 set(f[CRank], int(n));
         }
         for (const Plan::Column& c : plan.contributor)
-            if (const QVariant v = field(c.source); !v.isNull())
-                set(c.field, byRule(plan.dates, LegacyDbfSet::valueText(v), c.rule));
+            if (const QString v = text(c.source); !v.isEmpty())
+                set(c.field, byRule(plan.dates, v, c.rule));
         set(f[CMail], QString(QLatin1String("")));
         set(f[CAwards], joined(plan.sbryAwards));
         if (const QString period = text(plan.sbryPeriod); !period.trimmed().isEmpty()) {
@@ -503,17 +541,17 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     // How many projects the composer may run ahead of the writer.
     constexpr qsizetype Ahead = 256;
     Result result;
-    // A second's batch of projects with their memo texts is tens of megabytes: with the usual page cache the
-    // engine writes pages out in the middle of the batch and again at its commit. And after a failed write, each
-    // project's savepoint keeps the pages it changes in a journal of its own, a temporary file unless told
-    // otherwise. For the run's time only, the cache is larger and those journals stay in memory. Each commit
-    // is safe in the write-ahead log; copying the log into the database file, which the engine would do after
-    // a large commit before returning, is left to a thread of its own once the run is over. None of the three
-    // touches what is committed.
+    // A second's batch of projects with their memo texts is tens of megabytes: with the usual page cache of 2 MB
+    // the engine writes pages out in the middle of the batch and again at its commit (8 MB measured no slower
+    // than 64 MB, at an eighth of the memory). And after a failed write, each project's savepoint keeps the pages
+    // it changes in a journal of its own, a temporary file unless told otherwise. For the run's time only, the cache is
+    // larger and those journals stay in memory. Each commit is safe in the write-ahead log; copying the log into the
+    // database file, which the engine would do after a large commit before returning, is left to a thread of its own
+    // once the run is over. None of the three touches what is committed.
     const qint64 usualCache = db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
     const qint64 usualTemp = db.scalar(QStringLiteral("PRAGMA temp_store")).toLongLong();
     const qint64 usualCheckpoint = db.scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toLongLong();
-    db.executeScript(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=0"));
+    db.executeScript(QStringLiteral("PRAGMA cache_size=-8192; PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=0"));
     const auto usualAgain = qScopeGuard([&] {
         try {
             db.executeScript(QStringLiteral("PRAGMA cache_size=%1; PRAGMA temp_store=%2; PRAGMA wal_autocheckpoint=%3")

@@ -10,19 +10,24 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace db {
 class Database;
 }
 class LegacyImportStore;
 
-// The five lists of the legacy import window as the user left them: one QStringList per row, column 0 the running
-// number, column k the k-th field of the file as listed (LegacyDbfSet::listText). The conversion reads the values of
-// sb.dbf, sbwdw.dbf, sbtdw.dbf and tjxm.dbf from here, so a number changed in the window reaches every table.
+// The five lists of the legacy import window as the user left them: the texts of each row, column 0 the running
+// number, column k the k-th field of the file, read as listed (LegacyDbfSet::listText). The conversion reads the values
+// of sb.dbf, sbwdw.dbf, sbtdw.dbf and tjxm.dbf from here, so a number changed in the window reaches every table. The
+// cells of memo fields are empty: their texts are read from the memo file when a project is composed, by the
+// record of the row (see LegacyListModel).
 struct LegacyLists
 {
     enum Index { Projects = 0, Contributors = 1, Units = 2, Investors = 3, Opinions = 4, Count = 5 };
-    QList<QStringList> rows[Count];
+    LegacyDbfSet::Rows rows[Count];
+    QList<qsizetype> records[Count];
+    std::shared_ptr<const LegacyDbfSet::Memos> memos[Count];
 };
 
 // Why one project could not be converted. Nothing of that project was written.
@@ -45,8 +50,8 @@ private:
 class LegacyConversion
 {
 public:
-    // contributors: the records of sbry.dbf read from the file itself (values by column name), or null when the
-    // window found no such file. Record i belongs to the project that row i of the 完成人员 list names.
+    // contributors: the texts of sbry.dbf's records as the file holds them (values by column name), or null when
+    // the window found no such file. Record i belongs to the project that row i of the 完成人员 list names.
     LegacyConversion(db::Database& db, const LegacyLists& lists, const LegacyDbfSet::Table* contributors,
                      bool convertYuan);
     ~LegacyConversion();
@@ -91,8 +96,15 @@ private:
     const LegacyLists& m_lists;
     const LegacyDbfSet::Table* m_contributors;
     bool m_convertYuan;
-    // Rows of lists 1..4 by the project number in their column 1, in list order.
-    QHash<QString, QList<int>> m_byNumber[LegacyLists::Count];
+    // Rows of lists 1..4 by the project number in their column 1: (number, row) in order, the numbers seen in the
+    // lists' own texts where they need no change (owned keeps the others).
+    struct ByNumber
+    {
+        std::vector<std::pair<QStringView, int>> entries;
+        QStringList owned;
+        QList<int> value(const QString& id) const; // in list order
+    };
+    ByNumber m_byNumber[LegacyLists::Count];
     std::unique_ptr<LegacyImportStore> m_store;
     std::unique_ptr<Plan> m_plan;
     int m_unitSize = 0; // of 完成单位.完成单位, GBK bytes

@@ -5,11 +5,15 @@
 
 LegacyListModel::LegacyListModel(bool tickable, QObject* parent) : QAbstractTableModel(parent), m_tickable(tickable) {}
 
-void LegacyListModel::setTable(const QStringList& headers, QList<QStringList> rows)
+void LegacyListModel::setTable(const QStringList& headers, LegacyDbfSet::Rows rows,
+                               std::shared_ptr<const LegacyDbfSet::Memos> memos)
 {
     beginResetModel();
     m_headers = headers;
     m_rows = std::move(rows);
+    m_records.resize(m_rows.size());
+    std::iota(m_records.begin(), m_records.end(), 0);
+    m_memos = std::move(memos);
     m_ticks = QList<bool>(m_tickable ? m_rows.size() : 0, false);
     endResetModel();
 }
@@ -18,17 +22,19 @@ QString LegacyListModel::text(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size())
         return {};
-    return m_rows[row].value(column);
+    if (m_memos && m_memos->holds(column)) {
+        QString text;
+        QString error;
+        return m_memos->text(m_records[row], column, &text, &error) ? LegacyDbfSet::listText(text) : QString();
+    }
+    return LegacyDbfSet::listText(m_rows.cell(row, column).toString());
 }
 
 void LegacyListModel::setText(int row, int column, const QString& text)
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_headers.size())
         return;
-    QStringList& cells = m_rows[row];
-    while (cells.size() <= column)
-        cells.append(QString());
-    cells[column] = text;
+    m_rows.setCell(row, column, text);
     Q_EMIT dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
 }
 
@@ -58,7 +64,8 @@ void LegacyListModel::dropRow(int row)
     if (row < 0 || row >= m_rows.size())
         return;
     beginRemoveRows({}, row, row);
-    m_rows.removeAt(row);
+    m_rows.removeRow(row);
+    m_records.removeAt(row);
     if (m_tickable)
         m_ticks.removeAt(row);
     endRemoveRows();
@@ -70,22 +77,28 @@ void LegacyListModel::sortRows(int column, bool descending)
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QList<int> order(count); // new position -> old position
     std::iota(order.begin(), order.end(), 0);
+    QStringList keys; // each text once: a memo text is read from its file
+    keys.reserve(count);
+    for (int i = 0; i < count; ++i)
+        keys.append(text(i, column));
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = QString::localeAwareCompare(m_rows[a].value(column), m_rows[b].value(column));
+        const int c = QString::localeAwareCompare(keys[a], keys[b]);
         return descending ? c > 0 : c < 0;
     });
-    QList<QStringList> rows;
+    keys.clear();
+    QList<qsizetype> records;
     QList<bool> ticks;
-    rows.reserve(count);
+    records.reserve(count);
     ticks.reserve(m_ticks.size());
     QList<int> position(count); // old position -> new position
     for (int i = 0; i < count; ++i) {
-        rows.append(std::move(m_rows[order[i]]));
+        records.append(m_records[order[i]]);
         if (m_tickable)
             ticks.append(m_ticks[order[i]]);
         position[order[i]] = i;
     }
-    m_rows = std::move(rows);
+    m_rows.reorder(order);
+    m_records = std::move(records);
     m_ticks = std::move(ticks);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
@@ -111,7 +124,7 @@ QVariant LegacyListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return m_rows[index.row()].value(index.column());
+        return text(index.row(), index.column());
     if (role == Qt::CheckStateRole && m_tickable && index.column() == 0)
         return m_ticks[index.row()] ? Qt::Checked : Qt::Unchecked;
     return {};

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "exchange/LegacyDbfSet.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
+#include <memory>
 
-// The rows of one list of the legacy import window: the texts of a dBASE table as the window lists them
-// (LegacyDbfSet::listText), column 0 the running number, and in a list that takes ticks a tick box in column 0 of
-// every row. The window renumbers, sorts and drops rows here; the import reads the texts back through rows(),
-// which shares them without copying.
+// The rows of one list of the legacy import window: the texts of a dBASE table (LegacyDbfSet::Table), shown as
+// the window lists them (LegacyDbfSet::listText), column 0 the running number, and in a list that takes ticks a
+// tick box in column 0 of every row. The window renumbers, sorts and drops rows here; the import reads the texts
+// back through rows(), which shares them without copying. The texts of memo fields are not held: their cells in
+// rows() are empty, and text() and the view read them from the memo file (memos()) by the row's record
+// (records()) when they are shown.
 class LegacyListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -15,10 +20,16 @@ class LegacyListModel : public QAbstractTableModel
 public:
     explicit LegacyListModel(bool tickable, QObject* parent = nullptr);
 
-    // Puts in a new table: its column titles and its rows, every row unticked.
-    void setTable(const QStringList& headers, QList<QStringList> rows);
-    const QList<QStringList>& rows() const { return m_rows; }
+    // Puts in a new table: its column titles and its rows, every row unticked; row i is record i of the file,
+    // whose memo texts memos holds (none when null).
+    void setTable(const QStringList& headers, LegacyDbfSet::Rows rows,
+                  std::shared_ptr<const LegacyDbfSet::Memos> memos = {});
+    const QStringList& headers() const { return m_headers; }
+    const LegacyDbfSet::Rows& rows() const { return m_rows; }
+    const QList<qsizetype>& records() const { return m_records; } // the record of each row
+    std::shared_ptr<const LegacyDbfSet::Memos> memos() const { return m_memos; }
 
+    // As listed; a memo text read from its file.
     QString text(int row, int column) const;
     void setText(int row, int column, const QString& text);
     bool isTicked(int row) const;
@@ -39,6 +50,8 @@ public:
 private:
     bool m_tickable;
     QStringList m_headers;
-    QList<QStringList> m_rows;
+    LegacyDbfSet::Rows m_rows;
+    QList<qsizetype> m_records;
+    std::shared_ptr<const LegacyDbfSet::Memos> m_memos;
     QList<bool> m_ticks;
 };

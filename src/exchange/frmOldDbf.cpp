@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "exchange/LegacyDbfSet.h"
 #include "exchange/LegacyListModel.h"
+#include "platform/dbase/HeldFile.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QApplication>
@@ -288,32 +289,18 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index, std::optiona
         m_dialogs.warn(this, QStringLiteral("读取文件 %1 出错：%2").arg(fileName, error), Caption);
         return;
     }
-    if (table->records.isEmpty())
+    if (table->rows.isEmpty())
         m_dialogs.warn(this, QStringLiteral("数据库(") + fileName + QStringLiteral(")中记录为空 !"), Caption);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const qsizetype count = table->records.size();
+    const qsizetype count = table->rows.size();
     ProgressBar1->setMaximum(int(std::max<qsizetype>(count, 1)));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    // The texts of the rows are made side by side.
-    QList<QStringList> rows(count);
-    QStringList* const texts = rows.data();
-    const QList<QVariantList>& records = table->records;
-    LegacyDbfSet::inParts(count, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype i = begin; i < end; ++i) {
-            const QVariantList& record = records[i];
-            QStringList& cells = texts[i];
-            cells.reserve(record.size() + 1);
-            cells.append(QString::number(i + 1));
-            for (const QVariant& v : record)
-                cells.append(LegacyDbfSet::listText(v));
-        }
-    });
     ProgressBar1->setValue(int(count));
     QStringList headers{QStringLiteral("序号")};
     headers += table->fieldNames;
-    m_models[index]->setTable(headers, std::move(rows));
+    m_models[index]->setTable(headers, std::move(table->rows), table->memos);
     list->setColumnWidth(0, tw(this, 600));
     for (int k = 1; k < headers.size(); ++k)
         list->setColumnWidth(k, tw(this, 1000));
@@ -322,12 +309,9 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index, std::optiona
     ProgressBar1->hide();
     QApplication::restoreOverrideCursor();
 
-    // The import reads the contributors' values from the file itself; what was just read serves it while the
-    // file stays as it is.
-    if (index == LegacyLists::Contributors) {
-        m_contributorTable = std::move(*table);
+    // The import takes the contributors' values from the list while the file stays as it was read.
+    if (index == LegacyLists::Contributors)
         m_contributorStamp = fileStamp(path);
-    }
 }
 
 void frmOldDbf::setAllTicks(bool tick)
@@ -428,8 +412,11 @@ bool frmOldDbf::CheckSelectedIdLengths()
 LegacyLists frmOldDbf::snapshot() const
 {
     LegacyLists lists;
-    for (int l = 0; l < LegacyLists::Count; ++l)
+    for (int l = 0; l < LegacyLists::Count; ++l) {
         lists.rows[l] = m_models[l]->rows();
+        lists.records[l] = m_models[l]->records();
+        lists.memos[l] = m_models[l]->memos();
+    }
     return lists;
 }
 
@@ -473,27 +460,41 @@ void frmOldDbf::cmdImport_Click()
         }
     }
 
+    // The memo texts are read from their files as the projects are written: a memo file changed since the load
+    // no longer holds them where they were found.
+    for (const LegacyListModel* model : m_models) {
+        if (const auto memos = model->memos(); memos && !memos->file->unchanged()) {
+            m_dialogs.warn(this,
+                           QStringLiteral("文件 %1 在载入数据之后被改动过，请重新载入数据后再导入。")
+                               .arg(QFileInfo(memos->file->path()).fileName()),
+                           WarningTitle);
+            return;
+        }
+    }
+
     const bool convertYuan = m_dialogs.ask(this, QStringLiteral("需要将投资额的单位（元）转换为以万元为单位吗？"),
                                            QStringLiteral("旧数据库转换")) == Dialogs::Button::Yes;
 
-    // The contributors are read from sbry.dbf itself, once for the run; only when their list holds rows are the
-    // projects' contributors replaced at all.
-    const LegacyDbfSet::Table* contributors = nullptr;
-    if (m_models[LegacyLists::Contributors]->rowCount() > 0 && !Text1[1]->text().isEmpty()) {
+    // The contributors' values are those of sbry.dbf as it is now: the list's own texts while the file is as it
+    // was loaded, else the file read again. Only when their list holds rows are the projects' contributors
+    // replaced at all.
+    std::optional<LegacyDbfSet::Table> contributorFile;
+    const LegacyListModel* people = m_models[LegacyLists::Contributors];
+    if (people->rowCount() > 0 && !Text1[1]->text().isEmpty()) {
         const QString path = QDir(m_oldDbFolder).filePath(Text1[1]->text());
         QString error;
-        if (!m_contributorTable || m_contributorStamp != fileStamp(path)) {
-            m_contributorTable = LegacyDbfSet::read(path, &error);
-            m_contributorStamp = fileStamp(path);
-        }
-        contributors = m_contributorTable ? &*m_contributorTable : nullptr;
-        if (!contributors) {
+        if (m_contributorStamp == fileStamp(path))
+            contributorFile = LegacyDbfSet::Table{people->headers().mid(1), people->rows(), people->memos()};
+        else
+            contributorFile = LegacyDbfSet::read(path, &error);
+        if (!contributorFile) {
             m_dialogs.critical(
                 this, QStringLiteral("不能读取完成人员文件 %1：%2\r\n没有导入任何记录。").arg(Text1[1]->text(), error),
                 DoneTitle);
             return;
         }
     }
+    const LegacyDbfSet::Table* contributors = contributorFile ? &*contributorFile : nullptr;
 
     ProgressBar1->setMaximum(projects->rowCount());
     ProgressBar1->setValue(0);

@@ -92,8 +92,7 @@ private:
     std::unique_ptr<db::Database> m_db;
     QString m_oldDbFolder;
     QLabel* m_panel1 = nullptr;
-    // sbry.dbf as last read, and the stamp of the file it was read from.
-    std::optional<LegacyDbfSet::Table> m_contributorTable;
+    // The stamp of sbry.dbf as it was loaded into its list.
     QString m_contributorStamp;
     // The sort of the 申报书 list: it outlives a new load. Every header click reverses the direction, so the
     // first click sorts descending.

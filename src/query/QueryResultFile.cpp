@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <optional>
+
 namespace QueryResultFile {
 
 namespace {
@@ -64,37 +66,7 @@ bool needsQuotes(const QString& s)
     return false;
 }
 
-Outcome writeText(Format format, const QString& path, const QList<Column>& columns, const QList<QVariantList>& rows)
-{
-    QString text;
-    text.reserve(rows.size() * columns.size() * 12);
-    for (const QVariantList& row : rows)
-        appendLine(text, format, columns, row);
-    Outcome out;
-    out.ok = files::writeFileAtomically(path, gbk::encode(text), &out.error);
-    return out;
-}
-
-Outcome writeExcel(const QString& path, const QList<Column>& columns, const QList<QVariantList>& rows, Header header)
-{
-    spreadsheet::Workbook book(path);
-    Outcome out;
-    const int sheet = book.addSheet(SheetName);
-    QStringList names;
-    for (const Column& c : columns)
-        names.append(header == Header::ShownNames ? c.field.shownName : c.field.field);
-    bool ok = sheet >= 0 && book.writeHeader(sheet, names);
-    for (qsizetype i = 0; ok && i < rows.size(); ++i)
-        ok = book.appendRow(sheet, rows[i]);
-    ok = ok && book.save();
-    out.ok = ok;
-    out.truncated = book.truncatedCells();
-    if (!ok)
-        out.error = book.errorString();
-    return out;
-}
-
-Outcome writeDbase(const QString& path, const QList<Column>& columns, const QList<QVariantList>& rows)
+QList<dbase::DbfField> dbaseFields(const QList<Column>& columns)
 {
     QList<dbase::DbfField> fields;
     for (const Column& c : columns) {
@@ -113,24 +85,11 @@ Outcome writeDbase(const QString& path, const QList<Column>& columns, const QLis
             break;
         }
     }
-    dbase::DbfWriter writer(fields);
-    Outcome out;
-    if (!writer.isValid()) {
-        out.error = writer.errorString();
-        return out;
-    }
-    for (const QVariantList& row : rows) {
-        if (!writer.addRecord(row)) {
-            out.error = writer.errorString();
-            return out;
-        }
-    }
-    out.ok = writer.save(path);
-    out.truncated = writer.truncatedValues();
-    if (!out.ok)
-        out.error = writer.errorString();
-    return out;
+    return fields;
 }
+
+// What a writer gathers before it hands bytes to the file: large enough that the system is called rarely.
+constexpr qsizetype FlushBytes = 256 * 1024;
 
 } // namespace
 
@@ -164,19 +123,136 @@ QByteArray textLine(Format format, const QList<Column>& columns, const QVariantL
     return gbk::encode(line);
 }
 
-Outcome write(Format format, const QString& path, const QList<Column>& columns, const QList<QVariantList>& rows,
-              Header header)
+struct Writer::Impl
 {
-    switch (format) {
+    Impl(Format format, const QString& path, const QList<Column>& columns)
+        : format(format), columns(columns), file(path)
+    {
+    }
+
+    bool flush(bool always)
+    {
+        if (format == Format::Dbase) {
+            if (always || pendingRecords * recordLength >= FlushBytes) {
+                pendingRecords = 0;
+                return file.write(dbf->takeRecords());
+            }
+            return true;
+        }
+        if (always || text.size() >= FlushBytes / 2) {
+            const bool ok = file.write(gbk::encode(text));
+            text.clear();
+            return ok;
+        }
+        return true;
+    }
+    bool fail(const QString& reason)
+    {
+        if (error.isEmpty())
+            error = reason;
+        return false;
+    }
+
+    Format format;
+    QList<Column> columns;
+    files::AtomicFile file;                      // dBASE and the text formats
+    std::unique_ptr<spreadsheet::Workbook> book; // Excel
+    int sheet = -1;
+    std::optional<dbase::DbfWriter> dbf; // dBASE: the records' form
+    qsizetype recordLength = 1;
+    qsizetype pendingRecords = 0;
+    QString text; // the text formats: lines not yet written
+    QString error;
+};
+
+Writer::Writer(Format format, const QString& path, const QList<Column>& columns, Header header)
+    : m(std::make_unique<Impl>(format, path, columns))
+{
+    if (format == Format::Excel) {
+        m->book = std::make_unique<spreadsheet::Workbook>(path);
+        m->sheet = m->book->addSheet(SheetName);
+        QStringList names;
+        for (const Column& c : columns)
+            names.append(header == Header::ShownNames ? c.field.shownName : c.field.field);
+        if (m->sheet < 0 || !m->book->writeHeader(m->sheet, names))
+            m->fail(m->book->errorString());
+        return;
+    }
+    if (format == Format::Dbase) {
+        m->dbf.emplace(dbaseFields(columns));
+        if (!m->dbf->isValid()) {
+            m->fail(m->dbf->errorString());
+            return;
+        }
+        for (const dbase::DbfField& f : m->dbf->fields())
+            m->recordLength += f.length;
+    }
+    if (!m->file.open()) {
+        m->fail(m->file.errorString());
+        return;
+    }
+    // The header goes first with no records counted; finish() writes it again with the count.
+    if (format == Format::Dbase && !m->file.write(m->dbf->headerBytes()))
+        m->fail(m->file.errorString());
+}
+
+Writer::~Writer() = default;
+
+bool Writer::add(const QVariantList& row)
+{
+    if (!m->error.isEmpty())
+        return false;
+    ++m_rows;
+    switch (m->format) {
     case Format::Excel:
-        return writeExcel(path, columns, rows, header);
+        return m->book->appendRow(m->sheet, row) || m->fail(m->book->errorString());
     case Format::Dbase:
-        return writeDbase(path, columns, rows);
+        if (!m->dbf->addRecord(row))
+            return m->fail(m->dbf->errorString());
+        ++m->pendingRecords;
+        break;
     case Format::Csv:
     case Format::Sdf:
-        return writeText(format, path, columns, rows);
+        appendLine(m->text, m->format, m->columns, row);
+        break;
     }
-    return {};
+    return m->flush(false) || m->fail(m->file.errorString());
+}
+
+Outcome Writer::finish()
+{
+    Outcome out;
+    if (m->error.isEmpty()) {
+        switch (m->format) {
+        case Format::Excel:
+            out.ok = m->book->save();
+            out.truncated = m->book->truncatedCells();
+            if (!out.ok)
+                m->fail(m->book->errorString());
+            break;
+        case Format::Dbase: {
+            if (m->dbf->recordCount() > 0xFFFFFFFFLL) {
+                m->fail(QStringLiteral("记录太多，dBASE文件无法容纳。"));
+                break;
+            }
+            const QByteArray header = m->dbf->headerBytes();
+            out.ok = m->flush(true) && m->file.write("\x1a", 1) &&
+                     m->file.writeAt(0, header.constData(), header.size()) && m->file.commit();
+            out.truncated = m->dbf->truncatedValues();
+            if (!out.ok)
+                m->fail(m->file.errorString());
+            break;
+        }
+        case Format::Csv:
+        case Format::Sdf:
+            out.ok = m->flush(true) && m->file.commit();
+            if (!out.ok)
+                m->fail(m->file.errorString());
+            break;
+        }
+    }
+    out.error = m->error;
+    return out;
 }
 
 } // namespace QueryResultFile

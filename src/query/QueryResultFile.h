@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
+
 // The files the query-result save window writes: the chosen fields of the selected projects as an Excel
 // workbook (.xlsx, one sheet 申报书), a dBASE table, or comma-separated text in GBK without a header line.
 // Every file is written to a temporary file beside the target and renamed into place.
@@ -30,8 +32,27 @@ struct Outcome
 // The header row of a workbook holds the fields' database names, or their shown names (the preview).
 enum class Header { FieldNames, ShownNames };
 
-Outcome write(Format format, const QString& path, const QList<Column>& columns, const QList<QVariantList>& rows,
-              Header header = Header::FieldNames);
+// Writes one file row by row, so that the rows of a large result are never held together: add() each row in
+// order, then finish(). The rows go to a temporary file beside the target (a workbook through the spreadsheet
+// library's constant-memory mode), renamed into place by finish(); a writer destroyed unfinished leaves nothing.
+class Writer
+{
+public:
+    Writer(Format format, const QString& path, const QList<Column>& columns, Header header = Header::FieldNames);
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // False after a failure, this one or an earlier one; finish() then reports it.
+    bool add(const QVariantList& row);
+    qint64 rowCount() const { return m_rows; }
+    Outcome finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+    qint64 m_rows = 0;
+};
 
 // One line of the text formats, with its CR LF: values separated by ",". Text holding ",", a quote, CR or LF is
 // quoted with its quotes doubled (SDF quotes every text and date value); a number is written in short form with

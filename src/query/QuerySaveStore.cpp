@@ -64,10 +64,9 @@ QVariant typed(const QVariant& v, QueryField::Type type)
 
 } // namespace
 
-bool QuerySaveStore::select(const QList<QueryField>& fields, const QString& condition, QList<QVariantList>* rows,
-                            QString* error)
+bool QuerySaveStore::select(const QList<QueryField>& fields, const QString& condition,
+                            const std::function<bool(const QVariantList&)>& take, QString* error)
 {
-    rows->clear();
     if (condition.trimmed().isEmpty()) {
         *error = QStringLiteral("没有查询条件：请先在数据查询窗口中设置条件并查询。");
         return false;
@@ -88,17 +87,18 @@ bool QuerySaveStore::select(const QList<QueryField>& fields, const QString& cond
                             db::quoteName(db::Schema::ProjectTable) + QueryConditionCompiler::whereClause(*compiled) +
                             QStringLiteral(" ORDER BY rowid"),
                         compiled->params);
+        QVariantList row;
+        row.reserve(fields.size());
         while (q.next()) {
-            QVariantList row;
-            row.reserve(fields.size());
+            row.clear();
             for (int i = 0; i < fields.size(); ++i)
                 row.append(typed(q.value(i), fields[i].type));
-            rows->append(row);
+            if (!take(row))
+                break;
         }
         return true;
     } catch (const db::DbError& e) {
         *error = e.message();
-        rows->clear();
         return false;
     }
 }

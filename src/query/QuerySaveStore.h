@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -25,8 +26,11 @@ public:
     // The chosen fields of every row that condition selects, in the table's order. Values by the entry's type:
     // Text a QString, Integer a qlonglong, Single a double of single precision's digits, Date a QDate (a
     // QDateTime when it has a time of day); Null stays Null. On failure (an empty or refused condition, a
-    // database error) false, with the reason in *error.
-    bool select(const QList<QueryField>& fields, const QString& condition, QList<QVariantList>* rows, QString* error);
+    // database error) false, with the reason in *error. Each row goes to take() as it is read, so that the rows
+    // are never held together; when take() returns false the reading stops there (and select() returns true:
+    // the caller knows why it stopped).
+    bool select(const QList<QueryField>& fields, const QString& condition,
+                const std::function<bool(const QVariantList&)>& take, QString* error);
 
     // The declared size of a text field of 申报书 in bytes of the system code page (0 for other fields).
     int declaredSize(const QString& field);

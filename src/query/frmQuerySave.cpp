@@ -260,7 +260,9 @@ QList<QueryResultFile::Column> frmQuerySave::chosenColumns() const
     return columns;
 }
 
-bool frmQuerySave::selectRows(const QList<QueryResultFile::Column>& columns, QList<QVariantList>* rows,
+// The selected rows go to the writer as they are read. False (the user told) when they could not be read; a
+// failure of the writer is left to its finish().
+bool frmQuerySave::selectRows(const QList<QueryResultFile::Column>& columns, QueryResultFile::Writer& writer,
                               const QString& title)
 {
     if (!m_store) {
@@ -271,7 +273,8 @@ bool frmQuerySave::selectRows(const QList<QueryResultFile::Column>& columns, QLi
     for (const QueryResultFile::Column& c : columns)
         fields.append(c.field);
     QString error;
-    if (!m_store->select(fields, MyGlobal::QueryCondition, rows, &error)) {
+    const auto take = [&writer](const QVariantList& row) { return writer.add(row); };
+    if (!m_store->select(fields, MyGlobal::QueryCondition, take, &error)) {
         m_dialogs.critical(this, error, title);
         return false;
     }
@@ -291,14 +294,14 @@ void frmQuerySave::SaveQueryResult(const QString& fileName)
     }
     const QueryResultFile::Format fmt = format();
     const QList<QueryResultFile::Column> columns = chosenColumns();
-    QList<QVariantList> rows;
-    if (!selectRows(columns, &rows, SaveErrorTitle))
+    QueryResultFile::Writer writer(fmt, path, columns);
+    if (!selectRows(columns, writer, SaveErrorTitle))
         return;
-    if (rows.isEmpty() && (fmt == QueryResultFile::Format::Csv || fmt == QueryResultFile::Format::Sdf)) {
+    if (writer.rowCount() == 0 && (fmt == QueryResultFile::Format::Csv || fmt == QueryResultFile::Format::Sdf)) {
         m_dialogs.critical(this, QStringLiteral("没有满足查询条件的记录，文件没有保存。"), SaveErrorTitle);
         return;
     }
-    const QueryResultFile::Outcome out = QueryResultFile::write(fmt, path, columns, rows);
+    const QueryResultFile::Outcome out = writer.finish();
     if (!out.ok) {
         m_dialogs.critical(this, out.error, SaveErrorTitle);
         return;
@@ -314,9 +317,6 @@ void frmQuerySave::preview()
     if (List2->count() == 0)
         return;
     const QList<QueryResultFile::Column> columns = chosenColumns();
-    QList<QVariantList> rows;
-    if (!selectRows(columns, &rows, AppTitle))
-        return;
     // A workbook of its own in the temporary folder, left for the spreadsheet program that shows it.
     QTemporaryFile name(QDir(QDir::tempPath()).filePath(QStringLiteral("查询结果预览-XXXXXX.xlsx")));
     name.setAutoRemove(false);
@@ -327,8 +327,12 @@ void frmQuerySave::preview()
     }
     const QString path = name.fileName();
     name.close();
-    const QueryResultFile::Outcome out = QueryResultFile::write(QueryResultFile::Format::Excel, path, columns, rows,
-                                                                QueryResultFile::Header::ShownNames);
+    QueryResultFile::Writer writer(QueryResultFile::Format::Excel, path, columns, QueryResultFile::Header::ShownNames);
+    if (!selectRows(columns, writer, AppTitle)) {
+        QFile::remove(path);
+        return;
+    }
+    const QueryResultFile::Outcome out = writer.finish();
     if (!out.ok) {
         QFile::remove(path);
         m_dialogs.critical(this, out.error, AppTitle);

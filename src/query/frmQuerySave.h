@@ -40,7 +40,8 @@ private:
     void preview();
     QueryResultFile::Format format() const;
     QList<QueryResultFile::Column> chosenColumns() const;
-    bool selectRows(const QList<QueryResultFile::Column>& columns, QList<QVariantList>* rows, const QString& title);
+    bool selectRows(const QList<QueryResultFile::Column>& columns, QueryResultFile::Writer& writer,
+                    const QString& title);
     QString defaultFileName() const;
 
     Dialogs& m_dialogs;

@@ -91,6 +91,8 @@ private Q_SLOTS:
     void hostileSets_data();
     void hostileSets();
     void wholeRunReportsSuccess();
+    void memoTextsComeFromTheirFile();
+    void memoFileChangedAfterLoadImportsNothing();
     void databaseWithoutAFieldImportsNothing();
 
 private:
@@ -521,6 +523,52 @@ void TestLegacyWindow::wholeRunReportsSuccess()
     QCOMPARE(projectRow(QStringLiteral("981234")).value("投资额1").toDouble(), 0.01);
     QVERIFY(rowsOf(w.lvw1[0])->isTicked(0));
     QVERIFY(w.ProgressBar1->isHidden());
+}
+
+void TestLegacyWindow::memoTextsComeFromTheirFile()
+{
+    // The lists show the memo texts, read from the memo file as the rows are shown, and sort by them.
+    frmOldDbf& w = window();
+    loadSet({{"sb",
+              "sb.dbf",
+              {project("981234", {{"XMJJ", "B的简介?续"}}), project("990001"),
+               project("990002", {{"XMJJ", QString(QStringLiteral("A甲")).repeated(350)}})}},
+             {"tjxm", "tjxm.dbf", {QJsonObject{{"SBH", "990001"}, {"TJYJ", "推荐意见"}}}}});
+    QTreeView* list = w.lvw1[0];
+    QCOMPARE(header(list, 40), QStringLiteral("XMJJ"));
+    QVERIFY(rowsOf(list)->rows().cell(0, 40).isEmpty()); // not held
+    QCOMPARE(column(list, 40), (QStringList{"B的简介\r续", "", QString(QStringLiteral("A甲")).repeated(350)}));
+    QCOMPARE(list->model()->index(0, 40).data().toString(), QStringLiteral("B的简介\r续"));
+    QCOMPARE(rowsOf(w.lvw1[4])->text(0, 12), QStringLiteral("推荐意见"));
+    QVERIFY(showActive(&w));
+    clickListHeader(list, 40); // descending
+    QCOMPARE(column(list, 1), (QStringList{"981234", "990002", "990001"}));
+    QCOMPARE(rowsOf(list)->text(1, 40), QString(QStringLiteral("A甲")).repeated(350));
+}
+
+void TestLegacyWindow::memoFileChangedAfterLoadImportsNothing()
+{
+    // A memo file changed between the load and the import no longer holds its texts where they were found: the
+    // import asks for a new load and writes nothing; after it, the import runs.
+    frmOldDbf& w = window();
+    loadSet({{"sb", "sb.dbf", {project("981234", {{"XMJJ", "简介"}})}}});
+    QFile memo(QDir(m_set->path()).filePath(QStringLiteral("sb.dbt")));
+    QVERIFY(memo.open(QIODevice::Append));
+    QVERIFY(memo.write(QByteArray(512, 'x')) == 512);
+    memo.close();
+    QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
+    QTest::mouseClick(w.cmdImport, Qt::LeftButton);
+    QCOMPARE(dialogs().texts(),
+             QStringList{QStringLiteral("文件 sb.dbt 在载入数据之后被改动过，请重新载入数据后再导入。")});
+    QCOMPARE(dialogs().last().message.title, QStringLiteral("警告"));
+    QCOMPARE(rowCount(QStringLiteral("申报书")), 0);
+
+    dialogs().clear();
+    load(w, m_set->path());
+    QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
+    import(w, dialogs());
+    QCOMPARE(dialogs().last().message.text, OkText);
+    QCOMPARE(projectRow(QStringLiteral("981234")).value("项目简介").toString(), QStringLiteral("简介"));
 }
 
 void TestLegacyWindow::databaseWithoutAFieldImportsNothing()

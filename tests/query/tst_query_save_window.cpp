@@ -381,6 +381,103 @@ print(json.dumps({'fields': [f.name for f in t.fields],
         QCOMPARE(rows[1][2].toInt(), -1);
     }
 
+    // Rows go to the file as they are read, in pieces: a result of many pieces arrives whole, in order, with
+    // the dBASE header counting every record.
+    void manyRowsArriveWhole_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("dBASE") << 1;
+        QTest::newRow("CSV") << 2;
+    }
+    void manyRowsArriveWhole()
+    {
+        QFETCH(int, mode);
+        const int count = 3000;
+        {
+            db::Database db(MyGlobal::DatabasePath);
+            db::Transaction t(db);
+            db::Statement q(db, QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"年度\", \"中文名称\") "
+                                               "VALUES (?, '2005', ?)"));
+            for (int i = 0; i < count; ++i) {
+                q.reset();
+                q.bindAll(
+                    {QStringLiteral("3%1").arg(i, 8, 10, QLatin1Char('0')),
+                     QStringLiteral("第%1号：区域气候变化与大气环流的长期观测研究及其在业务预报中的应用").arg(i)});
+                q.exec();
+            }
+            t.commit();
+        }
+        frmQuerySave w(m_folder->dialogs);
+        choose(w, {QStringLiteral("项目编号"), QStringLiteral("项目名称")});
+        setFormat(w, mode);
+        const QString path =
+            m_folder->filePath(mode == 1 ? QStringLiteral("work/many.dbf") : QStringLiteral("work/many.txt"));
+        child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(path);
+        click(&w, "cmdOK");
+        QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK,查询结果数据保存完成 ！"));
+        QStringList numbers;
+        if (mode == 1) {
+            QByteArray err;
+            const QJsonArray rows =
+                python::json(QStringLiteral("import sys, json\nfrom dbfread import DBF\n"
+                                            "print(json.dumps([list(r.values()) for r in DBF(sys.argv[1], "
+                                            "encoding='gbk')], ensure_ascii=False))\n"),
+                             {path}, &err)
+                    .array();
+            QVERIFY2(!rows.isEmpty(), err.constData());
+            for (const QJsonValue r : rows)
+                numbers.append(r[0].toString());
+            QCOMPARE(rows.last()[1].toString(),
+                     QStringLiteral("第2999号：区域气候变化与大气环流的长期观测研究及其在业务预报中的应用"));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QStringList lines = gbk::decode(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            for (const QString& line : lines)
+                numbers.append(line.section(QLatin1Char(','), 0, 0));
+            QCOMPARE(lines.last().section(QLatin1Char(','), 1),
+                     QStringLiteral("第2999号：区域气候变化与大气环流的长期观测研究及其在业务预报中的应用"));
+        }
+        QCOMPARE(numbers.size(), count + 2);
+        QCOMPARE(numbers.at(2), QStringLiteral("300000000"));
+        QCOMPARE(numbers.last(), QStringLiteral("300002999"));
+    }
+
+    // A value the dBASE table cannot hold, after many rows already went to the file: the save fails with the
+    // reason and the file that stood there is left as it was.
+    void failureAfterManyRowsKeepsTheOldFile()
+    {
+        {
+            db::Database db(MyGlobal::DatabasePath);
+            db::Transaction t(db);
+            db::Statement q(db, QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"年度\", \"投资额1\") "
+                                               "VALUES (?, '2005', ?)"));
+            for (int i = 0; i < 20000; ++i) {
+                q.reset();
+                q.bindAll({QStringLiteral("3%1").arg(i, 8, 10, QLatin1Char('0')), i == 19999 ? 1e18 : double(i)});
+                q.exec();
+            }
+            t.commit();
+        }
+        const QString path = m_folder->filePath(QStringLiteral("work/old.dbf"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the file that stood here");
+        old.close();
+        frmQuerySave w(m_folder->dialogs);
+        choose(w, {QStringLiteral("项目编号"), QStringLiteral("投资额1")});
+        setFormat(w, 1);
+        child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(path);
+        click(&w, "cmdOK");
+        QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("错误 - 保存查询结果"));
+        QVERIFY2(m_folder->dialogs.last().message.text.contains(QStringLiteral("超出了字段“投资额1”的宽度")),
+                 qPrintable(m_folder->dialogs.last().message.text));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the file that stood here"));
+        QCOMPARE(QDir(m_folder->filePath(QStringLiteral("work"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("old.dbf")});
+    }
+
     void neverWritesOverTheDatabase_data()
     {
         QTest::addColumn<int>("mode");

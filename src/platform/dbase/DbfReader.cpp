@@ -141,21 +141,46 @@ bool DbfReader::fail(const QString& reason)
     return false;
 }
 
-bool DbfReader::open(const QString& path)
+bool DbfReader::open(const QString& path, Memos memos)
 {
     *this = DbfReader();
     QByteArray table;
-    if (!readWhole(path, &table, &m_error))
+    std::shared_ptr<const HeldFile> tableFile;
+    if (memos == Memos::Places) {
+        // The header: its length is in its first 32 bytes (checked by parseHeader()).
+        tableFile = HeldFile::open(path, &m_error);
+        if (!tableFile)
+            return false;
+        const qint64 size = tableFile->size();
+        if (size >= 32 && tableFile->read(0, 32, &table)) {
+            const qint64 headerLength = u16(table.constData() + 8);
+            if (!tableFile->read(0, std::min(std::max<qint64>(headerLength, 32), size), &table))
+                return fail(QStringLiteral("无法读取文件“%1”。").arg(QDir::toNativeSeparators(path)));
+        }
+    } else if (!readWhole(path, &table, &m_error)) {
         return false;
+    }
     QByteArray memo;
+    std::shared_ptr<const HeldFile> memoFile;
     const QString memoPath = findBeside(path, QStringLiteral("dbt"));
     if (!memoPath.isEmpty()) {
-        if (!readWhole(memoPath, &memo, &m_error))
+        if (memos == Memos::Places) {
+            memoFile = HeldFile::open(memoPath, &m_error);
+            if (!memoFile)
+                return false;
+        } else if (!readWhole(memoPath, &memo, &m_error)) {
             return false;
+        }
         if (memo.isNull())
             memo = QByteArray("", 0); // an empty memo file is still a memo file
     }
-    if (!openData(table, memo))
+    *this = DbfReader();
+    m_table = table;
+    m_tableFile = tableFile;
+    m_memo = memo;
+    m_memoFile = memoFile;
+    m_hasMemoFile = !memo.isNull();
+    if (!parseHeader())
         return false;
     m_memoPath = memoPath;
     return true;
@@ -173,7 +198,7 @@ bool DbfReader::openData(const QByteArray& table, const QByteArray& memo)
 bool DbfReader::parseHeader()
 {
     const QString broken = QStringLiteral("不是有效的dBASE文件：");
-    if (m_table.size() < 32)
+    if (tableSize() < 32 || m_table.size() < 32)
         return fail(broken + QStringLiteral("文件太短。"));
     const char* d = m_table.constData();
     m_version = static_cast<unsigned char>(d[0]);
@@ -221,8 +246,8 @@ bool DbfReader::parseHeader()
         return fail(broken + QStringLiteral("表中没有字段。"));
 
     const qint64 needed = qint64(m_headerLength) + m_recordCount * qint64(m_recordLength);
-    if (needed > m_table.size()) {
-        const qint64 present = (m_table.size() - m_headerLength) / m_recordLength;
+    if (needed > tableSize()) {
+        const qint64 present = (tableSize() - m_headerLength) / m_recordLength;
         return fail(
             QStringLiteral("dBASE文件不完整：文件头写有%1条记录，文件中只有%2条。").arg(m_recordCount).arg(present));
     }
@@ -235,8 +260,9 @@ bool DbfReader::parseHeader()
             return fail(QStringLiteral("找不到dBASE文件的备注文件（.dbt）。"));
         // dBASE III memo files use blocks of 512 bytes; dBASE IV states its block size at offset 20.
         m_memoBlockSize = 512;
-        if (m_version != 0x83 && m_memo.size() >= 22) {
-            const int size = u16(m_memo.constData() + 20);
+        QByteArray head;
+        if (m_version != 0x83 && memoBytes(20, 2, &head)) {
+            const int size = u16(head.constData());
             if (size >= 32)
                 m_memoBlockSize = size;
         }
@@ -280,9 +306,34 @@ bool DbfReader::seek(qint64 index)
     return readRecord(index);
 }
 
+qint64 DbfReader::tableSize() const
+{
+    return m_tableFile ? m_tableFile->size() : m_table.size();
+}
+
+// The bytes of record index: in the table in memory, or in the window of records read from the file held open,
+// which moves on when the record lies outside it.
+const char* DbfReader::recordData(qint64 index)
+{
+    if (!m_tableFile)
+        return m_table.constData() + m_headerLength + index * m_recordLength;
+    if (index < m_windowFirst || index >= m_windowFirst + m_windowCount) {
+        constexpr qint64 WindowBytes = 256 * 1024;
+        const qint64 count = std::min(std::max<qint64>(1, WindowBytes / m_recordLength), m_recordCount - index);
+        m_windowCount = 0;
+        if (!m_tableFile->read(m_headerLength + index * m_recordLength, count * m_recordLength, &m_window))
+            return nullptr;
+        m_windowFirst = index;
+        m_windowCount = count;
+    }
+    return m_window.constData() + (index - m_windowFirst) * m_recordLength;
+}
+
 bool DbfReader::readRecord(qint64 index)
 {
-    const char* rec = m_table.constData() + m_headerLength + index * m_recordLength;
+    const char* rec = recordData(index);
+    if (!rec)
+        return fail(QStringLiteral("无法读取文件“%1”。").arg(QDir::toNativeSeparators(m_tableFile->path())));
     m_position = index;
     m_deleted = rec[0] == '*';
     m_values.clear();
@@ -344,29 +395,69 @@ bool DbfReader::readMemo(QByteArrayView pointer, QVariant* out)
         return QStringLiteral("备注文件损坏：第%1条记录的备注超出了备注文件的末尾。").arg(m_position + 1);
     };
     const qint64 start = block * m_memoBlockSize;
-    if (start >= m_memo.size())
+    const qint64 size = memoSize();
+    if (start >= size)
         return fail(pastEnd());
-    const char* m = m_memo.constData() + start;
-    const qint64 available = m_memo.size() - start;
-    QByteArrayView text;
+    const qint64 available = size - start;
+    // The entry is read a piece at a time from a memo file held open (most entries fit the first piece), in one
+    // go from one in memory.
+    const qint64 piece = m_memoFile ? 2048 : available;
+    QByteArray bytes;
+    MemoPlace place;
+    if (!memoBytes(start, std::min(piece, available), &bytes))
+        return fail(pastEnd());
+    const char* m = bytes.constData();
     if (available >= 8 && quint8(m[0]) == 0xFF && quint8(m[1]) == 0xFF && m[2] == 0x08 && m[3] == 0x00) {
         // dBASE IV: a header of 8 bytes, the last four the entry's length with the header.
         const quint32 length = u32(m + 4);
         if (length < 8 || qint64(length) > available)
             return fail(pastEnd());
-        text = QByteArrayView(m + 8, length - 8);
+        if (length <= bytes.size())
+            bytes = bytes.sliced(8, length - 8);
+        else if (!memoBytes(start + 8, length - 8, &bytes))
+            return fail(pastEnd());
         // Some writers count their end marks into the length.
-        while (!text.isEmpty() && (text.back() == '\x1a' || text.back() == '\x1f'))
-            text.chop(1);
+        while (!bytes.isEmpty() && (bytes.back() == '\x1a' || bytes.back() == '\x1f'))
+            bytes.chop(1);
+        place = {start + 8, bytes.size()};
     } else {
         // dBASE III: the text runs to 1A 1A (a single 1A is taken as the end as well).
-        const QByteArrayView rest(m, available);
-        const qsizetype end = rest.indexOf('\x1a');
-        if (end < 0)
+        qint64 end = -1;
+        for (qint64 at = start; end < 0;) {
+            if (const qsizetype i = bytes.indexOf('\x1a'); i >= 0) {
+                end = at + i;
+                break;
+            }
+            at += bytes.size();
+            if (at >= size || !memoBytes(at, std::min(piece, size - at), &bytes))
+                return fail(pastEnd());
+        }
+        place = {start, end - start};
+        if (!m_memoFile && !memoBytes(place.offset, place.length, &bytes))
             return fail(pastEnd());
-        text = rest.first(end);
     }
-    *out = text.isEmpty() ? QVariant() : QVariant(gbk::decode(text));
+    if (place.length == 0)
+        *out = QVariant();
+    else if (m_memoFile)
+        *out = QVariant::fromValue(place);
+    else
+        *out = gbk::decode(bytes.first(place.length));
+    return true;
+}
+
+qint64 DbfReader::memoSize() const
+{
+    return m_memoFile ? m_memoFile->size() : m_memo.size();
+}
+
+// The bytes of the memo file at offset; a view of them when the file is in memory.
+bool DbfReader::memoBytes(qint64 offset, qint64 length, QByteArray* out) const
+{
+    if (m_memoFile)
+        return m_memoFile->read(offset, length, out);
+    if (offset < 0 || length < 0 || offset + length > m_memo.size())
+        return false;
+    *out = QByteArray::fromRawData(m_memo.constData() + offset, length);
     return true;
 }
 

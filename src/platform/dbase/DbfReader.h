@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/dbase/DbfField.h"
+#include "platform/dbase/HeldFile.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 
 namespace dbase {
 
@@ -35,9 +37,16 @@ class DbfReader
 public:
     DbfReader();
 
+    // How open() reads: the table and its memo file read whole, memo fields giving their texts; or both files
+    // held open, the records read a few hundred kilobytes at a time, and memo fields giving their places, a
+    // dbase::MemoPlace in the QVariant (Null as for a text), the memo file (memoFile()) read only as far as is
+    // needed to find where each text ends. Either way a memo that runs past the end of the file is an error of
+    // the record. Copies of a reader share the files held open.
+    enum class Memos { Texts, Places };
+
     // Opens path. A table with memo fields needs its memo file: the file beside it with the same name and the
     // extension .dbt, found without regard to the case of the name (sb.DBF finds SB.dbt).
-    bool open(const QString& path);
+    bool open(const QString& path, Memos memos = Memos::Texts);
     // The same from bytes in memory (the memo file's bytes, or a null array when there is none).
     bool openData(const QByteArray& table, const QByteArray& memo = QByteArray());
 
@@ -46,6 +55,8 @@ public:
 
     // The path of the memo file that open() found, or empty.
     QString memoPath() const { return m_memoPath; }
+    // The memo file that open() holds open when it gives memo places; null otherwise.
+    std::shared_ptr<const HeldFile> memoFile() const { return m_memoFile; }
 
     const QList<DbfField>& fields() const { return m_fields; }
     int fieldCount() const { return int(m_fields.size()); }
@@ -76,9 +87,18 @@ private:
     bool parseHeader();
     bool readRecord(qint64 index);
     bool readMemo(QByteArrayView pointer, QVariant* out);
+    qint64 memoSize() const;
+    bool memoBytes(qint64 offset, qint64 length, QByteArray* out) const;
+    qint64 tableSize() const;
+    const char* recordData(qint64 index);
 
-    QByteArray m_table;
+    QByteArray m_table; // the whole file; only its header when the file is held open
+    std::shared_ptr<const HeldFile> m_tableFile;
+    QByteArray m_window; // of a table held open: the records from m_windowFirst on
+    qint64 m_windowFirst = 0;
+    qint64 m_windowCount = 0;
     QByteArray m_memo;
+    std::shared_ptr<const HeldFile> m_memoFile;
     bool m_hasMemoFile = false;
     QString m_memoPath;
     QString m_error;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <utility>
+
 namespace dbase {
 
 // Writes a dBASE IV table with GBK text, and its memo file (.dbt, dBASE IV entries) when it has memo fields.
@@ -50,6 +52,13 @@ public:
     // The file images as they stand (the memo image is empty when the table has no memo field).
     QByteArray tableBytes() const;
     QByteArray memoBytes() const;
+
+    // For a table written as its records come, without holding them (a table without memo fields): the header
+    // for the records added so far, and the records added since the last call, handed over. The file is the
+    // header, the records in order and the end mark 1A; written before the records, the header must be written
+    // again at the end, when recordCount() is final.
+    QByteArray headerBytes() const { return header(); }
+    QByteArray takeRecords() { return std::exchange(m_records, QByteArray()); }
 
     // Writes path (a .dbf) and, when the table has memo fields, the memo file beside it (the same name with the
     // extension .dbt, or .DBT when the table's extension is upper case).

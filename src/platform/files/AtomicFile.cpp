@@ -118,12 +118,24 @@ bool AtomicFile::write(const QByteArray& bytes)
 
 bool AtomicFile::write(const char* data, qint64 size)
 {
+    return writeAll(data, size, -1);
+}
+
+bool AtomicFile::writeAt(qint64 offset, const char* data, qint64 size)
+{
+    return writeAll(data, size, offset);
+}
+
+// Writes at the end when offset is negative, else at offset.
+bool AtomicFile::writeAll(const char* data, qint64 size, qint64 offset)
+{
     if (m_failed)
         return false;
     if (m_fd < 0)
         return fail(QStringLiteral("文件没有打开。"), 0);
     while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, size_t(size));
+        const ssize_t n =
+            offset < 0 ? ::write(m_fd, data, size_t(size)) : ::pwrite(m_fd, data, size_t(size), off_t(offset));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -133,6 +145,8 @@ bool AtomicFile::write(const char* data, qint64 size)
             return fail(QString(), ENOSPC);
         data += n;
         size -= n;
+        if (offset >= 0)
+            offset += n;
     }
     return true;
 }

@@ -27,6 +27,9 @@ public:
     bool open();
     bool write(const QByteArray& bytes);
     bool write(const char* data, qint64 size);
+    // Writes over bytes already written, at offset from the start (a count in a header that is known only at the
+    // end); the next write() still goes to the end.
+    bool writeAt(qint64 offset, const char* data, qint64 size);
     bool commit();
     void discard();
 
@@ -43,6 +46,7 @@ public:
 
 private:
     bool fail(const QString& what, int err);
+    bool writeAll(const char* data, qint64 size, qint64 offset);
     bool syncAndClose();
 
     QString m_target;

@@ -63,6 +63,24 @@ bool writeSample(const QString& path, QString* error)
     return true;
 }
 
+// A dBASE III table with its memo file (entries ending 1A 1A), in GBK, written by python3-dbf.
+bool writePythonSample(const QString& path)
+{
+    const QString script = QStringLiteral(R"(
+import sys, datetime, dbf
+t = dbf.Table(sys.argv[1], 'XMBH C(9); XMMC C(40); TZE N(10,2); RQ D; GB L; JJ M', dbf_type='db3', codepage='cp936')
+t.open(dbf.READ_WRITE)
+t.append(('200101001', '黄河下游防洪工程研究', 12.5, datetime.date(2001, 5, 3), True, '简介' * 400))
+t.append(('200101002', '', None, None, False, ''))
+t.append(('200101003', '第三个项目', -3, datetime.date(1999, 1, 2), None, '第三个的简介'))
+t.close()
+)");
+    const python::Result made = python::run(script, {path});
+    if (!made.ok)
+        qWarning() << made.err;
+    return made.ok;
+}
+
 QList<QVariantList> readAll(DbfReader& r)
 {
     QList<QVariantList> rows;
@@ -294,22 +312,67 @@ print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f i
         QVERIFY(r.errorString().contains(QStringLiteral(".dbt")));
     }
 
+    // A table read from the files held open gives the values of one read whole, its memo places the same texts,
+    // for our dBASE IV entries and python3-dbf's dBASE III ones; the memo file stays open and tells when it was
+    // changed or cut short after the opening.
+    void memoPlacesReadTheSameTexts_data()
+    {
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("dBASE IV, ours") << true;
+        QTest::newRow("dBASE III, python3-dbf") << false;
+    }
+    void memoPlacesReadTheSameTexts()
+    {
+        QFETCH(bool, ours);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.dbf"));
+        QString error;
+        if (ours)
+            QVERIFY2(writeSample(path, &error), qPrintable(error));
+        else
+            QVERIFY(writePythonSample(path));
+        DbfReader texts;
+        QVERIFY2(texts.open(path), qPrintable(texts.errorString()));
+        DbfReader places;
+        QVERIFY2(places.open(path, DbfReader::Memos::Places), qPrintable(places.errorString()));
+        const std::shared_ptr<const HeldFile> memo = places.memoFile();
+        QVERIFY(memo);
+        QVERIFY(!texts.memoFile());
+        const int m = places.fieldCount() - 1;
+        int read = 0;
+        MemoPlace first;
+        while (texts.next()) {
+            QVERIFY(places.next());
+            QCOMPARE(places.values().mid(0, m), texts.values().mid(0, m));
+            QCOMPARE(places.value(m).isNull(), texts.value(m).isNull());
+            if (texts.value(m).isNull())
+                continue;
+            QString text;
+            QVERIFY(memo->text(places.value(m).value<MemoPlace>(), &text, &error));
+            QCOMPARE(text, texts.value(m).toString());
+            if (read++ == 0)
+                first = places.value(m).value<MemoPlace>();
+        }
+        QCOMPARE(read, 2);
+        QVERIFY(memo->unchanged());
+
+        // Cut short in place: the file says so, and a text past the new end is refused with a reason.
+        QFile f(places.memoPath());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(512));
+        f.close();
+        QVERIFY(!memo->unchanged());
+        QString text;
+        QVERIFY(!memo->text(first, &text, &error));
+        QVERIFY2(error.contains(QStringLiteral("无法读取文件")), qPrintable(error));
+    }
+
     void tableWrittenByPythonDbfReads()
     {
         // A dBASE III table with its memo file (entries ending 1A 1A), in GBK.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("legacy.dbf"));
-        const QString script = QStringLiteral(R"(
-import sys, datetime, dbf
-t = dbf.Table(sys.argv[1], 'XMBH C(9); XMMC C(40); TZE N(10,2); RQ D; GB L; JJ M', dbf_type='db3', codepage='cp936')
-t.open(dbf.READ_WRITE)
-t.append(('200101001', '黄河下游防洪工程研究', 12.5, datetime.date(2001, 5, 3), True, '简介' * 400))
-t.append(('200101002', '', None, None, False, ''))
-t.append(('200101003', '第三个项目', -3, datetime.date(1999, 1, 2), None, '第三个的简介'))
-t.close()
-)");
-        const python::Result made = python::run(script, {path});
-        QVERIFY2(made.ok, made.err.constData());
+        QVERIFY(writePythonSample(path));
 
         DbfReader r;
         QVERIFY2(r.open(path), qPrintable(r.errorString()));
