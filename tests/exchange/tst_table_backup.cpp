@@ -1,6 +1,7 @@
 // The table backup window frmBakDbf: the tables it lists, the one-table rule of dBASE, and the three kinds of
 // backup file read back with independent readers (dbfread, openpyxl, Python's sqlite3).
 
+#include "ChildProcess.h"
 #include "ExchangeTestKit.h"
 
 #include "exchange/frmBakDbf.h"
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void listsTheTablesAndEnablesOk();
     void dbaseTakesOneTable();
     void dbaseTableWithItsMemoFile();
+    void dbasePairStaysWholeOnAFullDisk_data();
+    void dbasePairStaysWholeOnAFullDisk();
     void workbookOneSheetPerTableAndCutCellsReported();
     void databaseFileKeepsItsOtherTables();
     void systemDatabaseIsNeverATarget();
@@ -130,6 +133,50 @@ void TestTableBackup::dbaseTableWithItsMemoFile()
     QVERIFY(read.value("memo").toList().at(0).isNull() || read.value("memo").toList().at(0).toString().isEmpty());
     QCOMPARE(read.value("name").toList().at(0).toString(),
              querySql(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\" WHERE \"ID\"=1")).toString());
+}
+
+void TestTableBackup::dbasePairStaysWholeOnAFullDisk_data()
+{
+    QTest::addColumn<bool>("tableFails");
+    QTest::newRow("memo file does not fit") << false;
+    QTest::newRow("table does not fit") << true;
+}
+
+void TestTableBackup::dbasePairStaysWholeOnAFullDisk()
+{
+    QFETCH(bool, tableFails);
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    insertFullProject(QStringLiteral("2023001"), QStringLiteral("2023"), 20);
+    execSql(QStringLiteral("UPDATE \"完成人员\" SET \"主要贡献\"=NULL WHERE \"ID\">1"));
+    frmBakDbf w(folder.dialogs);
+    tick(w, {"完成人员"});
+
+    // The sizes of the new pair, from a backup elsewhere.
+    w.txtFileName->setText(out.filePath(QStringLiteral("size.dbf")));
+    w.cmdOk->click();
+    const qint64 table = QFileInfo(out.filePath(QStringLiteral("size.dbf"))).size();
+    const qint64 memo = QFileInfo(out.filePath(QStringLiteral("size.dbt"))).size();
+    QVERIFY(memo > 0 && memo < table);
+
+    // An older pair, its table pointing into its memo file.
+    const QString dbf = out.filePath(QStringLiteral("ry.dbf"));
+    const QString dbt = out.filePath(QStringLiteral("ry.dbt"));
+    writeFile(dbf, QByteArray("old table ") + QByteArray(100, 't'));
+    writeFile(dbt, "old dbt");
+    folder.dialogs.clear();
+    w.txtFileName->setText(dbf);
+    {
+        const ScopedSizeLimit disk(rlim_t((tableFails ? table : memo) - 1));
+        w.cmdOk->click();
+    }
+    QCOMPARE(folder.dialogs.messages().size(), 1);
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
+    QVERIFY2(folder.dialogs.last().message.text.startsWith(QStringLiteral("无法保存文件")),
+             qPrintable(folder.dialogs.last().message.text));
+    QCOMPARE(readFile(dbf), QByteArray("old table ") + QByteArray(100, 't'));
+    QCOMPARE(readFile(dbt), QByteArray("old dbt"));
+    QCOMPARE(entries(out.path()), (QStringList{"ry.dbf", "ry.dbt", "size.dbf", "size.dbt"}));
 }
 
 void TestTableBackup::workbookOneSheetPerTableAndCutCellsReported()
