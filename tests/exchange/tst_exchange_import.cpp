@@ -130,6 +130,7 @@ private Q_SLOTS:
     void attachedFileLeavesInEveryPathOut();
     void copiedValuesHeldToTheFilesLimit();
     void twoFailuresInOneGroupEachReported();
+    void valuesAreKeptWithinTheirFields();
 };
 
 void TestExchangeImport::opensWithDefaults()
@@ -710,6 +711,7 @@ void TestExchangeImport::numbersThatCannotNameFilesAreRefused()
     QVERIFY(messages.at(0).message.text.startsWith(QStringLiteral("项目编号'../../x'不能使用")));
     QVERIFY(messages.at(1).message.text.startsWith(QStringLiteral("项目编号''不能使用")));
     QVERIFY(messages.at(2).message.text.contains(QStringLiteral("导入失败记录： 2")));
+    QCOMPARE(messages.at(2).message.icon, Dialogs::Icon::Critical); // nothing was stored
     QCOMPARE(readFile(target.databasePath()), before);
     QCOMPARE(QDir(target.filePath(QStringLiteral("work"))).entryList(QDir::Files | QDir::Hidden).size(), 0);
 
@@ -1057,6 +1059,53 @@ void TestExchangeImport::twoFailuresInOneGroupEachReported()
     for (const QString& no : numbers)
         QCOMPARE(QFileInfo::exists(*SideFiles::path(target.path(), no, SideFiles::Kind::Attachment)),
                  no == QStringLiteral("2023002") || no == QStringLiteral("2023004"));
+}
+
+// Texts longer than their fields are cut to the declared size in GBK bytes, as the editor keeps them: in a new
+// project copied with its group and in one written over an existing project alike. The closing message names
+// the projects.
+void TestExchangeImport::valuesAreKeptWithinTheirFields()
+{
+    QTemporaryDir exchange;
+    const QString file = exportFrom(
+        exchange.path(), [&] { fullProjects({"2023001", "2023002", "2023003"}); }, false);
+    {
+        db::Database edit(file);
+        edit.execute(QStringLiteral("UPDATE \"完成人员\" SET \"姓名\" = ? WHERE \"项目编号\" = '2023001'"),
+                     {QString(1000000, QChar(0x5F20))});
+        edit.execute(QStringLiteral("UPDATE \"完成人员\" SET \"姓名\" = ? WHERE \"项目编号\" = '2023002'"),
+                     {QStringLiteral("a") + QString(15, QChar(0x4E2D))});
+        edit.execute(QStringLiteral("UPDATE \"申报书\" SET \"主要完成人\" = ? WHERE \"项目编号\" = '2023002'"),
+                     {QString(200, QLatin1Char('x'))});
+    }
+    TestProgramFolder target;
+    insertFullProject(QStringLiteral("2023002"), QStringLiteral("2020"), 1);
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    target.dialogs.answer(Dialogs::Button::Yes); // over the existing 2023002
+    w.cmdImport->click();
+
+    const QString closing = target.dialogs.last().message.text;
+    QVERIFY2(closing.contains(QStringLiteral("已被截短：2023001、2023002\n")), qPrintable(closing));
+    QVERIFY(closing.contains(QStringLiteral("新加入记录： 2")));
+    QCOMPARE(target.dialogs.last().message.icon, Dialogs::Icon::Warning);
+    const auto names = [](const QString& no) {
+        QStringList out;
+        db::Database db(MyGlobal::DatabasePath);
+        db::Statement q(db, QStringLiteral("SELECT \"姓名\" FROM \"完成人员\" WHERE \"项目编号\" = ? ORDER BY rowid"),
+                        {no});
+        while (q.next())
+            out.append(q.text(0));
+        return out;
+    };
+    QCOMPARE(names(QStringLiteral("2023001")), QStringList(2, QString(10, QChar(0x5F20))));
+    QCOMPARE(names(QStringLiteral("2023002")), QStringList(2, QStringLiteral("a") + QString(9, QChar(0x4E2D))));
+    QCOMPARE(querySql(QStringLiteral("SELECT \"主要完成人\" FROM \"申报书\" WHERE \"项目编号\" = '2023002'")).toString(),
+             QString(150, QLatin1Char('x')));
+    // Values within their fields arrive whole.
+    QCOMPARE(snapshot(target.databasePath(), {"2023003"}).size(), snapshot(file, {"2023003"}).size());
+    QCOMPARE(snapshot(target.databasePath(), {"2023003"}), snapshot(file, {"2023003"}));
 }
 
 QTEST_MAIN(TestExchangeImport)
