@@ -1,6 +1,7 @@
 #include "exchange/ExchangeFile.h"
 
 #include "db/Database.h"
+#include "db/ErrorText.h"
 #include "db/Schema.h"
 
 #include <QDir>
@@ -107,7 +108,7 @@ void copyDatabase(const QString& source, const QString& target)
     const int rc = sqlite3_backup_step(b, -1);
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE)
-        throw db::DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+        throw db::DbError(rc, db::errorText(rc, QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 AttachedFile::AttachedFile(db::Database& db, const QString& path, const QString& schema) : m_db(db), m_schema(schema)

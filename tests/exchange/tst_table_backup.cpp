@@ -52,6 +52,7 @@ private Q_SLOTS:
     void dbasePairStaysWholeOnAFullDisk();
     void workbookOneSheetPerTableAndCutCellsReported();
     void databaseFileKeepsItsOtherTables();
+    void databaseFileOnAFullDiskIsToldInChinese();
     void systemDatabaseIsNeverATarget();
     void dialogOffersThePreviousNameAndTheKind();
 };
@@ -242,6 +243,34 @@ void TestTableBackup::databaseFileKeepsItsOtherTables()
     w.cmdOk->click();
     QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("错误"));
     QVERIFY(folder.dialogs.last().message.text.contains(QStringLiteral("完成人员")));
+    QCOMPARE(readFile(file), before);
+    QCOMPARE(entries(out.path()), QStringList{"备份.mdb"});
+}
+
+void TestTableBackup::databaseFileOnAFullDiskIsToldInChinese()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("备份.mdb"));
+    {
+        db::Database existing(file, true);
+        existing.execute(QStringLiteral("CREATE TABLE \"留着\" (a TEXT)"));
+        existing.execute(QStringLiteral("INSERT INTO \"留着\" VALUES (?)"), {QString(100000, QLatin1Char('x'))});
+    }
+    const QByteArray before = readFile(file);
+    frmBakDbf w(folder.dialogs);
+    w.OptMode[2]->setChecked(true);
+    tick(w, {"完成人员"});
+    w.txtFileName->setText(file);
+    {
+        const ScopedSizeLimit disk(16 * 1024);
+        w.cmdOk->click();
+    }
+    QCOMPARE(folder.dialogs.messages().size(), 1);
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
+    const QString text = folder.dialogs.last().message.text;
+    QVERIFY2(text.startsWith(QStringLiteral("读写数据库文件时出错")) || text.startsWith(QStringLiteral("磁盘空间不足")),
+             qPrintable(text));
     QCOMPARE(readFile(file), before);
     QCOMPARE(entries(out.path()), QStringList{"备份.mdb"});
 }
