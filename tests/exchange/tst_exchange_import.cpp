@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <functional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace exchangekit;
 
@@ -227,6 +228,9 @@ void TestExchangeImport::refusedFiles_data()
     QTest::newRow("damaged database") << "damaged"
                                       << "："
                                       << "导入->载入";
+    QTest::newRow("a pipe") << "pipe"
+                            << "不是普通文件"
+                            << "错误信息";
     QTest::newRow("the system database") << "system"
                                          << " 是系统数据库文件，不能选择系统当前数据库文件 ！"
                                          << "数据导入";
@@ -276,8 +280,12 @@ void TestExchangeImport::refusedFiles()
         }
     } else if (kind == QLatin1String("system")) {
         file = folder.databasePath().replace(QStringLiteral("dbMORB.Mdb"), QStringLiteral("DBMORB.mdb"));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     }
-    const QByteArray fileBefore = readFile(file);
+    // A pipe is never opened, here neither: reading it would wait for a writer.
+    const bool pipe = kind == QLatin1String("pipe");
+    const QByteArray fileBefore = pipe ? QByteArray() : readFile(file);
     const QByteArray databaseBefore = readFile(folder.databasePath());
 
     frmImport w(folder.dialogs);
@@ -288,9 +296,11 @@ void TestExchangeImport::refusedFiles()
     QVERIFY(!w.cmdImport->isEnabled());
     QCOMPARE(w.lvw->topLevelItemCount(), 0);
     QCOMPARE(w.windowTitle(), QStringLiteral("数据导入"));
-    QCOMPARE(readFile(file), fileBefore);
+    if (!pipe)
+        QCOMPARE(readFile(file), fileBefore);
     QCOMPARE(readFile(folder.databasePath()), databaseBefore);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), kind == QLatin1String("system") ? 0 : 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+             kind == QLatin1String("system") ? 0 : 1);
 }
 
 void TestExchangeImport::overwriteQuestionAndCounts()
