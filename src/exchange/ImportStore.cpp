@@ -563,7 +563,8 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             if (f == NumberField) {
                 selected.append(QStringLiteral("g.tgt"));
             } else if (t->sizes[i] > 0) {
-                selected.append(QStringLiteral("%1(f.%2, ?, g.tgt)").arg(QString::fromLatin1(FitFunction), db::quoteName(f)));
+                selected.append(
+                    QStringLiteral("%1(f.%2, ?, g.tgt)").arg(QString::fromLatin1(FitFunction), db::quoteName(f)));
                 sizes.append(t->sizes[i]);
             } else {
                 selected.append(QStringLiteral("f.") + db::quoteName(f));

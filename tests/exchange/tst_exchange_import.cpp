@@ -1078,7 +1078,11 @@ void TestExchangeImport::valuesAreKeptWithinTheirFields()
 {
     QTemporaryDir exchange;
     const QString file = exportFrom(
-        exchange.path(), [&] { fullProjects({"2023001", "2023002", "2023003"}); }, false);
+        exchange.path(),
+        [&] {
+            fullProjects({"2023001", "2023002", "2023003"});
+        },
+        false);
     {
         db::Database edit(file);
         edit.execute(QStringLiteral("UPDATE \"完成人员\" SET \"姓名\" = ? WHERE \"项目编号\" = '2023001'"),
@@ -1111,8 +1115,9 @@ void TestExchangeImport::valuesAreKeptWithinTheirFields()
     };
     QCOMPARE(names(QStringLiteral("2023001")), QStringList(2, QString(10, QChar(0x5F20))));
     QCOMPARE(names(QStringLiteral("2023002")), QStringList(2, QStringLiteral("a") + QString(9, QChar(0x4E2D))));
-    QCOMPARE(querySql(QStringLiteral("SELECT \"主要完成人\" FROM \"申报书\" WHERE \"项目编号\" = '2023002'")).toString(),
-             QString(150, QLatin1Char('x')));
+    QCOMPARE(
+        querySql(QStringLiteral("SELECT \"主要完成人\" FROM \"申报书\" WHERE \"项目编号\" = '2023002'")).toString(),
+        QString(150, QLatin1Char('x')));
     // Values within their fields arrive whole.
     QCOMPARE(snapshot(target.databasePath(), {"2023003"}).size(), snapshot(file, {"2023003"}).size());
     QCOMPARE(snapshot(target.databasePath(), {"2023003"}), snapshot(file, {"2023003"}));

@@ -219,16 +219,20 @@ bool commitTogether(const QList<AtomicFile*>& files, QString* error)
         bool aside;      // the old file was moved, not linked
     };
     QList<Placed> placed;
-    QString unrestored;
-    const auto undo = [&] {
+    // Puts back what the files placed so far replaced, and fails `f` for the system error err.
+    const auto undo = [&](AtomicFile* f, int err) {
+        QString unrestored;
         for (qsizetype i = placed.size() - 1; i >= 0; --i) {
             const QByteArray target = native(placed[i].file->m_target);
-            if (placed[i].kept.isEmpty()) {
+            if (placed[i].kept.isEmpty())
                 ::unlink(target.constData());
-            } else if (::rename(placed[i].kept.constData(), target.constData()) != 0) {
+            else if (::rename(placed[i].kept.constData(), target.constData()) != 0)
                 unrestored = QFile::decodeName(placed[i].kept);
-            }
         }
+        f->fail(QString(), err);
+        if (!unrestored.isEmpty())
+            f->m_error += QStringLiteral("原来的文件保存在“%1”。").arg(QDir::toNativeSeparators(unrestored));
+        return failed(f);
     };
     for (AtomicFile* f : files) {
         const QByteArray target = native(f->m_target);
@@ -244,11 +248,8 @@ bool commitTogether(const QList<AtomicFile*>& files, QString* error)
                 p.aside = true;
                 err = ::rename(target.constData(), p.kept.constData()) == 0 ? 0 : errno;
             }
-            if (err != 0) {
-                undo();
-                f->fail(QString(), err);
-                return failed(f);
-            }
+            if (err != 0)
+                return undo(f, err);
         }
         if (::rename(native(f->m_temp).constData(), target.constData()) != 0) {
             const int err = errno;
@@ -256,11 +257,7 @@ bool commitTogether(const QList<AtomicFile*>& files, QString* error)
                 ::rename(p.kept.constData(), target.constData());
             else if (!p.kept.isEmpty())
                 ::unlink(p.kept.constData());
-            undo();
-            f->fail(QString(), err);
-            if (!unrestored.isEmpty())
-                f->m_error += QStringLiteral("原来的文件保存在“%1”。").arg(QDir::toNativeSeparators(unrestored));
-            return failed(f);
+            return undo(f, err);
         }
         f->m_temp.clear();
         placed.append(p);

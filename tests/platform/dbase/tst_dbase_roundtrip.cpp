@@ -268,8 +268,9 @@ print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f i
         // A short memo text and many records: the memo file is written whole long before the table is.
         DbfWriter w(sampleFields());
         for (int i = 0; i < 200; ++i)
-            QVERIFY(w.addRecord({QStringLiteral("2003%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("名称"), i,
-                                 1, 0.5, QDate(2001, 5, 3), true, i == 0 ? QVariant(QStringLiteral("简介")) : QVariant()}));
+            QVERIFY(
+                w.addRecord({QStringLiteral("2003%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("名称"), i, 1,
+                             0.5, QDate(2001, 5, 3), true, i == 0 ? QVariant(QStringLiteral("简介")) : QVariant()}));
         const qint64 table = w.tableBytes().size();
         const qint64 memo = w.memoBytes().size();
         QVERIFY(memo < table);

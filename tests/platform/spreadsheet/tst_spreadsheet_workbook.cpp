@@ -11,8 +11,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/mount.h>
@@ -48,6 +48,20 @@ QJsonArray dump(const QString& path)
     if (!doc.isArray())
         qWarning("%s", err.constData());
     return doc.array();
+}
+
+// The file that a failed save must leave as it is.
+void writeOldFile(const QString& path)
+{
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -138,10 +152,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("keep.xlsx"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old contents");
-        old.close();
+        writeOldFile(path);
         {
             // Too many rows: the save is refused and the old file stays.
             Workbook book(path);
@@ -155,9 +166,7 @@ private Q_SLOTS:
             Workbook book(path);
             book.appendRow(book.addSheet(QStringLiteral("S")), {1});
         }
-        QFile again(path);
-        QVERIFY(again.open(QIODevice::ReadOnly));
-        QCOMPARE(again.readAll(), QByteArray("old contents"));
+        QCOMPARE(contents(path), QByteArray("old contents"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
         Workbook nowhere(dir.filePath(QStringLiteral("missing/x.xlsx")));
@@ -179,10 +188,7 @@ private Q_SLOTS:
             QSKIP("no small file system can be mounted here");
         const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
         const QString path = QDir(mountPoint).filePath(QStringLiteral("keep.xlsx"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old contents");
-        old.close();
+        writeOldFile(path);
         {
             Workbook book(path);
             const int sheet = book.addSheet(QStringLiteral("申报书"));
@@ -190,15 +196,13 @@ private Q_SLOTS:
             // Texts that do not compress, so that the archive outgrows the disk.
             QRandomGenerator random(7);
             for (int i = 0; i < 5000; ++i)
-                QVERIFY(book.appendRow(sheet, {i, QString::number(random.generate64(), 36) +
-                                                      QString::number(random.generate64(), 36)}));
+                QVERIFY(book.appendRow(
+                    sheet, {i, QString::number(random.generate64(), 36) + QString::number(random.generate64(), 36)}));
             QVERIFY(!book.save());
             QVERIFY2(book.errorString().contains(QStringLiteral("磁盘空间不足")), qPrintable(book.errorString()));
             QVERIFY2(!book.errorString().contains(QStringLiteral("Zip")), qPrintable(book.errorString()));
         }
-        QFile again(path);
-        QVERIFY(again.open(QIODevice::ReadOnly));
-        QCOMPARE(again.readAll(), QByteArray("old contents"));
+        QCOMPARE(contents(path), QByteArray("old contents"));
         QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.xlsx"});
     }
 };
