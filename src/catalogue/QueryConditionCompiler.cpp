@@ -13,6 +13,10 @@ namespace {
 // Deeper nesting than any condition a person writes; it keeps the recursive parser's stack bounded.
 constexpr int MaxDepth = 64;
 
+// SQLite's limit on a LIKE or GLOB pattern, in bytes of UTF-8 (its default, which this program does not change):
+// a longer one fails only when the statement runs, with the engine's English text.
+constexpr int SqliteMaxLikePattern = 50000;
+
 // ---------------------------------------------------------------------------------------------
 // Tokens
 
@@ -321,7 +325,12 @@ private:
             take();
             NodePtr node = makeNode(Node::Like, std::move(left));
             node->negated = negated;
-            node->value = likeToGlob(pattern.text);
+            const QString glob = likeToGlob(pattern.text);
+            if (glob.toUtf8().size() > SqliteMaxLikePattern)
+                refuse(QStringLiteral("Like 的匹配模式太长：数据库最多接受 %1 个字节的模式（一个汉字占 3 个字节，"
+                                      "# 占 5 个字节），请缩短。")
+                           .arg(SqliteMaxLikePattern));
+            node->value = glob;
             return node;
         }
         if (isKeyword(t, "IS")) {

@@ -528,4 +528,10 @@ double Statement::real(int i) const
     return sqlite3_column_double(m_stmt, i);
 }
 
+qsizetype Statement::byteSize(int i) const
+{
+    const int type = sqlite3_column_type(m_stmt, i);
+    return type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(m_stmt, i) : -1;
+}
+
 } // namespace db

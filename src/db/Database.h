@@ -70,6 +70,8 @@ public:
     QString text(const QString& name) const;
     qint64 integer(int i) const;
     double real(int i) const;
+    // The size in bytes of a text (UTF-8) or blob value; -1 for Null and numbers, which it leaves as they are.
+    qsizetype byteSize(int i) const;
 
 private:
     int bindText(int position, QStringView text);

@@ -1,6 +1,7 @@
 #include "exchange/ExchangeFile.h"
 
 #include "db/Database.h"
+#include "db/ErrorText.h"
 #include "db/Schema.h"
 
 #include <QDir>
@@ -43,6 +44,9 @@ QString formatRefusal(const QString& path)
     case Format::SQLite:
         return {};
     case Format::Missing:
+        // A folder, a pipe or a device under the name is there, but is no file to read.
+        if (QFileInfo::exists(path))
+            return QStringLiteral("“%1”不是普通文件，不能作为数据文件读取！").arg(shown);
         return QStringLiteral("找不到文件“%1”！").arg(shown);
     case Format::Jet:
         return QStringLiteral("“%1”是旧版Windows程序导出的Access（Jet）格式数据库文件，本程序不能读取这种格式。"
@@ -107,7 +111,7 @@ void copyDatabase(const QString& source, const QString& target)
     const int rc = sqlite3_backup_step(b, -1);
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE)
-        throw db::DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+        throw db::DbError(rc, db::errorText(rc, QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 AttachedFile::AttachedFile(db::Database& db, const QString& path, const QString& schema) : m_db(db), m_schema(schema)

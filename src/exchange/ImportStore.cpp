@@ -2,6 +2,7 @@
 
 #include "core/SideFileJournal.h"
 #include "core/SideFiles.h"
+#include "core/TextRules.h"
 #include "db/Database.h"
 #include "db/GroupedCommit.h"
 #include "db/Schema.h"
@@ -123,6 +124,7 @@ struct ProjectWriter::Table
     bool isProjectTable = false;
     QString keyField;          // the file's first field whose name contains 项目编号
     QStringList systemFields;  // the system fields that are written, in the system's order
+    QList<int> sizes;          // the declared size of each (GBK bytes; 0 for any length)
     QStringList matchedFields; // the file field each of them reads
     QStringList fileFields;    // the fields of the file's table, in its order
     int numberPosition = -1;   // position of 项目编号 in systemFields
@@ -143,6 +145,7 @@ struct ProjectWriter::Pending
     QString targetNo;
     bool overwrite = false;
     qint64 addedRowid = 0;
+    bool cut = false;
     std::vector<std::unique_ptr<StagedFile>> staged;
     QString error;         // why it was lost when its group was written again; its rows are then not stored
     qint64 journalEntry = 0; // the entry of its staged files in the side-file journal, once recorded
@@ -156,6 +159,33 @@ constexpr int MaxPendingFiles = 64;
 const QString AttachedSchema = QStringLiteral("import_file");
 const QString CopyList = QStringLiteral("import_projects");
 const QString NotFound = QStringLiteral("数据文件中没有找到项目编号为'%1'的记录");
+
+// The SQL function through which a group copy puts each value of a field with a declared size:
+// fit(value, size, project number) is the value, a text cut to the size when it is longer (as bindRow cuts it),
+// and records the project number in the QSet<QString> given as the function's data when it cut.
+const QByteArray FitFunction("velk_fit_to_field");
+
+void fitToField(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_value* value = argv[0];
+    const int type = sqlite3_value_type(value);
+    const int size = sqlite3_value_int(argv[1]);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int length = sqlite3_value_bytes(value);
+        if (bytes && length > size) {
+            const QString text = QString::fromUtf8(bytes, length);
+            if (!fitsGbk(text, size)) {
+                const QByteArray cut = gbkLeft(text, size).toUtf8();
+                sqlite3_result_text(ctx, cut.constData(), int(cut.size()), SQLITE_TRANSIENT);
+                static_cast<QSet<QString>*>(sqlite3_user_data(ctx))
+                    ->insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2]))));
+                return;
+            }
+        }
+    }
+    sqlite3_result_value(ctx, value);
+}
 } // namespace
 
 ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QString& programFolder)
@@ -197,6 +227,7 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
                     if (s == NumberField)
                         t->numberPosition = int(t->systemFields.size());
                     t->systemFields.append(s);
+                    t->sizes.append(system.declaredSize(name, s));
                     t->matchedFields.append(f);
                     break;
                 }
@@ -231,6 +262,7 @@ bool ProjectWriter::attachFile(const QString& path)
     m_maxLength = sqlite3_limit(h, SQLITE_LIMIT_LENGTH, -1);
     sqlite3_limit(h, SQLITE_LIMIT_LENGTH,
                   std::min(m_maxLength, sqlite3_limit(m_file.handle(), SQLITE_LIMIT_LENGTH, -1)));
+    sqlite3_create_function(h, FitFunction.constData(), 3, SQLITE_UTF8, &m_copiedCut, fitToField, nullptr, nullptr);
     bool attached = false;
     try {
         const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
@@ -266,6 +298,7 @@ void ProjectWriter::releaseFile(bool attached)
         }
     }
     sqlite3* h = m_system.handle();
+    sqlite3_create_function(h, FitFunction.constData(), 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, m_trustedSchema, nullptr);
     sqlite3_limit(h, SQLITE_LIMIT_LENGTH, m_maxLength);
@@ -337,7 +370,7 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
         m_copies.push_back(m_pending.size());
         m_existing.insert(targetNo, -1); // its rowid is known once it is copied
         m_pendingFiles += int(staged.size());
-        m_pending.push_back({sourceNo, targetNo, overwrite, -1, std::move(staged), {}});
+        m_pending.push_back({sourceNo, targetNo, overwrite, -1, false, std::move(staged), {}});
         return true;
     }
     // The projects before it are stored before it, in their order.
@@ -366,13 +399,14 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
     if (m_addedRowid != 0)
         m_existing.insert(targetNo, m_addedRowid);
     m_pendingFiles += int(staged.size());
-    m_pending.push_back({sourceNo, targetNo, overwrite, m_addedRowid, std::move(staged), {}});
+    m_pending.push_back({sourceNo, targetNo, overwrite, m_addedRowid, m_cut, std::move(staged), {}});
     return true;
 }
 
 void ProjectWriter::writeTables(const QString& sourceNo, const QString& targetNo, bool overwrite, QString* current)
 {
     m_addedRowid = 0;
+    m_cut = false;
     for (auto& t : m_tables) {
         *current = t->name;
         if (beforeTableForTests)
@@ -430,6 +464,7 @@ void ProjectWriter::writeInSavepoint(Pending& p)
         return;
     }
     p.addedRowid = m_addedRowid;
+    p.cut = m_cut;
     if (p.addedRowid != 0)
         m_existing.insert(p.targetNo, p.addedRowid);
 }
@@ -477,17 +512,17 @@ QList<Outcome> ProjectWriter::settle(bool now)
         for (const Pending& p : pending) {
             if (p.addedRowid != 0)
                 m_existing.remove(p.targetNo);
-            outcomes.append({p.targetNo, p.overwrite, false, p.error.isEmpty() ? e.message() : p.error});
+            outcomes.append({p.targetNo, p.overwrite, false, false, p.error.isEmpty() ? e.message() : p.error});
         }
         return outcomes; // the staged files are removed with `pending`
     }
     QList<qint64> entries;
     for (Pending& p : pending) {
         if (!p.error.isEmpty()) {
-            outcomes.append({p.targetNo, p.overwrite, false, p.error});
+            outcomes.append({p.targetNo, p.overwrite, false, false, p.error});
             continue;
         }
-        Outcome o{p.targetNo, p.overwrite, true, {}};
+        Outcome o{p.targetNo, p.overwrite, true, p.cut, {}};
         for (auto& file : p.staged) {
             file->release(); // the journal's now: a file that cannot be moved now is moved by the next start
             QString error;
@@ -567,10 +602,22 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             add.exec();
         }
     }
+    m_copiedCut.clear();
     for (auto& t : m_tables) {
         QStringList selected;
-        for (const QString& f : t->systemFields)
-            selected.append(f == NumberField ? QStringLiteral("g.tgt") : QStringLiteral("f.") + db::quoteName(f));
+        QVariantList sizes;
+        for (int i = 0; i < t->systemFields.size(); ++i) {
+            const QString& f = t->systemFields[i];
+            if (f == NumberField) {
+                selected.append(QStringLiteral("g.tgt"));
+            } else if (t->sizes[i] > 0) {
+                selected.append(
+                    QStringLiteral("%1(f.%2, ?, g.tgt)").arg(QString::fromLatin1(FitFunction), db::quoteName(f)));
+                sizes.append(t->sizes[i]);
+            } else {
+                selected.append(QStringLiteral("f.") + db::quoteName(f));
+            }
+        }
         const QString table = db::quoteName(t->name);
         const QString head = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM ")
                                  .arg(table, joinedNames(t->systemFields), selected.join(QStringLiteral(", ")));
@@ -579,7 +626,8 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                 head + QStringLiteral("(SELECT CAST(\"项目编号\" AS TEXT) AS k, min(rowid) AS r FROM %1.%2 GROUP BY 1) "
                                       "AS firsts CROSS JOIN %3 AS g ON g.src = firsts.k CROSS JOIN %1.%2 AS f "
                                       "ON f.rowid = firsts.r ORDER BY g.seq")
-                           .arg(schema, table, list));
+                           .arg(schema, table, list),
+                sizes);
             if (rows != int(copies.size()))
                 throw db::DbError(0, NotFound.arg(QString()));
         } else {
@@ -595,7 +643,8 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                 for (qint64 last = -1; inOrder && order.next(); last = order.integer(0))
                     inOrder = order.integer(0) >= last;
             }
-            m_system.execute(head + joined + (inOrder ? QStringLiteral("f.rowid") : QStringLiteral("g.seq, f.rowid")));
+            m_system.execute(head + joined + (inOrder ? QStringLiteral("f.rowid") : QStringLiteral("g.seq, f.rowid")),
+                             sizes);
         }
     }
     QHash<QString, qint64> rowids;
@@ -608,6 +657,7 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
     for (size_t index : copies) {
         Pending& p = m_pending[index];
         p.addedRowid = rowids.value(p.targetNo);
+        p.cut = m_copiedCut.contains(p.targetNo);
         m_existing.insert(p.targetNo, p.addedRowid);
         for (auto& t : m_tables)
             if (!t->isProjectTable)
@@ -755,14 +805,26 @@ db::Statement& ProjectWriter::insertStatement(Table& t, int rows)
     return *s;
 }
 
-// Binds the file's row in hand to the system fields of `out`, the project number as `targetNo`.
+// Binds the file's row in hand to the system fields of `out`, the project number as `targetNo`, each text cut
+// to the declared size of its field.
 void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetNo, int offset)
 {
     for (int i = 0; i < t.systemFields.size(); ++i) {
-        if (i == t.numberPosition)
+        if (i == t.numberPosition) {
             out.bind(offset + i + 1, targetNo);
-        else
-            out.bindColumn(offset + i + 1, *t.read, i);
+            continue;
+        }
+        // Within the size in UTF-8 is within it in GBK: only a longer value is looked at as text.
+        const int size = t.sizes[i];
+        if (size > 0 && t.read->byteSize(i) > size) {
+            const QString text = t.read->text(i);
+            if (!fitsGbk(text, size)) {
+                out.bind(offset + i + 1, gbkLeft(text, size));
+                m_cut = true;
+                continue;
+            }
+        }
+        out.bindColumn(offset + i + 1, *t.read, i);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -54,6 +55,7 @@ struct Outcome
     QString targetNo;
     bool overwrite = false; // written over an existing project
     bool committed = false; // its rows are stored
+    bool cut = false;       // with committed: texts longer than their fields were cut to fit
     QString error;          // with committed: a side file that could not be moved into place; without: why the
                             // commit failed. Empty when the project was stored whole.
 };
@@ -61,7 +63,8 @@ struct Outcome
 // Writes projects of one open exchange file into the system database. Every system field takes its value from
 // the first field of the file's table whose name contains the system field's name; Null values are passed over
 // (an overwritten row keeps its old value), a child table's ID is never written, and 项目编号 is the number the
-// project is stored under.
+// project is stored under. A text longer than the declared size of its field is cut to fit, as the editor
+// and the Word import keep their values (gbkLeft), and the project's outcome says so.
 //
 // Each project is stored whole or not at all. The projects are committed together (db::GroupedCommit):
 // settle() commits them about once a second, before the caller shows anything, and at the end; only then are
@@ -136,6 +139,7 @@ private:
     QList<std::shared_ptr<Table>> m_tables; // 申报书 first, then the child tables the file holds
     QHash<QString, qint64> m_existing;      // project number -> rowid of its first 申报书 row
     qint64 m_addedRowid = 0;                // the 申报书 row added by the write in hand
+    bool m_cut = false;                     // the write in hand cut a text to fit its field
     std::vector<Pending> m_pending;         // written since the last commit, in order
     int m_pendingFiles = 0;
     bool m_savepoints = false; // the open group has been written again: each project is a savepoint
@@ -147,6 +151,7 @@ private:
     // write.
     std::vector<size_t> m_copies;
     bool m_attached = false;
+    QSet<QString> m_copiedCut; // the projects of the last group copy that had texts cut to fit
     int m_defensive = 0; // the system connection's settings, given back at the end
     int m_trustedSchema = 1;
     int m_maxLength = 0;

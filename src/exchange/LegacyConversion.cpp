@@ -247,17 +247,18 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
     for (int f = 0; f < CFieldCount; ++f)
         m_plan->contributorField[f] = person.at(QString::fromUtf8(ContributorFieldNames[f]));
     if (m_contributors) {
+        // A file without a column that is read is not the old program's contributor file: its records would
+        // replace the projects' contributors with blank ones.
         const auto column = [&](const QString& name) {
             const int field = m_contributors->fieldIndex(name);
-            return field < 0 ? -1 : field + 1;
+            if (field < 0)
+                throw LegacyConversionError(QStringLiteral("完成人员文件中没有字段“%1”").arg(name));
+            return field + 1;
         };
         for (const NamedRule& c : ContributorColumns) {
             const QString name = QString::fromUtf8(c.field);
             m_plan->contributor.append({column(QString::fromLatin1(c.column)), person.at(name), c.rule, name});
         }
-        m_plan->sbryName = column(QStringLiteral("SCNAME"));
-        m_plan->sbrySex = column(QStringLiteral("SRXB"));
-        m_plan->sbryRank = column(QStringLiteral("SRMC"));
         m_plan->sbryPeriod = column(QStringLiteral("SRSJ"));
         for (int p = 1; p <= 3; ++p)
             m_plan->sbryAwards.append(column(QStringLiteral("SRJL%1").arg(p)));
@@ -406,7 +407,7 @@ void LegacyConversion::composeContributors(const QString& id, QString& names, QL
         names += QLatin1Char(' ') + row[f[CName]].toString();
         set(f[CSex], text(plan.sbrySex).contains(QStringLiteral("女")) ? QStringLiteral("女") : QStringLiteral("男"));
         if (const QString rank = text(plan.sbryRank); !rank.isEmpty()) {
-            const double n = std::round(textNumber(rank));
+            const double n = std::round(leadingDecimal(rank));
             if (n >= -32768 && n <= 32767)
                 set(f[CRank], int(n));
         }
@@ -508,7 +509,7 @@ QVariantList LegacyConversion::composeProject(int position, const QString& id, c
             const int r = investors[slot];
             if (const QVariant v = codeName(column(LegacyLists::Investors, r, 2), true); !v.isNull())
                 set(f[PInvestor1 + slot], v);
-            amount = textNumber(column(LegacyLists::Investors, r, 3));
+            amount = leadingDecimal(column(LegacyLists::Investors, r, 3));
             if (m_convertYuan)
                 amount /= 10000;
         }

@@ -51,7 +51,8 @@ class LegacyConversion
 {
 public:
     // contributors: the texts of sbry.dbf's records as the file holds them (values by column name), or null when
-    // the window found no such file. Record i belongs to the project that row i of the 完成人员 list names.
+    // the window found no such file. Record i belongs to the project that row i of the 完成人员 list names. Throws
+    // LegacyConversionError, naming the field, when the file lacks a column that the conversion reads.
     LegacyConversion(db::Database& db, const LegacyLists& lists, const LegacyDbfSet::Table* contributors,
                      bool convertYuan);
     ~LegacyConversion();
@@ -134,7 +135,8 @@ public:
         QList<Failure> failures;
     };
 
-    // progress(position) is called before each project.
+    // progress(position) is called before each project. Throws, before anything is written, db::DbError when
+    // the run cannot start and LegacyConversionError when the contributor file lacks a column it reads.
     static Result run(db::Database& db, const LegacyLists& lists, const LegacyDbfSet::Table* contributors,
                       bool convertYuan, const QList<Item>& items, const std::function<void(int)>& progress = {});
 };

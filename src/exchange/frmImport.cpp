@@ -299,6 +299,7 @@ void frmImport::cmdImport_Click()
     const QString sourceFolder = QFileInfo(filePath).absolutePath();
     int added = 0, overwritten = 0, failed = 0;
     bool sideFilesSkipped = false; // a project stored without the side files it was to bring
+    QStringList cutProjects;       // stored with texts cut to fit their fields
     {
         BusyPointer busy;
         ProgressBar1->setRange(0, int(ticked.size()));
@@ -317,6 +318,8 @@ void frmImport::cmdImport_Click()
             // The projects not stored, one box for each reason, in their order.
             QList<QPair<QString, QStringList>> lost;
             for (const ImportStore::Outcome& o : writer->settle(now)) {
+                if (o.committed && o.cut)
+                    cutProjects.append(o.targetNo);
                 if (o.committed && o.error.isEmpty()) {
                     ++(o.overwrite ? overwritten : added);
                     continue;
@@ -407,7 +410,7 @@ void frmImport::cmdImport_Click()
     const QString indent(10, QLatin1Char(' '));
     const int count = int(ticked.size());
     // Only a run in which everything was done says it is complete.
-    const bool complete = failed == 0 && !sideFilesSkipped;
+    const bool complete = failed == 0 && !sideFilesSkipped && cutProjects.isEmpty();
     QString text = (failed > 0 ? QStringLiteral("数据导入工作结束，有记录导入失败。共选中记录")
                     : sideFilesSkipped ? QStringLiteral("数据导入工作结束，有项目的wrd文档没有复制。共选中记录")
                                        : QStringLiteral("数据导入工作完成，共选中记录")) +
@@ -417,5 +420,17 @@ void frmImport::cmdImport_Click()
     text += indent + QStringLiteral("未处理记录： ") + QString::number(count - added - overwritten - failed) + end;
     if (failed > 0)
         text += indent + QStringLiteral("导入失败记录： ") + QString::number(failed) + end;
-    m_dialogs.inform(this, text, Caption, complete ? Dialogs::Icon::Information : Dialogs::Icon::Warning);
+    if (!cutProjects.isEmpty()) {
+        constexpr int Listed = 20;
+        text += QStringLiteral("以下项目有内容超过了字段允许的长度，已被截短：") +
+                cutProjects.mid(0, Listed).join(QStringLiteral("、")) +
+                (cutProjects.size() > Listed ? QStringLiteral(" 等共 %1 个项目").arg(cutProjects.size()) : QString()) +
+                end;
+    }
+    // A run that stored nothing of what it was to store failed as a whole.
+    const bool nothingStored = failed > 0 && added + overwritten == 0;
+    m_dialogs.inform(this, text, Caption,
+                     complete        ? Dialogs::Icon::Information
+                     : nothingStored ? Dialogs::Icon::Critical
+                                     : Dialogs::Icon::Warning);
 }

@@ -516,6 +516,8 @@ void frmOldDbf::cmdImport_Click()
         });
     } catch (const db::DbError& e) {
         failure = e.message(); // the run could not start: nothing was written
+    } catch (const LegacyConversionError& e) {
+        failure = e.message(); // likewise
     }
     ProgressBar1->hide();
     QApplication::restoreOverrideCursor();
@@ -536,5 +538,10 @@ void frmOldDbf::cmdImport_Click()
         lines.append(QStringLiteral("编号 %1：%2").arg(result.failures[i].id, result.failures[i].reason));
     if (result.failures.size() > FailuresListed)
         lines.append(QStringLiteral("……"));
-    m_dialogs.warn(this, lines.join(QStringLiteral("\r\n")), DoneTitle);
+    // A run that stored nothing failed as a whole.
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    if (result.converted == 0)
+        m_dialogs.critical(this, text, DoneTitle);
+    else
+        m_dialogs.warn(this, text, DoneTitle);
 }

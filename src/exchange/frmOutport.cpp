@@ -318,14 +318,16 @@ void frmOutport::cmdOK_Click()
         const auto failure = OutportStore::writeExchangeFile(*m_db, fileName, numbers,
                                                              [this](int done) { ProgressBar1->setValue(done); });
         if (failure) {
+            ProgressBar1->setVisible(false);
             // Nothing of the run is left behind: the exchange file is as it was before.
             m_dialogs.critical(this, failure->message,
                                failure->table.isEmpty() ? QStringLiteral("数据导出错误提示") : failure->table);
             return;
         }
-        if (withSideFiles && !copySideFiles(numbers))
-            return;
+        const bool copied = !withSideFiles || copySideFiles(numbers);
         ProgressBar1->setVisible(false);
+        if (!copied)
+            return;
     }
     m_dialogs.message(this, {QStringLiteral("一切顺利，数据导出成功 ！"), Caption, Dialogs::Icon::Warning,
                              Dialogs::Buttons::Ok, Dialogs::Button::Ok});

@@ -232,6 +232,9 @@ void TestQueryCondition::longChains_data()
     for (int i = 0; i < 500; ++i)
         ands.append(QStringLiteral("投资额1>=%1").arg(-i));
     QTest::newRow("500 ANDs") << ands.join(QStringLiteral(" AND ")) << QStringList{p1, p2, p4};
+    // The longest pattern the database takes: 50,000 bytes of UTF-8.
+    QTest::newRow("like pattern at the database's limit")
+        << QStringLiteral("中文名称 Like '*") + QString(16666, QChar(0x7814)) + QStringLiteral("*'") << QStringList{};
     QTest::newRow("500 ORs in parentheses, within an AND")
         << QStringLiteral("年度='2005' AND (") + mixed.join(QStringLiteral(" OR ")) + QStringLiteral(")")
         << QStringList{p2};
@@ -275,6 +278,9 @@ void TestQueryCondition::refuses_data()
     QTest::newRow("engine operator") << QStringLiteral("中文名称='a' || 'b'") << QStringLiteral("|");
     QTest::newRow("blob literal") << QStringLiteral("中文名称=x'41'") << QStringLiteral("不是申报书的字段");
     QTest::newRow("too deep") << QString(200, QLatin1Char('(')) << QStringLiteral("嵌套");
+    QTest::newRow("like pattern longer than the database takes")
+        << QStringLiteral("中文名称 Like '*") + QString(16667, QChar(0x7814)) + QStringLiteral("*'")
+        << QStringLiteral("最多接受 50000 个字节");
     QStringList many;
     for (int i = 0; i < 1200; ++i)
         many.append(QStringLiteral("InStr(中文名称,'%1')>0").arg(i));

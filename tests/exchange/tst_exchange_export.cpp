@@ -2,6 +2,7 @@
 // run, the nine tables as an independent SQLite reader sees them, the side files, and that a failed export
 // leaves no trace.
 
+#include "ChildProcess.h"
 #include "ExchangeTestKit.h"
 #include "ListClicks.h"
 
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void failedTableLeavesTheFileAsItWas();
     void nameWithoutFullStopGetsTheExtension();
     void olderFormatFileIsNotOverwritten();
+    void fullDiskIsToldInChinese_data();
+    void fullDiskIsToldInChinese();
 };
 
 void TestExchangeExport::opensWithDefaults()
@@ -448,6 +451,50 @@ void TestExchangeExport::olderFormatFileIsNotOverwritten()
     QVERIFY(folder.dialogs.last().message.text.contains(QStringLiteral("Access（Jet）格式")));
     QCOMPARE(readFile(file), jet);
     QCOMPARE(leftovers(out.path()), QStringList{"旧.mdb"});
+}
+
+void TestExchangeExport::fullDiskIsToldInChinese_data()
+{
+    QTest::addColumn<bool>("earlierExport");
+    QTest::newRow("a new file") << false;
+    QTest::newRow("over an earlier export") << true;
+}
+
+// The disk fills up during the export: the box says so in Chinese (not only in the engine's English), the file
+// stays as it was, and the progress bar is gone with the run.
+void TestExchangeExport::fullDiskIsToldInChinese()
+{
+    QFETCH(bool, earlierExport);
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    QStringList numbers;
+    for (int i = 1; i <= 20; ++i) {
+        numbers.append(QStringLiteral("20230%1").arg(i, 2, 10, QLatin1Char('0')));
+        insertFullProject(numbers.last(), QStringLiteral("2023"), 3);
+    }
+    const QString file = out.filePath(QStringLiteral("上报.mdb"));
+    frmOutport w(folder.dialogs);
+    w.lChkSaveMode->setChecked(false);
+    prepare(w, folder, numbers, file);
+    if (earlierExport) {
+        w.cmdOK->click();
+        QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("一切顺利，数据导出成功 ！"));
+        folder.dialogs.clear();
+    }
+    const QByteArray before = readFile(file);
+    w.show();
+    {
+        const ScopedSizeLimit disk(16 * 1024);
+        w.cmdOK->click();
+    }
+    QCOMPARE(folder.dialogs.messages().size(), 1);
+    const QString text = folder.dialogs.last().message.text;
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
+    QVERIFY2(text.startsWith(QStringLiteral("磁盘空间不足")) || text.startsWith(QStringLiteral("读写数据库文件时出错")),
+             qPrintable(text));
+    QVERIFY(!w.ProgressBar1->isVisible());
+    QCOMPARE(readFile(file), before);
+    QCOMPARE(leftovers(out.path()), earlierExport ? QStringList{"上报.mdb"} : QStringList{});
 }
 
 QTEST_MAIN(TestExchangeExport)

@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <functional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace exchangekit;
 
@@ -130,6 +131,7 @@ private Q_SLOTS:
     void attachedFileLeavesInEveryPathOut();
     void copiedValuesHeldToTheFilesLimit();
     void twoFailuresInOneGroupEachReported();
+    void valuesAreKeptWithinTheirFields();
 };
 
 void TestExchangeImport::opensWithDefaults()
@@ -226,6 +228,9 @@ void TestExchangeImport::refusedFiles_data()
     QTest::newRow("damaged database") << "damaged"
                                       << "："
                                       << "导入->载入";
+    QTest::newRow("a pipe") << "pipe"
+                            << "不是普通文件"
+                            << "错误信息";
     QTest::newRow("the system database") << "system"
                                          << " 是系统数据库文件，不能选择系统当前数据库文件 ！"
                                          << "数据导入";
@@ -275,8 +280,12 @@ void TestExchangeImport::refusedFiles()
         }
     } else if (kind == QLatin1String("system")) {
         file = folder.databasePath().replace(QStringLiteral("dbMORB.Mdb"), QStringLiteral("DBMORB.mdb"));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     }
-    const QByteArray fileBefore = readFile(file);
+    // A pipe is never opened, here neither: reading it would wait for a writer.
+    const bool pipe = kind == QLatin1String("pipe");
+    const QByteArray fileBefore = pipe ? QByteArray() : readFile(file);
     const QByteArray databaseBefore = readFile(folder.databasePath());
 
     frmImport w(folder.dialogs);
@@ -287,9 +296,11 @@ void TestExchangeImport::refusedFiles()
     QVERIFY(!w.cmdImport->isEnabled());
     QCOMPARE(w.lvw->topLevelItemCount(), 0);
     QCOMPARE(w.windowTitle(), QStringLiteral("数据导入"));
-    QCOMPARE(readFile(file), fileBefore);
+    if (!pipe)
+        QCOMPARE(readFile(file), fileBefore);
     QCOMPARE(readFile(folder.databasePath()), databaseBefore);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), kind == QLatin1String("system") ? 0 : 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+             kind == QLatin1String("system") ? 0 : 1);
 }
 
 void TestExchangeImport::overwriteQuestionAndCounts()
@@ -710,6 +721,7 @@ void TestExchangeImport::numbersThatCannotNameFilesAreRefused()
     QVERIFY(messages.at(0).message.text.startsWith(QStringLiteral("项目编号'../../x'不能使用")));
     QVERIFY(messages.at(1).message.text.startsWith(QStringLiteral("项目编号''不能使用")));
     QVERIFY(messages.at(2).message.text.contains(QStringLiteral("导入失败记录： 2")));
+    QCOMPARE(messages.at(2).message.icon, Dialogs::Icon::Critical); // nothing was stored
     QCOMPARE(readFile(target.databasePath()), before);
     QCOMPARE(QDir(target.filePath(QStringLiteral("work"))).entryList(QDir::Files | QDir::Hidden).size(), 0);
 
@@ -1057,6 +1069,58 @@ void TestExchangeImport::twoFailuresInOneGroupEachReported()
     for (const QString& no : numbers)
         QCOMPARE(QFileInfo::exists(*SideFiles::path(target.path(), no, SideFiles::Kind::Attachment)),
                  no == QStringLiteral("2023002") || no == QStringLiteral("2023004"));
+}
+
+// Texts longer than their fields are cut to the declared size in GBK bytes, as the editor keeps them: in a new
+// project copied with its group and in one written over an existing project alike. The closing message names
+// the projects.
+void TestExchangeImport::valuesAreKeptWithinTheirFields()
+{
+    QTemporaryDir exchange;
+    const QString file = exportFrom(
+        exchange.path(),
+        [&] {
+            fullProjects({"2023001", "2023002", "2023003"});
+        },
+        false);
+    {
+        db::Database edit(file);
+        edit.execute(QStringLiteral("UPDATE \"完成人员\" SET \"姓名\" = ? WHERE \"项目编号\" = '2023001'"),
+                     {QString(1000000, QChar(0x5F20))});
+        edit.execute(QStringLiteral("UPDATE \"完成人员\" SET \"姓名\" = ? WHERE \"项目编号\" = '2023002'"),
+                     {QStringLiteral("a") + QString(15, QChar(0x4E2D))});
+        edit.execute(QStringLiteral("UPDATE \"申报书\" SET \"主要完成人\" = ? WHERE \"项目编号\" = '2023002'"),
+                     {QString(200, QLatin1Char('x'))});
+    }
+    TestProgramFolder target;
+    insertFullProject(QStringLiteral("2023002"), QStringLiteral("2020"), 1);
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    target.dialogs.answer(Dialogs::Button::Yes); // over the existing 2023002
+    w.cmdImport->click();
+
+    const QString closing = target.dialogs.last().message.text;
+    QVERIFY2(closing.contains(QStringLiteral("已被截短：2023001、2023002\n")), qPrintable(closing));
+    QVERIFY(closing.contains(QStringLiteral("新加入记录： 2")));
+    QCOMPARE(target.dialogs.last().message.icon, Dialogs::Icon::Warning);
+    const auto names = [](const QString& no) {
+        QStringList out;
+        db::Database db(MyGlobal::DatabasePath);
+        db::Statement q(db, QStringLiteral("SELECT \"姓名\" FROM \"完成人员\" WHERE \"项目编号\" = ? ORDER BY rowid"),
+                        {no});
+        while (q.next())
+            out.append(q.text(0));
+        return out;
+    };
+    QCOMPARE(names(QStringLiteral("2023001")), QStringList(2, QString(10, QChar(0x5F20))));
+    QCOMPARE(names(QStringLiteral("2023002")), QStringList(2, QStringLiteral("a") + QString(9, QChar(0x4E2D))));
+    QCOMPARE(
+        querySql(QStringLiteral("SELECT \"主要完成人\" FROM \"申报书\" WHERE \"项目编号\" = '2023002'")).toString(),
+        QString(150, QLatin1Char('x')));
+    // Values within their fields arrive whole.
+    QCOMPARE(snapshot(target.databasePath(), {"2023003"}).size(), snapshot(file, {"2023003"}).size());
+    QCOMPARE(snapshot(target.databasePath(), {"2023003"}), snapshot(file, {"2023003"}));
 }
 
 QTEST_MAIN(TestExchangeImport)

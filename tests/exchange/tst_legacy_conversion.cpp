@@ -4,6 +4,7 @@
 #include "LegacyTestKit.h"
 #include "core/MyGlobal.h"
 #include "exchange/LegacyConversion.h"
+#include "platform/dbase/DbfWriter.h"
 
 #include <QtTest>
 
@@ -96,6 +97,8 @@ private Q_SLOTS:
     void unitsAndTheirNames();
     void investmentAmounts_data();
     void investmentAmounts();
+    void amountIsTheDecimalAtItsStart_data();
+    void amountIsTheDecimalAtItsStart();
     void periodSplit_data();
     void periodSplit();
     void emptyDatesStayEmpty();
@@ -111,6 +114,8 @@ private Q_SLOTS:
     void failedWritesLeaveTheirProjectsAlone();
     void unreadableLookupFailsItsProjectsAlone();
     void moreRowsThanSixteenBits();
+    void contributorFileWithoutItsColumnsIsRefused();
+    void runThatStoredNothingIsCritical();
 
 private:
     // Writes the main set, loads it into a fresh window, ticks every project and imports.
@@ -303,6 +308,37 @@ void TestLegacyConversion::investmentAmounts()
     QCOMPARE(q.value("投资额1").toDouble(), twoCharacterCode);
     QCOMPARE(q.value("投资额2").toDouble(), 0.0);
     QCOMPARE(q.value("投资额3").toDouble(), 0.0);
+}
+
+void TestLegacyConversion::amountIsTheDecimalAtItsStart_data()
+{
+    QTest::addColumn<bool>("yuan");
+    QTest::addColumn<QList<double>>("amounts");
+    // "1.5E3" is 1.5: an exponent is no part of the number; nor is a second decimal point.
+    QTest::newRow("as given") << false << QList<double>{1.5, -2.5, 1.2};
+    QTest::newRow("元 to 万元") << true << QList<double>{0.00015, -0.00025, 0.00012};
+}
+
+void TestLegacyConversion::amountIsTheDecimalAtItsStart()
+{
+    QFETCH(bool, yuan);
+    QFETCH(QList<double>, amounts);
+    TestProgramFolder folder;
+    setLookups();
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234")}},
+                                  {"sbtdw",
+                                   "sbtdw.dbf",
+                                   {QJsonArray{"981234", "01甲", "1.5E3"}, QJsonArray{"981234", "01乙", " -2.5e2万"},
+                                    QJsonArray{"981234", "01丙", "1.2.3"}}}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    tick(w);
+    import(w, folder.dialogs, yuan);
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("OK，数据记录转换顺利完成 ！"));
+    const QVariantMap p = projectRow(QStringLiteral("981234"));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(p.value(QStringLiteral("投资额%1").arg(i + 1)).toDouble(), amounts[i]);
 }
 
 void TestLegacyConversion::periodSplit_data()
@@ -675,6 +711,58 @@ void TestLegacyConversion::moreRowsThanSixteenBits()
     QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("OK，数据记录转换顺利完成 ！"));
     QCOMPARE(count(QStringLiteral("完成单位"), QStringLiteral("970001")), 33000);
     QCOMPARE(projectRow(QStringLiteral("981234")).value("主要完成单位").toString(), QStringLiteral(" 最后一家"));
+}
+
+void TestLegacyConversion::contributorFileWithoutItsColumnsIsRefused()
+{
+    // A contributor file with other columns than the old program's: its records would become blank contributors
+    // in place of the project's own. The run is refused, naming the field, before anything is written.
+    TestProgramFolder folder;
+    insertProject(QStringLiteral("981234"), {{QStringLiteral("中文名称"), QStringLiteral("旧名称")}});
+    execSql(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"姓名\") VALUES ('981234', '旧人')"));
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234"), project("990001")}}}));
+    dbase::DbfWriter foreign({dbase::DbfField::character(QStringLiteral("../../evil"), 12),
+                              dbase::DbfField::character(QStringLiteral("NAME"), 20)});
+    QVERIFY(foreign.addRecord({QStringLiteral("981234"), QStringLiteral("某人")}));
+    QVERIFY(foreign.addRecord({QStringLiteral("990001"), QStringLiteral("某人")}));
+    QVERIFY2(foreign.save(set.filePath(QStringLiteral("sbry.dbf"))), qPrintable(foreign.errorString()));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    QCOMPARE(rowsOf(list(w, LegacyLists::Contributors))->rowCount(), 2);
+    tick(w);
+    import(w, folder.dialogs);
+
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
+    const QString text = folder.dialogs.last().message.text;
+    QVERIFY2(text.contains(QStringLiteral("完成人员文件中没有字段“SCNAME”")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("没有导入任何记录")), qPrintable(text));
+    QCOMPARE(projectRow(QStringLiteral("981234")).value("中文名称").toString(), QStringLiteral("旧名称"));
+    QCOMPARE(rows(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\"")).size(), 1);
+    QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("981234")), 1);
+    QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("990001")), 0);
+}
+
+void TestLegacyConversion::runThatStoredNothingIsCritical()
+{
+    // Another program holds the database's write lock for the whole run: no project is stored, and the closing
+    // box says so as a failure.
+    TestProgramFolder folder;
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234")}}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    tick(w);
+    db::Database other(MyGlobal::DatabasePath);
+    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    import(w, folder.dialogs);
+    other.execute(QStringLiteral("ROLLBACK"));
+
+    const QString text = folder.dialogs.last().message.text;
+    QVERIFY2(text.startsWith(QStringLiteral("已导入 0 个项目")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("正被其他窗口或程序使用")), qPrintable(text));
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
+    QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("981234")), 0);
 }
 
 QTEST_MAIN(TestLegacyConversion)

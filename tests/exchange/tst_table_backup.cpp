@@ -1,6 +1,7 @@
 // The table backup window frmBakDbf: the tables it lists, the one-table rule of dBASE, and the three kinds of
 // backup file read back with independent readers (dbfread, openpyxl, Python's sqlite3).
 
+#include "ChildProcess.h"
 #include "ExchangeTestKit.h"
 
 #include "exchange/frmBakDbf.h"
@@ -47,8 +48,11 @@ private Q_SLOTS:
     void listsTheTablesAndEnablesOk();
     void dbaseTakesOneTable();
     void dbaseTableWithItsMemoFile();
+    void dbasePairStaysWholeOnAFullDisk_data();
+    void dbasePairStaysWholeOnAFullDisk();
     void workbookOneSheetPerTableAndCutCellsReported();
     void databaseFileKeepsItsOtherTables();
+    void databaseFileOnAFullDiskIsToldInChinese();
     void systemDatabaseIsNeverATarget();
     void dialogOffersThePreviousNameAndTheKind();
 };
@@ -132,6 +136,50 @@ void TestTableBackup::dbaseTableWithItsMemoFile()
              querySql(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\" WHERE \"ID\"=1")).toString());
 }
 
+void TestTableBackup::dbasePairStaysWholeOnAFullDisk_data()
+{
+    QTest::addColumn<bool>("tableFails");
+    QTest::newRow("memo file does not fit") << false;
+    QTest::newRow("table does not fit") << true;
+}
+
+void TestTableBackup::dbasePairStaysWholeOnAFullDisk()
+{
+    QFETCH(bool, tableFails);
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    insertFullProject(QStringLiteral("2023001"), QStringLiteral("2023"), 20);
+    execSql(QStringLiteral("UPDATE \"完成人员\" SET \"主要贡献\"=NULL WHERE \"ID\">1"));
+    frmBakDbf w(folder.dialogs);
+    tick(w, {"完成人员"});
+
+    // The sizes of the new pair, from a backup elsewhere.
+    w.txtFileName->setText(out.filePath(QStringLiteral("size.dbf")));
+    w.cmdOk->click();
+    const qint64 table = QFileInfo(out.filePath(QStringLiteral("size.dbf"))).size();
+    const qint64 memo = QFileInfo(out.filePath(QStringLiteral("size.dbt"))).size();
+    QVERIFY(memo > 0 && memo < table);
+
+    // An older pair, its table pointing into its memo file.
+    const QString dbf = out.filePath(QStringLiteral("ry.dbf"));
+    const QString dbt = out.filePath(QStringLiteral("ry.dbt"));
+    writeFile(dbf, QByteArray("old table ") + QByteArray(100, 't'));
+    writeFile(dbt, "old dbt");
+    folder.dialogs.clear();
+    w.txtFileName->setText(dbf);
+    {
+        const ScopedSizeLimit disk(rlim_t((tableFails ? table : memo) - 1));
+        w.cmdOk->click();
+    }
+    QCOMPARE(folder.dialogs.messages().size(), 1);
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
+    QVERIFY2(folder.dialogs.last().message.text.startsWith(QStringLiteral("无法保存文件")),
+             qPrintable(folder.dialogs.last().message.text));
+    QCOMPARE(readFile(dbf), QByteArray("old table ") + QByteArray(100, 't'));
+    QCOMPARE(readFile(dbt), QByteArray("old dbt"));
+    QCOMPARE(entries(out.path()), (QStringList{"ry.dbf", "ry.dbt", "size.dbf", "size.dbt"}));
+}
+
 void TestTableBackup::workbookOneSheetPerTableAndCutCellsReported()
 {
     TestProgramFolder folder;
@@ -195,6 +243,34 @@ void TestTableBackup::databaseFileKeepsItsOtherTables()
     w.cmdOk->click();
     QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("错误"));
     QVERIFY(folder.dialogs.last().message.text.contains(QStringLiteral("完成人员")));
+    QCOMPARE(readFile(file), before);
+    QCOMPARE(entries(out.path()), QStringList{"备份.mdb"});
+}
+
+void TestTableBackup::databaseFileOnAFullDiskIsToldInChinese()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("备份.mdb"));
+    {
+        db::Database existing(file, true);
+        existing.execute(QStringLiteral("CREATE TABLE \"留着\" (a TEXT)"));
+        existing.execute(QStringLiteral("INSERT INTO \"留着\" VALUES (?)"), {QString(100000, QLatin1Char('x'))});
+    }
+    const QByteArray before = readFile(file);
+    frmBakDbf w(folder.dialogs);
+    w.OptMode[2]->setChecked(true);
+    tick(w, {"完成人员"});
+    w.txtFileName->setText(file);
+    {
+        const ScopedSizeLimit disk(16 * 1024);
+        w.cmdOk->click();
+    }
+    QCOMPARE(folder.dialogs.messages().size(), 1);
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
+    const QString text = folder.dialogs.last().message.text;
+    QVERIFY2(text.startsWith(QStringLiteral("读写数据库文件时出错")) || text.startsWith(QStringLiteral("磁盘空间不足")),
+             qPrintable(text));
     QCOMPARE(readFile(file), before);
     QCOMPARE(entries(out.path()), QStringList{"备份.mdb"});
 }

@@ -75,6 +75,32 @@ inline ChildResult runUnderSizeLimit(rlim_t limit, const std::function<bool(QStr
         fn);
 }
 
+// The same stand-in for a filling disk within this process, for as long as the object lives: for window tests,
+// whose widgets cannot be driven in a forked child. Only files written meanwhile are held to the limit; the
+// limit and the handling of SIGXFSZ are given back at the end.
+class ScopedSizeLimit
+{
+public:
+    explicit ScopedSizeLimit(rlim_t limit)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit rl{limit, m_old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+    }
+    ~ScopedSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    ScopedSizeLimit(const ScopedSizeLimit&) = delete;
+    ScopedSizeLimit& operator=(const ScopedSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 // The unprivileged user that runAsUnprivileged() becomes when the tests run as root.
 constexpr uid_t UnprivilegedId = 65534;
 

@@ -286,13 +286,20 @@ bool DbfWriter::save(const QString& path)
         return false;
     if (m_count > 0xFFFFFFFFLL)
         return fail(QStringLiteral("记录太多，dBASE文件无法容纳。"));
-    if (m_hasMemo) {
-        QString error;
-        if (!files::writeFileAtomically(memoPathFor(path), m_memo, &error))
-            return fail(error);
+    // The table points into its memo file by block numbers: the two are replaced together or not at all.
+    files::AtomicFile table(path);
+    if (!table.open() || !table.write(tableBytes()))
+        return fail(table.errorString());
+    if (!m_hasMemo) {
+        if (!table.commit())
+            return fail(table.errorString());
+        return true;
     }
+    files::AtomicFile memo(memoPathFor(path));
+    if (!memo.open() || !memo.write(m_memo))
+        return fail(memo.errorString());
     QString error;
-    if (!files::writeFileAtomically(path, tableBytes(), &error))
+    if (!files::commitTogether({&memo, &table}, &error))
         return fail(error);
     return true;
 }

@@ -28,8 +28,8 @@ namespace dbase {
 //   w.addRecord({"200301001", longText});
 //   if (!w.save(path)) show(w.errorString());
 //
-// save() writes the table and the memo file each to a temporary file beside its target and renames it into
-// place, the memo file first; a failure leaves the old files as they were.
+// save() writes the table and the memo file each to a temporary file beside its target; only when both are
+// complete and synced are they renamed into place, and a failure at any point leaves both old files as they were.
 class DbfWriter
 {
 public:

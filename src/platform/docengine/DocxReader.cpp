@@ -1388,8 +1388,11 @@ LoadedFile readDocx(const QByteArray& bytes, ItemSink* sink)
 QByteArray documentFileBytes(const QString& path)
 {
     QFile f(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty() || !QFileInfo::exists(path))
         throw WordError(WordError::FileNotFound, QStringLiteral("找不到文件“%1”。").arg(path));
+    // A folder, a pipe or a device: never opened (reading a pipe would wait for a writer).
+    if (!QFileInfo(path).isFile())
+        throw WordError(WordError::FileNotFound, QStringLiteral("“%1”不是普通文件，不能打开。").arg(path));
     if (f.size() > kMaxFileBytes)
         throw WordError(WordError::BadFile, QStringLiteral("文件“%1”太大，不能打开。").arg(path));
     if (!f.open(QIODevice::ReadOnly))

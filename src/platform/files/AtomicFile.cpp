@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -208,6 +209,84 @@ void AtomicFile::discard()
         ::unlink(native(m_temp).constData());
         m_temp.clear();
     }
+}
+
+bool commitTogether(const QList<AtomicFile*>& files, QString* error)
+{
+    const auto failed = [&](AtomicFile* f) {
+        if (error)
+            *error = f->errorString();
+        for (AtomicFile* other : files)
+            other->discard();
+        return false;
+    };
+    for (AtomicFile* f : files)
+        if (!f->syncAndClose())
+            return failed(f);
+
+    // Until every file is in place, each file replaced so far stays reachable under a second name beside it:
+    // a hard link, or (on a file system without them) the old file itself moved aside.
+    struct Placed
+    {
+        AtomicFile* file;
+        QByteArray kept; // empty when the target was new
+        bool aside;      // the old file was moved, not linked
+    };
+    QList<Placed> placed;
+    // Puts back what the files placed so far replaced, and fails `f` for the system error err.
+    const auto undo = [&](AtomicFile* f, int err) {
+        QString unrestored;
+        for (qsizetype i = placed.size() - 1; i >= 0; --i) {
+            const QByteArray target = native(placed[i].file->m_target);
+            if (placed[i].kept.isEmpty())
+                ::unlink(target.constData());
+            else if (::rename(placed[i].kept.constData(), target.constData()) != 0)
+                unrestored = QFile::decodeName(placed[i].kept);
+        }
+        f->fail(QString(), err);
+        if (!unrestored.isEmpty())
+            f->m_error += QStringLiteral("原来的文件保存在“%1”。").arg(QDir::toNativeSeparators(unrestored));
+        return failed(f);
+    };
+    for (AtomicFile* f : files) {
+        const QByteArray target = native(f->m_target);
+        Placed p{f, {}, false};
+        struct stat st
+        {
+        };
+        // (A folder under the name is left alone: the rename below fails on it.)
+        if (::lstat(target.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            p.kept = native(f->m_temp) + ".old";
+            int err = ::link(target.constData(), p.kept.constData()) == 0 ? 0 : errno;
+            if (err == EPERM || err == EOPNOTSUPP || err == EMLINK) {
+                p.aside = true;
+                err = ::rename(target.constData(), p.kept.constData()) == 0 ? 0 : errno;
+            }
+            if (err != 0)
+                return undo(f, err);
+        }
+        if (::rename(native(f->m_temp).constData(), target.constData()) != 0) {
+            const int err = errno;
+            if (p.aside)
+                ::rename(p.kept.constData(), target.constData());
+            else if (!p.kept.isEmpty())
+                ::unlink(p.kept.constData());
+            return undo(f, err);
+        }
+        f->m_temp.clear();
+        placed.append(p);
+    }
+    QStringList folders;
+    for (const Placed& p : placed) {
+        if (!p.kept.isEmpty())
+            ::unlink(p.kept.constData());
+        const QString folder = QFileInfo(p.file->m_target).absolutePath();
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    for (const QString& folder : folders)
+        syncFolder(folder);
+    return true;
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)

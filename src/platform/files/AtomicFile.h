@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace files {
@@ -45,6 +46,7 @@ public:
     QString errorString() const { return m_error; }
 
 private:
+    friend bool commitTogether(const QList<AtomicFile*>& files, QString* error);
     bool fail(const QString& what, int err);
     bool writeAll(const char* data, qint64 size, qint64 offset);
     bool syncAndClose();
@@ -56,6 +58,12 @@ private:
     bool m_failed = false;
     QString m_error;
 };
+
+// Commits files that belong together (a dBASE table and its memo file) as one change: every one is synced first,
+// then they are renamed into place in the order given. When a rename fails, the ones before it are undone (the
+// files they replaced put back, a name that was new removed), so the targets are either all replaced or all as
+// they were, byte for byte. On failure every temporary is gone and *error (when given) says why.
+bool commitTogether(const QList<AtomicFile*>& files, QString* error = nullptr);
 
 // Whole-file helpers over AtomicFile; on failure they return false and set *error (when given).
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);

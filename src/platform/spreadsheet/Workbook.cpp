@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTime>
 
+#include <cerrno>
 #include <cmath>
 #include <xlsxwriter.h>
 
@@ -48,9 +49,27 @@ namespace {
 
 VELK_LAZY_LIBRARY(LibXlsx, VELK_XLSXWRITER_FILE, VELK_XLSXWRITER_FUNCTIONS)
 
-QString libraryReason(lxw_error e)
+// What a user reads for an error of the library, whose own texts are English. A file the library could not write
+// (the workbook, its temporary files, the archive inside it) is told by the system's reason that it left in errno,
+// as the program's other saves tell it (a full disk: 磁盘空间不足); err is errno taken right after the call.
+QString libraryReason(lxw_error e, int err)
 {
-    return QString::fromUtf8(LibXlsx::functions().lxw_strerror(e));
+    switch (e) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return err != 0 ? files::systemReason(err) : QStringLiteral("写入文件时出错（磁盘可能已满）。");
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("内存不足。");
+    default:
+        return QStringLiteral("Excel写入出错（%1）。").arg(QString::fromUtf8(LibXlsx::functions().lxw_strerror(e)));
+    }
 }
 
 // A text cut to at most n UTF-16 units, never between the two halves of a surrogate pair.
@@ -159,10 +178,11 @@ bool Workbook::writeHeader(int sheet, const QStringList& names)
         const QString text = cutText(names[c], MaxCellLength);
         if (text.size() < names[c].size())
             ++m_truncated;
+        errno = 0;
         const lxw_error e = LibXlsx::functions().worksheet_write_string(m->sheets[sheet], lxw_row_t(row), lxw_col_t(c),
                                                                         text.toUtf8().constData(), m->header);
         if (e != LXW_NO_ERROR)
-            return fail(libraryReason(e));
+            return fail(libraryReason(e, errno));
     }
     m->rows[sheet] = row + 1;
     return true;
@@ -192,6 +212,7 @@ bool Workbook::writeCell(int sheet, int row, int column, const QVariant& value)
     const auto r = lxw_row_t(row);
     const auto c = lxw_col_t(column);
     lxw_error e = LXW_NO_ERROR;
+    errno = 0;
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -240,11 +261,12 @@ bool Workbook::writeCell(int sheet, int row, int column, const QVariant& value)
         break;
     }
     }
+    const int err = errno;
     if (e != LXW_NO_ERROR)
         return fail(QStringLiteral("无法写入Excel单元格（第%1行第%2列）：%3")
                         .arg(row + 1)
                         .arg(column + 1)
-                        .arg(libraryReason(e)));
+                        .arg(libraryReason(e, err)));
     return true;
 }
 
@@ -256,7 +278,9 @@ bool Workbook::save()
     }
     if (m->sheets.isEmpty())
         addSheet(QStringLiteral("Sheet1"));
+    errno = 0;
     const lxw_error e = LibXlsx::functions().workbook_close(m->book);
+    const int err = errno;
     m->book = nullptr;
     if (!isOk()) {
         m->file.discard();
@@ -265,7 +289,7 @@ bool Workbook::save()
     if (e != LXW_NO_ERROR) {
         m->file.discard();
         return fail(QStringLiteral("无法保存Excel工作簿“%1”：%2")
-                        .arg(QDir::toNativeSeparators(m->file.targetPath()), libraryReason(e)));
+                        .arg(QDir::toNativeSeparators(m->file.targetPath()), libraryReason(e, err)));
     }
     if (!m->file.commit())
         return fail(m->file.errorString());

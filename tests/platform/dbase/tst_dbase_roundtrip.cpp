@@ -1,5 +1,6 @@
 // The dBASE library: what we write reads back in our reader and in an independent one (python3-dbfread), and
 // tables that independent writers made (python3-dbf, GDAL's ogr2ogr) read in ours.
+#include "ChildProcess.h"
 #include "Python.h"
 
 #include "platform/dbase/DbfReader.h"
@@ -256,6 +257,58 @@ print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f i
         QVERIFY(!w.save(dir.filePath(QStringLiteral("missing/t.dbf"))));
         QVERIFY(!w.errorString().isEmpty());
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A table and its memo file are one: a save that fails at any point, the memo file's write or the table's,
+    // leaves the old pair byte for byte, with no temporary beside it.
+    void failedSaveKeepsTheOldPair_data()
+    {
+        QTest::addColumn<bool>("largerFails");
+        QTest::newRow("the smaller file fails") << false;
+        QTest::newRow("the larger file fails") << true;
+    }
+
+    void failedSaveKeepsTheOldPair()
+    {
+        QFETCH(bool, largerFails);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ry.dbf"));
+        QString error;
+        QVERIFY2(writeSample(path, &error), qPrintable(error));
+        const auto bytes = [](const QString& file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QString memoPath = dir.filePath(QStringLiteral("ry.dbt"));
+        const QByteArray oldTable = bytes(path);
+        const QByteArray oldMemo = bytes(memoPath);
+
+        // A short memo text and many records: the memo file is written whole long before the table is.
+        DbfWriter w(sampleFields());
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(
+                w.addRecord({QStringLiteral("2003%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("名称"), i, 1,
+                             0.5, QDate(2001, 5, 3), true, i == 0 ? QVariant(QStringLiteral("简介")) : QVariant()}));
+        const qint64 table = w.tableBytes().size();
+        const qint64 memo = w.memoBytes().size();
+        QVERIFY(memo < table);
+        const rlim_t limit = rlim_t((largerFails ? table : memo) - 1);
+        const ChildResult r = runUnderSizeLimit(limit, [&](QString* why) {
+            const bool ok = w.save(path);
+            *why = w.errorString();
+            return ok;
+        });
+        QVERIFY(r.ran);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("文件超过了允许的大小")), qPrintable(r.error));
+        QCOMPARE(bytes(path), oldTable);
+        QCOMPARE(bytes(memoPath), oldMemo);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"ry.dbf", "ry.dbt"}));
+
+        // Without the limit the same save replaces both.
+        QVERIFY2(w.save(path), qPrintable(w.errorString()));
+        QCOMPARE(bytes(path), w.tableBytes());
+        QCOMPARE(bytes(memoPath), w.memoBytes());
     }
 
     void largeTableAndDeletedRecords()

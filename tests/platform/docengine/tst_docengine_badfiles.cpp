@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace docengine;
 
 namespace {
@@ -280,6 +282,25 @@ private Q_SLOTS:
         Document doc = word.documents().open(path);
         QCOMPARE(doc.paragraphs().count(QStringLiteral("选一")), 2);
         QCOMPARE(doc.cellText(1, 1, 1), QStringLiteral("选一"));
+    }
+
+    // A pipe or a folder chosen as the document is no file: it is named so, not as missing, and never opened (a
+    // pipe would wait for a writer).
+    void notAnOrdinaryFileIsNamedSo()
+    {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("管道.docx"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        WordApplication word;
+        for (const QString& path : {pipe, dir.path()}) {
+            try {
+                word.documents().open(path);
+                QFAIL("something that is no file was opened");
+            } catch (const WordError& e) {
+                QVERIFY2(e.description().contains(QStringLiteral("不是普通文件")), qPrintable(e.description()));
+                QVERIFY2(!e.description().contains(QStringLiteral("找不到")), qPrintable(e.description()));
+            }
+        }
     }
 
     void writeFailureIsReported()

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void commitNewNeverReplaces();
     void copyOntoItselfChangesNothing();
     void moveIntoPlaceReplacesInOneStep();
+    void pairIsReplacedTogether();
     void sameFileSeesThroughLinksAndDots();
 
 private:
@@ -320,6 +321,50 @@ void TestAtomicFile::moveIntoPlaceReplacesInOneStep()
     QVERIFY(!files::moveIntoPlace(staged, target, &error));
     QVERIFY2(error.contains(QStringLiteral("无法保存文件")), qPrintable(error));
     QCOMPARE(readAll(target), QByteArray("second"));
+}
+
+void TestAtomicFile::pairIsReplacedTogether()
+{
+    const QString memo = path(QStringLiteral("ry.dbt"));
+    const QString table = path(QStringLiteral("ry.dbf"));
+    writePlain(memo, "old memo");
+    writePlain(table, "old table");
+    const auto fill = [](files::AtomicFile& f, const QByteArray& bytes) { return f.open() && f.write(bytes); };
+    {
+        files::AtomicFile m(memo), t(table);
+        QVERIFY(fill(m, "new memo") && fill(t, "new table"));
+        QString error;
+        QVERIFY2(files::commitTogether({&m, &t}, &error), qPrintable(error));
+    }
+    QCOMPARE(readAll(memo), QByteArray("new memo"));
+    QCOMPARE(readAll(table), QByteArray("new table"));
+    QCOMPARE(entries(), (QStringList{QStringLiteral("ry.dbf"), QStringLiteral("ry.dbt")}));
+
+    // The second rename fails (a folder has taken the table's name meanwhile): the first file is put back.
+    QVERIFY(QFile::remove(table));
+    {
+        files::AtomicFile m(memo), t(table);
+        QVERIFY(fill(m, "newer memo") && fill(t, "newer table"));
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("ry.dbf/inside")));
+        QString error;
+        QVERIFY(!files::commitTogether({&m, &t}, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("无法保存文件“%1”").arg(QDir::toNativeSeparators(table))),
+                 qPrintable(error));
+    }
+    QCOMPARE(readAll(memo), QByteArray("new memo"));
+    QVERIFY(QFileInfo(table).isDir());
+    QCOMPARE(entries(), (QStringList{QStringLiteral("ry.dbf"), QStringLiteral("ry.dbt")}));
+
+    // A first file that was new is removed again.
+    QVERIFY(QFile::remove(memo));
+    QVERIFY(QDir(table).removeRecursively());
+    {
+        files::AtomicFile m(memo), t(table);
+        QVERIFY(fill(m, "memo") && fill(t, "table"));
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("ry.dbf/inside")));
+        QVERIFY(!files::commitTogether({&m, &t}));
+    }
+    QCOMPARE(entries(), QStringList{QStringLiteral("ry.dbf")});
 }
 
 void TestAtomicFile::sameFileSeesThroughLinksAndDots()

@@ -10,8 +10,13 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace spreadsheet;
 
@@ -43,6 +48,20 @@ QJsonArray dump(const QString& path)
     if (!doc.isArray())
         qWarning("%s", err.constData());
     return doc.array();
+}
+
+// The file that a failed save must leave as it is.
+void writeOldFile(const QString& path)
+{
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -133,10 +152,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("keep.xlsx"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old contents");
-        old.close();
+        writeOldFile(path);
         {
             // Too many rows: the save is refused and the old file stays.
             Workbook book(path);
@@ -150,15 +166,44 @@ private Q_SLOTS:
             Workbook book(path);
             book.appendRow(book.addSheet(QStringLiteral("S")), {1});
         }
-        QFile again(path);
-        QVERIFY(again.open(QIODevice::ReadOnly));
-        QCOMPARE(again.readAll(), QByteArray("old contents"));
+        QCOMPARE(contents(path), QByteArray("old contents"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
         Workbook nowhere(dir.filePath(QStringLiteral("missing/x.xlsx")));
         QVERIFY(!nowhere.isOk());
         QVERIFY(!nowhere.errorString().isEmpty());
         QVERIFY(!nowhere.save());
+    }
+
+    // The disk fills up while the workbook is written: the reason is the system's, in Chinese as the other saves
+    // give it (磁盘空间不足), not the library's English; the old file stays. A real full disk: a small memory file
+    // system, where this user may mount one (a size limit would cut the library's temporary files first).
+    void fullDiskIsToldInChinese()
+    {
+        QTemporaryDir dir;
+        const QString mountPoint = dir.filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (::geteuid() != 0 ||
+            ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("no small file system can be mounted here");
+        const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH); });
+        const QString path = QDir(mountPoint).filePath(QStringLiteral("keep.xlsx"));
+        writeOldFile(path);
+        {
+            Workbook book(path);
+            const int sheet = book.addSheet(QStringLiteral("申报书"));
+            QVERIFY(book.writeHeader(sheet, {QStringLiteral("项目编号"), QStringLiteral("内容")}));
+            // Texts that do not compress, so that the archive outgrows the disk.
+            QRandomGenerator random(7);
+            for (int i = 0; i < 5000; ++i)
+                QVERIFY(book.appendRow(
+                    sheet, {i, QString::number(random.generate64(), 36) + QString::number(random.generate64(), 36)}));
+            QVERIFY(!book.save());
+            QVERIFY2(book.errorString().contains(QStringLiteral("磁盘空间不足")), qPrintable(book.errorString()));
+            QVERIFY2(!book.errorString().contains(QStringLiteral("Zip")), qPrintable(book.errorString()));
+        }
+        QCOMPARE(contents(path), QByteArray("old contents"));
+        QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.xlsx"});
     }
 };
 
