@@ -255,6 +255,9 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
                 throw LegacyConversionError(QStringLiteral("完成人员文件中没有字段“%1”").arg(name));
             return field + 1;
         };
+        m_plan->sbryName = column(QStringLiteral("SCNAME"));
+        m_plan->sbrySex = column(QStringLiteral("SRXB"));
+        m_plan->sbryRank = column(QStringLiteral("SRMC"));
         for (const NamedRule& c : ContributorColumns) {
             const QString name = QString::fromUtf8(c.field);
             m_plan->contributor.append({column(QString::fromLatin1(c.column)), person.at(name), c.rule, name});
