@@ -6,7 +6,7 @@
 #include "core/SideFiles.h"
 #include "core/Twips.h"
 #include "db/Database.h"
-#include "exchange/BusyPointer.h"
+#include "platform/dialogs/BusyPointer.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/OutportStore.h"
 #include "platform/dialogs/Dialogs.h"
