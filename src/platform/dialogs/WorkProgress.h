@@ -3,7 +3,6 @@
 #include "platform/dialogs/BusyPointer.h"
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -63,9 +62,9 @@ private:
 
     BusyPointer m_pointer;
     std::unique_ptr<CloseRefusal> m_closeRefusal;
-    QPointer<QProgressBar> m_bar;
+    QProgressBar* m_bar = nullptr; // the bar and the label belong to the running window, which outlives the run
     bool m_barWasHidden = false;
-    QPointer<QLabel> m_label;
+    QLabel* m_label = nullptr;
     std::function<QString(int, int)> m_text;
     int m_total = 0;
     int m_done = 0;
