@@ -61,9 +61,14 @@ WorkProgress::WorkProgress(QProgressBar* bar) : m_bar(bar), m_paintInterval(pain
 }
 
 WorkProgress::WorkProgress(QLabel* label, std::function<QString(int, int)> text)
-    : m_label(label), m_text(std::move(text)), m_paintInterval(paintInterval)
+    : WorkProgress(label, [label, text = std::move(text)](int done, int total) { label->setText(text(done, total)); })
 {
-    begin(label);
+}
+
+WorkProgress::WorkProgress(QWidget* window, std::function<void(int, int)> show)
+    : m_show(std::move(show)), m_paintInterval(paintInterval)
+{
+    begin(window);
 }
 
 WorkProgress::~WorkProgress()
@@ -105,8 +110,8 @@ void WorkProgress::showOnBar()
 
 void WorkProgress::paintNow()
 {
-    if (m_label && m_text)
-        m_label->setText(m_text(m_done, m_total));
+    if (m_show)
+        m_show(m_done, m_total);
     if (m_bar)
         showOnBar();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

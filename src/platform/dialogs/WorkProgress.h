@@ -29,6 +29,8 @@ public:
     // The label shows the text that text() makes of the steps done and the total (0 while unknown); the run's
     // caller puts its own text there afterwards.
     WorkProgress(QLabel* label, std::function<QString(int done, int total)> text);
+    // show() puts the steps done and the total (0 while unknown) where the window shows them, whenever it paints.
+    WorkProgress(QWidget* window, std::function<void(int done, int total)> show);
     ~WorkProgress();
     WorkProgress(const WorkProgress&) = delete;
     WorkProgress& operator=(const WorkProgress&) = delete;
@@ -42,7 +44,7 @@ public:
         m_done = done;
         if (m_bar && done >= m_nextBarValue)
             showOnBar();
-        if (m_paintInterval == 0 || ((++m_calls & 63) == 0 && m_sincePaint.elapsed() >= m_paintInterval))
+        if (m_sincePaint.elapsed() >= m_paintInterval)
             paintNow();
     }
     // A step of a part that shows no count of its own: the window is painted when it is time.
@@ -64,12 +66,10 @@ private:
     std::unique_ptr<CloseRefusal> m_closeRefusal;
     QProgressBar* m_bar = nullptr; // the bar and the label belong to the running window, which outlives the run
     bool m_barWasHidden = false;
-    QLabel* m_label = nullptr;
-    std::function<QString(int, int)> m_text;
+    std::function<void(int, int)> m_show;
     int m_total = 0;
     int m_done = 0;
     int m_nextBarValue = 0;
-    unsigned m_calls = 0;
     const int m_paintInterval;
     QElapsedTimer m_sincePaint;
 };
