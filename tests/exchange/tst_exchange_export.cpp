@@ -3,6 +3,7 @@
 // leaves no trace.
 
 #include "ExchangeTestKit.h"
+#include "FeedbackProbe.h"
 #include "ListClicks.h"
 
 #include "db/Schema.h"
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void failedTableLeavesTheFileAsItWas();
     void nameWithoutFullStopGetsTheExtension();
     void olderFormatFileIsNotOverwritten();
+    void loadShowsItsProgress();
 };
 
 void TestExchangeExport::opensWithDefaults()
@@ -448,6 +450,26 @@ void TestExchangeExport::olderFormatFileIsNotOverwritten()
     QVERIFY(folder.dialogs.last().message.text.contains(QStringLiteral("Access（Jet）格式")));
     QCOMPARE(readFile(file), jet);
     QCOMPARE(leftovers(out.path()), QStringList{"旧.mdb"});
+}
+
+// The wait cursor and the bar while the projects are read and listed; the bar is hidden again after.
+void TestExchangeExport::loadShowsItsProgress()
+{
+    TestProgramFolder folder;
+    for (const char* no : {"2023001", "2023002", "2023003"})
+        insertProject(QString::fromLatin1(no), {{QStringLiteral("年度"), QStringLiteral("2023")}});
+    frmOutport w(folder.dialogs);
+    w.show();
+    w.cboYear->setCurrentIndex(0);
+    {
+        FeedbackProbe probe([&w] { return FeedbackProbe::barText(w.ProgressBar1); });
+        w.cmdLoad->click();
+        QVERIFY(probe.alwaysWaiting());
+        QCOMPARE(probe.shownTexts(), (QStringList{"0/0", "0/3", "1/3", "2/3"}));
+    }
+    QCOMPARE(w.lvw->topLevelItemCount(), 3);
+    QVERIFY(w.ProgressBar1->isHidden());
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestExchangeExport)

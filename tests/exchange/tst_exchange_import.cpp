@@ -3,6 +3,7 @@
 // the database as it was.
 
 #include "ExchangeTestKit.h"
+#include "FeedbackProbe.h"
 
 #include "exchange/ImportStore.h"
 #include "exchange/OutportStore.h"
@@ -108,6 +109,7 @@ private Q_SLOTS:
     }
 
     void opensWithDefaults();
+    void loadShowsItsProgress();
     void roundTripIntoAnotherInstallation();
     void refusedFiles_data();
     void refusedFiles();
@@ -1057,6 +1059,28 @@ void TestExchangeImport::twoFailuresInOneGroupEachReported()
     for (const QString& no : numbers)
         QCOMPARE(QFileInfo::exists(*SideFiles::path(target.path(), no, SideFiles::Kind::Attachment)),
                  no == QStringLiteral("2023002") || no == QStringLiteral("2023004"));
+}
+
+// The wait cursor and the bar from the opening of the file to the filled list; the bar is hidden again after.
+void TestExchangeImport::loadShowsItsProgress()
+{
+    QTemporaryDir exchange;
+    const QString file = exportFrom(
+        exchange.path(), [] { fullProjects({"2023001", "2023002", "2023003"}); }, false);
+    TestProgramFolder folder;
+    frmImport w(folder.dialogs);
+    w.show();
+    folder.dialogs.answerFile(file);
+    w.cmdBrowse->click();
+    {
+        FeedbackProbe probe([&w] { return FeedbackProbe::barText(w.ProgressBar1); });
+        w.cmdLoad->click();
+        QVERIFY(probe.alwaysWaiting());
+        QCOMPARE(probe.shownTexts(), (QStringList{"0/0", "0/3", "1/3", "2/3"}));
+    }
+    QCOMPARE(w.lvw->topLevelItemCount(), 3);
+    QVERIFY(w.ProgressBar1->isHidden());
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestExchangeImport)
