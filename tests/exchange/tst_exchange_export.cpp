@@ -461,12 +461,8 @@ void TestExchangeExport::loadShowsItsProgress()
     frmOutport w(folder.dialogs);
     w.show();
     w.cboYear->setCurrentIndex(0);
-    {
-        FeedbackProbe probe([&w] { return FeedbackProbe::barText(w.ProgressBar1); });
-        w.cmdLoad->click();
-        QVERIFY(probe.alwaysWaiting());
-        QCOMPARE(probe.shownTexts(), (QStringList{"0/0", "0/3", "1/3", "2/3"}));
-    }
+    QCOMPARE(FeedbackProbe::barWhile(w.ProgressBar1, [&w] { w.cmdLoad->click(); }),
+             (QStringList{"0/0", "0/3", "1/3", "2/3"}));
     QCOMPARE(w.lvw->topLevelItemCount(), 3);
     QVERIFY(w.ProgressBar1->isHidden());
     QVERIFY(!QApplication::overrideCursor());

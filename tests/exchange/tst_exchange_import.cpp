@@ -1072,12 +1072,8 @@ void TestExchangeImport::loadShowsItsProgress()
     w.show();
     folder.dialogs.answerFile(file);
     w.cmdBrowse->click();
-    {
-        FeedbackProbe probe([&w] { return FeedbackProbe::barText(w.ProgressBar1); });
-        w.cmdLoad->click();
-        QVERIFY(probe.alwaysWaiting());
-        QCOMPARE(probe.shownTexts(), (QStringList{"0/0", "0/3", "1/3", "2/3"}));
-    }
+    QCOMPARE(FeedbackProbe::barWhile(w.ProgressBar1, [&w] { w.cmdLoad->click(); }),
+             (QStringList{"0/0", "0/3", "1/3", "2/3"}));
     QCOMPARE(w.lvw->topLevelItemCount(), 3);
     QVERIFY(w.ProgressBar1->isHidden());
     QVERIFY(!QApplication::overrideCursor());

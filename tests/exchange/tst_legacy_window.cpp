@@ -545,12 +545,7 @@ void TestLegacyWindow::loadShowsThatItWorks()
 {
     frmOldDbf& w = window();
     w.show();
-    {
-        FeedbackProbe probe([&w] { return FeedbackProbe::barText(w.ProgressBar1); });
-        loadSet(smallSet());
-        QVERIFY(probe.alwaysWaiting());
-        QCOMPARE(probe.shownTexts(), QStringList{"0/0"});
-    }
+    QCOMPARE(FeedbackProbe::barWhile(w.ProgressBar1, [this] { loadSet(smallSet()); }), QStringList{"0/0"});
     QCOMPARE(rowsOf(w.lvw1[0])->rowCount(), 3);
     QVERIFY(w.ProgressBar1->isHidden());
     QVERIFY(!QApplication::overrideCursor());

@@ -49,6 +49,15 @@ public:
         return !samples.isEmpty();
     }
 
+    // The bar's texts (barText) while run() runs, each once in their order; nothing when any of them was seen
+    // without the wait cursor.
+    static QStringList barWhile(const QProgressBar* bar, const std::function<void()>& run)
+    {
+        FeedbackProbe probe([bar] { return barText(bar); });
+        run();
+        return probe.alwaysWaiting() ? probe.shownTexts() : QStringList();
+    }
+
     QStringList shownTexts() const
     {
         QStringList texts;
