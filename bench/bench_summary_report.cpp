@@ -1,10 +1,10 @@
 // The summary report of 10,000 projects written as PDF, as the preview's 另存为 PDF writes it: with the wait cursor,
 // the page being written shown in the window's title and the window painted between pages, beside the same file
 // written with no feedback at all. The difference is what the feedback costs.
+#include "WindowBenchMain.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "platform/report/TableReport.h"
 #include "query/frmRptHzb.h"
-#include "WindowBenchMain.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,7 +19,8 @@ report::TableReport sampleReport()
 {
     QList<SummaryTableStore::Row> rows;
     for (int i = 1; i <= Rows; ++i)
-        rows.append({i, QStringLiteral("第%1号雷达资料同化与数值预报业务系统建设项目").arg(i), QString::number(i % 3 + 1),
+        rows.append({i, QStringLiteral("第%1号雷达资料同化与数值预报业务系统建设项目").arg(i),
+                     QString::number(i % 3 + 1),
                      i % 2 ? QStringLiteral("业务技术开发") : QStringLiteral("理论与方法研究"),
                      QStringLiteral("省气象局"), QStringLiteral("2024")});
     return frmRptHzb::summaryReport(rows);
@@ -44,7 +45,8 @@ void BM_SummaryPdf(benchmark::State& state)
             const QString title = window.windowTitle();
             WorkProgress work(&window, [&window, title](int page, int total) {
                 if (total > 0)
-                    window.setWindowTitle(title + QStringLiteral(" - 正在写入 PDF：第 %1 / %2 页").arg(page + 1).arg(total));
+                    window.setWindowTitle(title +
+                                          QStringLiteral(" - 正在写入 PDF：第 %1 / %2 页").arg(page + 1).arg(total));
             });
             written = report::writePdf(table, path, &error, [&work, &pages](int page, int total) {
                 if (page == 0)

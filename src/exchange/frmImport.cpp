@@ -5,11 +5,11 @@
 #include "core/SideFiles.h"
 #include "core/Twips.h"
 #include "db/Database.h"
-#include "platform/dialogs/BusyPointer.h"
-#include "platform/dialogs/WorkProgress.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportStore.h"
+#include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WorkProgress.h"
 #include "platform/files/AtomicFile.h"
 
 #include <QCheckBox>

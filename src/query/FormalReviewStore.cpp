@@ -33,7 +33,7 @@ QHash<QString, QStringList> childNames(db::Database& db, const QString& table, c
 } // namespace
 
 QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optional<QString>& year,
-                                                             const std::function<void(int)>& rowRead)
+                                                              const std::function<void(int)>& rowRead)
 {
     QString sql = QStringLiteral("SELECT rowid, \"年度\", \"项目编号\", \"中文名称\", \"推荐等级\", \"成果类别\", "
                                  "\"类别编号\", \"主题词\" FROM \"申报书\"");

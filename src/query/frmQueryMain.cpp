@@ -427,8 +427,8 @@ void frmQueryMain::runQuery()
     items.reserve(rows.size());
     for (const QueryMainStore::Row& r : rows) {
         work.setDone(int(items.size()));
-        items.append(units::makeListRow(lvw, {QString::number(items.size() + 1), r.number, r.name, r.level,
-                                              r.localAward, r.approved, r.category}));
+        items.append(units::makeListRow(
+            lvw, {QString::number(items.size() + 1), r.number, r.name, r.level, r.localAward, r.approved, r.category}));
     }
     lvw->addTopLevelItems(items);
     units::selectListRow(lvw, lvw->topLevelItem(0));

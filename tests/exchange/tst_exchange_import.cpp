@@ -1065,8 +1065,8 @@ void TestExchangeImport::twoFailuresInOneGroupEachReported()
 void TestExchangeImport::loadShowsItsProgress()
 {
     QTemporaryDir exchange;
-    const QString file = exportFrom(
-        exchange.path(), [] { fullProjects({"2023001", "2023002", "2023003"}); }, false);
+    const auto fill = [] { fullProjects({"2023001", "2023002", "2023003"}); };
+    const QString file = exportFrom(exchange.path(), fill, false);
     TestProgramFolder folder;
     frmImport w(folder.dialogs);
     w.show();

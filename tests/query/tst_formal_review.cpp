@@ -484,8 +484,7 @@ void TestFormalReview::loadShowsItsProgress()
         // they are listed.
         const QStringList shown = probe.shownTexts();
         QCOMPARE(shown.first(), QStringLiteral("0/0"));
-        QCOMPARE(shown.mid(shown.indexOf(QStringLiteral("0/4"))),
-                 (QStringList{"0/4", "1/4", "2/4", "3/4", "4/4"}));
+        QCOMPARE(shown.mid(shown.indexOf(QStringLiteral("0/4"))), (QStringList{"0/4", "1/4", "2/4", "3/4", "4/4"}));
     }
     QCOMPARE(w.lvw->topLevelItemCount(), 4);
     QVERIFY(w.ProgressBar1->isHidden());

@@ -6,9 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
-#include <QVBoxLayout>
 #include <QSpontaneKeyEvent>
 #include <QtTest>
 #include <stdexcept>
