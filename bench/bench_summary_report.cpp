@@ -1,6 +1,7 @@
-// The summary report of 10,000 projects written as PDF, as the preview's 另存为 PDF writes it: with the wait cursor,
-// the page being written shown in the window's title and the window painted between pages, beside the same file
-// written with no feedback at all. The difference is what the feedback costs.
+// The summary report of 10,000 projects made into a PDF, as the preview's 另存为 PDF makes it: with the wait cursor,
+// the page being written shown in the window's title and the window painted between pages, beside the same PDF made
+// with no feedback at all. The difference is what the feedback costs. The PDF is made in memory: writing it to the
+// disk (the same with and without) is left out, as its sync varies far more than the difference.
 #include "WindowBenchMain.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "platform/report/TableReport.h"
@@ -8,7 +9,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -30,8 +30,6 @@ void BM_SummaryPdf(benchmark::State& state)
 {
     const bool feedback = state.range(0) == 1;
     const report::TableReport table = sampleReport();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("汇总表.pdf"));
     QDialog window; // stands for the preview the command comes from
     window.setWindowTitle(QStringLiteral("打印预览"));
     window.resize(800, 600);
@@ -39,8 +37,7 @@ void BM_SummaryPdf(benchmark::State& state)
     QApplication::processEvents();
     int pages = 0;
     for (auto _ : state) {
-        QString error;
-        bool written = false;
+        QByteArray pdf;
         if (feedback) {
             const QString title = window.windowTitle();
             WorkProgress work(&window, [&window, title](int page, int total) {
@@ -48,7 +45,7 @@ void BM_SummaryPdf(benchmark::State& state)
                     window.setWindowTitle(title +
                                           QStringLiteral(" - 正在写入 PDF：第 %1 / %2 页").arg(page + 1).arg(total));
             });
-            written = report::writePdf(table, path, &error, [&work, &pages](int page, int total) {
+            pdf = report::toPdf(table, [&work, &pages](int page, int total) {
                 if (page == 0)
                     work.setTotal(total);
                 work.setDone(page);
@@ -56,17 +53,25 @@ void BM_SummaryPdf(benchmark::State& state)
             });
             window.setWindowTitle(title);
         } else {
-            written = report::writePdf(table, path, &error);
+            pdf = report::toPdf(table);
         }
-        if (!written)
-            state.SkipWithError(error.toStdString().c_str());
+        if (pdf.isEmpty())
+            state.SkipWithError("no PDF made");
     }
     state.SetLabel(feedback ? "with the wait cursor and the pages shown" : "no feedback");
     if (feedback)
         state.counters["pages"] = pages;
 }
 // In turns, so that a busier moment of the machine falls on both.
-BENCHMARK(BM_SummaryPdf)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SummaryPdf)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -15,7 +15,7 @@ int paintInterval = 50;
 } // namespace
 
 // Keeps the running window open: a close asked for by the user (the window system's close) is refused while the
-// run goes on, as the handler that runs still uses what the window owns. Closes the program makes itself pass.
+// run goes on, as the handler that runs still uses what the window owns. A close the program makes itself passes.
 class WorkProgress::CloseRefusal : public QObject
 {
 public:
