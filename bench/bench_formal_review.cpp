@@ -17,7 +17,12 @@
 
 namespace {
 
-constexpr int Projects = 10000;
+// 10,000 unless VELK_BENCH_PROJECTS names another number (100000 for a database of the size the windows were
+// tried on).
+const int Projects = [] {
+    const int n = qEnvironmentVariableIntValue("VELK_BENCH_PROJECTS");
+    return n > 0 ? n : 10000;
+}();
 constexpr int ContributorsEach = 8;
 constexpr int UnitsEach = 3;
 

@@ -5,6 +5,7 @@
 #include "app/InitStore.h"
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
+#include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
 #include "core/Twips.h"
 
@@ -21,13 +22,6 @@ namespace {
 const QString Caption = QStringLiteral("系统初始化");
 
 enum Column { NumberColumn, TableColumn, CountColumn };
-
-// The hourglass for as long as the run lasts, also when it fails.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QFont songti(qreal points)
 {
@@ -159,7 +153,7 @@ void frmInit::initialise()
     // All ticked tables go in one transaction: a failure leaves every table as it was, and is reported
     // instead of the completion message.
     try {
-        WaitCursor wait;
+        const BusyPointer busy;
         if (!tables.isEmpty()) {
             if (!m_store)
                 m_store = std::make_unique<InitStore>(MyGlobal::DatabasePath);

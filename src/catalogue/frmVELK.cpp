@@ -13,6 +13,7 @@
 #include "db/Database.h"
 #include "catalogue/frmPScore.h"
 #include "editor/frmQXTJ.h"
+#include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
 #include "core/Twips.h"
 
@@ -111,13 +112,6 @@ QString halfSize(int size)
 {
     return size % 2 == 0 ? QString::number(size / 2) : QString::number(size / 2) + QStringLiteral(".5");
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -689,7 +683,7 @@ void frmVELK::confirm()
         const bool adding = MyGlobal::EditMode == 1;
         if ((adding || number != m_oldNumber) && store().exists(number))
             return refuse(duplicate, txtQxID);
-        WaitCursor wait;
+        const BusyPointer busy;
         if (adding) {
             store().add(project);
             CatalogueStore::Row r;

@@ -8,6 +8,8 @@
 #include "exchange/BackupStore.h"
 #include "platform/dbase/DbfWriter.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WorkProgress.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,6 +123,7 @@ void frmBakDbf::buildControls()
 
 void frmBakDbf::FillTableList()
 {
+    const BusyPointer busy; // every table's rows are counted
     for (const auto& t : BackupStore::tables(*m_db)) {
         auto* item = new QTreeWidgetItem(lvw, {t.name, QString::number(t.records)});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -197,12 +200,15 @@ void frmBakDbf::cmdOk_Click()
         }
     }
     BackupStore::Outcome outcome;
-    if (k == 0)
-        outcome = BackupStore::toDbase(*m_db, tables.first(), path);
-    else if (k == 1)
-        outcome = BackupStore::toWorkbook(*m_db, tables, path);
-    else
-        outcome = BackupStore::toDatabase(*m_db, tables, path);
+    {
+        const WorkProgress work(this);
+        if (k == 0)
+            outcome = BackupStore::toDbase(*m_db, tables.first(), path);
+        else if (k == 1)
+            outcome = BackupStore::toWorkbook(*m_db, tables, path);
+        else
+            outcome = BackupStore::toDatabase(*m_db, tables, path);
+    }
     if (outcome.failure) {
         m_dialogs.critical(this, *outcome.failure, ErrorTitle);
         return;

@@ -6,10 +6,11 @@
 #include "core/Twips.h"
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
-#include "exchange/BusyPointer.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportStore.h"
+#include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WorkProgress.h"
 #include "platform/files/AtomicFile.h"
 
 #include <QCheckBox>
@@ -209,9 +210,13 @@ std::unique_ptr<db::Database> frmImport::openChosenFile(const QString& failureTi
 void frmImport::cmdLoad_Click()
 {
     cmdImport->setEnabled(false);
-    lvw->clear();
-    if (!m_db)
+    if (!m_db) {
+        lvw->clear();
         return;
+    }
+    // Opening checks the whole file's structure; the bar runs from there to the filled list.
+    WorkProgress work(ProgressBar1);
+    lvw->clear();
     auto file = openChosenFile(QStringLiteral("导入->载入"));
     if (!file)
         return;
@@ -221,12 +226,18 @@ void frmImport::cmdLoad_Click()
             m_dialogs.critical(this, QStringLiteral("所选数据表中记录为空 ！"), ErrorTitle);
             return;
         }
+        work.setTotal(int(rows.size()));
+        QList<QTreeWidgetItem*> items;
+        items.reserve(rows.size());
         for (const auto& r : rows) {
-            auto* item = new QTreeWidgetItem(lvw, {r.projectNo, r.name});
+            work.setDone(int(items.size()));
+            auto* item = new QTreeWidgetItem({r.projectNo, r.name});
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);
             item->setData(0, FileNumberRole, r.projectNo);
+            items.append(item);
         }
+        lvw->addTopLevelItems(items);
         cmdImport->setEnabled(true);
         setWindowTitle(Caption + QStringLiteral(" - 记录数：") + QLatin1Char(' ') + QString::number(rows.size()));
     } catch (const db::DbError& e) {

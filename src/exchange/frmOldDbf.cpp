@@ -7,6 +7,7 @@
 #include "exchange/LegacyListModel.h"
 #include "platform/dbase/HeldFile.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WorkProgress.h"
 
 #include <QApplication>
 #include <QColor>
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeView>
@@ -262,17 +264,23 @@ void frmOldDbf::cmdLoad_Click()
                        WarningTitle);
         return;
     }
-    // The files are read side by side; their lists are then filled one after another, each with its messages.
+    // The files are read side by side while the window paints and the bar shows that work goes on; their lists are
+    // then filled one after another, each with its messages.
+    WorkProgress work(ProgressBar1);
     std::optional<LegacyDbfSet::Table> tables[5];
     QString errors[5];
     std::vector<std::thread> readers;
+    QSemaphore finished;
     for (int i = 0; i < 5; ++i) {
         if (Text1[i]->text().isEmpty())
             continue;
-        readers.emplace_back([&tables, &errors, i, path = QDir(m_oldDbFolder).filePath(Text1[i]->text())] {
+        readers.emplace_back([&tables, &errors, &finished, i, path = QDir(m_oldDbFolder).filePath(Text1[i]->text())] {
             tables[i] = LegacyDbfSet::read(path, &errors[i]);
+            finished.release();
         });
     }
+    while (!finished.tryAcquire(int(readers.size()), 10))
+        work.tick();
     for (std::thread& t : readers)
         t.join();
     for (int i = 0; i < 5; ++i)

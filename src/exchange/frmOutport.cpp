@@ -7,10 +7,11 @@
 #include "core/Twips.h"
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
-#include "exchange/BusyPointer.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/OutportStore.h"
+#include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WorkProgress.h"
 #include "platform/files/AtomicFile.h"
 
 #include <QCheckBox>
@@ -182,6 +183,7 @@ void frmOutport::cmdLoad_Click()
     if (!m_db)
         return;
     const QString year = cboYear->currentIndex() == 0 ? QString() : cboYear->currentText();
+    WorkProgress work(ProgressBar1);
     QList<OutportStore::ListRow> rows;
     try {
         rows = OutportStore::projects(*m_db, year);
@@ -194,11 +196,17 @@ void frmOutport::cmdLoad_Click()
         return;
     }
     lvw->clear();
+    work.setTotal(int(rows.size()));
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
     for (const auto& r : rows) {
-        auto* item = new QTreeWidgetItem(lvw, {r.projectNo, r.name});
+        work.setDone(int(items.size()));
+        auto* item = new QTreeWidgetItem({r.projectNo, r.name});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
+        items.append(item);
     }
+    lvw->addTopLevelItems(items);
     lvw->sortItems(m_sortColumn, m_sortOrder);
     lvw->setCurrentItem(lvw->topLevelItem(0));
 }

@@ -8,7 +8,8 @@ namespace {
 
 // The names of a child table (完成人员.姓名 or 完成单位.完成单位) per project of the selection, in 名次 order.
 QHash<QString, QStringList> childNames(db::Database& db, const QString& table, const QString& field,
-                                       const std::optional<QString>& year)
+                                       const std::optional<QString>& year, const std::function<void(int)>& rowRead,
+                                       int* rows)
 {
     QString sql =
         QStringLiteral("SELECT c.\"项目编号\", c.%1 FROM %2 c").arg(db::quoteName(field), db::quoteName(table));
@@ -21,14 +22,18 @@ QHash<QString, QStringList> childNames(db::Database& db, const QString& table, c
     sql += QStringLiteral(" ORDER BY c.\"项目编号\", c.\"名次\", c.\"ID\"");
     QHash<QString, QStringList> names;
     db::Statement q(db, sql, params);
-    while (q.next())
+    while (q.next()) {
         names[q.text(0)].append(q.text(1));
+        if (rowRead)
+            rowRead(++*rows);
+    }
     return names;
 }
 
 } // namespace
 
-QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optional<QString>& year)
+QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optional<QString>& year,
+                                                              const std::function<void(int)>& rowRead)
 {
     QString sql = QStringLiteral("SELECT rowid, \"年度\", \"项目编号\", \"中文名称\", \"推荐等级\", \"成果类别\", "
                                  "\"类别编号\", \"主题词\" FROM \"申报书\"");
@@ -40,6 +45,7 @@ QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optiona
     sql += QStringLiteral(" ORDER BY \"项目编号\", rowid");
 
     QList<Project> out;
+    int rows = 0;
     {
         db::Statement q(m_db, sql, params);
         while (q.next()) {
@@ -53,13 +59,16 @@ QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optiona
             p.kindCodeMissing = q.text(6).isEmpty();
             p.keywords = q.text(7);
             out.append(p);
+            if (rowRead)
+                rowRead(++rows);
         }
     }
     if (out.isEmpty())
         return out;
 
-    const auto contributors = childNames(m_db, QStringLiteral("完成人员"), QStringLiteral("姓名"), year);
-    const auto units = childNames(m_db, QStringLiteral("完成单位"), QStringLiteral("完成单位"), year);
+    const auto contributors =
+        childNames(m_db, QStringLiteral("完成人员"), QStringLiteral("姓名"), year, rowRead, &rows);
+    const auto units = childNames(m_db, QStringLiteral("完成单位"), QStringLiteral("完成单位"), year, rowRead, &rows);
     for (Project& p : out) {
         p.contributors = contributors.value(p.projectNo);
         p.units = units.value(p.projectNo);

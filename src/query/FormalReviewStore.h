@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -32,8 +33,9 @@ public:
     };
 
     // The 申报书 rows of one year (年度 trimmed equals year), or of every year when year is nothing, ordered by
-    // 项目编号, each with its contributors and completing units.
-    QList<Project> projects(const std::optional<QString>& year);
+    // 项目编号, each with its contributors and completing units. rowRead, when given, is called after each row read
+    // (projects and their contributors and units) with the number of rows read so far.
+    QList<Project> projects(const std::optional<QString>& year, const std::function<void(int)>& rowRead = {});
 
     struct KindCode
     {

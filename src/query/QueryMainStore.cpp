@@ -57,7 +57,8 @@ std::optional<CompiledCondition> QueryMainStore::test(const QString& databasePat
     }
 }
 
-QList<QueryMainStore::Row> QueryMainStore::select(const CompiledCondition& condition)
+QList<QueryMainStore::Row> QueryMainStore::select(const CompiledCondition& condition,
+                                                  const std::function<void(int)>& rowRead)
 {
     QList<Row> rows;
     db::Statement q(*m_db,
@@ -66,7 +67,10 @@ QList<QueryMainStore::Row> QueryMainStore::select(const CompiledCondition& condi
                         QueryConditionCompiler::whereClause(condition) +
                         QStringLiteral(" ORDER BY \"项目编号\", rowid"),
                     condition.params);
-    while (q.next())
+    while (q.next()) {
         rows.append({q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5)});
+        if (rowRead)
+            rowRead(int(rows.size()));
+    }
     return rows;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,8 +44,9 @@ public:
     // the fields of 申报书 and tried once. The compiled condition, or nothing with the reason in *error.
     static std::optional<CompiledCondition> test(const QString& databasePath, const QString& condition, QString* error);
 
-    // The projects that condition selects, ordered by 项目编号. Throws db::DbError.
-    QList<Row> select(const CompiledCondition& condition);
+    // The projects that condition selects, ordered by 项目编号. rowRead, when given, is called after each row read
+    // with the number read so far. Throws db::DbError.
+    QList<Row> select(const CompiledCondition& condition, const std::function<void(int)>& rowRead = {});
 
 private:
     std::unique_ptr<db::Database> m_db;

@@ -5,6 +5,7 @@
 #include "core/Twips.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WorkProgress.h"
 #include "query/KeywordSimilarity.h"
 
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -127,6 +129,9 @@ void frmCheckOK::buildControls()
     RichTextBox1 = textBox("RichTextBox1", this);
     lblTips = new QLabel(this);
     lblTips->setObjectName(QStringLiteral("lblTips"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->hide();
 
     // Year choice over the list; the attachment list to the right of the list; the project's texts under it.
     auto* yearRow = new QHBoxLayout;
@@ -168,7 +173,10 @@ void frmCheckOK::buildControls()
     layout->addWidget(Line1);
     layout->addLayout(buttons);
     layout->addLayout(result, 2);
-    layout->addWidget(lblTips);
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(lblTips, 1);
+    foot->addWidget(ProgressBar1, 1);
+    layout->addLayout(foot);
 
     connect(cmdLoad, &QPushButton::clicked, this, &frmCheckOK::cmdLoad_Click);
     connect(lvw, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { lvw_ItemClick(item); });
@@ -245,12 +253,13 @@ void frmCheckOK::cmdLoad_Click()
 
 int frmCheckOK::FillProjectList(const std::optional<QString>& year)
 {
+    WorkProgress work(ProgressBar1);
     lvw->clear();
     if (!m_store)
         return 0;
     QList<FormalReviewStore::Project> projects;
     try {
-        projects = m_store->projects(year);
+        projects = m_store->projects(year, [&work](int rows) { work.setDone(rows); });
     } catch (const db::DbError& e) {
         showFailure(e.message());
         return 0;
@@ -265,6 +274,7 @@ int frmCheckOK::FillProjectList(const std::optional<QString>& year)
     // Missing category codes are looked up on this connection and written together, all or none.
     QList<FormalReviewStore::KindCode> codes;
     for (const auto& p : std::as_const(projects)) {
+        work.tick();
         if (!p.kindCodeMissing)
             continue;
         QString failure;
@@ -280,8 +290,10 @@ int frmCheckOK::FillProjectList(const std::optional<QString>& year)
 
     QList<QTreeWidgetItem*> items;
     items.reserve(projects.size());
+    work.setTotal(int(projects.size()));
     int n = 0;
     for (const auto& p : std::as_const(projects)) {
+        work.setDone(n);
         items.append(new QTreeWidgetItem({QString::number(++n), p.year, p.projectNo, p.name, p.level, p.kind,
                                           p.contributors.join(u','), p.units.join(u','), p.keywords}));
         if (p.contributors.isEmpty())
@@ -289,6 +301,7 @@ int frmCheckOK::FillProjectList(const std::optional<QString>& year)
         if (p.units.isEmpty())
             note(QStringLiteral("该项目'") + p.projectNo + QStringLiteral("'没有录入完成单位信息！"));
     }
+    work.setDone(n);
     lvw->addTopLevelItems(items);
     // The set widths are a minimum: the year and the number are read whole, whatever the font.
     for (const int c : {ColYear, ColProjectNo}) {
@@ -323,6 +336,7 @@ void frmCheckOK::cmdChkMan_Click()
         return;
     const QString projectNo = chosenProjectNo();
     lblTips->setText(QStringLiteral("查询结果：姓名,项目编号,工作单位,名次,中文名称,获奖等级"));
+    WorkProgress work(this);
     QStringList lines;
     try {
         if (!m_store->hasContributors(projectNo)) {
@@ -348,6 +362,7 @@ void frmCheckOK::cmdChkKeyword_Click()
         note(QStringLiteral("该项目没有主题词！"));
         return;
     }
+    WorkProgress work(this);
     QList<FormalReviewStore::Candidate> candidates;
     try {
         candidates = m_store->otherProjects(projectNo);
@@ -362,6 +377,7 @@ void frmCheckOK::cmdChkKeyword_Click()
     }
     QStringList lines;
     for (const auto& c : std::as_const(candidates)) {
+        work.tick();
         const int found = KeywordSimilarity::countFound(items, c.keywords);
         if (!KeywordSimilarity::isSimilar(found, int(items.size())))
             continue;
@@ -383,6 +399,7 @@ void frmCheckOK::cmdChkContent_Click()
         return;
     }
     lblTips->setText(QStringLiteral("查询结果：项目编号,中文名称,获奖等级"));
+    WorkProgress work(this);
     QStringList lines;
     try {
         lines = m_store->attachmentMatches(text);

@@ -12,6 +12,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -33,7 +34,8 @@ public:
     ~frmCheckOK() override;
 
     // Fills lvw with the projects of the selection (one year, or all when year is nothing), repairs their missing
-    // 类别编号 and selects the first row. Returns the number of projects listed.
+    // 类别编号 and selects the first row. Returns the number of projects listed. Meanwhile the wait cursor is shown and
+    // ProgressBar1 runs: while the rows are read, then over the projects as they are listed.
     int FillProjectList(const std::optional<QString>& year);
 
     QLabel* lblYear = nullptr;
@@ -57,6 +59,7 @@ public:
     QLabel* lblResult = nullptr;
     QPlainTextEdit* RichTextBox1 = nullptr;
     QLabel* lblTips = nullptr;
+    QProgressBar* ProgressBar1 = nullptr; // shown while the list loads
 
 protected:
     void done(int result) override;

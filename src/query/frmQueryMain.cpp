@@ -9,6 +9,7 @@
 #include "db/Database.h"
 #include "editor/frmQXTJ.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WorkProgress.h"
 #include "query/QueryMainStore.h"
 #include "query/frmQuerySave.h"
 #include "units/ReportList.h"
@@ -383,7 +384,11 @@ void frmQueryMain::ValidateQueryExpression()
 
 void frmQueryMain::runQuery()
 {
-    ValidateQueryExpression();
+    {
+        // The test runs the condition once, which can take as long as the query itself.
+        WorkProgress work(this);
+        ValidateQueryExpression();
+    }
     if (MyGlobal::QueryCondition.trimmed().isEmpty()) {
         lvw->clear();
         m_dialogs.message(this, {QStringLiteral("请输入查询条件！"), QStringLiteral("操作提示"), Dialogs::Icon::Warning,
@@ -393,12 +398,17 @@ void frmQueryMain::runQuery()
     if (!MyGlobal::QueryConfirmed)
         return;
 
+    // The status panel counts the projects found, then the rows listed.
+    WorkProgress work(m_countPanel, [](int done, int total) {
+        return total == 0 ? QStringLiteral("正在查询…… 已找到 %1 条记录").arg(done)
+                          : QStringLiteral("正在列出查询结果…… %1 / %2").arg(done).arg(total);
+    });
     lvw->clear();
     QList<QueryMainStore::Row> rows;
     try {
         if (!m_store)
             m_store = std::make_unique<QueryMainStore>(MyGlobal::DatabasePath);
-        rows = m_store->select(*m_condition);
+        rows = m_store->select(*m_condition, [&work](int found) { work.setDone(found); });
     } catch (const db::DbError& e) {
         cmdSave->setEnabled(false);
         m_countPanel->clear();
@@ -406,16 +416,21 @@ void frmQueryMain::runQuery()
         return;
     }
     if (rows.isEmpty()) {
+        m_countPanel->clear();
         m_dialogs.inform(this, QStringLiteral("抱歉，未找到满足查询条件的记录，请重新设置查询条件！"),
                          QStringLiteral("查询结果"));
         cmdSave->setEnabled(false);
-        m_countPanel->clear();
         return;
     }
-    int running = 0;
-    for (const QueryMainStore::Row& r : rows)
-        units::appendListRow(
-            lvw, {QString::number(++running), r.number, r.name, r.level, r.localAward, r.approved, r.category});
+    work.setTotal(int(rows.size()));
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const QueryMainStore::Row& r : rows) {
+        work.setDone(int(items.size()));
+        items.append(units::makeListRow(
+            lvw, {QString::number(items.size() + 1), r.number, r.name, r.level, r.localAward, r.approved, r.category}));
+    }
+    lvw->addTopLevelItems(items);
     units::selectListRow(lvw, lvw->topLevelItem(0));
     cmdSave->setEnabled(true);
     m_countPanel->setText(QStringLiteral("满足条件的记录共有： %1").arg(rows.size()));

@@ -5,6 +5,8 @@
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WorkProgress.h"
+#include "platform/files/AtomicFile.h"
 #include "query/QuerySaveStore.h"
 
 #include <QDesktopServices>
@@ -23,6 +25,26 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// While the rows are read and written: the wait cursor, and the tips line says what goes on; its text comes back
+// afterwards.
+class SavingShown
+{
+public:
+    explicit SavingShown(QLabel* tips)
+        : m_tips(tips), m_text(tips->text()),
+          m_work(tips, [](int, int) { return QStringLiteral("正在读取并写入查询结果，请稍候……"); })
+    {
+    }
+    ~SavingShown() { m_tips->setText(m_text); }
+    SavingShown(const SavingShown&) = delete;
+    SavingShown& operator=(const SavingShown&) = delete;
+
+private:
+    QLabel* m_tips;
+    QString m_text;
+    WorkProgress m_work;
+};
 
 const QString Caption = QStringLiteral("保存查询结果");
 const QString SaveErrorTitle = QStringLiteral("错误 - 保存查询结果");
@@ -292,6 +314,7 @@ void frmQuerySave::SaveQueryResult(const QString& fileName)
                            SaveErrorTitle);
         return;
     }
+    const SavingShown saving(lvlTips);
     const QueryResultFile::Format fmt = format();
     const QList<QueryResultFile::Column> columns = chosenColumns();
     QueryResultFile::Writer writer(fmt, path, columns);
@@ -316,6 +339,7 @@ void frmQuerySave::preview()
 {
     if (List2->count() == 0)
         return;
+    const SavingShown saving(lvlTips);
     const QList<QueryResultFile::Column> columns = chosenColumns();
     // A workbook of its own in the temporary folder, left for the spreadsheet program that shows it.
     QTemporaryFile name(QDir(QDir::tempPath()).filePath(QStringLiteral("查询结果预览-XXXXXX.xlsx")));

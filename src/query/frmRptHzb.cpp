@@ -6,6 +6,8 @@
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WorkProgress.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/report/ReportPreview.h"
 
 #include <QComboBox>
@@ -161,6 +163,7 @@ void frmRptHzb::cmdLoad_Click()
 {
     if (!m_store)
         return;
+    WorkProgress work(this);
     lvw->clear();
     const QString unit = txtUnit->text();
     const QString year = cboYear->currentText();
@@ -182,6 +185,7 @@ void frmRptHzb::cmdLoad_Click()
     QList<QTreeWidgetItem*> items;
     int n = 0;
     for (const auto& p : std::as_const(projects)) {
+        work.tick();
         auto* item = new QTreeWidgetItem({QString::number(++n), p.name, p.level, p.kind});
         item->setTextAlignment(2, Qt::AlignHCenter);
         items.append(item);
@@ -218,6 +222,7 @@ void frmRptHzb::cmdPrint_Click()
         return;
     report::TableReport table;
     try {
+        const WorkProgress work(this);
         table = summaryReport(m_store->rows());
     } catch (const db::DbError& e) {
         m_dialogs.critical(this, e.message(), PrintFailure);
@@ -247,6 +252,21 @@ void frmRptHzb::savePdf(const report::TableReport& table, QWidget* over)
         return;
     }
     QString error;
-    if (!report::writePdf(table, target, &error))
+    bool written = false;
+    {
+        // The pages written show in the title of the window the command came from.
+        const QString title = over->windowTitle();
+        WorkProgress work(over, [over, title](int page, int pages) {
+            if (pages > 0)
+                over->setWindowTitle(title + QStringLiteral(" - 正在写入 PDF：第 %1 / %2 页").arg(page + 1).arg(pages));
+        });
+        written = report::writePdf(table, target, &error, [&work](int page, int pages) {
+            if (page == 0)
+                work.setTotal(pages);
+            work.setDone(page);
+        });
+        over->setWindowTitle(title);
+    }
+    if (!written)
         m_dialogs.critical(over, error, PrintFailure);
 }

@@ -40,7 +40,14 @@ void setupReportList(QTreeWidget* list, const QList<ListColumn>& columns)
 
 QTreeWidgetItem* appendListRow(QTreeWidget* list, const QStringList& cells)
 {
-    auto* item = new QTreeWidgetItem(list, cells);
+    QTreeWidgetItem* item = makeListRow(list, cells);
+    list->addTopLevelItem(item);
+    return item;
+}
+
+QTreeWidgetItem* makeListRow(const QTreeWidget* list, const QStringList& cells)
+{
+    auto* item = new QTreeWidgetItem(cells);
     for (int i = 0; i < cells.size() && i < list->columnCount(); ++i) {
         const auto align = Qt::Alignment(list->headerItem()->data(i, Qt::UserRole + 1).toInt());
         item->setTextAlignment(i, align | Qt::AlignVCenter);

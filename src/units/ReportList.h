@@ -17,6 +17,8 @@ struct ListColumn
 void setupReportList(QTreeWidget* list, const QList<ListColumn>& columns);
 // Appends a row with the given cells, aligned as the columns are.
 QTreeWidgetItem* appendListRow(QTreeWidget* list, const QStringList& cells);
+// The same row made for the list but not yet in it: many rows go in faster together (addTopLevelItems).
+QTreeWidgetItem* makeListRow(const QTreeWidget* list, const QStringList& cells);
 // Makes item the current and only selected row without emitting the list's signals.
 void selectListRow(QTreeWidget* list, QTreeWidgetItem* item);
 

@@ -2,6 +2,8 @@
 #include "word_import/Readers.h"
 #include "word_import/ReadingRules.h"
 
+#include "platform/dialogs/BusyPointer.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressBar>
@@ -38,21 +40,6 @@ const Heading Headings[] = {
 // A walk ends after this many line reads in a row that meet no heading (counting the repeated reads of the
 // last line at the end of the document).
 constexpr int QuietLines = 200;
-
-class WaitCursor
-{
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::restoreOverrideCursor();
-    }
-};
 
 // The walk's progress bar. A bar paints itself at once on every new value, which costs more than reading a
 // short section; a new value is painted when the last painting is at least a frame or two old, and the bar
@@ -91,7 +78,7 @@ private:
 
 bool ReadDocument(ImportContext& ctx)
 {
-    WaitCursor wait;
+    const BusyPointer busy;
     QProgressBar* bar = ctx.progressBar;
     if (bar) {
         bar->setMaximum(13);

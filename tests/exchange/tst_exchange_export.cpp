@@ -4,6 +4,7 @@
 
 #include "ChildProcess.h"
 #include "ExchangeTestKit.h"
+#include "FeedbackProbe.h"
 #include "ListClicks.h"
 
 #include "db/Schema.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void olderFormatFileIsNotOverwritten();
     void fullDiskIsToldInChinese_data();
     void fullDiskIsToldInChinese();
+    void loadShowsItsProgress();
 };
 
 void TestExchangeExport::opensWithDefaults()
@@ -495,6 +497,22 @@ void TestExchangeExport::fullDiskIsToldInChinese()
     QVERIFY(!w.ProgressBar1->isVisible());
     QCOMPARE(readFile(file), before);
     QCOMPARE(leftovers(out.path()), earlierExport ? QStringList{"上报.mdb"} : QStringList{});
+}
+
+// The wait cursor and the bar while the projects are read and listed; the bar is hidden again after.
+void TestExchangeExport::loadShowsItsProgress()
+{
+    TestProgramFolder folder;
+    for (const char* no : {"2023001", "2023002", "2023003"})
+        insertProject(QString::fromLatin1(no), {{QStringLiteral("年度"), QStringLiteral("2023")}});
+    frmOutport w(folder.dialogs);
+    w.show();
+    w.cboYear->setCurrentIndex(0);
+    QCOMPARE(FeedbackProbe::barWhile(w.ProgressBar1, [&w] { w.cmdLoad->click(); }),
+             (QStringList{"0/0", "0/3", "1/3", "2/3"}));
+    QCOMPARE(w.lvw->topLevelItemCount(), 3);
+    QVERIFY(w.ProgressBar1->isHidden());
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestExchangeExport)

@@ -3,6 +3,7 @@
 // the database as it was.
 
 #include "ExchangeTestKit.h"
+#include "FeedbackProbe.h"
 
 #include "exchange/ImportStore.h"
 #include "exchange/OutportStore.h"
@@ -109,6 +110,7 @@ private Q_SLOTS:
     }
 
     void opensWithDefaults();
+    void loadShowsItsProgress();
     void roundTripIntoAnotherInstallation();
     void refusedFiles_data();
     void refusedFiles();
@@ -1121,6 +1123,24 @@ void TestExchangeImport::valuesAreKeptWithinTheirFields()
     // Values within their fields arrive whole.
     QCOMPARE(snapshot(target.databasePath(), {"2023003"}).size(), snapshot(file, {"2023003"}).size());
     QCOMPARE(snapshot(target.databasePath(), {"2023003"}), snapshot(file, {"2023003"}));
+}
+
+// The wait cursor and the bar from the opening of the file to the filled list; the bar is hidden again after.
+void TestExchangeImport::loadShowsItsProgress()
+{
+    QTemporaryDir exchange;
+    const auto fill = [] { fullProjects({"2023001", "2023002", "2023003"}); };
+    const QString file = exportFrom(exchange.path(), fill, false);
+    TestProgramFolder folder;
+    frmImport w(folder.dialogs);
+    w.show();
+    folder.dialogs.answerFile(file);
+    w.cmdBrowse->click();
+    QCOMPARE(FeedbackProbe::barWhile(w.ProgressBar1, [&w] { w.cmdLoad->click(); }),
+             (QStringList{"0/0", "0/3", "1/3", "2/3"}));
+    QCOMPARE(w.lvw->topLevelItemCount(), 3);
+    QVERIFY(w.ProgressBar1->isHidden());
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestExchangeImport)

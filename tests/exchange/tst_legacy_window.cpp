@@ -2,6 +2,7 @@
 // renumbering and dropping rows, and the refusals before an import; hostile sets end in a message with nothing
 // written.
 
+#include "FeedbackProbe.h"
 #include "LegacyTestKit.h"
 #include "ListClicks.h"
 #include "UserInput.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void missingFolder();
     void loadNeedsTheProjectFile();
     void listsShowTheFiles();
+    void loadShowsThatItWorks();
     void emptyFileWarnsAndKeepsColumns();
     void absentFileKeepsEarlierList();
     void sortByRunningNumberAsText();
@@ -584,6 +586,17 @@ void TestLegacyWindow::databaseWithoutAFieldImportsNothing()
              QStringLiteral("不能导入：数据库中没有字段 申报书.项目水平\r\n没有导入任何记录。"));
     QCOMPARE(rowCount(QStringLiteral("申报书")), 0);
     QCOMPARE(rowCount(QStringLiteral("完成人员")), 0);
+}
+
+// The wait cursor and a running bar while the files are read; the bar is hidden again after the lists are filled.
+void TestLegacyWindow::loadShowsThatItWorks()
+{
+    frmOldDbf& w = window();
+    w.show();
+    QCOMPARE(FeedbackProbe::barWhile(w.ProgressBar1, [this] { loadSet(smallSet()); }), QStringList{"0/0"});
+    QCOMPARE(rowsOf(w.lvw1[0])->rowCount(), 3);
+    QVERIFY(w.ProgressBar1->isHidden());
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestLegacyWindow)

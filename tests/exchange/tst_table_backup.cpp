@@ -3,6 +3,7 @@
 
 #include "ChildProcess.h"
 #include "ExchangeTestKit.h"
+#include "FeedbackProbe.h"
 
 #include "exchange/frmBakDbf.h"
 
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void workbookOneSheetPerTableAndCutCellsReported();
     void databaseFileKeepsItsOtherTables();
     void databaseFileOnAFullDiskIsToldInChinese();
+    void backupShowsTheWaitCursor();
     void systemDatabaseIsNeverATarget();
     void dialogOffersThePreviousNameAndTheKind();
 };
@@ -314,6 +316,25 @@ void TestTableBackup::dialogOffersThePreviousNameAndTheKind()
     QCOMPARE(folder.dialogs.last().dir, out.filePath(QStringLiteral("表")));
     QVERIFY(folder.dialogs.last().filter.startsWith(QStringLiteral("Excel 文件(*.xlsx)")));
     QCOMPARE(QDir::fromNativeSeparators(w.txtFileName->text()), out.filePath(QStringLiteral("表.dbf")));
+}
+
+void TestTableBackup::backupShowsTheWaitCursor()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    insertFullProject(QStringLiteral("2023001"), QStringLiteral("2023"), 2);
+    frmBakDbf w(folder.dialogs);
+    w.show();
+    w.OptMode[1]->setChecked(true);
+    tick(w, {"完成人员"});
+    w.txtFileName->setText(out.filePath(QStringLiteral("备份.xlsx")));
+    {
+        FeedbackProbe probe([] { return QString(); });
+        w.cmdOk->click();
+        QVERIFY(probe.alwaysWaiting());
+    }
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("数据表备份完成 ！"));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestTableBackup)

@@ -2,6 +2,7 @@
 // without contributors or units and the repair of missing category codes, the row click, and the three checks over
 // a small fixture database.
 
+#include "FeedbackProbe.h"
 #include "TestProgramFolder.h"
 
 #include "core/MyGlobal.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -125,6 +127,8 @@ private Q_SLOTS:
     void attachmentCheck();
     void attachmentCheckNeedsAText();
     void yearAndNumberShowWhole();
+    void loadShowsItsProgress();
+    void checksShowTheWaitCursor();
 
 private:
     // Loads the year as typed into the year box; the first row is then the chosen one.
@@ -465,6 +469,39 @@ void TestFormalReview::yearAndNumberShowWhole()
             const QString text = w.lvw->topLevelItem(i)->text(c);
             QVERIFY2(w.lvw->columnWidth(c) >= w.lvw->fontMetrics().horizontalAdvance(text) + margins, qPrintable(text));
         }
+    }
+}
+
+void TestFormalReview::loadShowsItsProgress()
+{
+    frmCheckOK& w = *m_window;
+    QVERIFY(w.ProgressBar1->isHidden());
+    {
+        FeedbackProbe probe([&w] { return FeedbackProbe::barText(w.ProgressBar1); });
+        load(QStringLiteral("2019"));
+        QVERIFY(probe.alwaysWaiting());
+        // The bar runs while the rows are read (their number is not known yet), then over the four projects as
+        // they are listed.
+        const QStringList shown = probe.shownTexts();
+        QCOMPARE(shown.first(), QStringLiteral("0/0"));
+        QCOMPARE(shown.mid(shown.indexOf(QStringLiteral("0/4"))), (QStringList{"0/4", "1/4", "2/4", "3/4", "4/4"}));
+    }
+    QCOMPARE(w.lvw->topLevelItemCount(), 4);
+    QVERIFY(w.ProgressBar1->isHidden());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestFormalReview::checksShowTheWaitCursor()
+{
+    frmCheckOK& w = *m_window;
+    load(QString());
+    choose(QStringLiteral("201901002"));
+    w.txtAddition->setText(QStringLiteral("报告"));
+    for (QPushButton* check : {w.cmdChkMan, w.cmdChkKeyword, w.cmdChkContent}) {
+        FeedbackProbe probe([&w] { return w.lblTips->text(); });
+        check->click();
+        QVERIFY2(probe.alwaysWaiting(), qPrintable(check->objectName()));
+        QVERIFY(!QApplication::overrideCursor());
     }
 }
 

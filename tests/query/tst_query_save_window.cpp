@@ -1,6 +1,7 @@
 // The query-result save window: its field lists, the checks before saving, the files it writes (read back by
 // python3-openpyxl and python3-dbfread, the text formats byte for byte), the preview, and that no name and no
 // condition can reach the database file.
+#include "FeedbackProbe.h"
 #include "Python.h"
 #include "TestProgramFolder.h"
 
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -294,6 +296,27 @@ private Q_SLOTS:
         const QByteArray bytes = fileBytes(path);
         QCOMPARE(bytes, gbk::encode(expected)); // GBK, no header line, CR LF
         QCOMPARE(gbk::decode(bytes), expected);
+    }
+
+    // The wait cursor and a status text in the tips line while the rows are read and written; the tips come back.
+    void savingShowsTheWait()
+    {
+        frmQuerySave w(m_folder->dialogs);
+        w.show();
+        choose(w, {QStringLiteral("项目编号")});
+        setFormat(w, 2);
+        child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(m_folder->filePath(QStringLiteral("work/o.txt")));
+        auto* tips = child<QLabel>(&w, QStringLiteral("lvlTips"));
+        const QString before = tips->text();
+        {
+            FeedbackProbe probe([tips] { return tips->text(); });
+            click(&w, "cmdOK");
+            QVERIFY(probe.alwaysWaiting());
+            QCOMPARE(probe.shownTexts(), QStringList{QStringLiteral("正在读取并写入查询结果，请稍候……")});
+        }
+        QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK,查询结果数据保存完成 ！"));
+        QCOMPARE(tips->text(), before);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void textWithNoRowWritesNothing()

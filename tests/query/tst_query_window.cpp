@@ -1,6 +1,7 @@
 // The data-query window: the value input each field calls for, the condition lines its builder forms and the
 // projects they find, the typed expressions it refuses, the result list, and the windows it opens.
 #include "../catalogue/CatalogueFixture.h"
+#include "FeedbackProbe.h"
 
 #include "catalogue/frmQXkindSel.h"
 #include "core/MyGlobal.h"
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void runsAJoinedExpression();
     void emptyExpression();
     void noProjectFound();
+    void queryShowsItsProgress();
     void refusesAnExpression_data();
     void refusesAnExpression();
     void doubleClickOpensTheEditor();
@@ -572,6 +574,24 @@ void TestQueryWindow::noProjectFound()
     QCOMPARE(child<QTreeWidget>(&w, "lvw")->topLevelItemCount(), 0);
     QVERIFY(!child<QAbstractButton>(&w, "cmdSave")->isEnabled());
     QVERIFY(child<QLabel>(&w, "StatusBar1_Panel1")->text().isEmpty());
+}
+
+void TestQueryWindow::queryShowsItsProgress()
+{
+    frmQueryMain w(m_folder->dialogs);
+    w.show();
+    auto* status = child<QLabel>(&w, "StatusBar1_Panel1");
+    child<QPlainTextEdit>(&w, "txtExpress")->setPlainText(QStringLiteral("年度>='2004'"));
+    FeedbackProbe probe([status] { return status->text(); });
+    click(&w, "cmdQuery");
+    QVERIFY(probe.alwaysWaiting());
+    // The status panel is left alone while the expression is tried, then counts the projects found and listed.
+    const auto found = [](int n) { return QStringLiteral("正在查询…… 已找到 %1 条记录").arg(n); };
+    const auto listed = [](int n) { return QStringLiteral("正在列出查询结果…… %1 / 4").arg(n); };
+    QCOMPARE(probe.shownTexts(), (QStringList{QString(), found(0), found(1), found(2), found(3), found(4), listed(0),
+                                              listed(1), listed(2), listed(3)}));
+    QCOMPARE(status->text(), QStringLiteral("满足条件的记录共有： 4"));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestQueryWindow::refusesAnExpression_data()

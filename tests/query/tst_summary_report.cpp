@@ -3,6 +3,7 @@
 // read back with pdftotext.
 
 #include "../app/WhenModal.h"
+#include "FeedbackProbe.h"
 #include "TestProgramFolder.h"
 
 #include "core/MyGlobal.h"
@@ -75,6 +76,19 @@ QStringList pdfPages(const QString& path)
     return pages;
 }
 
+// 200 projects of 2021 recommended by the unit, numbered 001 to 200 in their names: a report of several pages.
+void addLongYear()
+{
+    db::Database db(MyGlobal::DatabasePath);
+    db::Transaction t(db);
+    for (int i = 1; i <= 200; ++i)
+        db.execute(QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"年度\", \"推荐单位\", \"推荐等级\", "
+                                  "\"中文名称\", \"成果类别\") VALUES (?, '2021', ?, ?, ?, '公益服务')"),
+                   {QStringLiteral("2021%1").arg(i, 5, 10, QLatin1Char('0')), Unit, QString::number(i % 3 + 1),
+                    QStringLiteral("第%1号汇总项目").arg(i, 3, 10, QLatin1Char('0'))});
+    t.commit();
+}
+
 } // namespace
 
 class TestSummaryReport : public QObject
@@ -91,6 +105,7 @@ private Q_SLOTS:
     void closingEmptiesTheScratchTable();
     void printedTableSavedAsPdf();
     void longReportRunsOverPages();
+    void pdfShowsThePagesWritten();
     void pdfThatCannotBeWrittenIsReported();
     void pdfNameWithoutExtensionGetsOne();
     void databaseIsNeverThePdf();
@@ -264,16 +279,7 @@ void TestSummaryReport::printedTableSavedAsPdf()
 
 void TestSummaryReport::longReportRunsOverPages()
 {
-    {
-        db::Database db(MyGlobal::DatabasePath);
-        db::Transaction t(db);
-        for (int i = 1; i <= 200; ++i)
-            db.execute(QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"年度\", \"推荐单位\", \"推荐等级\", "
-                                      "\"中文名称\", \"成果类别\") VALUES (?, '2021', ?, ?, ?, '公益服务')"),
-                       {QStringLiteral("2021%1").arg(i, 5, 10, QLatin1Char('0')), Unit, QString::number(i % 3 + 1),
-                        QStringLiteral("第%1号汇总项目").arg(i, 3, 10, QLatin1Char('0'))});
-        t.commit();
-    }
+    addLongYear();
     load(QStringLiteral("2021"));
     QCOMPARE(m_window->lvw->topLevelItemCount(), 200);
     QTemporaryDir out;
@@ -299,6 +305,44 @@ void TestSummaryReport::longReportRunsOverPages()
     QCOMPARE(numbers.size(), 200);
     for (int i = 0; i < 200; ++i)
         QCOMPARE(numbers[i].toInt(), i + 1);
+}
+
+// The wait cursor while the PDF is written, and the page being written in the preview's title.
+void TestSummaryReport::pdfShowsThePagesWritten()
+{
+    addLongYear();
+    load(QStringLiteral("2021"));
+    QTemporaryDir out;
+    m_folder->dialogs.answerFile(out.filePath(QStringLiteral("long.pdf")));
+    QString title;
+    int pages = 0;
+    QStringList shown;
+    bool waiting = false;
+    whenModal([&](QWidget* modal) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+        if (!preview) {
+            modal->close();
+            return;
+        }
+        title = preview->windowTitle();
+        pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+        {
+            FeedbackProbe probe([preview] { return preview->windowTitle(); });
+            preview->findChild<QAction*>(QStringLiteral("actSavePdf"))->trigger();
+            shown = probe.shownTexts();
+            waiting = probe.alwaysWaiting();
+        }
+        QCOMPARE(preview->windowTitle(), title);
+        preview->reject();
+    });
+    m_window->cmdPrint->click();
+    QVERIFY(waiting);
+    QVERIFY(pages >= 3);
+    QStringList expected{title}; // painted at once, before the pages are laid out
+    for (int page = 1; page <= pages; ++page)
+        expected.append(title + QStringLiteral(" - 正在写入 PDF：第 %1 / %2 页").arg(page).arg(pages));
+    QCOMPARE(shown, expected);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestSummaryReport::pdfThatCannotBeWrittenIsReported()

@@ -1,5 +1,6 @@
 #include "platform/dialogs/QtDialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -7,6 +8,28 @@
 #include <QPushButton>
 
 namespace {
+
+// A box or dialog shown in the middle of a run under the wait cursor is answered with the ordinary pointer; the
+// wait cursor comes back when it closes.
+class ArrowWhileAsked
+{
+public:
+    ArrowWhileAsked() : m_set(QApplication::overrideCursor() != nullptr)
+    {
+        if (m_set)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileAsked()
+    {
+        if (m_set)
+            QApplication::restoreOverrideCursor();
+    }
+    ArrowWhileAsked(const ArrowWhileAsked&) = delete;
+    ArrowWhileAsked& operator=(const ArrowWhileAsked&) = delete;
+
+private:
+    bool m_set;
+};
 
 struct ButtonInfo
 {
@@ -60,6 +83,7 @@ QMessageBox::Icon iconOf(Dialogs::Icon icon)
 
 Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
 {
+    ArrowWhileAsked arrow;
     QMessageBox box(iconOf(message.icon), message.title.isEmpty() ? QStringLiteral("VELK") : message.title,
                     message.text, QMessageBox::NoButton, parent);
     const auto buttons = buttonsOf(message.buttons);
@@ -84,6 +108,7 @@ Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
 std::optional<QString> QtDialogs::input(QWidget* parent, const QString& prompt, const QString& title,
                                         const QString& defaultText)
 {
+    ArrowWhileAsked arrow;
     bool ok = false;
     const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
     if (!ok)
@@ -93,21 +118,25 @@ std::optional<QString> QtDialogs::input(QWidget* parent, const QString& prompt, 
 
 QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
+    ArrowWhileAsked arrow;
     return QFileDialog::getOpenFileName(parent, title, dir, filter);
 }
 
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
+    ArrowWhileAsked arrow;
     return QFileDialog::getSaveFileName(parent, title, dir, filter);
 }
 
 QString QtDialogs::folder(QWidget* parent, const QString& title, const QString& dir)
 {
+    ArrowWhileAsked arrow;
     return QFileDialog::getExistingDirectory(parent, title, dir);
 }
 
 std::optional<QFont> QtDialogs::font(QWidget* parent, const QFont& initial, const QString& title)
 {
+    ArrowWhileAsked arrow;
     bool ok = false;
     const QFont f = QFontDialog::getFont(&ok, initial, parent, title);
     if (!ok)

@@ -1,5 +1,7 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/dialogs/BusyPointer.h"
+
 #include <QAction>
 #include <QPageLayout>
 #include <QPageSize>
@@ -28,8 +30,11 @@ ReportPreview::ReportPreview(TableReport report, QWidget* parent)
         addAction(m_savePdf);
     }
     connect(m_savePdf, &QAction::triggered, this, &ReportPreview::savePdfRequested);
-    connect(this, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* printer) { report::render(m_report, printer); });
+    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+        // Painted while the preview is being shown or set up: no events are let through meanwhile.
+        const BusyPointer busy;
+        report::render(m_report, printer);
+    });
 }
 
 } // namespace report

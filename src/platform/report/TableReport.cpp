@@ -157,7 +157,7 @@ QList<PageRange> paginate(const TableReport& report, QPagedPaintDevice* device)
     return layOut(report, g, &heights);
 }
 
-int render(const TableReport& report, QPagedPaintDevice* device)
+int render(const TableReport& report, QPagedPaintDevice* device, const PageProgress& progress)
 {
     QPainter p;
     if (!p.begin(device))
@@ -170,6 +170,8 @@ int render(const TableReport& report, QPagedPaintDevice* device)
     pen.setWidthF(g.px(10));
     p.setPen(pen);
     for (int n = 0; n < pages.size(); ++n) {
+        if (progress)
+            progress(n, int(pages.size()));
         if (n > 0 && !device->newPage()) {
             p.end();
             return 0;
@@ -199,7 +201,7 @@ int render(const TableReport& report, QPagedPaintDevice* device)
     return int(pages.size());
 }
 
-QByteArray toPdf(const TableReport& report)
+QByteArray toPdf(const TableReport& report, const PageProgress& progress)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -209,15 +211,15 @@ QByteArray toPdf(const TableReport& report)
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         writer.setResolution(600);
         writer.setTitle(report.titleLines.value(0));
-        if (render(report, &writer) == 0)
+        if (render(report, &writer, progress) == 0)
             return {};
     }
     return buffer.data();
 }
 
-bool writePdf(const TableReport& report, const QString& path, QString* error)
+bool writePdf(const TableReport& report, const QString& path, QString* error, const PageProgress& progress)
 {
-    const QByteArray pdf = toPdf(report);
+    const QByteArray pdf = toPdf(report, progress);
     if (pdf.isEmpty()) {
         if (error)
             *error = QStringLiteral("无法生成 PDF 文档。");

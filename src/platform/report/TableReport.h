@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <Qt>
+#include <functional>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -44,15 +45,19 @@ struct PageRange
 };
 QList<PageRange> paginate(const TableReport& report, QPagedPaintDevice* device);
 
+// Called before each page is painted with the page's index and the number of pages.
+using PageProgress = std::function<void(int page, int pages)>;
+
 // Paints the whole report onto a printer or PDF writer, starting a new page for each page after the first.
 // Returns the number of pages painted, 0 when the device could not be painted on.
-int render(const TableReport& report, QPagedPaintDevice* device);
+int render(const TableReport& report, QPagedPaintDevice* device, const PageProgress& progress = {});
 
 // The report as a PDF document on A4 paper.
-QByteArray toPdf(const TableReport& report);
+QByteArray toPdf(const TableReport& report, const PageProgress& progress = {});
 
 // Writes the report as a PDF file, replacing the file only when the whole of it was written. On a failure the
 // old file stays and *error (when given) holds a Chinese reason.
-bool writePdf(const TableReport& report, const QString& path, QString* error = nullptr);
+bool writePdf(const TableReport& report, const QString& path, QString* error = nullptr,
+              const PageProgress& progress = {});
 
 } // namespace report

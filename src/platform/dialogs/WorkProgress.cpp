@@ -1,0 +1,119 @@
+#include "platform/dialogs/WorkProgress.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QWidget>
+#include <utility>
+
+namespace {
+
+int paintInterval = 50;
+
+} // namespace
+
+// Keeps the running window open: a close asked for by the user (the window system's close) is refused while the
+// run goes on, as the handler that runs still uses what the window owns. A close the program makes itself passes.
+class WorkProgress::CloseRefusal : public QObject
+{
+public:
+    explicit CloseRefusal(QWidget* window) : m_window(window)
+    {
+        if (m_window)
+            m_window->installEventFilter(this);
+    }
+    ~CloseRefusal() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+WorkProgress::WorkProgress(QWidget* window) : m_paintInterval(paintInterval)
+{
+    begin(window);
+}
+
+WorkProgress::WorkProgress(QProgressBar* bar) : m_bar(bar), m_paintInterval(paintInterval)
+{
+    if (m_bar) {
+        m_barWasHidden = m_bar->isHidden();
+        m_bar->setRange(0, 0);
+        m_bar->setValue(0);
+        m_bar->show();
+    }
+    begin(bar);
+}
+
+WorkProgress::WorkProgress(QLabel* label, std::function<QString(int, int)> text)
+    : WorkProgress(label, [label, text = std::move(text)](int done, int total) { label->setText(text(done, total)); })
+{
+}
+
+WorkProgress::WorkProgress(QWidget* window, std::function<void(int, int)> show)
+    : m_show(std::move(show)), m_paintInterval(paintInterval)
+{
+    begin(window);
+}
+
+WorkProgress::~WorkProgress()
+{
+    if (m_bar && m_barWasHidden)
+        m_bar->hide();
+}
+
+int WorkProgress::setPaintInterval(int milliseconds)
+{
+    return std::exchange(paintInterval, milliseconds);
+}
+
+void WorkProgress::begin(QWidget* widget)
+{
+    m_closeRefusal = std::make_unique<CloseRefusal>(widget ? widget->window() : nullptr);
+    paintNow();
+}
+
+void WorkProgress::setTotal(int total)
+{
+    m_total = std::max(total, 0);
+    m_done = 0;
+    m_nextBarValue = 0;
+    if (m_bar) {
+        m_bar->setRange(0, m_total);
+        showOnBar();
+    }
+    paintNow();
+}
+
+void WorkProgress::showOnBar()
+{
+    // A finer step than a thousandth of the bar is no wider than a pixel, and the bar works out its look on every
+    // value it is given.
+    m_bar->setValue(m_total > 0 ? std::min(m_done, m_total) : 0);
+    m_nextBarValue = m_done + std::max(1, m_total / 1000);
+}
+
+void WorkProgress::paintNow()
+{
+    if (m_show)
+        m_show(m_done, m_total);
+    if (m_bar)
+        showOnBar();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sincePaint.start();
+}
