@@ -42,9 +42,9 @@ frmQXTJ_T8::frmQXTJ_T8(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_c
     m_ctx.window = this;
 
     m_toolStrip = new QWidget(this);
-    cmdOK = toolButton(QStringLiteral("保存 &S"), QStringLiteral("cmdOK"), m_toolStrip);
-    cmdDelete = toolButton(QStringLiteral("删除 &D"), QStringLiteral("cmdDelete"), m_toolStrip);
-    cmdClose = toolButton(QStringLiteral("退出 (&X)"), QStringLiteral("cmdClose"), m_toolStrip);
+    cmdOK = toolButton(QStringLiteral("保存(&S)"), QStringLiteral("cmdOK"), m_toolStrip);
+    cmdDelete = toolButton(QStringLiteral("删除(&D)"), QStringLiteral("cmdDelete"), m_toolStrip);
+    cmdClose = toolButton(QStringLiteral("退出(&X)"), QStringLiteral("cmdClose"), m_toolStrip);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
 

@@ -80,12 +80,12 @@ void frmImport::buildControls()
     txtFileName->setReadOnly(true);
     txtFileName->setToolTip(QStringLiteral("请按右侧的“浏览...”命令按钮选取文件名"));
     cmdBrowse = button("cmdBrowse", QStringLiteral("浏览..."), QStringLiteral("选择要导入的数据库文件名"));
-    cmdLoad = button("cmdLoad", QStringLiteral("载入 &L"), QStringLiteral("将数据记录显示在左边的列表框中"));
+    cmdLoad = button("cmdLoad", QStringLiteral("载入(&L)"), QStringLiteral("将数据记录显示在左边的列表框中"));
     cmdImport =
-        button("cmdImport", QStringLiteral("导入 &I"), QStringLiteral("把列表框中选中的数据记录存入当前系统数据库中"));
-    cmdSelAll = button("cmdSelAll", QStringLiteral("全选 &A"), QStringLiteral("选取列表框中所有记录"));
-    cmdUnSel = button("cmdUnSel", QStringLiteral("全请 &U"), QStringLiteral("反向选取所有记录"));
-    cmdClose = button("cmdClose", QStringLiteral("关闭 &X"), QString());
+        button("cmdImport", QStringLiteral("导入(&I)"), QStringLiteral("把列表框中选中的数据记录存入当前系统数据库中"));
+    cmdSelAll = button("cmdSelAll", QStringLiteral("全选(&A)"), QStringLiteral("选取列表框中所有记录"));
+    cmdUnSel = button("cmdUnSel", QStringLiteral("全请(&U)"), QStringLiteral("反向选取所有记录"));
+    cmdClose = button("cmdClose", QStringLiteral("关闭(&X)"), QString());
 
     lvw = new QTreeWidget(this);
     lvw->setObjectName(QStringLiteral("lvw"));

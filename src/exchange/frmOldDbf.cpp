@@ -115,11 +115,11 @@ void frmOldDbf::buildControls()
 
     cmdFile = new QPushButton(QStringLiteral("载入文件名"), this);
     cmdFile->setObjectName(QStringLiteral("cmdFile"));
-    cmdLoad = new QPushButton(QStringLiteral("载入数据 &L"), this);
+    cmdLoad = new QPushButton(QStringLiteral("载入数据(&L)"), this);
     cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
-    cmdImport = new QPushButton(QStringLiteral("导入数据 &I"), this);
+    cmdImport = new QPushButton(QStringLiteral("导入数据(&I)"), this);
     cmdImport->setObjectName(QStringLiteral("cmdImport"));
-    cmdExit = new QPushButton(QStringLiteral("退    出 &X"), this);
+    cmdExit = new QPushButton(QStringLiteral("退    出(&X)"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
 
     ProgressBar1 = new QProgressBar(this);

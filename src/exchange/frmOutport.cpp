@@ -82,11 +82,11 @@ void frmOutport::buildControls()
     cboYear->setEditable(false);
     Label4->setBuddy(cboYear);
 
-    cmdLoad = new QPushButton(QStringLiteral("载入 &L"), this);
+    cmdLoad = new QPushButton(QStringLiteral("载入(&L)"), this);
     cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
-    cmdSelAll = new QPushButton(QStringLiteral("全选 &A"), this);
+    cmdSelAll = new QPushButton(QStringLiteral("全选(&A)"), this);
     cmdSelAll->setObjectName(QStringLiteral("cmdSelAll"));
-    cmdUnSelAll = new QPushButton(QStringLiteral("全清 &U"), this);
+    cmdUnSelAll = new QPushButton(QStringLiteral("全清(&U)"), this);
     cmdUnSelAll->setObjectName(QStringLiteral("cmdUnSelAll"));
 
     lvw = new QTreeWidget(this);
@@ -120,9 +120,9 @@ void frmOutport::buildControls()
     lChkSaveMode->setStyleSheet(QStringLiteral("color: red;"));
     lChkSaveMode->setChecked(true);
 
-    cmdOK = new QPushButton(QStringLiteral("确定 &O"), this);
+    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("取消 &C"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     for (QPushButton* b : {cmdLoad, cmdSelAll, cmdUnSelAll, cmdBrowse, cmdOK, cmdCancel})
         b->setAutoDefault(false);

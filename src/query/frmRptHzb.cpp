@@ -70,13 +70,13 @@ void frmRptHzb::buildControls()
     locked.setColor(QPalette::Base, locked.color(QPalette::Button));
     txtUnit->setPalette(locked);
 
-    cmdLoad = new QPushButton(QStringLiteral("载入 &L"), this);
+    cmdLoad = new QPushButton(QStringLiteral("载入(&L)"), this);
     cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
     cmdLoad->setDefault(true);
-    cmdPrint = new QPushButton(QStringLiteral("打印 &P"), this);
+    cmdPrint = new QPushButton(QStringLiteral("打印(&P)"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrint->setAutoDefault(false);
-    cmdExit = new QPushButton(QStringLiteral("退出 &X"), this);
+    cmdExit = new QPushButton(QStringLiteral("退出(&X)"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setAutoDefault(false);
 
