@@ -91,6 +91,7 @@ private Q_SLOTS:
     void closingEmptiesTheScratchTable();
     void printedTableSavedAsPdf();
     void longReportRunsOverPages();
+    void fiveDigitNumbersStayOnOneLine();
     void pdfThatCannotBeWrittenIsReported();
     void pdfNameWithoutExtensionGetsOne();
     void databaseIsNeverThePdf();
@@ -299,6 +300,24 @@ void TestSummaryReport::longReportRunsOverPages()
     QCOMPARE(numbers.size(), 200);
     for (int i = 0; i < 200; ++i)
         QCOMPARE(numbers[i].toInt(), i + 1);
+}
+
+void TestSummaryReport::fiveDigitNumbersStayOnOneLine()
+{
+    QList<SummaryTableStore::Row> rows;
+    for (int n : {9999, 10000, 10001, 99999})
+        rows.append({n, QStringLiteral("第%1号项目").arg(n), QStringLiteral("1"), QStringLiteral("公益服务"), Unit,
+                     QStringLiteral("2026")});
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("numbers.pdf"));
+    QVERIFY(report::writePdf(frmRptHzb::summaryReport(rows), path));
+    const QStringList pages = pdfPages(path);
+    QCOMPARE(pages.size(), 1);
+    for (int n : {9999, 10000, 10001, 99999})
+        QVERIFY2(pages.first().contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s+第%1号项目").arg(n))),
+                 qPrintable(pages.first()));
+    // The window's list shows the number whole too.
+    QVERIFY(m_window->lvw->columnWidth(0) >= m_window->lvw->fontMetrics().horizontalAdvance(QStringLiteral("10000")) + 8);
 }
 
 void TestSummaryReport::pdfThatCannotBeWrittenIsReported()
