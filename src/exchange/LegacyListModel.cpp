@@ -110,8 +110,23 @@ QVariant LegacyListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    if (role == Qt::EditRole)
         return m_rows[index.row()].value(index.column());
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        // A memo cell of several lines shows as one line, its breaks as blanks, so that every row is one line
+        // tall; its tool tip holds the text as it stands.
+        const QString text = m_rows[index.row()].value(index.column());
+        const bool lines = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+        if (role == Qt::ToolTipRole)
+            return lines ? QVariant(text) : QVariant();
+        if (!lines)
+            return text;
+        QString flat = text;
+        flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        flat.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return flat;
+    }
     if (role == Qt::CheckStateRole && m_tickable && index.column() == 0)
         return m_ticks[index.row()] ? Qt::Checked : Qt::Unchecked;
     return {};

@@ -6,7 +6,7 @@
 
 // The rows of one list of the legacy import window: the texts of a dBASE table as the window lists them
 // (LegacyDbfSet::listText), column 0 the running number, and in a list that takes ticks a tick box in column 0 of
-// every row. The window renumbers, sorts and drops rows here; the import reads the texts back through rows(),
+// every row. A cell of several lines shows as one line, the whole text in its tool tip. The window renumbers, sorts and drops rows here; the import reads the texts back through rows(),
 // which shares them without copying.
 class LegacyListModel : public QAbstractTableModel
 {

@@ -8,6 +8,7 @@
 #include "exchange/BusyPointer.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportStore.h"
+#include "exchange/ProjectNumberColumn.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/files/AtomicFile.h"
 
@@ -94,7 +95,7 @@ void frmImport::buildControls()
     lvw->setSelectionMode(QAbstractItemView::SingleSelection);
     lvw->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvw->setHeaderLabels({QStringLiteral("项目编号"), QStringLiteral("项目名称")});
-    lvw->setColumnWidth(0, units::twipsX(this, 1300));
+    fitProjectNumberColumn(lvw, 0, 1300);
     lvw->setColumnWidth(1, units::twipsX(this, 7500));
     lvw->setMinimumSize(units::twipsX(this, 8400), units::twipsY(this, 3600));
 
