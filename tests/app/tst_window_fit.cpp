@@ -97,6 +97,8 @@ void verifyColumnHoldsItsTexts(QTreeView* list, int column)
 {
     QStyleOptionViewItem option;
     option.initFrom(list->viewport());
+    option.font = list->font(); // the list's own, not the application's
+    option.fontMetrics = list->fontMetrics();
     QVERIFY(list->model()->rowCount() > 0);
     for (int r = 0; r < list->model()->rowCount(); ++r) {
         const QModelIndex index = list->model()->index(r, column);
@@ -122,6 +124,43 @@ void screens()
     QTest::newRow("1280x800") << QStringLiteral("1280x800");
 }
 
+// The screens, each with the interface face and with a wider face standing for the windows' 宋体 (as a system
+// without the interface face would draw them).
+void screensAndFaces()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("face");
+    for (const char* screen : {"800x600", "1280x800"}) {
+        QTest::addRow("%s", screen) << QString::fromLatin1(screen) << QString();
+        QTest::addRow("%s DejaVu Sans", screen) << QString::fromLatin1(screen) << QStringLiteral("DejaVu Sans");
+    }
+}
+
+// Lets 宋体 stand for another face while it lives.
+class SongFace
+{
+public:
+    explicit SongFace(const QString& face)
+    {
+        if (face.isEmpty())
+            return;
+        m_before = QFont::substitutes(Song);
+        QFont::removeSubstitutions(Song);
+        QFont::insertSubstitution(Song, face);
+    }
+    ~SongFace()
+    {
+        if (m_before.isEmpty())
+            return;
+        QFont::removeSubstitutions(Song);
+        QFont::insertSubstitutions(Song, m_before);
+    }
+
+private:
+    const QString Song = QStringLiteral("宋体");
+    QStringList m_before;
+};
+
 } // namespace
 
 class TestWindowFit : public QObject
@@ -141,10 +180,12 @@ private Q_SLOTS:
     void init() { m_folder = std::make_unique<TestProgramFolder>(); }
     void cleanup() { m_folder.reset(); }
 
-    void exportListShowsWholeNumbers_data() { screens(); }
+    void exportListShowsWholeNumbers_data() { screensAndFaces(); }
     void exportListShowsWholeNumbers()
     {
         QFETCH(QString, screen);
+        QFETCH(QString, face);
+        const SongFace song(face);
         for (int i = 1; i <= 3; ++i)
             insertProject(QStringLiteral("20268888%1").arg(i), {{QStringLiteral("年度"), QStringLiteral("2026")},
                                                                 {QStringLiteral("中文名称"), QStringLiteral("项目%1").arg(i)}});
@@ -155,13 +196,15 @@ private Q_SLOTS:
         QCOMPARE(w.lvw->topLevelItemCount(), 3);
         w.lvw->topLevelItem(0)->setCheckState(0, Qt::Checked);
         verifyColumnHoldsItsTexts(w.lvw, 0);
-        keepPicture(&w, QStringLiteral("frmOutport-") + screen);
+        keepPicture(&w, QStringLiteral("frmOutport-") + screen + face);
     }
 
-    void importListShowsWholeNumbers_data() { screens(); }
+    void importListShowsWholeNumbers_data() { screensAndFaces(); }
     void importListShowsWholeNumbers()
     {
         QFETCH(QString, screen);
+        QFETCH(QString, face);
+        const SongFace song(face);
         frmImport w(m_folder->dialogs);
         showOn(&w, screenNamed(screen));
         // A row as the window lists a file's project: a tick box and the nine-character number.
@@ -170,7 +213,7 @@ private Q_SLOTS:
         w.lvw->addTopLevelItem(row);
         verifyColumnHoldsItsTexts(w.lvw, 0);
         QVERIFY(inWindow(w.lvw).right() <= w.width());
-        keepPicture(&w, QStringLiteral("frmImport-") + screen);
+        keepPicture(&w, QStringLiteral("frmImport-") + screen + face);
     }
 
     void contributorWindowShowsItsSheetsWhole_data() { screens(); }
@@ -239,7 +282,7 @@ private Q_SLOTS:
         w.cboYear->setCurrentIndex(w.cboYear->findText(QStringLiteral("2026")));
         w.cmdLoad->click();
         QVERIFY(w.cmdPrint->isEnabled());
-        QStringList inView;
+        QStringList inView, inNarrowView;
         int previewWidth = 0;
         whenModal([&](QWidget* modal) {
             auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
@@ -250,18 +293,30 @@ private Q_SLOTS:
             QTest::qWaitForWindowExposed(preview);
             previewWidth = preview->frameGeometry().width();
             auto* toolbar = preview->findChild<QToolBar*>();
-            for (QAction* a : toolbar->actions()) {
-                QWidget* button = toolbar->widgetForAction(a);
-                if (button && button->isVisible() && toolbar->rect().contains(button->geometry()))
-                    inView.append(a->text());
-            }
+            const auto shown = [toolbar] {
+                QStringList texts;
+                for (QAction* a : toolbar->actions()) {
+                    QWidget* button = toolbar->widgetForAction(a);
+                    if (button && button->isVisible() && toolbar->rect().contains(button->geometry()))
+                        texts.append(a->text());
+                }
+                return texts;
+            };
+            inView = shown();
             keepPicture(preview, QStringLiteral("ReportPreview-") + screen);
+            // Made narrower by the user (or opened so by a wider face), the view commands go behind "»" first.
+            preview->resize(360, preview->height());
+            QCoreApplication::processEvents();
+            for (const QString& text : shown())
+                inNarrowView.append(text);
             preview->reject();
         });
         w.cmdPrint->click();
         QVERIFY2(inView.contains(QStringLiteral("打印")), qPrintable(inView.join(u'|')));
         QVERIFY2(inView.contains(QStringLiteral("另存为 PDF")), qPrintable(inView.join(u'|')));
         QVERIFY(previewWidth <= screenNamed(screen)->availableGeometry().width());
+        QVERIFY2(inNarrowView.contains(QStringLiteral("打印")), qPrintable(inNarrowView.join(u'|')));
+        QVERIFY2(inNarrowView.contains(QStringLiteral("另存为 PDF")), qPrintable(inNarrowView.join(u'|')));
     }
 
     void legacyListsShowOneLinePerRow_data() { screens(); }
