@@ -72,8 +72,9 @@ protected:
 
 // The Chinese face names the windows and the documents' fonts ask for. Without the substitution fontconfig picks
 // a generic face for an unknown name (a serif one for the Song faces) and draws the Chinese from a fallback.
-const char16_t* const ChineseFaceNames[] = {u"宋体", u"新宋体", u"SimSun", u"NSimSun", u"黑体", u"SimHei", u"楷体",
-                                            u"楷体_GB2312", u"KaiTi", u"KaiTi_GB2312", u"仿宋", u"仿宋_GB2312",
+const char16_t* const ChineseFaceNames[] = {u"宋体",     u"新宋体",          u"SimSun",   u"NSimSun",
+                                            u"黑体",     u"SimHei",          u"楷体",     u"楷体_GB2312",
+                                            u"KaiTi",    u"KaiTi_GB2312",    u"仿宋",     u"仿宋_GB2312",
                                             u"FangSong", u"FangSong_GB2312", u"微软雅黑", u"Microsoft YaHei"};
 
 void installInterfaceFace(QApplication& app)

@@ -2,11 +2,11 @@
 
 #include "contributors/SheetInputs.h"
 
-#include <QStyleOptionViewItem>
-#include <QStyle>
-#include <QScrollBar>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace {
 
@@ -124,7 +124,7 @@ void RecordList::setHeightForRows(int twips, int rows)
     item.features = QStyleOptionViewItem::HasDisplay;
     item.text = QStringLiteral("国9");
     const int row = style()->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), this).height();
-    const int needed = header()->sizeHint().height() + rows * row + horizontalScrollBar()->sizeHint().height() +
-                       2 * frameWidth();
+    const int needed =
+        header()->sizeHint().height() + rows * row + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth();
     setFixedHeight(std::max(SheetInputs::px(twips), needed));
 }

@@ -13,9 +13,8 @@ namespace SheetInputs {
 
 void setMinimumLines(QPlainTextEdit* box, int lines)
 {
-    const int scrollBar = box->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
-                              ? box->horizontalScrollBar()->sizeHint().height()
-                              : 0;
+    const int scrollBar =
+        box->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? box->horizontalScrollBar()->sizeHint().height() : 0;
     const int margins = int(2 * box->document()->documentMargin()) + 2 * box->frameWidth();
     box->setMinimumHeight(lines * box->fontMetrics().lineSpacing() + margins + scrollBar);
 }

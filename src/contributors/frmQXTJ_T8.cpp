@@ -112,8 +112,8 @@ void frmQXTJ_T8::fitToScreen()
     // The designed size, grown to what the largest page needs in the fonts in use, within the screen's room
     // (the pages scroll where the screen is smaller).
     QSize page;
-    for (QWidget* p : {static_cast<QWidget*>(m_contributors), static_cast<QWidget*>(m_sheet1),
-                       static_cast<QWidget*>(m_sheet2)})
+    for (QWidget* p :
+         {static_cast<QWidget*>(m_contributors), static_cast<QWidget*>(m_sheet1), static_cast<QWidget*>(m_sheet2)})
         page = page.expandedTo(p->minimumSizeHint());
     const QSize tabs = SSTab1->size() - SSTab1->currentWidget()->size();
     const QSize needed(page.width() + std::max(0, tabs.width()),
@@ -123,8 +123,10 @@ void frmQXTJ_T8::fitToScreen()
     setFixedSize(QSize(px(11880), px(8295)).expandedTo(needed).expandedTo(QSize(m_minimumWidth, 0)).boundedTo(room));
     const QRect screenRoom = screen()->availableGeometry();
     const QRect placed = frameGeometry();
-    move(std::clamp(placed.x(), screenRoom.left(), std::max(screenRoom.left(), screenRoom.right() + 1 - placed.width())),
-         std::clamp(placed.y(), screenRoom.top(), std::max(screenRoom.top(), screenRoom.bottom() + 1 - placed.height())));
+    move(
+        std::clamp(placed.x(), screenRoom.left(), std::max(screenRoom.left(), screenRoom.right() + 1 - placed.width())),
+        std::clamp(placed.y(), screenRoom.top(),
+                   std::max(screenRoom.top(), screenRoom.bottom() + 1 - placed.height())));
 }
 
 void frmQXTJ_T8::resizeEvent(QResizeEvent* event)

@@ -8,7 +8,7 @@
 #include "exchange/BusyPointer.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportStore.h"
-#include "exchange/ProjectNumberColumn.h"
+#include "exchange/ListColumns.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/files/AtomicFile.h"
 
@@ -95,7 +95,7 @@ void frmImport::buildControls()
     lvw->setSelectionMode(QAbstractItemView::SingleSelection);
     lvw->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvw->setHeaderLabels({QStringLiteral("项目编号"), QStringLiteral("项目名称")});
-    fitProjectNumberColumn(lvw, 0, 1300);
+    fitColumn(lvw, 0, 1300, QStringLiteral("888888888"), true);
     lvw->setColumnWidth(1, units::twipsX(this, 7500));
     lvw->setMinimumSize(units::twipsX(this, 8400), units::twipsY(this, 3600));
 

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "exchange/LegacyDbfSet.h"
 #include "exchange/LegacyListModel.h"
+#include "exchange/ListColumns.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QApplication>
@@ -314,7 +315,7 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index, std::optiona
     QStringList headers{QStringLiteral("序号")};
     headers += table->fieldNames;
     m_models[index]->setTable(headers, std::move(rows));
-    list->setColumnWidth(0, tw(this, 600));
+    fitColumn(list, 0, 600, QString(QString::number(count).size(), u'8'), index == 0);
     for (int k = 1; k < headers.size(); ++k)
         list->setColumnWidth(k, tw(this, 1000));
     if (index == 0 && m_sortColumn >= 0)

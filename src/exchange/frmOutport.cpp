@@ -8,8 +8,8 @@
 #include "db/Database.h"
 #include "exchange/BusyPointer.h"
 #include "exchange/ExchangeFile.h"
+#include "exchange/ListColumns.h"
 #include "exchange/OutportStore.h"
-#include "exchange/ProjectNumberColumn.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/files/AtomicFile.h"
 
@@ -97,7 +97,7 @@ void frmOutport::buildControls()
     lvw->setSelectionMode(QAbstractItemView::SingleSelection);
     lvw->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvw->setHeaderLabels({QStringLiteral("项目编号"), QStringLiteral("项目名称")});
-    fitProjectNumberColumn(lvw, 0, 1300);
+    fitColumn(lvw, 0, 1300, QStringLiteral("888888888"), true);
     lvw->setColumnWidth(1, units::twipsX(this, 6980));
     lvw->header()->setSectionsClickable(true);
     lvw->setMinimumSize(units::twipsX(this, 9500), units::twipsY(this, 3000));

@@ -1,7 +1,7 @@
 // Windows that fit what they hold, on an 800×600 and a 1280×800 screen, in the one interface face: the exchange
 // lists show whole project numbers, the contributor window whole labels, four-row lists and three-line opinion
-// boxes, the report preview keeps 打印 and 另存为 PDF in view, the legacy lists one line per row. Every window
-// draws in the interface face and writes its accelerators one way.
+// boxes, the report preview keeps 打印 and 另存为 PDF in view, the legacy lists one line per row and whole running
+// numbers. Every window draws in the interface face and writes its accelerators one way.
 //
 // VELK_SCREENSHOT_DIR names a folder to keep a picture of each window on each screen in.
 
@@ -103,8 +103,10 @@ void verifyColumnHoldsItsTexts(QTreeView* list, int column)
     for (int r = 0; r < list->model()->rowCount(); ++r) {
         const QModelIndex index = list->model()->index(r, column);
         const int wanted = list->itemDelegateForIndex(index)->sizeHint(option, index).width();
-        QVERIFY2(list->columnWidth(column) >= wanted,
-                 qPrintable(QStringLiteral("%1: %2 < %3").arg(index.data().toString()).arg(list->columnWidth(column)).arg(wanted)));
+        QVERIFY2(
+            list->columnWidth(column) >= wanted,
+            qPrintable(
+                QStringLiteral("%1: %2 < %3").arg(index.data().toString()).arg(list->columnWidth(column)).arg(wanted)));
     }
 }
 
@@ -112,9 +114,11 @@ void verifyColumnHoldsItsTexts(QTreeView* list, int column)
 void verifyShowsRows(QTreeView* list, int rows)
 {
     const int height = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
-    QVERIFY2(list->viewport()->height() >= rows * height,
-             qPrintable(QStringLiteral("%1: viewport %2 < %3 rows of %4")
-                            .arg(list->objectName()).arg(list->viewport()->height()).arg(rows).arg(height)));
+    QVERIFY2(list->viewport()->height() >= rows * height, qPrintable(QStringLiteral("%1: viewport %2 < %3 rows of %4")
+                                                                         .arg(list->objectName())
+                                                                         .arg(list->viewport()->height())
+                                                                         .arg(rows)
+                                                                         .arg(height)));
 }
 
 void screens()
@@ -187,8 +191,9 @@ private Q_SLOTS:
         QFETCH(QString, face);
         const SongFace song(face);
         for (int i = 1; i <= 3; ++i)
-            insertProject(QStringLiteral("20268888%1").arg(i), {{QStringLiteral("年度"), QStringLiteral("2026")},
-                                                                {QStringLiteral("中文名称"), QStringLiteral("项目%1").arg(i)}});
+            insertProject(QStringLiteral("20268888%1").arg(i),
+                          {{QStringLiteral("年度"), QStringLiteral("2026")},
+                           {QStringLiteral("中文名称"), QStringLiteral("项目%1").arg(i)}});
         frmOutport w(m_folder->dialogs);
         showOn(&w, screenNamed(screen));
         w.cboYear->setCurrentIndex(w.cboYear->findText(QStringLiteral("2026")));
@@ -244,8 +249,12 @@ private Q_SLOTS:
                 const QSize wanted = label->minimumSizeHint();
                 QVERIFY2(label->width() >= wanted.width() && label->height() >= wanted.height(),
                          qPrintable(QStringLiteral("tab %1 label %2: %3x%4 < %5x%6")
-                                        .arg(tab).arg(label->text()).arg(label->width()).arg(label->height())
-                                        .arg(wanted.width()).arg(wanted.height())));
+                                        .arg(tab)
+                                        .arg(label->text())
+                                        .arg(label->width())
+                                        .arg(label->height())
+                                        .arg(wanted.width())
+                                        .arg(wanted.height())));
             }
             for (QTreeWidget* list : page->findChildren<QTreeWidget*>())
                 verifyShowsRows(list, 4);
@@ -257,9 +266,8 @@ private Q_SLOTS:
         }
         // 主要贡献 is one label of four lines, shown whole beside a box of as many lines.
         const auto labels = w.findChildren<QLabel*>();
-        const auto contribution = std::find_if(labels.begin(), labels.end(), [](QLabel* l) {
-            return l->text() == QStringLiteral("主\n要\n贡\n献");
-        });
+        const auto contribution = std::find_if(labels.begin(), labels.end(),
+                                               [](QLabel* l) { return l->text() == QStringLiteral("主\n要\n贡\n献"); });
         QVERIFY(contribution != labels.end());
         QVERIFY((*contribution)->height() >= 4 * (*contribution)->fontMetrics().lineSpacing());
         auto* contributionBox = w.findChild<QWidget*>(QStringLiteral("rtbGX1"));
@@ -350,6 +358,7 @@ private Q_SLOTS:
         QCOMPARE(cell.data(Qt::ToolTipRole).toString(), memo);
         QVERIFY(list->sizeHintForRow(0) < 2 * list->fontMetrics().lineSpacing());
         verifyShowsRows(list, 8);
+        verifyColumnHoldsItsTexts(list, 0); // 序号 with its tick box, two digits here
         keepPicture(&w, QStringLiteral("frmOldDbf-") + screen);
     }
 
@@ -373,8 +382,9 @@ private Q_SLOTS:
             widgets.append(window.get());
             for (QWidget* w : std::as_const(widgets)) {
                 const QString family = QFontInfo(w->font()).family();
-                QVERIFY2(family == UiConventions::interfaceFamily(),
-                         qPrintable(name + u' ' + w->metaObject()->className() + u' ' + w->objectName() + u' ' + family));
+                QVERIFY2(
+                    family == UiConventions::interfaceFamily(),
+                    qPrintable(name + u' ' + w->metaObject()->className() + u' ' + w->objectName() + u' ' + family));
                 QString text;
                 if (auto* b = qobject_cast<QAbstractButton*>(w))
                     text = b->text();

@@ -317,7 +317,8 @@ void TestSummaryReport::fiveDigitNumbersStayOnOneLine()
         QVERIFY2(pages.first().contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s+第%1号项目").arg(n))),
                  qPrintable(pages.first()));
     // The window's list shows the number whole too.
-    QVERIFY(m_window->lvw->columnWidth(0) >= m_window->lvw->fontMetrics().horizontalAdvance(QStringLiteral("10000")) + 8);
+    QVERIFY(m_window->lvw->columnWidth(0) >=
+            m_window->lvw->fontMetrics().horizontalAdvance(QStringLiteral("10000")) + 8);
 }
 
 void TestSummaryReport::pdfThatCannotBeWrittenIsReported()

@@ -28,7 +28,8 @@ QByteArray hex4(uint value)
 // the blocks stay true; a sequential range that holds a renamed radical becomes an array.
 QByteArray renamed(const QByteArray& cmap, const QHash<char16_t, char16_t>& names, bool* changed)
 {
-    static const QRegularExpression sequential(QStringLiteral("^<([0-9A-Fa-f]{4})> <([0-9A-Fa-f]{4})> <([0-9A-Fa-f]{4})>$"));
+    static const QRegularExpression sequential(
+        QStringLiteral("^<([0-9A-Fa-f]{4})> <([0-9A-Fa-f]{4})> <([0-9A-Fa-f]{4})>$"));
     static const QRegularExpression array(QStringLiteral("^<([0-9A-Fa-f]{4})> <([0-9A-Fa-f]{4})> \\[(.*)\\]$"));
     static const QRegularExpression entry(QStringLiteral("<([0-9A-Fa-f]{4})>"));
     const auto name = [&names](uint code) { return uint(names.value(char16_t(code), char16_t(code))); };
@@ -120,12 +121,11 @@ QByteArray withNamedRadicals(const QByteArray& pdf, const QHash<char16_t, char16
         return pdf;
     bool ok = false;
     const qsizetype xrefAt = pdf.mid(startxrefAt + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
-    if (!ok || xrefAt <= 0 || xrefAt >= startxrefAt || !pdf.mid(xrefAt).startsWith("xref"))
+    if (!ok || xrefAt <= 0 || xrefAt >= startxrefAt || !QByteArrayView(pdf).sliced(xrefAt).startsWith("xref"))
         return pdf;
     const qsizetype headerEnd = pdf.indexOf('\n', pdf.indexOf('\n', xrefAt) + 1);
-    const QList<QByteArray> section = pdf.mid(pdf.indexOf('\n', xrefAt) + 1, headerEnd - pdf.indexOf('\n', xrefAt) - 1)
-                                          .trimmed()
-                                          .split(' ');
+    const QList<QByteArray> section =
+        pdf.mid(pdf.indexOf('\n', xrefAt) + 1, headerEnd - pdf.indexOf('\n', xrefAt) - 1).trimmed().split(' ');
     if (section.size() != 2 || section[0] != "0")
         return pdf;
     const int count = section[1].toInt(&ok);
@@ -150,7 +150,7 @@ QByteArray withNamedRadicals(const QByteArray& pdf, const QHash<char16_t, char16
             return pdf;
         const qsizetype at = offsets[object];
         const QByteArray head = QByteArray::number(object) + " 0 obj\n<< /Length ";
-        if (!pdf.mid(at).startsWith(head))
+        if (at <= 0 || at >= xrefAt || !QByteArrayView(pdf).sliced(at).startsWith(head))
             return pdf;
         const qsizetype lengthAt = at + head.size();
         const qsizetype lengthEnd = pdf.indexOf(" >>\nstream\n", lengthAt);
@@ -161,8 +161,7 @@ QByteArray withNamedRadicals(const QByteArray& pdf, const QHash<char16_t, char16
         bool changed = false;
         const QByteArray cmap = renamed(pdf.mid(dataAt, length), names, &changed);
         if (changed)
-            edits.append({lengthAt, dataAt + length,
-                          QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap});
+            edits.append({lengthAt, dataAt + length, QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap});
     }
     if (edits.isEmpty())
         return pdf;

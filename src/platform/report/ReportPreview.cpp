@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLayout>
-#include <QScreen>
-#include <QShowEvent>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
 

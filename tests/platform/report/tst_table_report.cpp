@@ -170,13 +170,13 @@ void TestTableReport::textLayerHoldsIdeographsNotRadicals()
                  {QStringLiteral("成果类别"), 2000, Qt::AlignLeft}};
     // Names holding the characters whose radicals share their glyphs (目 自 用 页 among them), and a run of
     // neighbouring radicals' ideographs (一 丨 丶 丿 乙 亅) that could form a sequential range in the map.
-    const QStringList names{QStringLiteral("自动气象站观测资料质量控制系统"),
-                            QStringLiteral("用户服务网页与手机应用"),
+    const QStringList names{QStringLiteral("自动气象站观测资料质量控制系统"), QStringLiteral("用户服务网页与手机应用"),
                             QStringLiteral("一丨丶丿乙亅二人儿入八冂目自用页"),
                             QStringLiteral("风云卫星火山灰监测与大气成分反演"),
                             QStringLiteral("长江流域面雨量预报方法研究")};
     for (int i = 0; i < names.size(); ++i)
-        r.rows.append({QString::number(10000 + i), names[i], QString::number(i % 3 + 1), QStringLiteral("业务技术开发")});
+        r.rows.append(
+            {QString::number(10000 + i), names[i], QString::number(i % 3 + 1), QStringLiteral("业务技术开发")});
     const QString path = m_dir.filePath(QStringLiteral("search.pdf"));
     QVERIFY(report::writePdf(r, path));
 
@@ -227,7 +227,8 @@ void TestTableReport::radicalsInTheTextLayerAreRenamed()
             return QString();
         f.close();
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
         p.waitForFinished(60000);
         *errors = QString::fromUtf8(p.readAllStandardError());
         return QString::fromUtf8(p.readAllStandardOutput());
