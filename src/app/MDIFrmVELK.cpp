@@ -137,7 +137,7 @@ void MDIFrmVELK::createMenus()
     bar->setObjectName(QStringLiteral("MenuBar"));
     QMenu* m;
 
-    m = addMenu(bar, this, mnuVelk, "mnuVelk", QStringLiteral("&F 数据处理"));
+    m = addMenu(bar, this, mnuVelk, "mnuVelk", QStringLiteral("数据处理(&F)"));
     addItem(this, m, mnuVelk_DJ, "mnuVelk_DJ", QStringLiteral("数据编辑"));
     m->addSeparator();
     addItem(this, m, mnuPrintDoc, "mnuPrintDoc", QStringLiteral("打印推荐书(空表)"));
@@ -148,7 +148,7 @@ void MDIFrmVELK::createMenus()
     addItem(this, m, mnuVelkExit, "mnuVelkExit", QStringLiteral("退出"));
     mnuVelkExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
 
-    m = addMenu(bar, this, mnuQxps, "mnuQxps", QStringLiteral("&E 成果评审"));
+    m = addMenu(bar, this, mnuQxps, "mnuQxps", QStringLiteral("成果评审(&E)"));
     hideItem(mnuQxps);
     addItem(this, m, mnuQxps_ZJ, "mnuQxps_ZJ", QStringLiteral("专家信息"));
     addItem(this, m, mnuQxps_PW, "mnuQxps_PW", QStringLiteral("评委组成"))->setEnabled(false);
@@ -158,7 +158,7 @@ void MDIFrmVELK::createMenus()
     addItem(this, m, mnuQxps_CX, "mnuQxps_CX", QStringLiteral("查询"))->setEnabled(false);
     addItem(this, m, mnuQxps_TJ, "mnuQxps_TJ", QStringLiteral("统计"))->setEnabled(false);
 
-    m = addMenu(bar, this, mnuConvert, "mnuConvert", QStringLiteral("&C 文件转换"));
+    m = addMenu(bar, this, mnuConvert, "mnuConvert", QStringLiteral("文件转换(&C)"));
     addItem(this, m, mnuConvertWord, "mnuConvertWord", QStringLiteral("推荐书记录—>Word文档"));
     hideItem(m->addSeparator());
     addItem(this, m, mnuPrintBrief, "mnuPrintBrief", QStringLiteral("项目简表—>Word文档"));
@@ -166,14 +166,14 @@ void MDIFrmVELK::createMenus()
     m->addSeparator();
     addItem(this, m, mnuWordToDbs, "mnuWordToDbs", QStringLiteral("Word文档—>数据库记录"));
 
-    m = addMenu(bar, this, mnuRpt, "mnuRpt", QStringLiteral("&P 查询统计"));
+    m = addMenu(bar, this, mnuRpt, "mnuRpt", QStringLiteral("查询统计(&P)"));
     addItem(this, m, mnuRptQuery, "mnuRptQuery", QStringLiteral("数据查询"));
     m->addSeparator();
     addItem(this, m, mnuRptHzb, "mnuRptHzb", QStringLiteral("成果奖励项目汇总表"));
     m->addSeparator();
     addItem(this, m, mnuCheckAll, "mnuCheckAll", QStringLiteral("形式审查"));
 
-    m = addMenu(bar, this, mnuQxxp, "mnuQxxp", QStringLiteral("&S 选票统计"));
+    m = addMenu(bar, this, mnuQxxp, "mnuQxxp", QStringLiteral("选票统计(&S)"));
     hideItem(mnuQxxp);
     mnuQxxp->menuAction()->setEnabled(false);
     addItem(this, m, mnuQxxp_Setup, "mnuQxxp_Setup", QStringLiteral("条件设置"));
@@ -184,14 +184,14 @@ void MDIFrmVELK::createMenus()
     addItem(this, m, mnuQxxp12, "mnuQxxp12", QStringLiteral("一二等奖项目选票"));
     addItem(this, m, mnuQxxp122, "mnuQxxp122", QStringLiteral("统计一二等奖项目"));
 
-    m = addMenu(bar, this, mnuInOut, "mnuInOut", QStringLiteral("&D 导入导出"));
+    m = addMenu(bar, this, mnuInOut, "mnuInOut", QStringLiteral("导入导出(&D)"));
     addItem(this, m, mnuVelk_BakData, "mnuVelk_BakData", QStringLiteral("数据导出"));
     m->addSeparator();
     addItem(this, m, mnuVelk_GetData, "mnuVelk_GetData", QStringLiteral("数据导入"));
     m->addSeparator();
     addItem(this, m, mnuConvertOldDbf, "mnuConvertOldDbf", QStringLiteral("导入旧数据库数据"));
 
-    m = addMenu(bar, this, mnuSysMaintenance, "mnuSysMaintenance", QStringLiteral("&T 系统维护"));
+    m = addMenu(bar, this, mnuSysMaintenance, "mnuSysMaintenance", QStringLiteral("系统维护(&T)"));
     hideItem(mnuSysMaintenance);
     addItem(this, m, mnuSysMaintQxKind, "mnuSysMaintQxKind", QStringLiteral("成果类别库"));
     addItem(this, m, mnuSysMaintSrc, "mnuSysMaintSrc", QStringLiteral("任务来源库"));
@@ -202,7 +202,7 @@ void MDIFrmVELK::createMenus()
     addItem(this, m, mnuSysMaintNation, "mnuSysMaintNation", QStringLiteral("民族"));
     addItem(this, m, mnuSysMaintParty, "mnuSysMaintParty", QStringLiteral("政治面貌"));
 
-    m = addMenu(bar, this, mnuSysOption, "mnuSysOption", QStringLiteral("&O 系统选项"));
+    m = addMenu(bar, this, mnuSysOption, "mnuSysOption", QStringLiteral("系统选项(&O)"));
     addItem(this, m, mnuSysPwdChk, "mnuSysPwdChk", QStringLiteral("口令校验"));
     addItem(this, m, mnuSysModifyPwd, "mnuSysModifyPwd", QStringLiteral("修改口令"));
     m->addSeparator();
@@ -214,7 +214,7 @@ void MDIFrmVELK::createMenus()
     m->addSeparator();
     addItem(this, m, mnuSysInit, "mnuSysInit", QStringLiteral("系统初始化"));
 
-    m = addMenu(bar, this, mnuCheck, "mnuCheck", QStringLiteral("&T 形式审查"));
+    m = addMenu(bar, this, mnuCheck, "mnuCheck", QStringLiteral("形式审查(&T)"));
     hideItem(mnuCheck);
     addItem(this, m, mnuCheckMan, "mnuCheckMan", QStringLiteral("查询完成人"));
     addItem(this, m, mnuCheckUnit, "mnuCheckUnit", QStringLiteral("查询完成单位"));
@@ -222,7 +222,7 @@ void MDIFrmVELK::createMenus()
     addItem(this, m, mnuCheckKeyWord, "mnuCheckKeyWord", QStringLiteral("查询主题词"));
     addItem(this, m, mnuCheckContent, "mnuCheckContent", QStringLiteral("查询附件目录"));
 
-    m = addMenu(bar, this, mnuVelkHelp, "mnuVelkHelp", QStringLiteral("&H 帮助 "));
+    m = addMenu(bar, this, mnuVelkHelp, "mnuVelkHelp", QStringLiteral("帮助(&H)"));
     addItem(this, m, mnuVelkHelp_Content, "mnuVelkHelp_Content", QStringLiteral("帮助内容"));
     m->addSeparator();
     addItem(this, m, mnuVelkHelp_About, "mnuVelkHelp_About", QStringLiteral("关于..."));

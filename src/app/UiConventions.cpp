@@ -1,6 +1,7 @@
 #include "app/UiConventions.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -69,9 +70,31 @@ protected:
     }
 };
 
+// The Chinese face names the windows and the documents' fonts ask for. Without the substitution fontconfig picks
+// a generic face for an unknown name (a serif one for the Song faces) and draws the Chinese from a fallback.
+const char16_t* const ChineseFaceNames[] = {u"宋体",     u"新宋体",          u"SimSun",   u"NSimSun",
+                                            u"黑体",     u"SimHei",          u"楷体",     u"楷体_GB2312",
+                                            u"KaiTi",    u"KaiTi_GB2312",    u"仿宋",     u"仿宋_GB2312",
+                                            u"FangSong", u"FangSong_GB2312", u"微软雅黑", u"Microsoft YaHei"};
+
+void installInterfaceFace(QApplication& app)
+{
+    const QString family = UiConventions::interfaceFamily();
+    for (const char16_t* name : ChineseFaceNames)
+        QFont::insertSubstitution(QString::fromUtf16(name), family);
+    QFont font = QApplication::font();
+    font.setFamilies({family});
+    app.setFont(font);
+}
+
 } // namespace
 
 namespace UiConventions {
+
+QString interfaceFamily()
+{
+    return QStringLiteral("WenQuanYi Micro Hei");
+}
 
 void install(QApplication& app)
 {
@@ -83,6 +106,7 @@ void install(QApplication& app)
     else
         delete translator; // without the package the dialogs stay in English; the program itself still runs
     app.installEventFilter(new OneLineRules(&app));
+    installInterfaceFace(app);
 }
 
 } // namespace UiConventions

@@ -56,9 +56,9 @@ frmSetUnit::frmSetUnit(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_d
     txtUnitName = new QLineEdit(this);
     txtUnitName->setObjectName(QStringLiteral("txtUnitName"));
     txtUnitName->setEnabled(false);
-    cmdOK = new QPushButton(QStringLiteral("确定 &O"), this);
+    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("取消 &C"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* grid = new QGridLayout;

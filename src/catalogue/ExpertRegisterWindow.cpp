@@ -69,12 +69,12 @@ void frmSpecialist::buildUi()
         b->setAutoDefault(false);
         return b;
     };
-    cmdAdd = button("cmdAdd", QStringLiteral("添加 &A"));
-    cmdEdit = button("cmdEdit", QStringLiteral("修改 &E"));
-    cmdDelete = button("cmdDelete", QStringLiteral("删除 &D"));
-    cmdSave = button("cmdSave", QStringLiteral("保存 &S"));
-    cmdCancel = button("cmdCancel", QStringLiteral("取消 &C"));
-    cmdExit = button("cmdExit", QStringLiteral("关闭 &X"));
+    cmdAdd = button("cmdAdd", QStringLiteral("添加(&A)"));
+    cmdEdit = button("cmdEdit", QStringLiteral("修改(&E)"));
+    cmdDelete = button("cmdDelete", QStringLiteral("删除(&D)"));
+    cmdSave = button("cmdSave", QStringLiteral("保存(&S)"));
+    cmdCancel = button("cmdCancel", QStringLiteral("取消(&C)"));
+    cmdExit = button("cmdExit", QStringLiteral("关闭(&X)"));
 
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));

@@ -186,9 +186,9 @@ frmQuery::frmQuery(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialo
     freeLayout->addWidget(txtExpress, 1);
     SSTab1->addTab(freePage, QStringLiteral("自定义方式查询"));
 
-    cmdOK = named(new QPushButton(QStringLiteral("确定 &O"), this), "cmdOK");
+    cmdOK = named(new QPushButton(QStringLiteral("确定(&O)"), this), "cmdOK");
     cmdOK->setDefault(true);
-    cmdCancel = named(new QPushButton(QStringLiteral("取消 &C"), this), "cmdCancel");
+    cmdCancel = named(new QPushButton(QStringLiteral("取消(&C)"), this), "cmdCancel");
     cmdCancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

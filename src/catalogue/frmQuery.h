@@ -11,7 +11,7 @@ class QPushButton;
 class QTabWidget;
 
 // The catalogue's query-condition dialog (caption "查询"). Its conditions tab joins the ticked rows with AND; its
-// free-expression tab builds comparisons one at a time into an editable expression. On "确定 &O" it leaves the
+// free-expression tab builds comparisons one at a time into an editable expression. On "确定(&O)" it leaves the
 // condition, in the form QueryConditionCompiler reads, in MyGlobal::QueryCondition and sets QueryConfirmed; a typed
 // expression is compiled and tried on 申报书 first, and a refused one keeps the dialog open.
 class frmQuery : public QDialog

@@ -153,16 +153,16 @@ void frmVELK::buildControls()
     auto* yearLayout = new QHBoxLayout(yearFrame);
     yearLayout->addWidget(cboYear);
 
-    cmdLoad = button(QStringLiteral("载入&L"), "cmdLoad");
-    cmdQuery = button(QStringLiteral("查询&Q"), "cmdQuery");
-    cmdAdd = button(QStringLiteral("添加&A"), "cmdAdd");
-    cmdEdit = button(QStringLiteral("修改&E"), "cmdEdit");
-    cmdDelete = button(QStringLiteral("删除&D"), "cmdDelete");
-    cmdOK = button(QStringLiteral("确定&O"), "cmdOK");
+    cmdLoad = button(QStringLiteral("载入(&L)"), "cmdLoad");
+    cmdQuery = button(QStringLiteral("查询(&Q)"), "cmdQuery");
+    cmdAdd = button(QStringLiteral("添加(&A)"), "cmdAdd");
+    cmdEdit = button(QStringLiteral("修改(&E)"), "cmdEdit");
+    cmdDelete = button(QStringLiteral("删除(&D)"), "cmdDelete");
+    cmdOK = button(QStringLiteral("确定(&O)"), "cmdOK");
     cmdOK->setDefault(true);
-    cmdCancel = button(QStringLiteral("取消&C"), "cmdCancel");
-    cmdClose = button(QStringLiteral("退出 &X"), "cmdClose");
-    cmdNext = button(QStringLiteral("继续... (&N)"), "cmdNext");
+    cmdCancel = button(QStringLiteral("取消(&C)"), "cmdCancel");
+    cmdClose = button(QStringLiteral("退出(&X)"), "cmdClose");
+    cmdNext = button(QStringLiteral("继续(&N)..."), "cmdNext");
 
     txtQxID = new QLineEdit(this);
     txtQxID->setObjectName(QStringLiteral("txtQxID"));
@@ -227,18 +227,18 @@ void frmVELK::buildControls()
         QObject::connect(a, &QAction::triggered, target, &QPushButton::click);
         return a;
     };
-    mnuFile = m_menuBar->addMenu(QStringLiteral("&F 文件"));
+    mnuFile = m_menuBar->addMenu(QStringLiteral("文件(&F)"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFileLoad = item(mnuFile, QStringLiteral("载入"), "mnuFileLoad", cmdLoad);
     mnuFileLoad->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     mnuFile->addSeparator();
     mnuFileExit = item(mnuFile, QStringLiteral("退出"), "mnuFileExit", cmdClose);
-    mnuEdit = m_menuBar->addMenu(QStringLiteral("&E 编辑"));
+    mnuEdit = m_menuBar->addMenu(QStringLiteral("编辑(&E)"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
     mnuEditAdd = item(mnuEdit, QStringLiteral("添加"), "mnuEditAdd", cmdAdd);
     mnuEditModify = item(mnuEdit, QStringLiteral("修改"), "mnuEditModify", cmdEdit);
     mnuEditDelete = item(mnuEdit, QStringLiteral("删除"), "mnuEditDelete", cmdDelete);
-    mnuQuery = m_menuBar->addMenu(QStringLiteral("&Q 查询"));
+    mnuQuery = m_menuBar->addMenu(QStringLiteral("查询(&Q)"));
     mnuQuery->setObjectName(QStringLiteral("mnuQuery"));
     mnuQueryFilter = item(mnuQuery, QStringLiteral("查询"), "mnuQueryFilter", cmdQuery);
 
@@ -868,7 +868,7 @@ bool frmVELK::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (watched == txtEname && event->type() == QEvent::KeyPress) {
-        // The English-name box has two lines, but Enter belongs to the default button "确定&O", as in the
+        // The English-name box has two lines, but Enter belongs to the default button "确定(&O)", as in the
         // one-line boxes; a line break would only end up inside the stored name.
         const auto* key = static_cast<QKeyEvent*>(event);
         const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
@@ -897,7 +897,7 @@ bool frmVELK::eventFilter(QObject* watched, QEvent* event)
 
 void frmVELK::keyPressEvent(QKeyEvent* event)
 {
-    // Esc does not close the catalogue: it has no cancel button, and closing is "退出 &X" or the close box.
+    // Esc does not close the catalogue: it has no cancel button, and closing is "退出(&X)" or the close box.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;

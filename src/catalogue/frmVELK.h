@@ -42,8 +42,8 @@ public:
     // was a hand-off to the editor, so that the caller sees one modal run from opening to closing.
     int exec() override;
 
-    // The editor that "继续... (&N)" and a double click on the list open: frmQXTJ unless replaced (tests put a
-    // stand-in here). Without one, "继续... (&N)" stays disabled and a double click does nothing.
+    // The editor that "继续(&N)..." and a double click on the list open: frmQXTJ unless replaced (tests put a
+    // stand-in here). Without one, "继续(&N)..." stays disabled and a double click does nothing.
     void setEditorFactory(WindowFactory factory);
     // The review-score window of the hidden "评审情况(&C)..." button: frmPScore unless replaced; without one, the
     // button reports that the module is not installed.

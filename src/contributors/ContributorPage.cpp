@@ -194,7 +194,7 @@ void ContributorPage::buildLayout()
     for (int c : {1, 3, 5, 7})
         grid->setColumnStretch(c, 1);
 
-    lvw1->setFixedHeight(px(1815));
+    lvw1->setHeightForRows(1815, 4);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
     page->addWidget(sheet, 1);

@@ -1,7 +1,12 @@
 #include "contributors/RecordList.h"
 
+#include "contributors/SheetInputs.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace {
 
@@ -108,4 +113,18 @@ void RecordList::keyPressEvent(QKeyEvent* event)
         after->setSelected(true);
         Q_EMIT rowChosen(indexOfTopLevelItem(after));
     }
+}
+
+void RecordList::setHeightForRows(int twips, int rows)
+{
+    QStyleOptionViewItem item;
+    item.initFrom(viewport());
+    item.font = font();
+    item.fontMetrics = fontMetrics();
+    item.features = QStyleOptionViewItem::HasDisplay;
+    item.text = QStringLiteral("国9");
+    const int row = style()->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), this).height();
+    const int needed =
+        header()->sizeHint().height() + rows * row + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth();
+    setFixedHeight(std::max(SheetInputs::px(twips), needed));
 }

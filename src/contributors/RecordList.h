@@ -35,6 +35,9 @@ public:
     int findRow(int column, const QString& text) const;
     // Writes 1, 2, 3 ... into the first column in list order.
     void renumber();
+    // Fixes the list's height at `twips`, or taller where its font needs more to show `rows` whole rows under
+    // the header and above a horizontal scroll bar.
+    void setHeightForRows(int twips, int rows);
 
 Q_SIGNALS:
     void rowChosen(int row);

@@ -29,6 +29,7 @@ QPlainTextEdit* commentBox(const QString& name, QWidget* parent)
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t->setLineWrapMode(QPlainTextEdit::NoWrap);
+    setMinimumLines(t, 3);
     return t;
 }
 
@@ -129,7 +130,7 @@ void ReviewSheet1Page::buildLayout()
     item.setColor(QPalette::Text, Qt::white);
     txtItemName2->setPalette(item);
 
-    lvw2->setFixedHeight(px(1095));
+    lvw2->setHeightForRows(1095, 4);
     auto* notes = new QGridLayout;
     notes->addWidget(Label57, 0, 0, Qt::AlignTop);
     notes->addWidget(Label58, 0, 1);

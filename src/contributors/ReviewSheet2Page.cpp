@@ -22,6 +22,7 @@ QPlainTextEdit* commentBox(const QString& name, QWidget* parent)
 {
     auto* t = named(new QPlainTextEdit(parent), name);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setMinimumLines(t, 3);
     return t;
 }
 
@@ -93,7 +94,7 @@ void ReviewSheet2Page::buildLayout()
     item.setColor(QPalette::Text, palette().color(QPalette::Window));
     txtItemName3->setPalette(item);
 
-    lvw3->setFixedHeight(px(1095));
+    lvw3->setHeightForRows(1095, 4);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
     page->setSpacing(2);

@@ -4,9 +4,20 @@
 #include "units/YearMonthEdit.h"
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextDocument>
 
 namespace SheetInputs {
+
+void setMinimumLines(QPlainTextEdit* box, int lines)
+{
+    const int scrollBar =
+        box->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? box->horizontalScrollBar()->sizeHint().height() : 0;
+    const int margins = int(2 * box->document()->documentMargin()) + 2 * box->frameWidth();
+    box->setMinimumHeight(lines * box->fontMetrics().lineSpacing() + margins + scrollBar);
+}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QComboBox;
+class QPlainTextEdit;
 class YearMonthEdit;
 
 // Helpers shared by the three sheets of the contributor window.
@@ -24,6 +25,9 @@ template <class W> W* named(W* widget, const QString& name)
     widget->setObjectName(name);
     return widget;
 }
+
+// The box is never lower than `lines` lines of its font (with its scroll bar, where it has one).
+void setMinimumLines(QPlainTextEdit* box, int lines);
 
 // A stored value as text: Null as empty text.
 QString text(const QVariant& stored);

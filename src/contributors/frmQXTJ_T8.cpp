@@ -9,6 +9,8 @@
 
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -31,6 +33,17 @@ QPushButton* toolButton(const QString& text, const QString& name, QWidget* paren
     return b;
 }
 
+// A page inside a scroll area: the page keeps the room its labels, lists and boxes need, and a screen too small
+// for the whole page scrolls it instead of squeezing it.
+QScrollArea* scrolling(QWidget* page)
+{
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
 } // namespace
 
 frmQXTJ_T8::frmQXTJ_T8(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_ctx(dialogs)
@@ -42,9 +55,9 @@ frmQXTJ_T8::frmQXTJ_T8(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_c
     m_ctx.window = this;
 
     m_toolStrip = new QWidget(this);
-    cmdOK = toolButton(QStringLiteral("保存 &S"), QStringLiteral("cmdOK"), m_toolStrip);
-    cmdDelete = toolButton(QStringLiteral("删除 &D"), QStringLiteral("cmdDelete"), m_toolStrip);
-    cmdClose = toolButton(QStringLiteral("退出 (&X)"), QStringLiteral("cmdClose"), m_toolStrip);
+    cmdOK = toolButton(QStringLiteral("保存(&S)"), QStringLiteral("cmdOK"), m_toolStrip);
+    cmdDelete = toolButton(QStringLiteral("删除(&D)"), QStringLiteral("cmdDelete"), m_toolStrip);
+    cmdClose = toolButton(QStringLiteral("退出(&X)"), QStringLiteral("cmdClose"), m_toolStrip);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
 
@@ -54,9 +67,9 @@ frmQXTJ_T8::frmQXTJ_T8(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_c
     m_contributors = new ContributorPage(m_ctx, SSTab1);
     m_sheet1 = new ReviewSheet1Page(m_ctx, SSTab1);
     m_sheet2 = new ReviewSheet2Page(m_ctx, SSTab1);
-    SSTab1->addTab(m_contributors, QStringLiteral("主要完成人情况表"));
-    SSTab1->addTab(m_sheet1, QStringLiteral("审查表(适用于局机关工作人员)"));
-    SSTab1->addTab(m_sheet2, QStringLiteral("审查表(适用于基层厅局领导干部)"));
+    SSTab1->addTab(scrolling(m_contributors), QStringLiteral("主要完成人情况表"));
+    SSTab1->addTab(scrolling(m_sheet1), QStringLiteral("审查表(适用于局机关工作人员)"));
+    SSTab1->addTab(scrolling(m_sheet2), QStringLiteral("审查表(适用于基层厅局领导干部)"));
 
     buildLayout();
     connect(cmdOK, &QPushButton::clicked, this, &frmQXTJ_T8::save);
@@ -85,12 +98,44 @@ void frmQXTJ_T8::buildLayout()
     setFixedSize(px(11880), px(8295));
 }
 
+void frmQXTJ_T8::showEvent(QShowEvent* event)
+{
+    if (!m_fitted) {
+        m_fitted = true;
+        fitToScreen();
+    }
+    QDialog::showEvent(event);
+}
+
+void frmQXTJ_T8::fitToScreen()
+{
+    // The designed size, grown to what the largest page needs in the fonts in use, within the screen's room
+    // (the pages scroll where the screen is smaller).
+    QSize page;
+    for (QWidget* p :
+         {static_cast<QWidget*>(m_contributors), static_cast<QWidget*>(m_sheet1), static_cast<QWidget*>(m_sheet2)})
+        page = page.expandedTo(p->minimumSizeHint());
+    const QSize tabs = SSTab1->size() - SSTab1->currentWidget()->size();
+    const QSize needed(page.width() + std::max(0, tabs.width()),
+                       m_toolStrip->height() + page.height() + std::max(0, tabs.height()));
+    const QSize room = screen()->availableGeometry().size() - (frameGeometry().size() - size());
+    m_minimumWidth = std::min(px(12000), room.width());
+    setFixedSize(QSize(px(11880), px(8295)).expandedTo(needed).expandedTo(QSize(m_minimumWidth, 0)).boundedTo(room));
+    const QRect screenRoom = screen()->availableGeometry();
+    const QRect placed = frameGeometry();
+    move(
+        std::clamp(placed.x(), screenRoom.left(), std::max(screenRoom.left(), screenRoom.right() + 1 - placed.width())),
+        std::clamp(placed.y(), screenRoom.top(),
+                   std::max(screenRoom.top(), screenRoom.bottom() + 1 - placed.height())));
+}
+
 void frmQXTJ_T8::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    // The window is at least 12000 twips wide; 退出 keeps 50 twips from its right edge.
-    if (width() < px(12000))
-        setFixedSize(px(12000), height());
+    // The window is at least 12000 twips wide (less only on a screen that has not the room); 退出 keeps 50 twips
+    // from its right edge.
+    if (width() < m_minimumWidth)
+        setFixedSize(m_minimumWidth, height());
     cmdClose->move(width() - cmdClose->width() - px(50), cmdClose->y());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contributors/ContributorWindowContext.h"
+#include "contributors/SheetInputs.h"
 
 #include <QDialog>
 
@@ -33,9 +34,11 @@ public Q_SLOTS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildLayout();
+    void fitToScreen();
     void load();
     void InitLists();
     // Saves the sheet of a tab; true when it was written, which clears DataChanged.
@@ -50,6 +53,8 @@ private:
     ContributorWindowContext m_ctx;
     int m_activeTab = 0;
     bool m_revertingTab = false;
+    bool m_fitted = false;
+    int m_minimumWidth = SheetInputs::px(12000);
 
     QWidget* m_toolStrip;
     QPushButton* cmdOK;

@@ -100,7 +100,7 @@ void frmQXTJ::buildWindow()
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* menuBar = new QMenuBar(this);
-    mnuFile = menuBar->addMenu(QStringLiteral("&F 文件"));
+    mnuFile = menuBar->addMenu(QStringLiteral("文件(&F)"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFileSave = mnuFile->addAction(QStringLiteral("保存"));
     mnuFileSave->setObjectName(QStringLiteral("mnuFileSave"));
@@ -108,7 +108,7 @@ void frmQXTJ::buildWindow()
     mnuFile->addSeparator();
     mnuFileExit = mnuFile->addAction(QStringLiteral("关闭"));
     mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
-    mnuHelp = menuBar->addMenu(QStringLiteral("&H 帮助"));
+    mnuHelp = menuBar->addMenu(QStringLiteral("帮助(&H)"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelpHelp = mnuHelp->addAction(QStringLiteral("帮助"));
     mnuHelpHelp->setObjectName(QStringLiteral("mnuHelpHelp"));

@@ -75,9 +75,9 @@ void frmQXTJ_T3::buildWindow()
 
     Toolbar1 = new QToolBar;
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    cmdSave = new QPushButton(QStringLiteral("保存 (&S)"));
+    cmdSave = new QPushButton(QStringLiteral("保存(&S)"));
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdClose = new QPushButton(QStringLiteral("退出 (&X)"));
+    cmdClose = new QPushButton(QStringLiteral("退出(&X)"));
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     Toolbar1->addWidget(cmdSave);
     Toolbar1->addWidget(cmdClose);

@@ -123,8 +123,23 @@ QVariant LegacyListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    if (role == Qt::EditRole)
         return text(index.row(), index.column());
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        // A memo cell of several lines shows as one line, its breaks as blanks, so that every row is one line
+        // tall; its tool tip holds the text as it stands.
+        const QString cell = text(index.row(), index.column());
+        const bool lines = cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'));
+        if (role == Qt::ToolTipRole)
+            return lines ? QVariant(cell) : QVariant();
+        if (!lines)
+            return cell;
+        QString flat = cell;
+        flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        flat.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return flat;
+    }
     if (role == Qt::CheckStateRole && m_tickable && index.column() == 0)
         return m_ticks[index.row()] ? Qt::Checked : Qt::Unchecked;
     return {};

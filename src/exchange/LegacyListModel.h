@@ -9,10 +9,10 @@
 
 // The rows of one list of the legacy import window: the texts of a dBASE table (LegacyDbfSet::Table), shown as
 // the window lists them (LegacyDbfSet::listText), column 0 the running number, and in a list that takes ticks a
-// tick box in column 0 of every row. The window renumbers, sorts and drops rows here; the import reads the texts
-// back through rows(), which shares them without copying. The texts of memo fields are not held: their cells in
-// rows() are empty, and text() and the view read them from the memo file (memos()) by the row's record
-// (records()) when they are shown.
+// tick box in column 0 of every row. A cell of several lines shows as one line, the whole text in its tool tip.
+// The window renumbers, sorts and drops rows here; the import reads the texts back through rows(), which shares
+// them without copying. The texts of memo fields are not held: their cells in rows() are empty, and text() and
+// the view read them from the memo file (memos()) by the row's record (records()) when they are shown.
 class LegacyListModel : public QAbstractTableModel
 {
     Q_OBJECT

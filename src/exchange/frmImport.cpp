@@ -8,6 +8,7 @@
 #include "db/DatabaseFile.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportStore.h"
+#include "exchange/ListColumns.h"
 #include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/WorkProgress.h"
@@ -82,12 +83,12 @@ void frmImport::buildControls()
     txtFileName->setReadOnly(true);
     txtFileName->setToolTip(QStringLiteral("请按右侧的“浏览...”命令按钮选取文件名"));
     cmdBrowse = button("cmdBrowse", QStringLiteral("浏览..."), QStringLiteral("选择要导入的数据库文件名"));
-    cmdLoad = button("cmdLoad", QStringLiteral("载入 &L"), QStringLiteral("将数据记录显示在左边的列表框中"));
+    cmdLoad = button("cmdLoad", QStringLiteral("载入(&L)"), QStringLiteral("将数据记录显示在左边的列表框中"));
     cmdImport =
-        button("cmdImport", QStringLiteral("导入 &I"), QStringLiteral("把列表框中选中的数据记录存入当前系统数据库中"));
-    cmdSelAll = button("cmdSelAll", QStringLiteral("全选 &A"), QStringLiteral("选取列表框中所有记录"));
-    cmdUnSel = button("cmdUnSel", QStringLiteral("全请 &U"), QStringLiteral("反向选取所有记录"));
-    cmdClose = button("cmdClose", QStringLiteral("关闭 &X"), QString());
+        button("cmdImport", QStringLiteral("导入(&I)"), QStringLiteral("把列表框中选中的数据记录存入当前系统数据库中"));
+    cmdSelAll = button("cmdSelAll", QStringLiteral("全选(&A)"), QStringLiteral("选取列表框中所有记录"));
+    cmdUnSel = button("cmdUnSel", QStringLiteral("全请(&U)"), QStringLiteral("反向选取所有记录"));
+    cmdClose = button("cmdClose", QStringLiteral("关闭(&X)"), QString());
 
     lvw = new QTreeWidget(this);
     lvw->setObjectName(QStringLiteral("lvw"));
@@ -96,7 +97,7 @@ void frmImport::buildControls()
     lvw->setSelectionMode(QAbstractItemView::SingleSelection);
     lvw->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvw->setHeaderLabels({QStringLiteral("项目编号"), QStringLiteral("项目名称")});
-    lvw->setColumnWidth(0, units::twipsX(this, 1300));
+    fitColumn(lvw, 0, 1300, QStringLiteral("888888888"), true);
     lvw->setColumnWidth(1, units::twipsX(this, 7500));
     lvw->setMinimumSize(units::twipsX(this, 8400), units::twipsY(this, 3600));
 

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "exchange/LegacyDbfSet.h"
 #include "exchange/LegacyListModel.h"
+#include "exchange/ListColumns.h"
 #include "platform/dbase/HeldFile.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/WorkProgress.h"
@@ -118,11 +119,11 @@ void frmOldDbf::buildControls()
 
     cmdFile = new QPushButton(QStringLiteral("载入文件名"), this);
     cmdFile->setObjectName(QStringLiteral("cmdFile"));
-    cmdLoad = new QPushButton(QStringLiteral("载入数据 &L"), this);
+    cmdLoad = new QPushButton(QStringLiteral("载入数据(&L)"), this);
     cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
-    cmdImport = new QPushButton(QStringLiteral("导入数据 &I"), this);
+    cmdImport = new QPushButton(QStringLiteral("导入数据(&I)"), this);
     cmdImport->setObjectName(QStringLiteral("cmdImport"));
-    cmdExit = new QPushButton(QStringLiteral("退    出 &X"), this);
+    cmdExit = new QPushButton(QStringLiteral("退    出(&X)"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
 
     ProgressBar1 = new QProgressBar(this);
@@ -309,7 +310,7 @@ void frmOldDbf::LoadDbfIntoList(const QString& fileName, int index, std::optiona
     QStringList headers{QStringLiteral("序号")};
     headers += table->fieldNames;
     m_models[index]->setTable(headers, std::move(table->rows), table->memos);
-    list->setColumnWidth(0, tw(this, 600));
+    fitColumn(list, 0, 600, QString(QString::number(count).size(), u'8'), index == 0);
     for (int k = 1; k < headers.size(); ++k)
         list->setColumnWidth(k, tw(this, 1000));
     if (index == 0 && m_sortColumn >= 0)

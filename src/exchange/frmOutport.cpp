@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "exchange/ExchangeFile.h"
+#include "exchange/ListColumns.h"
 #include "exchange/OutportStore.h"
 #include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
@@ -84,11 +85,11 @@ void frmOutport::buildControls()
     cboYear->setEditable(false);
     Label4->setBuddy(cboYear);
 
-    cmdLoad = new QPushButton(QStringLiteral("载入 &L"), this);
+    cmdLoad = new QPushButton(QStringLiteral("载入(&L)"), this);
     cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
-    cmdSelAll = new QPushButton(QStringLiteral("全选 &A"), this);
+    cmdSelAll = new QPushButton(QStringLiteral("全选(&A)"), this);
     cmdSelAll->setObjectName(QStringLiteral("cmdSelAll"));
-    cmdUnSelAll = new QPushButton(QStringLiteral("全清 &U"), this);
+    cmdUnSelAll = new QPushButton(QStringLiteral("全清(&U)"), this);
     cmdUnSelAll->setObjectName(QStringLiteral("cmdUnSelAll"));
 
     lvw = new QTreeWidget(this);
@@ -98,7 +99,7 @@ void frmOutport::buildControls()
     lvw->setSelectionMode(QAbstractItemView::SingleSelection);
     lvw->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvw->setHeaderLabels({QStringLiteral("项目编号"), QStringLiteral("项目名称")});
-    lvw->setColumnWidth(0, units::twipsX(this, 1300));
+    fitColumn(lvw, 0, 1300, QStringLiteral("888888888"), true);
     lvw->setColumnWidth(1, units::twipsX(this, 6980));
     lvw->header()->setSectionsClickable(true);
     lvw->setMinimumSize(units::twipsX(this, 9500), units::twipsY(this, 3000));
@@ -122,9 +123,9 @@ void frmOutport::buildControls()
     lChkSaveMode->setStyleSheet(QStringLiteral("color: red;"));
     lChkSaveMode->setChecked(true);
 
-    cmdOK = new QPushButton(QStringLiteral("确定 &O"), this);
+    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("取消 &C"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     for (QPushButton* b : {cmdLoad, cmdSelAll, cmdUnSelAll, cmdBrowse, cmdOK, cmdCancel})
         b->setAutoDefault(false);

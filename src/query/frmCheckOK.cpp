@@ -83,7 +83,7 @@ void frmCheckOK::buildControls()
     cboYear->setEditable(true);
     cboYear->setInsertPolicy(QComboBox::NoInsert);
     lblYear->setBuddy(cboYear);
-    cmdLoad = button(QStringLiteral("载  入 &L"), "cmdLoad", this);
+    cmdLoad = button(QStringLiteral("载  入(&L)"), "cmdLoad", this);
 
     lvw = new QTreeWidget(this);
     lvw->setObjectName(QStringLiteral("lvw"));
@@ -114,7 +114,7 @@ void frmCheckOK::buildControls()
 
     cmdChkMan = button(QStringLiteral("查询完成人"), "cmdChkMan", this);
     cmdChkKeyword = button(QStringLiteral("查询主题词"), "cmdChkKeyword", this);
-    cmdExit = button(QStringLiteral("退 出 &X"), "cmdExit", this);
+    cmdExit = button(QStringLiteral("退 出(&X)"), "cmdExit", this);
     cmdChkContent = button(QStringLiteral("查询附件目录"), "cmdChkContent", this);
     txtAddition = new QLineEdit(this);
     txtAddition->setObjectName(QStringLiteral("txtAddition"));

@@ -83,9 +83,9 @@ void frmQueryMain::buildControls()
 {
     Toolbar1 = named(new QToolBar(this), "Toolbar1");
     Toolbar1->setMovable(false);
-    cmdQuery = button(Toolbar1, "cmdQuery", QStringLiteral("查询 &Q"));
-    cmdSave = button(Toolbar1, "cmdSave", QStringLiteral("保存查询结果 &S"));
-    cmdExit = button(Toolbar1, "cmdExit", QStringLiteral("退出 &X"));
+    cmdQuery = button(Toolbar1, "cmdQuery", QStringLiteral("查询(&Q)"));
+    cmdSave = button(Toolbar1, "cmdSave", QStringLiteral("保存查询结果(&S)"));
+    cmdExit = button(Toolbar1, "cmdExit", QStringLiteral("退出(&X)"));
     for (QPushButton* b : {cmdQuery, cmdSave, cmdExit})
         Toolbar1->addWidget(b);
 
@@ -110,8 +110,8 @@ void frmQueryMain::buildControls()
     cmdRight = button(frame, "cmdRight", QStringLiteral(")"));
     cmdAND = button(frame, "cmdAND", QStringLiteral("AND"));
     cmdOR = button(frame, "cmdOR", QStringLiteral("OR"));
-    cmdAdd = button(frame, "cmdAdd", QStringLiteral("加入 &A"), QStringLiteral("将比较关系式加入到下表中"));
-    cmdErase = button(frame, "cmdErase", QStringLiteral("清除 &D"), QStringLiteral("清除下面查询表达式中的值"));
+    cmdAdd = button(frame, "cmdAdd", QStringLiteral("加入(&A)"), QStringLiteral("将比较关系式加入到下表中"));
+    cmdErase = button(frame, "cmdErase", QStringLiteral("清除(&D)"), QStringLiteral("清除下面查询表达式中的值"));
     Label4 = named(new QLabel(QStringLiteral("查询表达式："), frame), "Label4");
     txtExpress = named(new QPlainTextEdit(frame), "txtExpress");
     txtExpress->setLineWrapMode(QPlainTextEdit::NoWrap);

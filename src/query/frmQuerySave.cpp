@@ -90,8 +90,8 @@ frmQuerySave::frmQuerySave(Dialogs& dialogs, QWidget* parent) : QDialog(parent),
     for (int i = 0; i < 4; ++i)
         OptMode[i] = named(new QRadioButton(modes[i], frame), QStringLiteral("OptMode_%1").arg(i));
     cmdExcel = button(frame, "cmdExcel", QStringLiteral("预览..."));
-    cmdOK = button(this, "cmdOK", QStringLiteral("确定 &O"));
-    cmdExit = button(this, "cmdExit", QStringLiteral("取消 &C"));
+    cmdOK = button(this, "cmdOK", QStringLiteral("确定(&O)"));
+    cmdExit = button(this, "cmdExit", QStringLiteral("取消(&C)"));
 
     auto* moves = new QVBoxLayout;
     moves->addStretch();

@@ -27,14 +27,15 @@ namespace {
 const QString Caption = QStringLiteral("OstrelHalvor成果奖励项目汇总表");
 const QString PrintFailure = QStringLiteral("打印时错误");
 
-// The list's columns and the printed table's: header, width in twips, alignment.
+// The list's columns and the printed table's: header, width in twips, alignment. 序号 holds five digits on one line
+// (a report of 10,000 projects and more).
 struct ColumnSpec
 {
     const char16_t* title;
     int width;
     Qt::Alignment alignment;
 };
-const ColumnSpec Columns[] = {{u"序号", 600, Qt::AlignHCenter},
+const ColumnSpec Columns[] = {{u"序号", 900, Qt::AlignHCenter},
                               {u"项目名称", 5200, Qt::AlignLeft},
                               {u"推荐等级", 1000, Qt::AlignHCenter},
                               {u"成果类别", 2000, Qt::AlignLeft}};
@@ -72,13 +73,13 @@ void frmRptHzb::buildControls()
     locked.setColor(QPalette::Base, locked.color(QPalette::Button));
     txtUnit->setPalette(locked);
 
-    cmdLoad = new QPushButton(QStringLiteral("载入 &L"), this);
+    cmdLoad = new QPushButton(QStringLiteral("载入(&L)"), this);
     cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
     cmdLoad->setDefault(true);
-    cmdPrint = new QPushButton(QStringLiteral("打印 &P"), this);
+    cmdPrint = new QPushButton(QStringLiteral("打印(&P)"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrint->setAutoDefault(false);
-    cmdExit = new QPushButton(QStringLiteral("退出 &X"), this);
+    cmdExit = new QPushButton(QStringLiteral("退出(&X)"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setAutoDefault(false);
 

@@ -173,12 +173,12 @@ void RankedPicker::buildControls()
     lvw->viewport()->installEventFilter(this);
     lvw->installEventFilter(this);
 
-    cmdAdd = button(this, "cmdAdd", QStringLiteral("加入 &A"));
-    cmdEdit = button(this, "cmdEdit", QStringLiteral("修改 &E"));
-    cmdDelete = button(this, "cmdDelete", QStringLiteral("删除 &D"));
+    cmdAdd = button(this, "cmdAdd", QStringLiteral("加入(&A)"));
+    cmdEdit = button(this, "cmdEdit", QStringLiteral("修改(&E)"));
+    cmdDelete = button(this, "cmdDelete", QStringLiteral("删除(&D)"));
     cmdOK = button(this, "cmdOK", QStringLiteral("确定"));
     cmdCancel = button(this, "cmdCancel", QStringLiteral("取消"));
-    cmdExit = button(this, "cmdExit", QStringLiteral("退出 &X"));
+    cmdExit = button(this, "cmdExit", QStringLiteral("退出(&X)"));
 
     auto* inputs = new QGridLayout;
     inputs->addWidget(lblIndex, 0, 0);

@@ -74,7 +74,7 @@ void frmQXTJ_T11::buildControls()
     cmdDelete = button("cmdDelete", QStringLiteral("删除"));
     cmdOK = button("cmdOK", QStringLiteral("确定"));
     cmdCancel = button("cmdCancel", QStringLiteral("取消"));
-    cmdClose = button("cmdClose", QStringLiteral("退出 &X"));
+    cmdClose = button("cmdClose", QStringLiteral("退出(&X)"));
     for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdOK, cmdCancel})
         bar->addWidget(b);
     bar->addStretch();

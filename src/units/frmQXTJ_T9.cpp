@@ -66,13 +66,13 @@ void frmQXTJ_T9::buildControls()
 {
     Toolbar1 = new QWidget(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    cmdOK = new QPushButton(QStringLiteral("保存 &S"), Toolbar1);
+    cmdOK = new QPushButton(QStringLiteral("保存(&S)"), Toolbar1);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdDelete = new QPushButton(QStringLiteral("删除 &D"), Toolbar1);
+    cmdDelete = new QPushButton(QStringLiteral("删除(&D)"), Toolbar1);
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
     cmdDelete->setVisible(false);
     cmdDelete->setEnabled(false);
-    cmdClose = new QPushButton(QStringLiteral("退出 &X"), Toolbar1);
+    cmdClose = new QPushButton(QStringLiteral("退出(&X)"), Toolbar1);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     for (QPushButton* b : {cmdOK, cmdDelete, cmdClose})
         b->setAutoDefault(false);

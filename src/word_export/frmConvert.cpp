@@ -80,12 +80,12 @@ void frmConvert::buildControls()
     kinds->addWidget(OptKind[0]);
     kinds->addWidget(OptKind[1]);
 
-    cmdLoad = new QPushButton(QStringLiteral("载入 &L"), this);
+    cmdLoad = new QPushButton(QStringLiteral("载入(&L)"), this);
     cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
-    cmdConvert = new QPushButton(QStringLiteral("转换 &C"), this);
+    cmdConvert = new QPushButton(QStringLiteral("转换(&C)"), this);
     cmdConvert->setObjectName(QStringLiteral("cmdConvert"));
     cmdConvert->setEnabled(false);
-    cmdExit = new QPushButton(QStringLiteral("关闭 &X"), this);
+    cmdExit = new QPushButton(QStringLiteral("关闭(&X)"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     for (QPushButton* b : {cmdLoad, cmdConvert, cmdExit})
         b->setAutoDefault(false);

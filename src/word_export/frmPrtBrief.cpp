@@ -97,9 +97,9 @@ void frmPrtBrief::buildControls()
 
     cmdFont = new QPushButton(QStringLiteral("字体(&F)"), this);
     cmdFont->setObjectName(QStringLiteral("cmdFont"));
-    cmdCheckAll = new QPushButton(QStringLiteral("全选 &A"), this);
+    cmdCheckAll = new QPushButton(QStringLiteral("全选(&A)"), this);
     cmdCheckAll->setObjectName(QStringLiteral("cmdCheckAll"));
-    cmdCheckClear = new QPushButton(QStringLiteral("全清 &C"), this);
+    cmdCheckClear = new QPushButton(QStringLiteral("全清(&C)"), this);
     cmdCheckClear->setObjectName(QStringLiteral("cmdCheckClear"));
     cmdExit = new QPushButton(QStringLiteral("关闭(&X)"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));

@@ -40,9 +40,9 @@ frmPrtTable::frmPrtTable(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m
     kinds->addWidget(OptKind[0]);
     kinds->addWidget(OptKind[1]);
 
-    cmdOK = new QPushButton(QStringLiteral("确定 &O"), this);
+    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("取消 &C"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdOK->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);

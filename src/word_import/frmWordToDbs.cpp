@@ -109,7 +109,7 @@ void frmWordToDbs::buildControls()
     txtFile->setToolTip(QStringLiteral("word文档文件名，请通过右侧“浏览”按钮选择！"));
     txtFile->setMinimumWidth(360);
     lblFile->setBuddy(txtFile);
-    cmdBrowse = new QPushButton(QStringLiteral("浏览&B"), this);
+    cmdBrowse = new QPushButton(QStringLiteral("浏览(&B)"), this);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     cmdBrowse->setToolTip(QStringLiteral("打开“打开文件”对话框以便选择文件"));
 
@@ -124,10 +124,10 @@ void frmWordToDbs::buildControls()
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setMaximum(13);
 
-    cmdConvert = new QPushButton(QStringLiteral("转换&C"), this);
+    cmdConvert = new QPushButton(QStringLiteral("转换(&C)"), this);
     cmdConvert->setObjectName(QStringLiteral("cmdConvert"));
     cmdConvert->setDefault(true);
-    cmdExit = new QPushButton(QStringLiteral("关闭&X"), this);
+    cmdExit = new QPushButton(QStringLiteral("关闭(&X)"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setAutoDefault(false);
     cmdBrowse->setAutoDefault(false);

@@ -194,56 +194,56 @@ void TestMainWindow::menuItems_data()
     auto row = [](const char* name, const char* text, bool visible, bool enabled, const char* shortcut = "") {
         QTest::newRow(name) << QString::fromUtf8(text) << QString::fromLatin1(shortcut) << visible << enabled;
     };
-    row("mnuVelk", "&F 数据处理", true, true);
+    row("mnuVelk", "数据处理(&F)", true, true);
     row("mnuVelk_DJ", "数据编辑", true, true);
     row("mnuPrintDoc", "打印推荐书(空表)", true, true);
     row("mnuVelk_TJ", "统计", false, false);
     row("mnuVelkExit", "退出", true, true, "Ctrl+X");
     // A hidden action never counts as enabled, so that no shortcut reaches it.
-    row("mnuQxps", "&E 成果评审", false, false);
+    row("mnuQxps", "成果评审(&E)", false, false);
     row("mnuQxps_ZJ", "专家信息", true, true);
     row("mnuQxps_PW", "评委组成", true, false);
     row("mnuQxps_PS", "项目评审", true, true);
     row("mnuQxps_CX", "查询", true, false);
     row("mnuQxps_TJ", "统计", true, false);
-    row("mnuConvert", "&C 文件转换", true, true);
+    row("mnuConvert", "文件转换(&C)", true, true);
     row("mnuConvertWord", "推荐书记录—>Word文档", true, true);
     row("mnuPrintBrief", "项目简表—>Word文档", false, false);
     row("mnuWordToDbs", "Word文档—>数据库记录", true, true);
-    row("mnuRpt", "&P 查询统计", true, true);
+    row("mnuRpt", "查询统计(&P)", true, true);
     row("mnuRptQuery", "数据查询", true, true);
     row("mnuRptHzb", "成果奖励项目汇总表", true, true);
     row("mnuCheckAll", "形式审查", true, true);
-    row("mnuQxxp", "&S 选票统计", false, false);
+    row("mnuQxxp", "选票统计(&S)", false, false);
     row("mnuQxxp_Setup", "条件设置", true, true);
     row("mnuQxxp_LR", "录入小组选票", true, true);
     row("mnuQxxp_TJ", "统计小组选票", true, true);
     row("mnuQxxp12", "一二等奖项目选票", true, true);
     row("mnuQxxp122", "统计一二等奖项目", true, true);
-    row("mnuInOut", "&D 导入导出", true, true);
+    row("mnuInOut", "导入导出(&D)", true, true);
     row("mnuVelk_BakData", "数据导出", true, true);
     row("mnuVelk_GetData", "数据导入", true, true);
     row("mnuConvertOldDbf", "导入旧数据库数据", true, true);
-    row("mnuSysMaintenance", "&T 系统维护", false, false);
+    row("mnuSysMaintenance", "系统维护(&T)", false, false);
     row("mnuSysMaintQxKind", "成果类别库", true, true);
     row("mnuSysMaintSrc", "任务来源库", true, true);
     row("mnuSysMaintZW", "职务", true, true);
     row("mnuSysMaintZC", "职称", true, true);
     row("mnuSysMaintNation", "民族", true, true);
     row("mnuSysMaintParty", "政治面貌", true, true);
-    row("mnuSysOption", "&O 系统选项", true, true);
+    row("mnuSysOption", "系统选项(&O)", true, true);
     row("mnuSysPwdChk", "口令校验", true, true);
     row("mnuSysModifyPwd", "修改口令", true, false);
     row("mnuSysCommentor", "修订评审专家库", false, false);
     row("mnuSysUnit", "修订单位代码库", true, true);
     row("mnuSetUnit", "设置用户单位信息", true, true);
     row("mnuSysInit", "系统初始化", true, false);
-    row("mnuCheck", "&T 形式审查", false, false);
+    row("mnuCheck", "形式审查(&T)", false, false);
     row("mnuCheckMan", "查询完成人", true, true);
     row("mnuCheckUnit", "查询完成单位", true, true);
     row("mnuCheckKeyWord", "查询主题词", true, true);
     row("mnuCheckContent", "查询附件目录", true, true);
-    row("mnuVelkHelp", "&H 帮助 ", true, true);
+    row("mnuVelkHelp", "帮助(&H)", true, true);
     row("mnuVelkHelp_Content", "帮助内容", true, true);
     row("mnuVelkHelp_About", "关于...", true, true);
 }
@@ -274,8 +274,8 @@ void TestMainWindow::visibleTopMenus()
         if (a->isVisible())
             titles.append(a->text());
     QCOMPARE(titles,
-             (QStringList{QStringLiteral("&F 数据处理"), QStringLiteral("&C 文件转换"), QStringLiteral("&P 查询统计"),
-                          QStringLiteral("&D 导入导出"), QStringLiteral("&O 系统选项"), QStringLiteral("&H 帮助 ")}));
+             (QStringList{QStringLiteral("数据处理(&F)"), QStringLiteral("文件转换(&C)"), QStringLiteral("查询统计(&P)"),
+                          QStringLiteral("导入导出(&D)"), QStringLiteral("系统选项(&O)"), QStringLiteral("帮助(&H)")}));
 }
 
 namespace {

@@ -73,8 +73,8 @@ void TestDetailContent::loading()
     QCOMPARE(statusText(w.get()), QStringLiteral("项目编号：") + ProjectNo);
     QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(control<QPushButton>(w.get(), QStringLiteral("cmdSave"))->text(), QStringLiteral("保存 (&S)"));
-    QCOMPARE(control<QPushButton>(w.get(), QStringLiteral("cmdClose"))->text(), QStringLiteral("退出 (&X)"));
+    QCOMPARE(control<QPushButton>(w.get(), QStringLiteral("cmdSave"))->text(), QStringLiteral("保存(&S)"));
+    QCOMPARE(control<QPushButton>(w.get(), QStringLiteral("cmdClose"))->text(), QStringLiteral("退出(&X)"));
     auto* tabs = control<QTabWidget>(w.get(), QStringLiteral("SSTab2"));
     QStringList captions;
     for (int i = 0; i < tabs->count(); ++i)

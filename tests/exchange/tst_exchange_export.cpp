@@ -93,8 +93,8 @@ void TestExchangeExport::opensWithDefaults()
     QVERIFY(w.lChkSaveMode->isChecked());
     QVERIFY(w.ProgressBar1->isHidden());
     QVERIFY(w.txtFileName->isReadOnly());
-    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("确定 &O"));
-    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdUnSelAll"))->text(), QStringLiteral("全清 &U"));
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("确定(&O)"));
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdUnSelAll"))->text(), QStringLiteral("全清(&U)"));
     QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblTips_2"))->text(),
              QStringLiteral("提示：上报材料中必须将每个项目的详细科学技术内容和附件内容文档同时拷贝上报。"));
     QCOMPARE(w.lvw->headerItem()->text(0), QStringLiteral("项目编号"));

@@ -145,7 +145,7 @@ void TestExchangeImport::opensWithDefaults()
     QVERIFY(w.ProgressBar1->isHidden());
     QVERIFY(w.ChkAddition->isChecked());
     QVERIFY(w.txtFileName->text().isEmpty());
-    QCOMPARE(w.cmdUnSel->text(), QStringLiteral("全请 &U"));
+    QCOMPARE(w.cmdUnSel->text(), QStringLiteral("全请(&U)"));
     QCOMPARE(w.lvw->headerItem()->text(1), QStringLiteral("项目名称"));
     // Ticking, clearing and the number edit do nothing on an empty list.
     w.cmdSelAll->click();

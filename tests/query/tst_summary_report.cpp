@@ -106,6 +106,7 @@ private Q_SLOTS:
     void printedTableSavedAsPdf();
     void longReportRunsOverPages();
     void pdfShowsThePagesWritten();
+    void fiveDigitNumbersStayOnOneLine();
     void pdfThatCannotBeWrittenIsReported();
     void pdfNameWithoutExtensionGetsOne();
     void databaseIsNeverThePdf();
@@ -343,6 +344,25 @@ void TestSummaryReport::pdfShowsThePagesWritten()
         expected.append(title + QStringLiteral(" - 正在写入 PDF：第 %1 / %2 页").arg(page).arg(pages));
     QCOMPARE(shown, expected);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestSummaryReport::fiveDigitNumbersStayOnOneLine()
+{
+    QList<SummaryTableStore::Row> rows;
+    for (int n : {9999, 10000, 10001, 99999})
+        rows.append({n, QStringLiteral("第%1号项目").arg(n), QStringLiteral("1"), QStringLiteral("公益服务"), Unit,
+                     QStringLiteral("2026")});
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("numbers.pdf"));
+    QVERIFY(report::writePdf(frmRptHzb::summaryReport(rows), path));
+    const QStringList pages = pdfPages(path);
+    QCOMPARE(pages.size(), 1);
+    for (int n : {9999, 10000, 10001, 99999})
+        QVERIFY2(pages.first().contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s+第%1号项目").arg(n))),
+                 qPrintable(pages.first()));
+    // The window's list shows the number whole too.
+    QVERIFY(m_window->lvw->columnWidth(0) >=
+            m_window->lvw->fontMetrics().horizontalAdvance(QStringLiteral("10000")) + 8);
 }
 
 void TestSummaryReport::pdfThatCannotBeWrittenIsReported()

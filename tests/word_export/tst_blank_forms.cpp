@@ -130,8 +130,8 @@ void TestBlankForms::opensWithTheFirstKindChosen()
     auto* second = w.findChild<QRadioButton*>(QStringLiteral("OptKind_1"));
     QCOMPARE(first->text(), QStringLiteral("OstrelHalvor成果奖励推荐书"));
     QCOMPARE(second->text(), QStringLiteral("基层单位Halvor成果奖励推荐书（供参考）"));
-    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("确定 &O"));
-    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->text(), QStringLiteral("取消 &C"));
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("确定(&O)"));
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->text(), QStringLiteral("取消(&C)"));
     QVERIFY(first->isChecked());
     QVERIFY(!second->isChecked());
     QVERIFY(!(w.windowFlags() & Qt::WindowMinMaxButtonsHint));

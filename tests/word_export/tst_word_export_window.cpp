@@ -39,10 +39,10 @@ void TestExportWindow::opensWithDefaults()
     QCOMPARE(w.findChild<QRadioButton*>(QStringLiteral("OptKind_0"))->text(), QStringLiteral("局奖"));
     QCOMPARE(w.findChild<QRadioButton*>(QStringLiteral("OptKind_1"))->text(), QStringLiteral("基层奖"));
     QVERIFY(w.findChild<QRadioButton*>(QStringLiteral("OptKind_1"))->isChecked());
-    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdLoad"))->text(), QStringLiteral("载入 &L"));
-    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdExit"))->text(), QStringLiteral("关闭 &X"));
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdLoad"))->text(), QStringLiteral("载入(&L)"));
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdExit"))->text(), QStringLiteral("关闭(&X)"));
     auto* convert = w.findChild<QPushButton*>(QStringLiteral("cmdConvert"));
-    QCOMPARE(convert->text(), QStringLiteral("转换 &C"));
+    QCOMPARE(convert->text(), QStringLiteral("转换(&C)"));
     QVERIFY(!convert->isEnabled());
 
     auto* years = w.findChild<QComboBox*>(QStringLiteral("cboYear"));

@@ -92,10 +92,10 @@ void TestImportWindow::controls()
     QVERIFY(w.findChild<QLineEdit*>(QStringLiteral("txtFile"))->text().isEmpty());
     QVERIFY(w.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->isHidden());
     auto* convert = w.findChild<QPushButton*>(QStringLiteral("cmdConvert"));
-    QCOMPARE(convert->text(), QStringLiteral("转换&C"));
+    QCOMPARE(convert->text(), QStringLiteral("转换(&C)"));
     QVERIFY(convert->isDefault());
-    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdBrowse"))->text(), QStringLiteral("浏览&B"));
-    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdExit"))->text(), QStringLiteral("关闭&X"));
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdBrowse"))->text(), QStringLiteral("浏览(&B)"));
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("cmdExit"))->text(), QStringLiteral("关闭(&X)"));
 }
 
 void TestImportWindow::browse()

@@ -3,9 +3,13 @@
 #include "platform/dialogs/BusyPointer.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QLayout>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
 
@@ -24,8 +28,22 @@ ReportPreview::ReportPreview(TableReport report, QWidget* parent)
     m_savePdf->setObjectName(QStringLiteral("actSavePdf"));
     m_savePdf->setToolTip(QStringLiteral("把报表保存为 PDF 文件"));
     if (auto* toolbar = findChild<QToolBar*>()) {
-        toolbar->addSeparator();
-        toolbar->addAction(m_savePdf);
+        // 打印 and 另存为 PDF lead the toolbar, so a narrow screen puts the view commands behind "»", never these.
+        const QList<QAction*> actions = toolbar->actions();
+        const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        QAction* print = nullptr;
+        for (QAction* a : actions)
+            if (a->text() == printText)
+                print = a;
+        QAction* first = actions.value(0);
+        if (print) {
+            toolbar->insertAction(first, print);
+            toolbar->insertAction(first, m_savePdf);
+            toolbar->insertSeparator(first);
+        } else {
+            toolbar->addSeparator();
+            toolbar->addAction(m_savePdf);
+        }
     } else {
         addAction(m_savePdf);
     }
@@ -35,6 +53,26 @@ ReportPreview::ReportPreview(TableReport report, QWidget* parent)
         const BusyPointer busy;
         report::render(m_report, printer);
     });
+}
+
+void ReportPreview::showEvent(QShowEvent* event)
+{
+    QPrintPreviewDialog::showEvent(event);
+    if (m_fitted)
+        return;
+    m_fitted = true;
+    // As wide as the whole toolbar and three quarters of the screen high, within the screen's room.
+    auto* toolbar = findChild<QToolBar*>();
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int wanted = (toolbar ? toolbar->sizeHint().width() : 0) + margins.left() + margins.right() + 8;
+    const QRect room = screen()->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize size(std::min(room.width() - frame.width(), std::max(width(), wanted)),
+                     std::min(room.height() - frame.height(), std::max(height(), room.height() * 3 / 4)));
+    resize(size);
+    const QRect placed(pos(), size + frame);
+    move(std::clamp(placed.x(), room.left(), std::max(room.left(), room.right() + 1 - placed.width())),
+         std::clamp(placed.y(), room.top(), std::max(room.top(), room.bottom() + 1 - placed.height())));
 }
 
 } // namespace report

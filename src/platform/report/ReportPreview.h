@@ -10,7 +10,8 @@ namespace report {
 
 // Qt's print preview of a table report on A4 paper, with its own print and page-setup buttons and one more button,
 // "另存为 PDF", that only asks: the owner connects savePdfRequested, asks for a file name through its dialogs and
-// writes the file with writePdf().
+// writes the file with writePdf(). Printing and saving lead the toolbar, and the preview opens as wide as its
+// toolbar where the screen allows.
 class ReportPreview : public QPrintPreviewDialog
 {
     Q_OBJECT
@@ -24,9 +25,13 @@ public:
 Q_SIGNALS:
     void savePdfRequested();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     TableReport m_report;
     QAction* m_savePdf = nullptr;
+    bool m_fitted = false;
 };
 
 } // namespace report

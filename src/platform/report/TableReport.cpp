@@ -1,6 +1,7 @@
 #include "platform/report/TableReport.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/report/PdfTextLayer.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -214,7 +215,15 @@ QByteArray toPdf(const TableReport& report, const PageProgress& progress)
         if (render(report, &writer, progress) == 0)
             return {};
     }
-    return buffer.data();
+    // The text layer names the characters painted, not radicals that share their glyphs (PdfTextLayer.h).
+    QString drawn = report.titleLines.join(QString()) + report.pageNumberFormat;
+    for (const Column& c : report.columns)
+        drawn += c.title;
+    for (const QStringList& row : report.rows)
+        drawn += row.join(QString());
+    QFont font(report.fontFamily);
+    font.setPointSizeF(report.fontPoints);
+    return withNamedRadicals(buffer.data(), radicalNames(font, drawn));
 }
 
 bool writePdf(const TableReport& report, const QString& path, QString* error, const PageProgress& progress)
