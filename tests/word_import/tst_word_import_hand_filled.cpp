@@ -149,19 +149,26 @@ for first, row, col, rank in spec['ranks']:
 d.save(out)
 )PY";
 
-// Runs the fill script on the folder's main form (with the supplementary sheets when given) into target.
-bool fill(const TestProgramFolder& folder, QJsonObject spec, const QString& target, QByteArray* err)
+// Fills the folder's main form (with the supplementary sheets when spec names them) as spec says and imports it.
+// Gives what went wrong, or "" when the import ended with its closing message.
+QString fillAndImport(TestProgramFolder& folder, const QJsonObject& spec)
 {
     const QString specPath = folder.filePath(QStringLiteral("work/spec.json"));
     QFile f(specPath);
     if (!f.open(QIODevice::WriteOnly))
-        return false;
+        return QStringLiteral("cannot write ") + specPath;
     f.write(QJsonDocument(spec).toJson());
     f.close();
+    const QString filled = folder.filePath(QStringLiteral("work/填好的推荐书.docx"));
     const python::Result r = python::run(QString::fromUtf8(FillScript),
-                                         {folder.filePath(QStringLiteral("doc/") + MainForm), target, specPath});
-    *err = r.err;
-    return r.ok;
+                                         {folder.filePath(QStringLiteral("doc/") + MainForm), filled, specPath});
+    if (!r.ok)
+        return QString::fromUtf8(r.err);
+    importkit::runImport(folder, filled);
+    const QStringList texts = folder.dialogs.texts();
+    if (!texts.contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Number))
+        return texts.join(QLatin1Char('\n'));
+    return {};
 }
 
 QJsonArray paragraphsOf(const QString& text)
@@ -263,14 +270,9 @@ void TestImportHandFilled::typedTextsComeBackAsTyped()
                            {QStringLiteral("sections"), sections},
                            {QStringLiteral("cells"), cells},
                            {QStringLiteral("ranks"), ranks}};
-    const QString filled = folder.filePath(QStringLiteral("work/填好的推荐书.docx"));
-    QByteArray err;
-    QVERIFY2(fill(folder, spec, filled, &err), err.constData());
+    const QString failed = fillAndImport(folder, spec);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
-    importkit::runImport(folder, filled);
-
-    QVERIFY2(folder.dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Number),
-             qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
     const QVariantMap p = importkit::row(QStringLiteral("申报书"), Number);
     QCOMPARE(p.value(QStringLiteral("中文名称")).toString(), QStringLiteral("高原冻土路基稳定性监测技术研究"));
     for (auto it = typed.begin(); it != typed.end(); ++it)
@@ -349,14 +351,9 @@ void TestImportHandFilled::supplementaryFormTypedByHand()
                            {QStringLiteral("ranks"), QJsonArray{}},
                            {QStringLiteral("sheetCells"), sheetCells},
                            {QStringLiteral("breakCells"), breakCells}};
-    const QString filled = folder.filePath(QStringLiteral("work/填好的推荐书.docx"));
-    QByteArray err;
-    QVERIFY2(fill(folder, spec, filled, &err), err.constData());
+    const QString failed = fillAndImport(folder, spec);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
-    importkit::runImport(folder, filled);
-
-    QVERIFY2(folder.dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Number),
-             qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
     const QVariantMap first = importkit::row(QStringLiteral("审查表1"), Number);
     QCOMPARE(first.value(QStringLiteral("姓名")).toString(), QStringLiteral("甲"));
     QCOMPARE(first.value(QStringLiteral("项目名称")).toString(), QStringLiteral("审查项目甲"));
