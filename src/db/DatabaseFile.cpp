@@ -16,7 +16,9 @@ bool isDatabaseFile(const QString& path, const QString& databasePath)
     for (const QString suffix :
          {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
         const QString name = database.fileName() + suffix;
-        if (files::sameFile(path, database.absoluteDir().filePath(name)) ||
+        const QString named = database.absoluteDir().filePath(name);
+        if (files::sameFile(path, named) ||
+            QDir::cleanPath(target.absoluteFilePath()).compare(QDir::cleanPath(named), Qt::CaseInsensitive) == 0 ||
             (target.fileName().compare(name, Qt::CaseInsensitive) == 0 &&
              files::sameFile(target.absolutePath(), database.absolutePath())))
             return true;
