@@ -13,13 +13,12 @@ bool isDatabaseFile(const QString& path, const QString& databasePath)
         return false;
     const QFileInfo target(path);
     const QFileInfo database(databasePath);
-    for (const QString& suffix :
+    for (const QString suffix :
          {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
         const QString name = database.fileName() + suffix;
-        // The program folder may come from a system that ignores case: a name that differs only in case is
-        // refused too, whether it exists or not.
-        if (target.absoluteFilePath().compare(database.absoluteFilePath() + suffix, Qt::CaseInsensitive) == 0 ||
-            files::sameFile(path, database.absoluteDir().filePath(name)) ||
+        const QString named = database.absoluteDir().filePath(name);
+        if (files::sameFile(path, named) ||
+            QDir::cleanPath(target.absoluteFilePath()).compare(QDir::cleanPath(named), Qt::CaseInsensitive) == 0 ||
             (target.fileName().compare(name, Qt::CaseInsensitive) == 0 &&
              files::sameFile(target.absolutePath(), database.absolutePath())))
             return true;

@@ -25,6 +25,7 @@ void TestDatabaseFile::namesOfTheDatabase_data()
     QTest::newRow("the database") << QStringLiteral("Data/@") << true;
     QTest::newRow("through ..") << QStringLiteral("work/../Data/@") << true;
     QTest::newRow("another letter case") << QStringLiteral("Data/DBMORB.MDB") << true;
+    QTest::newRow("the whole path in another letter case") << QStringLiteral("DATA/DBMORB.MDB-WAL") << true;
     QTest::newRow("a link to it") << QStringLiteral("link") << true;
     QTest::newRow("its log, open") << QStringLiteral("Data/@-wal") << true;
     QTest::newRow("its log index, open") << QStringLiteral("Data/@-shm") << true;
