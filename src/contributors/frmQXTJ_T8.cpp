@@ -119,8 +119,7 @@ void frmQXTJ_T8::fitToScreen()
     const QSize needed(page.width() + std::max(0, tabs.width()),
                        m_toolStrip->height() + page.height() + std::max(0, tabs.height()));
     const QSize room = screen()->availableGeometry().size() - (frameGeometry().size() - size());
-    m_minimumWidth = std::min(px(12000), room.width());
-    setFixedSize(QSize(px(11880), px(8295)).expandedTo(needed).expandedTo(QSize(m_minimumWidth, 0)).boundedTo(room));
+    setFixedSize(QSize(px(11880), px(8295)).expandedTo(needed).boundedTo(room).expandedTo(QSize(px(12000), 0)));
     const QRect screenRoom = screen()->availableGeometry();
     const QRect placed = frameGeometry();
     move(
@@ -132,10 +131,9 @@ void frmQXTJ_T8::fitToScreen()
 void frmQXTJ_T8::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    // The window is at least 12000 twips wide (less only on a screen that has not the room); 退出 keeps 50 twips
-    // from its right edge.
-    if (width() < m_minimumWidth)
-        setFixedSize(m_minimumWidth, height());
+    // The window is at least 12000 twips wide; 退出 keeps 50 twips from its right edge.
+    if (width() < px(12000))
+        setFixedSize(px(12000), height());
     cmdClose->move(width() - cmdClose->width() - px(50), cmdClose->y());
 }
 

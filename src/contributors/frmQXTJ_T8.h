@@ -1,7 +1,6 @@
 #pragma once
 
 #include "contributors/ContributorWindowContext.h"
-#include "contributors/SheetInputs.h"
 
 #include <QDialog>
 
@@ -54,7 +53,6 @@ private:
     int m_activeTab = 0;
     bool m_revertingTab = false;
     bool m_fitted = false;
-    int m_minimumWidth = SheetInputs::px(12000);
 
     QWidget* m_toolStrip;
     QPushButton* cmdOK;
