@@ -201,11 +201,11 @@ void TestDetailContent::saveWritesItsSixFieldsOnly()
     QCOMPARE(after.value(QStringLiteral("立项背景")).toString(), QStringLiteral("背景"));
     // The unseen 详细内容 is written back unchanged, line ends included; every other column is untouched.
     QCOMPARE(after.value(QStringLiteral("详细内容")).toString(), QStringLiteral("第一段\r\n第二段"));
-    for (const QString& f : {"发现发明", "保密要点", "综合比较", "应用效益"})
-        after.remove(f);
+    for (const char* f : {"发现发明", "保密要点", "综合比较", "应用效益"})
+        after.remove(QString::fromUtf8(f));
     QVariantMap expected = before;
-    for (const QString& f : {"发现发明", "保密要点", "综合比较", "应用效益"})
-        expected.remove(f);
+    for (const char* f : {"发现发明", "保密要点", "综合比较", "应用效益"})
+        expected.remove(QString::fromUtf8(f));
     QCOMPARE(after, expected);
 }
 

@@ -397,12 +397,13 @@ void TestLegacyWindow::dropRowAndPopup()
     QTreeView* list = w.lvw1[0];
     QVERIFY(showActive(&w));
     // Right-clicking an empty list shows nothing.
-    QContextMenuEvent empty(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent empty(QContextMenuEvent::Mouse, QPoint(5, 5), list->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(list->viewport(), &empty);
     QVERIFY(!w.mnuEdit->isVisible());
 
     loadSet(smallSet());
-    QContextMenuEvent click(QContextMenuEvent::Mouse, list->visualRect(list->model()->index(1, 1)).center());
+    const QPoint row = list->visualRect(list->model()->index(1, 1)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, row, list->viewport()->mapToGlobal(row));
     QApplication::sendEvent(list->viewport(), &click);
     QTRY_VERIFY(w.mnuEdit->isVisible());
     w.mnuEdit->close();
