@@ -10,9 +10,9 @@
 // both sides and the ratios ours / peer's. The argument is the number of contributors.
 #include "../tests/word_export/ExportTestKit.h"
 
-#include "platform/docengine/DocumentWindow.h"
 #include "FreshDocumentSession.h"
 #include "WindowBenchMain.h"
+#include "platform/docengine/DocumentWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,9 +21,9 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <optional>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -46,9 +46,9 @@ std::optional<std::pair<double, double>> peerMillis(const QString& folder, int r
     if (peers.isEmpty())
         return std::nullopt;
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {peers + QStringLiteral("/peer_export.py"), folder,
-                                                 QDir(folder).filePath(QStringLiteral("peer.docx")),
-                                                 QString::number(repeat)});
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {peers + QStringLiteral("/peer_export.py"), folder, QDir(folder).filePath(QStringLiteral("peer.docx")),
+             QString::number(repeat)});
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return std::nullopt;
     const auto m =

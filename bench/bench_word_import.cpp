@@ -14,9 +14,9 @@
 #include <QProcess>
 #include <QTest>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <optional>
-#include <benchmark/benchmark.h>
 
 namespace {
 
