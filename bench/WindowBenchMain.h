@@ -74,7 +74,8 @@ inline QList<Values> freshRuns(const QString& job, const QStringList& args, int 
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // A profiler can be put in front of the child: VELK_BENCH_FRESH_WRAPPER="perf record -g -o first.data --".
-        QStringList command = qEnvironmentVariable("VELK_BENCH_FRESH_WRAPPER").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList command =
+            qEnvironmentVariable("VELK_BENCH_FRESH_WRAPPER").split(QLatin1Char(' '), Qt::SkipEmptyParts);
         command << QCoreApplication::applicationFilePath() << args;
         p.start(command.takeFirst(), command);
         if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)

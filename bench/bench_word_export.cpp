@@ -10,9 +10,9 @@
 // both sides and the ratios ours / peer's. The argument is the number of contributors.
 #include "../tests/word_export/ExportTestKit.h"
 
-#include "platform/docengine/DocumentWindow.h"
-#include "word_import/frmWordToDbs.h"
+#include "FreshDocumentSession.h"
 #include "WindowBenchMain.h"
+#include "platform/docengine/DocumentWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,9 +21,9 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <optional>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -46,9 +46,9 @@ std::optional<std::pair<double, double>> peerMillis(const QString& folder, int r
     if (peers.isEmpty())
         return std::nullopt;
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {peers + QStringLiteral("/peer_export.py"), folder,
-                                                 QDir(folder).filePath(QStringLiteral("peer.docx")),
-                                                 QString::number(repeat)});
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {peers + QStringLiteral("/peer_export.py"), folder, QDir(folder).filePath(QStringLiteral("peer.docx")),
+             QString::number(repeat)});
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return std::nullopt;
     const auto m =
@@ -96,26 +96,17 @@ QString checkRun(const ScriptedDialogs& dialogs)
 // The first export of a session, in a fresh process over the program folder args[0]: the program's start-up
 // preparation, then the export window as the user opens it, a user's pause, and the click.
 const windowbench::FreshJob firstExport("export", [](const QStringList& args) -> windowbench::Values {
-    TestProgramFolder::useExisting(args.value(0));
-    ScriptedDialogs dialogs;
-    docengine::WordApplication::setDialogs(&dialogs);
-    // What the main window starts once it has painted (MDIFrmVELK::prepareDocumentWork).
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    frmConvert::prepare(MyGlobal::ProgramFolder);
-    frmWordToDbs::prepare();
-    frmConvert w(dialogs);
+    FreshDocumentSession session(args.value(0));
+    frmConvert w(session.dialogs);
     prepareWindow(w);
-    // A user needs seconds from the program's start to a click on 转换; the preparation is given up to two.
-    const bool prepared = QTest::qWaitFor([] { return docengine::WordApplication::isPrepared(); }, 2000);
-    const double prepareMs = sinceStart.nsecsElapsed() / 1e6;
+    const double preparedMs = session.awaitPreparation();
     const double ms = clickConvert(w);
-    const QString failure = checkRun(dialogs);
+    const QString failure = checkRun(session.dialogs);
     if (!failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return {};
     }
-    return {{QStringLiteral("ms"), ms}, {QStringLiteral("prepared_ms"), prepared ? prepareMs : -1}};
+    return {{QStringLiteral("ms"), ms}, {QStringLiteral("prepared_ms"), preparedMs}};
 });
 
 void BM_ExportFullProject(benchmark::State& state)

@@ -6,17 +6,17 @@
 // median of the repeats in one process; each fresh process is paired with a fresh python-docx process (its first
 // walk and the median of five). Goals: the first at most a fifth of python-docx's first walk, the median a tenth.
 #include "../tests/word_import/ImportTestKit.h"
+#include "FreshDocumentSession.h"
 #include "WindowBenchMain.h"
-#include "word_export/frmConvert.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <optional>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -84,25 +84,16 @@ bool ranThrough(const ScriptedDialogs& dialogs)
 // The first import of a session, in a fresh process over the program folder args[0] and the document args[1]: the
 // program's start-up preparation, the import window as the user opens it, a user's pause, and the click.
 const windowbench::FreshJob firstImport("import", [](const QStringList& args) -> windowbench::Values {
-    TestProgramFolder::useExisting(args.value(0));
-    ScriptedDialogs dialogs;
-    docengine::WordApplication::setDialogs(&dialogs);
-    // What the main window starts once it has painted (MDIFrmVELK::prepareDocumentWork).
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    frmConvert::prepare(MyGlobal::ProgramFolder);
-    frmWordToDbs::prepare();
-    frmWordToDbs w(dialogs);
+    FreshDocumentSession session(args.value(0));
+    frmWordToDbs w(session.dialogs);
     prepareWindow(w, args.value(1));
-    // A user needs seconds from the program's start to a click on 转换; the preparation is given up to two.
-    const bool prepared = QTest::qWaitFor([] { return docengine::WordApplication::isPrepared(); }, 2000);
-    const double prepareMs = sinceStart.nsecsElapsed() / 1e6;
+    const double preparedMs = session.awaitPreparation();
     const double ms = clickConvert(w);
-    if (!ranThrough(dialogs)) {
+    if (!ranThrough(session.dialogs)) {
         std::fprintf(stderr, "the import did not run through\n");
         return {};
     }
-    return {{QStringLiteral("ms"), ms}, {QStringLiteral("prepared_ms"), prepared ? prepareMs : -1}};
+    return {{QStringLiteral("ms"), ms}, {QStringLiteral("prepared_ms"), preparedMs}};
 });
 
 void BM_ImportFullDocument(benchmark::State& state)

@@ -3,8 +3,8 @@
 #include "core/MyGlobal.h"
 #include "core/RecentYears.h"
 #include "db/Database.h"
-#include "platform/docengine/WordApplication.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/docengine/WordApplication.h"
 #include "word_import/ImportRun.h"
 
 #include <QComboBox>

@@ -352,7 +352,7 @@ void DocumentWindow::updateFormatControls()
 void DocumentWindow::syncSelectionToEngine()
 {
     if (!m_doc || m_driven)
-        return; // a click during a run does not move the program's insertion point
+        return;       // a click during a run does not move the program's insertion point
     finishHandOver(); // a command of the window acts at the engine's selection
     const QTextCursor c = textEdit->textCursor();
     m_doc->syncFromWindow(c.anchor(), c.position());

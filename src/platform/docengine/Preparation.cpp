@@ -30,16 +30,16 @@ struct Read
 
 struct Preparation
 {
-    QStringList asked;          // templates asked for so far
-    QStringList toRead;         // asked for, not yet given to a reader
-    std::thread reader;         // reads one batch of templates
+    QStringList asked;  // templates asked for so far
+    QStringList toRead; // asked for, not yet given to a reader
+    std::thread reader; // reads one batch of templates
     std::atomic<bool> readerDone{false};
-    std::mutex lock;            // guards read
-    QList<Read> read;           // what the reader has read, for this thread to keep
+    std::mutex lock;                  // guards read
+    QList<Read> read;                 // what the reader has read, for this thread to keep
     std::optional<LoadedFile> sample; // the first template read, for the fonts
     bool windowsWanted = false;
     bool fontsDone = false;
-    bool prepared = false;      // prepare() was called
+    bool prepared = false; // prepare() was called
     QPointer<QTimer> steps;
 };
 

@@ -32,8 +32,8 @@
 // nor close it. While a scope is open this lasts through the whole run, also when the run lets events through
 // (a click on 保存 then finds the command disabled instead of writing a half-filled document); when the last scope
 // ends the windows show their documents from the start and lay them out once, the first screen at once and the
-// rest in steps while the event loop runs (DocumentWindow::handOver). Without a scope a window is given back (laid out, its
-// commands enabled) once the event loop runs and the program has made no such call for 50 ms: a run that lets
+// rest in steps while the event loop runs (DocumentWindow::handOver). Without a scope a window is given back (laid out,
+// its commands enabled) once the event loop runs and the program has made no such call for 50 ms: a run that lets
 // events through between its calls keeps its windows still all the same, but a run that waits longer than that
 // (a message box, a slow query) gives them back meanwhile; a scope is the sure way.
 //

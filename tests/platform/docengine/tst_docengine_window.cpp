@@ -379,9 +379,10 @@ private Q_SLOTS:
     // one that is missing is reported by the run as ever.
     void preparedTemplateIsCheckedAgainAtUse()
     {
-        const QString path = fixture::write(m_dir, QStringLiteral("prepared.dot"), QStringLiteral("p | 准备时的内容\n"));
+        const QString path =
+            fixture::write(m_dir, QStringLiteral("prepared.dot"), QStringLiteral("p | 准备时的内容\n"));
         const QString gone = m_dir.filePath(QStringLiteral("gone.dot"));
-        QFile::copy(path, gone);
+        QVERIFY(QFile::copy(path, gone));
         WordApplication::prepare({path, gone});
         QVERIFY(QTest::qWaitFor([] { return WordApplication::isPrepared(); }, 10000));
         QList<DocumentWindow*> kept;
