@@ -450,13 +450,26 @@ qint64 DbfReader::memoSize() const
     return m_memoFile ? m_memoFile->size() : m_memo.size();
 }
 
-// The bytes of the memo file at offset; a view of them when the file is in memory.
-bool DbfReader::memoBytes(qint64 offset, qint64 length, QByteArray* out) const
+// The bytes of the memo file at offset: a view of them when the file is in memory, or of a window of the file
+// held open, read a few hundred kilobytes at a time (the entries of records read in order mostly follow each
+// other); the view lasts until the next call.
+bool DbfReader::memoBytes(qint64 offset, qint64 length, QByteArray* out)
 {
-    if (m_memoFile)
-        return m_memoFile->read(offset, length, out);
-    if (offset < 0 || length < 0 || offset + length > m_memo.size())
+    if (offset < 0 || length < 0 || offset + length > memoSize())
         return false;
+    if (m_memoFile) {
+        constexpr qint64 WindowBytes = 256 * 1024;
+        if (length > WindowBytes / 2)
+            return m_memoFile->read(offset, length, out);
+        if (offset < m_memoWindowStart || offset + length > m_memoWindowStart + m_memoWindow.size()) {
+            m_memoWindow.clear();
+            if (!m_memoFile->read(offset, std::min(WindowBytes, m_memoFile->size() - offset), &m_memoWindow))
+                return false;
+            m_memoWindowStart = offset;
+        }
+        *out = QByteArray::fromRawData(m_memoWindow.constData() + (offset - m_memoWindowStart), length);
+        return true;
+    }
     *out = QByteArray::fromRawData(m_memo.constData() + offset, length);
     return true;
 }

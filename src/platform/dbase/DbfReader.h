@@ -88,7 +88,7 @@ private:
     bool readRecord(qint64 index);
     bool readMemo(QByteArrayView pointer, QVariant* out);
     qint64 memoSize() const;
-    bool memoBytes(qint64 offset, qint64 length, QByteArray* out) const;
+    bool memoBytes(qint64 offset, qint64 length, QByteArray* out);
     qint64 tableSize() const;
     const char* recordData(qint64 index);
 
@@ -99,6 +99,8 @@ private:
     qint64 m_windowCount = 0;
     QByteArray m_memo;
     std::shared_ptr<const HeldFile> m_memoFile;
+    QByteArray m_memoWindow; // of a memo file held open: its bytes from m_memoWindowStart on
+    qint64 m_memoWindowStart = 0;
     bool m_hasMemoFile = false;
     QString m_memoPath;
     QString m_error;
