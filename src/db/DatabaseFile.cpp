@@ -13,7 +13,7 @@ bool isDatabaseFile(const QString& path, const QString& databasePath)
         return false;
     const QFileInfo target(path);
     const QFileInfo database(databasePath);
-    for (const QString suffix :
+    for (const QString& suffix :
          {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
         const QString name = database.fileName() + suffix;
         const QString named = database.absoluteDir().filePath(name);

@@ -140,7 +140,7 @@ void TestImportCrashRecovery::exchangeImport()
     restart(folder);
     QStringList expected;
     for (const QString& no : Numbers) {
-        for (const QString table : {QStringLiteral("申报书"), QStringLiteral("完成人员")})
+        for (const QString& table : {QStringLiteral("申报书"), QStringLiteral("完成人员")})
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"项目编号\" = ?").arg(table), {no}),
                      committed ? 1 : 0);
         for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {

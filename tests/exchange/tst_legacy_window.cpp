@@ -541,7 +541,10 @@ void TestLegacyWindow::memoTextsComeFromTheirFile()
     QCOMPARE(header(list, 40), QStringLiteral("XMJJ"));
     QVERIFY(rowsOf(list)->rows().cell(0, 40).isEmpty()); // not held
     QCOMPARE(column(list, 40), (QStringList{"B的简介\r续", "", QString(QStringLiteral("A甲")).repeated(350)}));
-    QCOMPARE(list->model()->index(0, 40).data().toString(), QStringLiteral("B的简介\r续"));
+    // The view shows a memo of several lines as one line, the whole text in its tool tip and its edit value.
+    QCOMPARE(list->model()->index(0, 40).data(Qt::EditRole).toString(), QStringLiteral("B的简介\r续"));
+    QCOMPARE(list->model()->index(0, 40).data(Qt::ToolTipRole).toString(), QStringLiteral("B的简介\r续"));
+    QCOMPARE(list->model()->index(0, 40).data().toString(), QStringLiteral("B的简介 续"));
     QCOMPARE(rowsOf(w.lvw1[4])->text(0, 12), QStringLiteral("推荐意见"));
     QVERIFY(showActive(&w));
     clickListHeader(list, 40); // descending
