@@ -26,17 +26,20 @@
 
 namespace {
 
-// While the rows are read and written: the wait cursor, and the tips line says what goes on; its text comes back
-// afterwards.
+// While the rows are read and written: the wait cursor, and the tips line says what goes on and how many rows are
+// written; its text comes back afterwards.
 class SavingShown
 {
 public:
     explicit SavingShown(QLabel* tips)
-        : m_tips(tips), m_text(tips->text()),
-          m_work(tips, [](int, int) { return QStringLiteral("正在读取并写入查询结果，请稍候……"); })
+        : m_tips(tips), m_text(tips->text()), m_work(tips, [](int done, int) {
+              return done == 0 ? QStringLiteral("正在读取并写入查询结果，请稍候……")
+                               : QStringLiteral("正在读取并写入查询结果，已写入 %1 条记录……").arg(done);
+          })
     {
     }
     ~SavingShown() { m_tips->setText(m_text); }
+    void rowsWritten(int rows) { m_work.setDone(rows); }
     SavingShown(const SavingShown&) = delete;
     SavingShown& operator=(const SavingShown&) = delete;
 
@@ -285,7 +288,7 @@ QList<QueryResultFile::Column> frmQuerySave::chosenColumns() const
 // The selected rows go to the writer as they are read. False (the user told) when they could not be read; a
 // failure of the writer is left to its finish().
 bool frmQuerySave::selectRows(const QList<QueryResultFile::Column>& columns, QueryResultFile::Writer& writer,
-                              const QString& title)
+                              const QString& title, const std::function<void(int rows)>& written)
 {
     if (!m_store) {
         m_dialogs.critical(this, m_openError, title);
@@ -295,7 +298,11 @@ bool frmQuerySave::selectRows(const QList<QueryResultFile::Column>& columns, Que
     for (const QueryResultFile::Column& c : columns)
         fields.append(c.field);
     QString error;
-    const auto take = [&writer](const QVariantList& row) { return writer.add(row); };
+    const auto take = [&writer, &written](const QVariantList& row) {
+        const bool ok = writer.add(row);
+        written(int(writer.rowCount()));
+        return ok;
+    };
     if (!m_store->select(fields, MyGlobal::QueryCondition, take, &error)) {
         m_dialogs.critical(this, error, title);
         return false;
@@ -314,11 +321,11 @@ void frmQuerySave::SaveQueryResult(const QString& fileName)
                            SaveErrorTitle);
         return;
     }
-    const SavingShown saving(lvlTips);
+    SavingShown saving(lvlTips);
     const QueryResultFile::Format fmt = format();
     const QList<QueryResultFile::Column> columns = chosenColumns();
     QueryResultFile::Writer writer(fmt, path, columns);
-    if (!selectRows(columns, writer, SaveErrorTitle))
+    if (!selectRows(columns, writer, SaveErrorTitle, [&saving](int rows) { saving.rowsWritten(rows); }))
         return;
     if (writer.rowCount() == 0 && (fmt == QueryResultFile::Format::Csv || fmt == QueryResultFile::Format::Sdf)) {
         m_dialogs.critical(this, QStringLiteral("没有满足查询条件的记录，文件没有保存。"), SaveErrorTitle);
@@ -339,7 +346,7 @@ void frmQuerySave::preview()
 {
     if (List2->count() == 0)
         return;
-    const SavingShown saving(lvlTips);
+    SavingShown saving(lvlTips);
     const QList<QueryResultFile::Column> columns = chosenColumns();
     // A workbook of its own in the temporary folder, left for the spreadsheet program that shows it.
     QTemporaryFile name(QDir(QDir::tempPath()).filePath(QStringLiteral("查询结果预览-XXXXXX.xlsx")));
@@ -352,7 +359,7 @@ void frmQuerySave::preview()
     const QString path = name.fileName();
     name.close();
     QueryResultFile::Writer writer(QueryResultFile::Format::Excel, path, columns, QueryResultFile::Header::ShownNames);
-    if (!selectRows(columns, writer, AppTitle)) {
+    if (!selectRows(columns, writer, AppTitle, [&saving](int rows) { saving.rowsWritten(rows); })) {
         QFile::remove(path);
         return;
     }

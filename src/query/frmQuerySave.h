@@ -3,6 +3,7 @@
 #include "query/QueryResultFile.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class Dialogs;
@@ -41,7 +42,7 @@ private:
     QueryResultFile::Format format() const;
     QList<QueryResultFile::Column> chosenColumns() const;
     bool selectRows(const QList<QueryResultFile::Column>& columns, QueryResultFile::Writer& writer,
-                    const QString& title);
+                    const QString& title, const std::function<void(int rows)>& written);
     QString defaultFileName() const;
 
     Dialogs& m_dialogs;

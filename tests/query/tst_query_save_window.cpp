@@ -308,12 +308,20 @@ private Q_SLOTS:
         child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(m_folder->filePath(QStringLiteral("work/o.txt")));
         auto* tips = child<QLabel>(&w, QStringLiteral("lvlTips"));
         const QString before = tips->text();
+        int written = 0;
         {
             FeedbackProbe probe([tips] { return tips->text(); });
             click(&w, "cmdOK");
             QVERIFY(probe.alwaysWaiting());
-            QCOMPARE(probe.shownTexts(), QStringList{QStringLiteral("正在读取并写入查询结果，请稍候……")});
+            // The wait text first, then the count of the rows written, one by one up to the last.
+            const QStringList shown = probe.shownTexts();
+            QVERIFY(shown.size() >= 2);
+            QCOMPARE(shown.first(), QStringLiteral("正在读取并写入查询结果，请稍候……"));
+            for (int i = 1; i < shown.size(); ++i)
+                QCOMPARE(shown[i], QStringLiteral("正在读取并写入查询结果，已写入 %1 条记录……").arg(i));
+            written = shown.size() - 1;
         }
+        QCOMPARE(written, int(fileBytes(m_folder->filePath(QStringLiteral("work/o.txt"))).count("\r\n")));
         QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK,查询结果数据保存完成 ！"));
         QCOMPARE(tips->text(), before);
         QVERIFY(!QApplication::overrideCursor());
