@@ -29,13 +29,13 @@ import docx
 from docx.oxml.ns import qn
 from docx.text.paragraph import Paragraph
 
-form, out, spec_path = sys.argv[1:4]
-spec = json.load(open(spec_path, encoding='utf-8'))
+form, out, typing_path = sys.argv[1:4]
+typing = json.load(open(typing_path, encoding='utf-8'))
 d = docx.Document(form)
 
 # The supplementary sheets, filled in as well, pasted at the end of the main form.
-if spec.get('supplement'):
-    sheets = docx.Document(spec['supplement'])
+if typing.get('supplement'):
+    sheets = docx.Document(typing['supplement'])
     end = d.element.body.find(qn('w:sectPr'))
     for e in list(sheets.element.body):
         if e.tag != qn('w:sectPr'):
@@ -76,7 +76,7 @@ def type_in_run(empties, parent, paragraphs, line):
             target = enter_after(target)
     type_on(target, parent, paragraphs)
 
-for title, paragraphs in spec['sections']:
+for title, paragraphs in typing['sections']:
     anchor = next(p for p in d.paragraphs if p.text == title)
     e = anchor._p.getnext()
     while is_paragraph(e) and text_of(e) != '':
@@ -86,7 +86,7 @@ for title, paragraphs in spec['sections']:
         empties.append(e)
         e = e.getnext()
     assert empties, title
-    type_in_run(empties, anchor._parent, paragraphs, spec['line'])
+    type_in_run(empties, anchor._parent, paragraphs, typing['line'])
 
 def table_of(first, index=0):
     return [t for t in d.tables if t.cell(0, 0).text == first][index]
@@ -122,10 +122,10 @@ def type_between_breaks(p_el, line, paragraphs):
         prev.addnext(new)
         prev = new
 
-for first, index, row, col, line, paragraphs in spec.get('breakCells', []):
+for first, index, row, col, line, paragraphs in typing.get('breakCells', []):
     type_between_breaks(table_of(first, index).cell(row, col).paragraphs[0]._p, line, paragraphs)
 
-for first, index, row, col, paragraphs, line in spec.get('sheetCells', []):
+for first, index, row, col, paragraphs, line in typing.get('sheetCells', []):
     cell = table_of(first, index).cell(row, col)
     empties = [p._p for p in cell.paragraphs if p.text == '']
     if empties:
@@ -133,7 +133,7 @@ for first, index, row, col, paragraphs, line in spec.get('sheetCells', []):
     else:
         cell.paragraphs[0].add_run(paragraphs[0])
 
-for first, row, col, paragraphs, line in spec['cells']:
+for first, row, col, paragraphs, line in typing['cells']:
     cell = table_of(first).cell(row, col)
     empties = [p._p for p in cell.paragraphs if p.text == '']
     if empties:
@@ -141,7 +141,7 @@ for first, row, col, paragraphs, line in spec['cells']:
     else:  # a label cell: typed after its label
         cell.paragraphs[0].add_run(paragraphs[0])
 
-for first, row, col, rank in spec['ranks']:
+for first, row, col, rank in typing['ranks']:
     p = table_of(first).cell(row, col).paragraphs[0]
     runs = p.runs
     runs[0].text = runs[0].text.replace('第', '第' + rank, 1)
@@ -149,19 +149,20 @@ for first, row, col, rank in spec['ranks']:
 d.save(out)
 )PY";
 
-// Fills the folder's main form (with the supplementary sheets when spec names them) as spec says and imports it.
+// Fills the folder's main form (with the supplementary sheets when the typing plan names them) as the plan says
+// and imports it.
 // Gives what went wrong, or "" when the import ended with its closing message.
-QString fillAndImport(TestProgramFolder& folder, const QJsonObject& spec)
+QString fillAndImport(TestProgramFolder& folder, const QJsonObject& typing)
 {
-    const QString specPath = folder.filePath(QStringLiteral("work/spec.json"));
-    QFile f(specPath);
+    const QString typingPath = folder.filePath(QStringLiteral("work/typing.json"));
+    QFile f(typingPath);
     if (!f.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write ") + specPath;
-    f.write(QJsonDocument(spec).toJson());
+        return QStringLiteral("cannot write ") + typingPath;
+    f.write(QJsonDocument(typing).toJson());
     f.close();
     const QString filled = folder.filePath(QStringLiteral("work/填好的推荐书.docx"));
     const python::Result r = python::run(QString::fromUtf8(FillScript),
-                                         {folder.filePath(QStringLiteral("doc/") + MainForm), filled, specPath});
+                                         {folder.filePath(QStringLiteral("doc/") + MainForm), filled, typingPath});
     if (!r.ok)
         return QString::fromUtf8(r.err);
     importkit::runImport(folder, filled);
@@ -266,11 +267,11 @@ void TestImportHandFilled::typedTextsComeBackAsTyped()
         cells.append(QJsonArray{table, row, column, QJsonArray{value}, 0});
     const QJsonArray ranks{QJsonArray{contributorTable, 0, 0, QStringLiteral("1")},
                            QJsonArray{unitTable, 0, 6, QStringLiteral("1")}};
-    const QJsonObject spec{{QStringLiteral("line"), line},
+    const QJsonObject typing{{QStringLiteral("line"), line},
                            {QStringLiteral("sections"), sections},
                            {QStringLiteral("cells"), cells},
                            {QStringLiteral("ranks"), ranks}};
-    const QString failed = fillAndImport(folder, spec);
+    const QString failed = fillAndImport(folder, typing);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     const QVariantMap p = importkit::row(QStringLiteral("申报书"), Number);
@@ -344,14 +345,14 @@ void TestImportHandFilled::supplementaryFormTypedByHand()
     };
     const QJsonArray breakCells{QJsonArray{sheet, 0, 5, 0, line, paragraphsOf(text("甲的贡献"))},
                                 QJsonArray{sheet, 1, 4, 0, line, paragraphsOf(text("乙的贡献"))}};
-    const QJsonObject spec{{QStringLiteral("line"), line},
+    const QJsonObject typing{{QStringLiteral("line"), line},
                            {QStringLiteral("supplement"), folder.filePath(QStringLiteral("doc/") + Supplement)},
                            {QStringLiteral("sections"), QJsonArray{}},
                            {QStringLiteral("cells"), cells},
                            {QStringLiteral("ranks"), QJsonArray{}},
                            {QStringLiteral("sheetCells"), sheetCells},
                            {QStringLiteral("breakCells"), breakCells}};
-    const QString failed = fillAndImport(folder, spec);
+    const QString failed = fillAndImport(folder, typing);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     const QVariantMap first = importkit::row(QStringLiteral("审查表1"), Number);
