@@ -331,7 +331,9 @@ void TestImportHandFilled::supplementaryFormTypedByHand()
     const QString sheet = QStringLiteral("基本情况");
     const QString certificate = QStringLiteral("项目名称");
     const auto text = [&](const char* what) { return importkit::mixedText(QString::fromUtf8(what), paragraphs); };
-    const QJsonArray cells{QJsonArray{QStringLiteral("成果类别："), 0, 4, QJsonArray{Number}, 0}};
+    // Appended, not braced: a braced list of one array is that array copied, with some compilers.
+    QJsonArray cells;
+    cells.append(QJsonArray{QStringLiteral("成果类别："), 0, 4, QJsonArray{Number}, 0});
     const QJsonArray sheetCells{
         QJsonArray{sheet, 0, 1, 1, QJsonArray{QStringLiteral("甲")}, 0},
         QJsonArray{sheet, 0, 3, 1, QJsonArray{QStringLiteral("审查项目甲")}, 0},
