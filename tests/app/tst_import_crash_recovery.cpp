@@ -11,6 +11,7 @@
 #include "db/Database.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportStore.h"
+#include "platform/docengine/WordApplication.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,6 +188,9 @@ void TestImportCrashRecovery::wordImport()
         if (!folder.dialogs.texts().value(0).startsWith(QStringLiteral("祝贺你")))
             ::_exit(3);
     };
+    // The export above set the document work to be prepared on a thread of its own: it ends before the fork, so
+    // that the child inherits no half-done preparation.
+    QTRY_VERIFY_WITH_TIMEOUT(docengine::WordApplication::isPrepared(), 60000);
     QCOMPARE(killedAtFaultPoint(import, point, nth), point != QLatin1String("never"));
 
     folder.dialogs.clear();
