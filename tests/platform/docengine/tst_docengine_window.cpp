@@ -28,6 +28,19 @@ DocumentWindow* windowOf(const QString& titlePart)
     return nullptr;
 }
 
+// A document of 3,000 paragraphs (paragraph holds %1 for the paragraph's number) and a last one, "末段", filled by
+// a run; the window shows it when the run ends.
+Document fillLongDocument(WordApplication& word, const QString& paragraph)
+{
+    const RunScope run;
+    Document doc = word.documents().add();
+    Selection s = word.selection();
+    for (int i = 1; i < 3000; ++i)
+        s.typeText(paragraph.arg(i));
+    s.typeText(QStringLiteral("末段"));
+    return doc;
+}
+
 // Waits until the program has left the window's document alone and the window is the user's again.
 bool givenBack(DocumentWindow* w)
 {
@@ -343,15 +356,7 @@ private Q_SLOTS:
     {
         WordApplication word;
         word.setVisible(true);
-        Document doc;
-        {
-            const RunScope run;
-            doc = word.documents().add();
-            Selection s = word.selection();
-            for (int i = 1; i < 3000; ++i)
-                s.typeText(QStringLiteral("第%1段，用于检查逐步排版的文字。\r").arg(i));
-            s.typeText(QStringLiteral("末段"));
-        }
+        const Document doc = fillLongDocument(word, QStringLiteral("第%1段，用于检查逐步排版的文字。\r"));
         DocumentWindow* w = windowOf(doc.name());
         QVERIFY(w);
         QCoreApplication::processEvents();
@@ -413,15 +418,7 @@ private Q_SLOTS:
         for (const bool click : {false, true}) {
             WordApplication word;
             word.setVisible(true);
-            Document doc;
-            {
-                const RunScope run;
-                doc = word.documents().add();
-                Selection s = word.selection();
-                for (int i = 1; i < 3000; ++i)
-                    s.typeText(QStringLiteral("第%1段。\r").arg(i));
-                s.typeText(QStringLiteral("末段"));
-            }
+            const Document doc = fillLongDocument(word, QStringLiteral("第%1段。\r"));
             DocumentWindow* w = windowOf(doc.name());
             QVERIFY(w);
             QCoreApplication::processEvents();
