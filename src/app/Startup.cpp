@@ -6,9 +6,11 @@
 #include "core/SideFileJournal.h"
 #include "core/UnitSettings.h"
 #include "db/Database.h"
+#include "db/DatabaseFile.h"
 #include "db/ErrorText.h"
 #include "db/Upgrade.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/docengine/WordApplication.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,6 +103,8 @@ bool Startup::begin()
 {
     MyGlobal::ProgramFolder = m_programFolder;
     MyGlobal::DatabasePath = ProgramFolder::databasePath(m_programFolder);
+    docengine::WordApplication::setReservedFiles(
+        [](const QString& path) { return db::isDatabaseFile(path, MyGlobal::DatabasePath); });
     if (!QFileInfo(MyGlobal::DatabasePath).isFile())
         return refuse(m_dialogs,
                       QStringLiteral("系统所需数据库文件") + QDir::toNativeSeparators(MyGlobal::DatabasePath) +

@@ -6,7 +6,11 @@
 #include "core/MyGlobal.h"
 #include "core/UnitSettings.h"
 #include "db/Database.h"
+#include "platform/docengine/DocumentWindow.h"
+#include "platform/docengine/WordApplication.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -32,6 +36,7 @@ private Q_SLOTS:
     void damagedDatabaseFoundWhileShownClosesTheWindow();
     void inputWaitsForTheCheckWhileShown();
     void outsideReaderSeesEveryChange();
+    void documentWindowsRefuseTheDatabase();
 };
 
 namespace {
@@ -414,6 +419,48 @@ void TestStartup::outsideReaderSeesEveryChange()
     reaped = true;
     QVERIFY(WIFSIGNALED(status));
     QCOMPARE(outside::projectNumbers(path), expected.last());
+}
+
+// The database, by whatever name the user picks it, is never the target of a document window's save as.
+void TestStartup::documentWindowsRefuseTheDatabase()
+{
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    Startup startup(folder.dialogs, folder.path());
+    QVERIFY(startup.run());
+    // Only stat: a descriptor of the database closed here would drop the connections' locks.
+    const QFileInfo before(folder.databasePath());
+    struct stat beforeStat {};
+    QCOMPARE(::stat(QFile::encodeName(folder.databasePath()).constData(), &beforeStat), 0);
+
+    using namespace docengine;
+    WordApplication::setDialogs(&folder.dialogs);
+    const auto restore = qScopeGuard([] {
+        WordApplication::quitAll();
+        WordApplication::setDialogs(nullptr);
+    });
+    WordApplication word;
+    Document doc = word.documents().add();
+    word.setVisible(true);
+    word.selection().typeText(QStringLiteral("文档"));
+    DocumentWindow* window = nullptr;
+    QVERIFY(QTest::qWaitFor([&window] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<DocumentWindow*>(w); d && d->isVisible() && !d->isDriven())
+                window = d;
+        return window != nullptr;
+    }));
+    folder.dialogs.answerFile(folder.filePath(QStringLiteral("Data/../Data/")) +
+                              QFileInfo(folder.databasePath()).fileName());
+    window->findChild<QAction*>(QStringLiteral("actionSaveAs"))->trigger();
+    QVERIFY(folder.dialogs.last().message.text.contains(QStringLiteral("是系统数据库文件")));
+    QVERIFY(!doc.isSaved());
+    const QFileInfo after(folder.databasePath());
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.lastModified(), before.lastModified());
+    struct stat afterStat {};
+    QCOMPARE(::stat(QFile::encodeName(folder.databasePath()).constData(), &afterStat), 0);
+    QCOMPARE(afterStat.st_ino, beforeStat.st_ino);
 }
 
 QTEST_MAIN(TestStartup)

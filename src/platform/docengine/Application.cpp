@@ -278,4 +278,9 @@ void WordApplication::setDialogs(Dialogs* dialogs)
     DocumentWindow::setDialogs(dialogs);
 }
 
+void WordApplication::setReservedFiles(std::function<bool(const QString&)> isReserved)
+{
+    DocumentWindow::setReservedFiles(std::move(isReserved));
+}
+
 } // namespace docengine

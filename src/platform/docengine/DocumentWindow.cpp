@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontComboBox>
@@ -41,6 +42,7 @@ namespace docengine {
 
 namespace {
 Dialogs* g_dialogs = nullptr;
+std::function<bool(const QString&)> g_isReserved;
 } // namespace
 
 void DocumentWindow::setDialogs(Dialogs* dialogs)
@@ -52,6 +54,22 @@ Dialogs& DocumentWindow::dialogs()
 {
     static QtDialogs real;
     return g_dialogs ? *g_dialogs : real;
+}
+
+void DocumentWindow::setReservedFiles(std::function<bool(const QString&)> isReserved)
+{
+    g_isReserved = std::move(isReserved);
+}
+
+bool DocumentWindow::refusedAsFile(const QString& path, const QString& title)
+{
+    if (!g_isReserved || !g_isReserved(path))
+        return false;
+    dialogs().critical(this,
+                       QStringLiteral("“%1”是系统数据库文件，不能用作文档、图片或 PDF 文件，请另选文件！")
+                           .arg(QDir::toNativeSeparators(path)),
+                       title);
+    return true;
 }
 
 void EngineTextEdit::keyPressEvent(QKeyEvent* e)
@@ -536,7 +554,7 @@ void DocumentWindow::insertImage()
     Dialogs& d = dialogs();
     const QString path = d.openFile(this, QStringLiteral("插入图片"), QString(),
                                     QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.bmp)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || refusedAsFile(path, QStringLiteral("插入图片")))
         return;
     QFile f(path);
     QImage image;
@@ -589,7 +607,7 @@ bool DocumentWindow::saveAs()
 {
     const QString path = dialogs().saveFile(this, QStringLiteral("另存为"), QFileInfo(m_doc->path).path(),
                                             QStringLiteral("Word 文档 (*.docx);;PDF 文件 (*.pdf)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || refusedAsFile(path, QStringLiteral("另存为")))
         return false;
     try {
         if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
@@ -611,7 +629,7 @@ void DocumentWindow::exportPdf()
 {
     const QString path = dialogs().saveFile(this, QStringLiteral("导出为 PDF"), QFileInfo(m_doc->path).path(),
                                             QStringLiteral("PDF 文件 (*.pdf)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || refusedAsFile(path, QStringLiteral("导出为 PDF")))
         return;
     try {
         writePdf(m_doc->doc(), m_doc->page(), path);

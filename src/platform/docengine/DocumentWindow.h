@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QTextEdit>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -50,6 +51,9 @@ public:
 
     static void setDialogs(Dialogs* dialogs);
     static Dialogs& dialogs();
+    // Files that the window's commands never write over nor read (the program's database): see
+    // WordApplication::setReservedFiles.
+    static void setReservedFiles(std::function<bool(const QString&)> isReserved);
     // Makes one more window to keep for the next document shown, with its platform window and its backing store,
     // while fewer are kept than can be; false when none was wanted.
     static bool prepareKept();
@@ -88,6 +92,8 @@ private:
     void attach(DocumentImpl* doc);
     bool save();
     bool saveAs();
+    // True, after telling the user, when path is a reserved file (see setReservedFiles).
+    bool refusedAsFile(const QString& path, const QString& title);
     void print();
     void exportPdf();
     void insertTable();

@@ -98,6 +98,7 @@
 #include "platform/docengine/WordTypes.h"
 
 #include <QList>
+#include <functional>
 #include <memory>
 
 class Dialogs;
@@ -157,6 +158,10 @@ public:
     static void setCreationBlocked(bool blocked);
     // The dialogs the document windows ask their questions with (null: the real ones).
     static void setDialogs(Dialogs* dialogs);
+    // Names the files that the document windows' commands (save as, export as PDF, insert image) neither write
+    // over nor read: the program's database, which nothing but its engine may open while a connection is open.
+    // The window refuses such a name with a box. Unset: every name is the user's to choose.
+    static void setReservedFiles(std::function<bool(const QString&)> isReserved);
 
     // Makes ready, before a session's first run, what such a run does once: on a worker thread the archive library
     // is loaded and the templates are read (kept as Documents::add keeps a template it has read: a file whose bytes

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPrintPreviewDialog>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -193,6 +194,50 @@ private Q_SLOTS:
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(5).startsWith("%PDF"));
+    }
+
+    // The program's database is never written over nor read by the window's file commands, whatever the user
+    // picks: the file keeps its bytes, and the document keeps its name and its unsaved state.
+    void reservedFileIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("actionName");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("save as") << QByteArray("actionSaveAs") << QStringLiteral("另存为");
+        QTest::newRow("export as PDF") << QByteArray("actionExportPdf") << QStringLiteral("导出为 PDF");
+        QTest::newRow("insert image") << QByteArray("actionInsertImage") << QStringLiteral("插入图片");
+    }
+
+    void reservedFileIsRefused()
+    {
+        QFETCH(QByteArray, actionName);
+        QFETCH(QString, title);
+        const QString reserved = m_dir.filePath(QStringLiteral("reserved.db"));
+        const QByteArray bytes("SQLite format 3\0 the program's own rows");
+        {
+            QFile f(reserved);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        WordApplication::setReservedFiles([reserved](const QString& path) { return path == reserved; });
+        const auto unset = qScopeGuard([] { WordApplication::setReservedFiles({}); });
+        WordApplication word;
+        Document doc = word.documents().add();
+        word.setVisible(true);
+        word.selection().typeText(QStringLiteral("不能覆盖数据库"));
+        DocumentWindow* w = windowOf(doc.name());
+        QVERIFY(givenBack(w));
+        const int paragraphs = doc.paragraphs().size();
+        m_dialogs.answerFile(reserved);
+        action(w, actionName.constData())->trigger();
+        QCOMPARE(m_dialogs.last().message.title, title);
+        QVERIFY(m_dialogs.last().message.text.contains(QStringLiteral("是系统数据库文件")));
+        QCOMPARE(m_dialogs.last().message.icon, Dialogs::Icon::Critical);
+        QFile f(reserved);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+        QVERIFY(!doc.isSaved());
+        QVERIFY(doc.fullName() != reserved);
+        QCOMPARE(doc.paragraphs().size(), paragraphs);
     }
 
     void editingActions()
