@@ -2,6 +2,7 @@
 // list of all years loaded (the first load also repairs the missing category codes). Each reports the first run of a
 // fresh process (see WindowBenchMain.h: the window opened and shown as the user opens it, the year list loaded for the
 // checks, then the timed click) beside the median of the repeats in one process. No peer is named for this window.
+#include "FreshMainWindow.h"
 #include "TestProgramFolder.h"
 
 #include "core/MyGlobal.h"
@@ -145,13 +146,14 @@ double runChecks(frmCheckOK& w, int which)
     return millisSince(clock);
 }
 
-// A fresh process over the program folder args[0]: the window opened as the user opens it, then the first 载入 of all
-// years (args[1] "load") or, after the year list is loaded, the first run of the three checks ("checks") or of the one
-// numbered args[1].
+// A fresh process over the program folder args[0]: the window opened over the main window as the user opens it, then
+// the first 载入 of all years (args[1] "load") or, after the year list is loaded, the first run of the three checks
+// ("checks") or of the one numbered args[1].
 const windowbench::FreshJob firstRun("formal-review", [](const QStringList& args) -> windowbench::Values {
-    TestProgramFolder::useExisting(args.value(0));
-    ScriptedDialogs dialogs;
-    frmCheckOK w(dialogs);
+    FreshMainWindow session(args.value(0));
+    const ScriptedDialogs& dialogs = session.dialogs;
+    const std::unique_ptr<frmCheckOK> window = session.make<frmCheckOK>();
+    frmCheckOK& w = *window;
     showWindow(w);
     const QString what = args.value(1);
     double ms = loadAllYears(w);

@@ -3,6 +3,7 @@
 // Each reports the first run of a fresh process (see WindowBenchMain.h: the window opened and shown as the user
 // opens it, the expression typed, the click) beside the median of the repeats in one process. No peer is named for
 // this window.
+#include "FreshMainWindow.h"
 #include "TestProgramFolder.h"
 
 #include "core/MyGlobal.h"
@@ -18,6 +19,8 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -61,11 +64,11 @@ double millisSince(const QElapsedTimer& clock)
 }
 
 // Opening the window: its connection, the field list and the first field's year list, shown and painted; in ms.
-double openWindow(std::unique_ptr<frmQueryMain>& window, Dialogs& dialogs)
+double openWindow(std::unique_ptr<frmQueryMain>& window, const std::function<std::unique_ptr<frmQueryMain>()>& make)
 {
     QElapsedTimer clock;
     clock.start();
-    window = std::make_unique<frmQueryMain>(dialogs);
+    window = make();
     window->show();
     (void)QTest::qWaitForWindowExposed(window.get()); // offscreen windows are exposed at once
     QApplication::processEvents();
@@ -77,7 +80,7 @@ struct Fixture
     Fixture()
     {
         fillProjects();
-        openWindow(window, folder.dialogs);
+        openWindow(window, [this] { return std::make_unique<frmQueryMain>(folder.dialogs); });
     }
     TestProgramFolder folder;
     std::unique_ptr<frmQueryMain> window;
@@ -112,13 +115,13 @@ double clickQuery(frmQueryMain& w)
     return millisSince(clock);
 }
 
-// A fresh process over the program folder args[0]: the window opened, and the first 查询 of the expression numbered
-// args[1] ("open": the opening alone).
+// A fresh process over the program folder args[0]: the window opened over the main window, and the first 查询 of the
+// expression numbered args[1] ("open": the opening alone).
 const windowbench::FreshJob firstRun("query", [](const QStringList& args) -> windowbench::Values {
-    TestProgramFolder::useExisting(args.value(0));
-    ScriptedDialogs dialogs;
+    FreshMainWindow session(args.value(0));
+    const ScriptedDialogs& dialogs = session.dialogs;
     std::unique_ptr<frmQueryMain> window;
-    const double openMs = openWindow(window, dialogs);
+    const double openMs = openWindow(window, [&session] { return session.make<frmQueryMain>(); });
     if (args.value(1) == QLatin1String("open"))
         return {{QStringLiteral("ms"), openMs}};
     typeExpression(*window, args.value(1).toInt());
@@ -165,7 +168,7 @@ void BM_Open(benchmark::State& state)
     windowbench::Figures figures;
     for (auto _ : state) {
         std::unique_ptr<frmQueryMain> window;
-        figures.repeats.append(openWindow(window, folder.dialogs));
+        figures.repeats.append(openWindow(window, [&folder] { return std::make_unique<frmQueryMain>(folder.dialogs); }));
     }
     figures.first = firstRuns(folder, QStringLiteral("open"));
     windowbench::report(state, figures);

@@ -8,6 +8,7 @@
 // being written shown in the window's title and the window painted between pages, beside the same PDF made with no
 // feedback at all. The difference is what the feedback costs. The PDF is made in memory: writing it to the disk (the
 // same with and without) is left out, as its sync varies far more than the difference.
+#include "FreshMainWindow.h"
 #include "TestProgramFolder.h"
 #include "WindowBenchMain.h"
 
@@ -32,6 +33,8 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -88,15 +91,17 @@ struct WindowRun
     int pages = 0;
 };
 
-// Opens the window over the program folder's database, loads the year, opens the print preview and saves the report
-// as a PDF at pdfPath from there, as a user does; the file is removed afterwards. Empty figures (-1) for the steps
-// that did not run through.
-WindowRun runWindow(ScriptedDialogs& dialogs, const QString& pdfPath)
+// Opens the window (made by `make`) over the program folder's database, loads the year, opens the print preview and
+// saves the report as a PDF at pdfPath from there, as a user does; the file is removed afterwards. Empty figures (-1)
+// for the steps that did not run through.
+WindowRun runWindow(ScriptedDialogs& dialogs, const std::function<std::unique_ptr<frmRptHzb>()>& make,
+                    const QString& pdfPath)
 {
     WindowRun run;
     QElapsedTimer clock;
     clock.start();
-    frmRptHzb w(dialogs);
+    const std::unique_ptr<frmRptHzb> window = make();
+    frmRptHzb& w = *window;
     w.show();
     (void)QTest::qWaitForWindowExposed(&w); // offscreen windows are exposed at once
     QApplication::processEvents();
@@ -140,12 +145,13 @@ WindowRun runWindow(ScriptedDialogs& dialogs, const QString& pdfPath)
     return run;
 }
 
-// The first run of a fresh process over the program folder args[0]: every step once; "ms" is the four together.
+// The first run of a fresh process over the program folder args[0], the window opened over the main window: every
+// step once; "ms" is the four together.
 const windowbench::FreshJob firstRun("summary", [](const QStringList& args) -> windowbench::Values {
-    TestProgramFolder::useExisting(args.value(0));
+    FreshMainWindow session(args.value(0));
     MyGlobal::UserUnitName = Unit;
-    ScriptedDialogs dialogs;
-    const WindowRun run = runWindow(dialogs, QDir(args.value(0)).filePath(QStringLiteral("汇总表.pdf")));
+    const WindowRun run = runWindow(session.dialogs, [&session] { return session.make<frmRptHzb>(); },
+                                    QDir(args.value(0)).filePath(QStringLiteral("汇总表.pdf")));
     if (run.pdf < 0) {
         std::fprintf(stderr, "the report did not run through\n");
         return {};
@@ -169,7 +175,8 @@ void BM_SummaryWindow(benchmark::State& state)
     int pages = 0;
     for (auto _ : state) {
         folder.dialogs.clear();
-        const WindowRun run = runWindow(folder.dialogs, pdfPath);
+        const WindowRun run =
+            runWindow(folder.dialogs, [&folder] { return std::make_unique<frmRptHzb>(folder.dialogs); }, pdfPath);
         if (run.pdf < 0) {
             state.SkipWithError("the report did not run through");
             return;
