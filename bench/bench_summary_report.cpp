@@ -173,18 +173,22 @@ void BM_SummaryWindow(benchmark::State& state)
                             QStringLiteral("pdf")};
     QList<windowbench::Figures> figures(steps.size());
     int pages = 0;
+    bool ranThrough = true;
     for (auto _ : state) {
         folder.dialogs.clear();
         const WindowRun run =
             runWindow(folder.dialogs, [&folder] { return std::make_unique<frmRptHzb>(folder.dialogs); }, pdfPath);
-        if (run.pdf < 0) {
+        ranThrough = run.pdf >= 0;
+        if (!ranThrough) {
             state.SkipWithError("the report did not run through");
-            return;
+            break;
         }
         for (const auto& [step, ms] : {std::pair{0, run.open}, {1, run.load}, {2, run.preview}, {3, run.pdf}})
             figures[step].repeats.append(ms);
         pages = run.pages;
     }
+    if (!ranThrough)
+        return;
     const QList<windowbench::Values> fresh =
         windowbench::freshRuns(QStringLiteral("summary"), {folder.path()}, windowbench::freshRunCount(5));
     for (int i = 0; i < steps.size(); ++i) {
