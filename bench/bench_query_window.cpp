@@ -168,7 +168,8 @@ void BM_Open(benchmark::State& state)
     windowbench::Figures figures;
     for (auto _ : state) {
         std::unique_ptr<frmQueryMain> window;
-        figures.repeats.append(openWindow(window, [&folder] { return std::make_unique<frmQueryMain>(folder.dialogs); }));
+        figures.repeats.append(
+            openWindow(window, [&folder] { return std::make_unique<frmQueryMain>(folder.dialogs); }));
     }
     figures.first = firstRuns(folder, QStringLiteral("open"));
     windowbench::report(state, figures);

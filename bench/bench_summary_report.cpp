@@ -69,8 +69,8 @@ void fillProjects()
                                              "\"推荐等级\", \"中文名称\", \"成果类别\") VALUES (?, ?, ?, ?, ?, ?)"));
     for (int i = 1; i <= Rows; ++i) {
         project.reset();
-        project.bindAll({QString::number(202400000 + i), Year, Unit, QString::number(i % 3 + 1), projectName(i),
-                         projectKind(i)});
+        project.bindAll(
+            {QString::number(202400000 + i), Year, Unit, QString::number(i % 3 + 1), projectName(i), projectKind(i)});
         project.exec();
     }
     t.commit();
@@ -150,8 +150,9 @@ WindowRun runWindow(ScriptedDialogs& dialogs, const std::function<std::unique_pt
 const windowbench::FreshJob firstRun("summary", [](const QStringList& args) -> windowbench::Values {
     FreshMainWindow session(args.value(0));
     MyGlobal::UserUnitName = Unit;
-    const WindowRun run = runWindow(session.dialogs, [&session] { return session.make<frmRptHzb>(); },
-                                    QDir(args.value(0)).filePath(QStringLiteral("汇总表.pdf")));
+    const WindowRun run = runWindow(
+        session.dialogs, [&session] { return session.make<frmRptHzb>(); },
+        QDir(args.value(0)).filePath(QStringLiteral("汇总表.pdf")));
     if (run.pdf < 0) {
         std::fprintf(stderr, "the report did not run through\n");
         return {};
@@ -176,8 +177,8 @@ void BM_SummaryWindow(benchmark::State& state)
     bool ranThrough = true;
     for (auto _ : state) {
         folder.dialogs.clear();
-        const WindowRun run =
-            runWindow(folder.dialogs, [&folder] { return std::make_unique<frmRptHzb>(folder.dialogs); }, pdfPath);
+        const WindowRun run = runWindow(
+            folder.dialogs, [&folder] { return std::make_unique<frmRptHzb>(folder.dialogs); }, pdfPath);
         ranThrough = run.pdf >= 0;
         if (!ranThrough) {
             state.SkipWithError("the report did not run through");
