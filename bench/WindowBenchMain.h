@@ -26,6 +26,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace windowbench {
 
@@ -127,6 +129,18 @@ inline void report(benchmark::State& state, const Figures& f)
         state.counters["peer_median_ms"] = median(f.peerRepeats);
         state.counters["median_ratio"] = median(f.repeats) / median(f.peerRepeats);
     }
+}
+
+// The same counters for one step of a job that times several, each name led by the step's: "load_" gives
+// load_first_ms, load_median_ms and so on.
+inline void report(benchmark::State& state, const Figures& f, const std::string& step)
+{
+    benchmark::UserCounters others;
+    std::swap(others, state.counters);
+    report(state, f);
+    for (const auto& [name, value] : state.counters)
+        others[step + name] = value;
+    state.counters = std::move(others);
 }
 
 // The child's side: runs the job named by VELK_BENCH_FRESH_JOB with the program's arguments, prints its values.

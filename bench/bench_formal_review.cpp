@@ -1,5 +1,8 @@
 // The formal review over 10,000 projects with the window shown: the three checks on one chosen project, and the
-// list of all years loaded (the first load also repairs the missing category codes).
+// list of all years loaded (the first load also repairs the missing category codes). Each reports the first run of a
+// fresh process (see WindowBenchMain.h: the window opened and shown as the user opens it, the year list loaded for the
+// checks, then the timed click) beside the median of the repeats in one process. No peer is named for this window.
+#include "FreshMainWindow.h"
 #include "TestProgramFolder.h"
 
 #include "core/MyGlobal.h"
@@ -9,11 +12,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -86,29 +92,122 @@ void fillProjects()
     t.commit();
 }
 
+// Takes the category codes of one project in ten away again, as fillProjects left them (their numbers end in 0), so
+// that the next load repairs them anew.
+void undoRepair()
+{
+    execSql(QStringLiteral("UPDATE \"申报书\" SET \"类别编号\" = NULL WHERE \"项目编号\" LIKE '%0'"));
+}
+
+void showWindow(frmCheckOK& w)
+{
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w); // offscreen windows are exposed at once
+    QApplication::processEvents();
+}
+
+double millisSince(const QElapsedTimer& clock)
+{
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// The click on 载入 with all years chosen, to the filled list; in ms.
+double loadAllYears(frmCheckOK& w)
+{
+    w.cboYear->setCurrentIndex(0); // all years
+    QElapsedTimer clock;
+    clock.start();
+    w.cmdLoad->click();
+    QApplication::processEvents();
+    return millisSince(clock);
+}
+
+// The project in the middle of the list chosen and a text to look for in its attachment list typed.
+void chooseProject(frmCheckOK& w)
+{
+    w.lvw->setCurrentItem(w.lvw->topLevelItem(w.lvw->topLevelItemCount() / 2));
+    w.txtAddition->setText(QStringLiteral("雷达报告"));
+}
+
+QPushButton* checkButton(frmCheckOK& w, int which)
+{
+    return which == 0 ? w.cmdChkMan : which == 1 ? w.cmdChkKeyword : w.cmdChkContent;
+}
+
+// The three checks one after the other (which < 0) or one of them, to the filled result box; in ms.
+double runChecks(frmCheckOK& w, int which)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 3; ++i)
+        if (which < 0 || which == i)
+            checkButton(w, i)->click();
+    QApplication::processEvents();
+    return millisSince(clock);
+}
+
+// A fresh process over the program folder args[0]: the window opened over the main window as the user opens it, then
+// the first 载入 of all years (args[1] "load") or, after the year list is loaded, the first run of the three checks
+// ("checks") or of the one numbered args[1].
+const windowbench::FreshJob firstRun("formal-review", [](const QStringList& args) -> windowbench::Values {
+    FreshMainWindow session(args.value(0));
+    const ScriptedDialogs& dialogs = session.dialogs;
+    const std::unique_ptr<frmCheckOK> window = session.make<frmCheckOK>();
+    frmCheckOK& w = *window;
+    showWindow(w);
+    const QString what = args.value(1);
+    double ms = loadAllYears(w);
+    if (w.lvw->topLevelItemCount() != Projects) {
+        std::fprintf(stderr, "wrong number of rows listed\n");
+        return {};
+    }
+    if (what != QLatin1String("load")) {
+        chooseProject(w);
+        ms = runChecks(w, what == QLatin1String("checks") ? -1 : what.toInt());
+    }
+    if (!dialogs.shown().isEmpty()) {
+        std::fprintf(stderr, "the window showed a message\n");
+        return {};
+    }
+    return {{QStringLiteral("ms"), ms}};
+});
+
 struct Fixture
 {
     Fixture()
     {
         fillProjects();
         window = std::make_unique<frmCheckOK>(folder.dialogs);
-        window->show();
-        QApplication::processEvents();
+        showWindow(*window);
     }
     TestProgramFolder folder;
     std::unique_ptr<frmCheckOK> window;
 };
 
+// The first runs of fresh processes over the fixture's folder, each after `before`.
+QList<double> firstRuns(const Fixture& f, const QString& what, const std::function<void()>& before = {})
+{
+    QList<double> out;
+    for (int i = 0, n = windowbench::freshRunCount(5); i < n; ++i) {
+        if (before)
+            before();
+        out.append(windowbench::column(
+            windowbench::freshRuns(QStringLiteral("formal-review"), {f.folder.path(), what}, 1), QStringLiteral("ms")));
+    }
+    return out;
+}
+
 void BM_ThreeChecks(benchmark::State& state)
 {
     Fixture f;
     frmCheckOK& w = *f.window;
-    w.cboYear->setCurrentIndex(0); // all years
-    w.cmdLoad->click();
-    w.lvw->setCurrentItem(w.lvw->topLevelItem(w.lvw->topLevelItemCount() / 2));
-    w.txtAddition->setText(QStringLiteral("雷达报告"));
+    loadAllYears(w);
+    chooseProject(w);
+    windowbench::Figures figures;
     int lines = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         w.cmdChkMan->click();
         lines = int(w.RichTextBox1->blockCount());
         w.cmdChkKeyword->click();
@@ -116,9 +215,12 @@ void BM_ThreeChecks(benchmark::State& state)
         w.cmdChkContent->click();
         lines += int(w.RichTextBox1->blockCount());
         QApplication::processEvents();
+        figures.repeats.append(millisSince(clock));
     }
     if (!f.folder.dialogs.shown().isEmpty())
         state.SkipWithError("a check showed a message");
+    figures.first = firstRuns(f, QStringLiteral("checks"));
+    windowbench::report(state, figures);
     state.counters["result_lines"] = lines;
 }
 BENCHMARK(BM_ThreeChecks)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -127,38 +229,43 @@ void BM_EachCheck(benchmark::State& state)
 {
     Fixture f;
     frmCheckOK& w = *f.window;
-    w.cboYear->setCurrentIndex(0);
-    w.cmdLoad->click();
-    w.lvw->setCurrentItem(w.lvw->topLevelItem(w.lvw->topLevelItemCount() / 2));
-    w.txtAddition->setText(QStringLiteral("雷达报告"));
-    QPushButton* check = state.range(0) == 0 ? w.cmdChkMan : state.range(0) == 1 ? w.cmdChkKeyword : w.cmdChkContent;
-    for (auto _ : state) {
-        check->click();
-        QApplication::processEvents();
-    }
-    state.SetLabel(check->text().toStdString());
+    loadAllYears(w);
+    chooseProject(w);
+    const int which = int(state.range(0));
+    windowbench::Figures figures;
+    for (auto _ : state)
+        figures.repeats.append(runChecks(w, which));
+    figures.first = firstRuns(f, QString::number(which));
+    windowbench::report(state, figures);
+    state.SetLabel(checkButton(w, which)->text().toStdString());
 }
 BENCHMARK(BM_EachCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Loading all 10,000 projects with their contributors and units. The first load of a database also repairs its
-// 1,000 missing category codes; later loads find none to repair.
+// 1,000 missing category codes (taken away again before each run); later loads find none to repair.
 void BM_LoadAllYears(benchmark::State& state)
 {
     Fixture f;
     frmCheckOK& w = *f.window;
-    w.cboYear->setCurrentIndex(0);
     const bool repairFirst = state.range(0) == 1;
     if (!repairFirst)
-        w.cmdLoad->click();
+        loadAllYears(w);
+    windowbench::Figures figures;
     for (auto _ : state) {
-        w.cmdLoad->click();
-        QApplication::processEvents();
+        if (repairFirst) {
+            state.PauseTiming();
+            undoRepair();
+            state.ResumeTiming();
+        }
+        figures.repeats.append(loadAllYears(w));
     }
     if (w.lvw->topLevelItemCount() != Projects)
         state.SkipWithError("wrong number of rows listed");
+    figures.first = firstRuns(f, QStringLiteral("load"), repairFirst ? std::function<void()>(undoRepair) : nullptr);
+    windowbench::report(state, figures);
     state.SetLabel(repairFirst ? "first load, with repair" : "later load");
 }
-BENCHMARK(BM_LoadAllYears)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllYears)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAllYears)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

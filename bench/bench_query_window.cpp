@@ -1,5 +1,9 @@
 // The data-query window over 10,000 projects with the window shown: from the click on 查询 to the filled list
 // (the expression compiled and tried on its own read-only connection, then run), and the opening of the window.
+// Each reports the first run of a fresh process (see WindowBenchMain.h: the window opened and shown as the user
+// opens it, the expression typed, the click) beside the median of the repeats in one process. No peer is named for
+// this window.
+#include "FreshMainWindow.h"
 #include "TestProgramFolder.h"
 
 #include "core/MyGlobal.h"
@@ -9,9 +13,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -49,14 +58,29 @@ void fillProjects()
     t.commit();
 }
 
+double millisSince(const QElapsedTimer& clock)
+{
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// Opening the window: its connection, the field list and the first field's year list, shown and painted; in ms.
+double openWindow(std::unique_ptr<frmQueryMain>& window, const std::function<std::unique_ptr<frmQueryMain>()>& make)
+{
+    QElapsedTimer clock;
+    clock.start();
+    window = make();
+    window->show();
+    (void)QTest::qWaitForWindowExposed(window.get()); // offscreen windows are exposed at once
+    QApplication::processEvents();
+    return millisSince(clock);
+}
+
 struct Fixture
 {
     Fixture()
     {
         fillProjects();
-        window = std::make_unique<frmQueryMain>(folder.dialogs);
-        window->show();
-        QApplication::processEvents();
+        openWindow(window, [this] { return std::make_unique<frmQueryMain>(folder.dialogs); });
     }
     TestProgramFolder folder;
     std::unique_ptr<frmQueryMain> window;
@@ -69,36 +93,86 @@ const char* const Expressions[] = {
     "年度>='2017'",                                  // every project
 };
 
+void typeExpression(frmQueryMain& w, int expression)
+{
+    w.findChild<QPlainTextEdit*>(QStringLiteral("txtExpress"))
+        ->setPlainText(QString::fromUtf8(Expressions[expression]));
+}
+
+QTreeWidget* resultList(frmQueryMain& w)
+{
+    return w.findChild<QTreeWidget*>(QStringLiteral("lvw"));
+}
+
+// The click on 查询 to the filled list, in ms.
+double clickQuery(frmQueryMain& w)
+{
+    auto* query = w.findChild<QAbstractButton*>(QStringLiteral("cmdQuery"));
+    QElapsedTimer clock;
+    clock.start();
+    query->click();
+    QApplication::processEvents();
+    return millisSince(clock);
+}
+
+// A fresh process over the program folder args[0]: the window opened over the main window, and the first 查询 of the
+// expression numbered args[1] ("open": the opening alone).
+const windowbench::FreshJob firstRun("query", [](const QStringList& args) -> windowbench::Values {
+    FreshMainWindow session(args.value(0));
+    const ScriptedDialogs& dialogs = session.dialogs;
+    std::unique_ptr<frmQueryMain> window;
+    const double openMs = openWindow(window, [&session] { return session.make<frmQueryMain>(); });
+    if (args.value(1) == QLatin1String("open"))
+        return {{QStringLiteral("ms"), openMs}};
+    typeExpression(*window, args.value(1).toInt());
+    const double ms = clickQuery(*window);
+    if (!dialogs.shown().isEmpty() || resultList(*window)->topLevelItemCount() == 0) {
+        std::fprintf(stderr, "the query showed a message or found nothing\n");
+        return {};
+    }
+    return {{QStringLiteral("ms"), ms}};
+});
+
+// The first runs of fresh processes over the program folder, one per process.
+QList<double> firstRuns(const TestProgramFolder& folder, const QString& what)
+{
+    return windowbench::column(
+        windowbench::freshRuns(QStringLiteral("query"), {folder.path(), what}, windowbench::freshRunCount(5)),
+        QStringLiteral("ms"));
+}
+
 void BM_Query(benchmark::State& state)
 {
     Fixture f;
     frmQueryMain& w = *f.window;
-    w.findChild<QPlainTextEdit*>(QStringLiteral("txtExpress"))
-        ->setPlainText(QString::fromUtf8(Expressions[state.range(0)]));
-    auto* query = w.findChild<QAbstractButton*>(QStringLiteral("cmdQuery"));
-    auto* list = w.findChild<QTreeWidget*>(QStringLiteral("lvw"));
-    for (auto _ : state) {
-        query->click();
-        QApplication::processEvents();
-    }
+    const int expression = int(state.range(0));
+    typeExpression(w, expression);
+    windowbench::Figures figures;
+    for (auto _ : state)
+        figures.repeats.append(clickQuery(w));
+    QTreeWidget* list = resultList(w);
     if (!f.folder.dialogs.shown().isEmpty() || list->topLevelItemCount() == 0)
         state.SkipWithError("the query showed a message or found nothing");
+    figures.first = firstRuns(f.folder, QString::number(expression));
+    windowbench::report(state, figures);
     state.counters["listed"] = list->topLevelItemCount();
     state.SetLabel(
-        QString::fromUtf8(Expressions[state.range(0)]).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString());
+        QString::fromUtf8(Expressions[expression]).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString());
 }
 BENCHMARK(BM_Query)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Opening the window: its connection, the field list and the first field's year list, shown.
 void BM_Open(benchmark::State& state)
 {
     TestProgramFolder folder;
     fillProjects();
+    windowbench::Figures figures;
     for (auto _ : state) {
-        frmQueryMain w(folder.dialogs);
-        w.show();
-        QApplication::processEvents();
+        std::unique_ptr<frmQueryMain> window;
+        figures.repeats.append(
+            openWindow(window, [&folder] { return std::make_unique<frmQueryMain>(folder.dialogs); }));
     }
+    figures.first = firstRuns(folder, QStringLiteral("open"));
+    windowbench::report(state, figures);
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(10);
 
