@@ -55,8 +55,8 @@ public:
     // for the records added so far, and the records added since the last clearRecords(). The file is the header,
     // the records in order and the end mark 1A; written before the records, the header must be written again at
     // the end, when recordCount() is final. clearRecords() keeps the room the records took, so that the next
-    // ones are formed in memory already in use: a fresh buffer for every piece costs more in page faults and
-    // copies while it grows than forming the records does.
+    // ones are formed in memory already in use: a fresh buffer for every piece would pay again for new pages and
+    // for the copies of its growth.
     QByteArray headerBytes() const { return header(); }
     const QByteArray& records() const { return m_records; }
     void clearRecords() { m_records.resize(0); }
