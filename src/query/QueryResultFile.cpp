@@ -135,13 +135,15 @@ struct Writer::Impl
         if (format == Format::Dbase) {
             if (always || pendingRecords * recordLength >= FlushBytes) {
                 pendingRecords = 0;
-                return file.write(dbf->takeRecords());
+                const bool ok = file.write(dbf->records());
+                dbf->clearRecords();
+                return ok;
             }
             return true;
         }
         if (always || text.size() >= FlushBytes / 2) {
             const bool ok = file.write(gbk::encode(text));
-            text.clear();
+            text.resize(0); // keeps its room for the next lines
             return ok;
         }
         return true;

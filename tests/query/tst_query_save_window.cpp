@@ -412,8 +412,9 @@ print(json.dumps({'fields': [f.name for f in t.fields],
         QCOMPARE(rows[1][2].toInt(), -1);
     }
 
-    // Rows go to the file as they are read, in pieces: a result of many pieces arrives whole, in order, with
-    // the dBASE header counting every record.
+    // Rows go to the file as they are read, in pieces formed one after the other in the same memory: a result
+    // of many pieces arrives whole, in order, each row once, with the dBASE header counting every record and
+    // nothing after the records but the end mark.
     void manyRowsArriveWhole_data()
     {
         QTest::addColumn<int>("mode");
@@ -460,6 +461,19 @@ print(json.dumps({'fields': [f.name for f in t.fields],
                 numbers.append(r[0].toString());
             QCOMPARE(rows.last()[1].toString(),
                      QStringLiteral("第2999号：区域气候变化与大气环流的长期观测研究及其在业务预报中的应用"));
+            const QByteArray bytes = fileBytes(path);
+            QVERIFY(bytes.size() > 12);
+            const auto number = [&bytes](int at, int size) {
+                qint64 n = 0;
+                for (int i = size - 1; i >= 0; --i)
+                    n = n * 256 + quint8(bytes[at + i]);
+                return n;
+            };
+            const qint64 records = number(4, 4);
+            QCOMPARE(records, qint64(count + 2));
+            QVERIFY2(records * number(10, 2) > 2 * 256 * 1024, "the records fill three pieces of 256 KB");
+            QCOMPARE(qint64(bytes.size()), number(8, 2) + records * number(10, 2) + 1);
+            QCOMPARE(bytes.back(), '\x1a');
         } else {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
@@ -472,6 +486,8 @@ print(json.dumps({'fields': [f.name for f in t.fields],
         QCOMPARE(numbers.size(), count + 2);
         QCOMPARE(numbers.at(2), QStringLiteral("300000000"));
         QCOMPARE(numbers.last(), QStringLiteral("300002999"));
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(numbers.at(2 + i), QStringLiteral("3%1").arg(i, 8, 10, QLatin1Char('0')));
     }
 
     // A value the dBASE table cannot hold, after many rows already went to the file: the save fails with the

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QVariantList>
 
-#include <utility>
-
 namespace dbase {
 
 // Writes a dBASE IV table with GBK text, and its memo file (.dbt, dBASE IV entries) when it has memo fields.
@@ -54,11 +52,14 @@ public:
     QByteArray memoBytes() const;
 
     // For a table written as its records come, without holding them (a table without memo fields): the header
-    // for the records added so far, and the records added since the last call, handed over. The file is the
-    // header, the records in order and the end mark 1A; written before the records, the header must be written
-    // again at the end, when recordCount() is final.
+    // for the records added so far, and the records added since the last clearRecords(). The file is the header,
+    // the records in order and the end mark 1A; written before the records, the header must be written again at
+    // the end, when recordCount() is final. clearRecords() keeps the room the records took, so that the next
+    // ones are formed in memory already in use: a fresh buffer for every piece would pay again for new pages and
+    // for the copies of its growth.
     QByteArray headerBytes() const { return header(); }
-    QByteArray takeRecords() { return std::exchange(m_records, QByteArray()); }
+    const QByteArray& records() const { return m_records; }
+    void clearRecords() { m_records.resize(0); }
 
     // Writes path (a .dbf) and, when the table has memo fields, the memo file beside it (the same name with the
     // extension .dbt, or .DBT when the table's extension is upper case).
