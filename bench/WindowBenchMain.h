@@ -16,7 +16,11 @@
 // with the job's name in VELK_BENCH_FRESH_JOB and args as its arguments; such a child runs the job once, without
 // Google Benchmark, prints what the job returned ("name value" lines) and ends. The program folder is made by the
 // parent beforehand (TestProgramFolder::useExisting in the child), so that nothing of making it is warm in the child.
-// windowbench::report() puts first run, median and the ratios to the peer into the benchmark's counters.
+// windowbench::report() puts first run, median and the ratios to the peer into the benchmark's counters. Every child
+// also reports its peak resident memory in kB as peak_kb (unless the job returned a figure of its own under that
+// name): the memory of a user's first run is that of a fresh process too.
+
+#include "ProcessFigures.h"
 
 #include <QApplication>
 #include <QHash>
@@ -135,7 +139,9 @@ inline int runFreshJob(const QString& name)
     const auto it = jobs().constFind(name);
     if (it == jobs().constEnd())
         return 2;
-    const Values values = (*it)(QCoreApplication::arguments().mid(1));
+    Values values = (*it)(QCoreApplication::arguments().mid(1));
+    if (!values.contains(QStringLiteral("peak_kb")))
+        values.insert(QStringLiteral("peak_kb"), double(bench::statusKb("VmHWM:")));
     for (auto v = values.begin(); v != values.end(); ++v)
         std::printf("%s %.3f\n", v.key().toUtf8().constData(), v.value());
     std::fflush(stdout);
