@@ -166,8 +166,7 @@ void BM_FirstListing(benchmark::State& state)
     }
     QList<double> peakMb;
     for (int i = 0, n = windowbench::freshRunCount(7); i < n; ++i) {
-        const QList<windowbench::Values> fresh =
-            windowbench::freshRuns(QStringLiteral("listing"), {folder.path()}, 1);
+        const QList<windowbench::Values> fresh = windowbench::freshRuns(QStringLiteral("listing"), {folder.path()}, 1);
         if (fresh.isEmpty() || fresh.first().value(QStringLiteral("rows")) != count) {
             state.SkipWithError("a fresh process did not list the year");
             return;

@@ -18,8 +18,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -202,7 +202,8 @@ const windowbench::FreshJob firstImport("import", [](const QStringList& args) ->
 // The floor's first copy in a fresh process: from the database args[0] into args[1], into the system's tables when
 // args[2] is "system" (the target holds them, empty), else into a new file.
 const windowbench::FreshJob floorCopy("floor", [](const QStringList& args) -> windowbench::Values {
-    return {{QStringLiteral("ms"), timedRawCopy(args.value(0), args.value(1), args.value(2) == QLatin1String("system"))}};
+    return {
+        {QStringLiteral("ms"), timedRawCopy(args.value(0), args.value(1), args.value(2) == QLatin1String("system"))}};
 });
 
 // From the click on 确定 to the success message; the list is loaded and ticked and the file chosen before.
@@ -242,7 +243,8 @@ void BM_ExportWindow(benchmark::State& state)
         state.SkipWithError("no fresh process exported");
     windowbench::report(state, figures);
 }
-BENCHMARK(BM_ExportWindow)->Unit(benchmark::kMillisecond)->MinTime(5);
+// A fixed number of repeats, so that the benchmark runs once and its fresh processes with it.
+BENCHMARK(BM_ExportWindow)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 void BM_ExportRawAttach(benchmark::State& state)
 {
@@ -283,9 +285,9 @@ void BM_ImportWindow(benchmark::State& state)
     }
     for (int i = 0, n = windowbench::freshRunCount(5); i < n; ++i) {
         f.emptyDatabase();
-        figures.first.append(windowbench::column(
-            windowbench::freshRuns(QStringLiteral("import"), {f.folder.path(), f.exchangeFile}, 1),
-            QStringLiteral("ms")));
+        figures.first.append(
+            windowbench::column(windowbench::freshRuns(QStringLiteral("import"), {f.folder.path(), f.exchangeFile}, 1),
+                                QStringLiteral("ms")));
         emptyFloorTarget();
         figures.peerFirst.append(windowbench::column(
             windowbench::freshRuns(QStringLiteral("floor"), {f.exchangeFile, floorTarget, QStringLiteral("system")}, 1),
@@ -295,7 +297,7 @@ void BM_ImportWindow(benchmark::State& state)
         state.SkipWithError("no fresh process imported");
     windowbench::report(state, figures);
 }
-BENCHMARK(BM_ImportWindow)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_ImportWindow)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // The import's own writing of the same projects without the window, committed in groups as the window does.
 void BM_ImportWriter(benchmark::State& state)
