@@ -25,11 +25,14 @@
 #include <QApplication>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace windowbench {
 
@@ -94,6 +97,25 @@ inline QList<Values> freshRuns(const QString& job, const QStringList& args, int 
             out.append(v);
     }
     return out;
+}
+
+// A Python peer from the folder named by VELK_PEERS, run in a fresh process: script with args, which prints
+// "inproc_ms FIRST MEDIAN" (its first in-process run and the median of its repeats, in ms). Empty when no peer is
+// configured or it failed.
+inline std::optional<std::pair<double, double>> pythonPeer(const QString& script, const QStringList& args)
+{
+    const QString peers = qEnvironmentVariable("VELK_PEERS");
+    if (peers.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{peers + QLatin1Char('/') + script} + args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return std::nullopt;
+    const auto m =
+        QRegularExpression(QStringLiteral("inproc_ms ([0-9.]+) ([0-9.]+)")).match(QString::fromUtf8(p.readAll()));
+    if (!m.hasMatch())
+        return std::nullopt;
+    return std::pair{m.captured(1).toDouble(), m.captured(2).toDouble()};
 }
 
 // How many fresh processes a benchmark starts: VELK_BENCH_FRESH_RUNS, else the given default.

@@ -22,12 +22,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <optional>
 
 namespace {
 
@@ -125,25 +123,6 @@ const windowbench::FreshJob firstListing("listing", [](const QStringList& args) 
     return {{QStringLiteral("ms"), ms}, {QStringLiteral("rows"), double(listedRows(catalogue))}};
 });
 
-// peer_catalogue.py's first query of a fresh connection and the median of repeat queries, in a fresh process, in
-// ms; empty when no peer is configured or it failed.
-std::optional<std::pair<double, double>> peerMillis(const QString& database, int repeat)
-{
-    const QString peers = qEnvironmentVariable("VELK_PEERS");
-    if (peers.isEmpty())
-        return std::nullopt;
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {peers + QStringLiteral("/peer_catalogue.py"), database, QString::number(repeat)});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        return std::nullopt;
-    const auto m =
-        QRegularExpression(QStringLiteral("inproc_ms ([0-9.]+) ([0-9.]+)")).match(QString::fromUtf8(p.readAll()));
-    if (!m.hasMatch())
-        return std::nullopt;
-    return std::pair{m.captured(1).toDouble(), m.captured(2).toDouble()};
-}
-
 void BM_FirstListing(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -173,7 +152,9 @@ void BM_FirstListing(benchmark::State& state)
         }
         figures.first.append(fresh.first().value(QStringLiteral("ms")));
         peakMb.append(fresh.first().value(QStringLiteral("peak_kb")) / 1024.0);
-        if (const auto peer = peerMillis(folder.databasePath(), 7)) {
+        // The peer's first query of a fresh connection and the median of seven on it.
+        if (const auto peer = windowbench::pythonPeer(QStringLiteral("peer_catalogue.py"),
+                                                      {folder.databasePath(), QStringLiteral("7")})) {
             figures.peerFirst.append(peer->first);
             figures.peerRepeats.append(peer->second);
         }
