@@ -16,16 +16,22 @@
 // with the job's name in VELK_BENCH_FRESH_JOB and args as its arguments; such a child runs the job once, without
 // Google Benchmark, prints what the job returned ("name value" lines) and ends. The program folder is made by the
 // parent beforehand (TestProgramFolder::useExisting in the child), so that nothing of making it is warm in the child.
-// windowbench::report() puts first run, median and the ratios to the peer into the benchmark's counters.
+// windowbench::report() puts first run, median and the ratios to the peer into the benchmark's counters. Every child
+// also reports its peak resident memory in kB as peak_kb (unless the job returned a figure of its own under that
+// name): the memory of a user's first run is that of a fresh process too.
+
+#include "ProcessFigures.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -94,6 +100,25 @@ inline QList<Values> freshRuns(const QString& job, const QStringList& args, int 
     return out;
 }
 
+// A Python peer from the folder named by VELK_PEERS, run in a fresh process: script with args, which prints
+// "inproc_ms FIRST MEDIAN" (its first in-process run and the median of its repeats, in ms). Empty when no peer is
+// configured or it failed.
+inline std::optional<std::pair<double, double>> pythonPeer(const QString& script, const QStringList& args)
+{
+    const QString peers = qEnvironmentVariable("VELK_PEERS");
+    if (peers.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{peers + QLatin1Char('/') + script} + args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return std::nullopt;
+    const auto m =
+        QRegularExpression(QStringLiteral("inproc_ms ([0-9.]+) ([0-9.]+)")).match(QString::fromUtf8(p.readAll()));
+    if (!m.hasMatch())
+        return std::nullopt;
+    return std::pair{m.captured(1).toDouble(), m.captured(2).toDouble()};
+}
+
 // How many fresh processes a benchmark starts: VELK_BENCH_FRESH_RUNS, else the given default.
 inline int freshRunCount(int fallback)
 {
@@ -149,7 +174,9 @@ inline int runFreshJob(const QString& name)
     const auto it = jobs().constFind(name);
     if (it == jobs().constEnd())
         return 2;
-    const Values values = (*it)(QCoreApplication::arguments().mid(1));
+    Values values = (*it)(QCoreApplication::arguments().mid(1));
+    if (!values.contains(QStringLiteral("peak_kb")))
+        values.insert(QStringLiteral("peak_kb"), double(bench::statusKb("VmHWM:")));
     for (auto v = values.begin(); v != values.end(); ++v)
         std::printf("%s %.3f\n", v.key().toUtf8().constData(), v.value());
     std::fflush(stdout);

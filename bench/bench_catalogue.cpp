@@ -1,13 +1,15 @@
 // The catalogue over a year of 10,000 projects: listing it (fill and sort), and a five-clause query condition
 // compiled and run over it.
 //
-// BM_FirstListing is what the user waits for when the catalogue lists a year for the first time: in a fresh
-// process (this program started again with --first-listing DATABASE), the catalogue window shown, the click on
-// 载入, the click on the 中文名称 header, until the sorted list is shown; the child reports that time and its peak
-// resident memory. With VELK_PEERS set to the folder of the peers, each round also runs peer_catalogue.py on the
-// same database (Python's sqlite3 fetching the same SELECT of the year sorted by the Chinese name, first query of
-// a fresh connection) and records the medians and the ratio ours / peer's.
+// BM_FirstListing is what the user waits for when the catalogue lists a year: the catalogue window shown, the click
+// on 载入, the click on the 中文名称 header, until the sorted list is shown. It reports the first listing of a
+// session (a fresh process of this program per run, see WindowBenchMain.h), with the fresh process's peak resident
+// memory, beside the median of the same window listing the year again in one process. With VELK_PEERS set to the
+// folder of the peers, each fresh process is paired with a fresh process of peer_catalogue.py on the same database
+// (Python's sqlite3 fetching the same SELECT of the year sorted by the Chinese name: the first query of a fresh
+// connection, and the median of repeats on it), and the counters hold both sides and the ratios ours / peer's.
 #include "TestProgramFolder.h"
+#include "WindowBenchMain.h"
 
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/QueryConditionCompiler.h"
@@ -19,10 +21,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHeaderView>
-#include <QProcess>
-#include <QRegularExpression>
+#include <QTest>
 #include <QTreeView>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -84,82 +84,20 @@ void BM_ListYearFillAndSort(benchmark::State& state)
 }
 BENCHMARK(BM_ListYearFillAndSort)->Unit(benchmark::kMillisecond);
 
-// The peak resident memory of this process image (VmHWM: unlike getrusage's figure, not carried over from the
-// parent across fork and exec).
-long peakKb()
+// The catalogue window as the user has it before listing: shown, the year entered and no category chosen (a shown
+// list puts its current project's year and category into the boxes).
+void prepareWindow(frmVELK& catalogue)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-double matchNumber(const QString& text, const QString& pattern)
-{
-    const auto m = QRegularExpression(pattern).match(text);
-    return m.hasMatch() ? m.captured(1).toDouble() : -1;
-}
-
-void BM_FirstListing(benchmark::State& state)
-{
-    const int count = int(state.range(0));
-    TestProgramFolder folder;
-    fillProjects(count);
-    execSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    const QString peers = qEnvironmentVariable("VELK_PEERS");
-    QList<double> ours, peer, peakMb;
-    for (auto _ : state) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--first-listing"), folder.databasePath()});
-        child.waitForFinished(600000);
-        const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        const double ms = matchNumber(out, QStringLiteral("listing_ms ([0-9.]+)"));
-        if (ms < 0 || matchNumber(out, QStringLiteral("rows ([0-9]+)")) != count) {
-            state.SkipWithError("the child did not list the year");
-            break;
-        }
-        ours.append(ms);
-        peakMb.append(matchNumber(out, QStringLiteral("peak_kb ([0-9]+)")) / 1024.0);
-        if (!peers.isEmpty()) {
-            QProcess p;
-            p.start(QStringLiteral("/usr/bin/python3"),
-                    {peers + QStringLiteral("/peer_catalogue.py"), folder.databasePath(), QStringLiteral("1")});
-            p.waitForFinished(600000);
-            const double first = matchNumber(QString::fromUtf8(p.readAll()), QStringLiteral("inproc_ms ([0-9.]+)"));
-            if (first > 0)
-                peer.append(first);
-        }
-    }
-    state.counters["ours_ms"] = median(ours);
-    state.counters["peak_MB"] = median(peakMb);
-    if (!peer.isEmpty()) {
-        state.counters["peer_ms"] = median(peer);
-        state.counters["ratio"] = median(ours) / median(peer);
-    }
-}
-BENCHMARK(BM_FirstListing)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(7);
-
-// The child of BM_FirstListing: lists the year 2026 of the database at path once, sorted by the Chinese name.
-int firstListing(const QString& path)
-{
-    TestProgramFolder folder(false);
-    MyGlobal::DatabasePath = path;
-    frmVELK catalogue(folder.dialogs);
     catalogue.show();
+    (void)QTest::qWaitForWindowExposed(&catalogue); // offscreen windows are exposed at once
+    catalogue.findChild<QComboBox*>(QStringLiteral("cboYear"))->setEditText(QStringLiteral("2026"));
+    catalogue.findChild<QComboBox*>(QStringLiteral("cboKind"))->setCurrentIndex(0);
     QCoreApplication::processEvents();
-    auto* year = catalogue.findChild<QComboBox*>(QStringLiteral("cboYear"));
-    year->setEditText(QStringLiteral("2026"));
+}
+
+// The click on 载入 and the click on the 中文名称 header until the sorted list is shown, in ms.
+double listYear(frmVELK& catalogue)
+{
     auto* load = catalogue.findChild<QAbstractButton*>(QStringLiteral("cmdLoad"));
     auto* list = catalogue.findChild<QTreeView*>(QStringLiteral("lvw1"));
     QElapsedTimer clock;
@@ -167,10 +105,65 @@ int firstListing(const QString& path)
     load->click();
     Q_EMIT list->header()->sectionClicked(3); // by the Chinese name
     QCoreApplication::processEvents();
-    const double ms = clock.nsecsElapsed() / 1e6;
-    printf("listing_ms %.2f rows %d peak_kb %ld\n", ms, list->model()->rowCount(), peakKb());
-    return 0;
+    return clock.nsecsElapsed() / 1e6;
 }
+
+int listedRows(frmVELK& catalogue)
+{
+    return catalogue.findChild<QTreeView*>(QStringLiteral("lvw1"))->model()->rowCount();
+}
+
+// The first listing of a session, in a fresh process over the program folder args[0].
+const windowbench::FreshJob firstListing("listing", [](const QStringList& args) -> windowbench::Values {
+    TestProgramFolder::useExisting(args.value(0));
+    ScriptedDialogs dialogs;
+    frmVELK catalogue(dialogs);
+    prepareWindow(catalogue);
+    const double ms = listYear(catalogue);
+    return {{QStringLiteral("ms"), ms}, {QStringLiteral("rows"), double(listedRows(catalogue))}};
+});
+
+void BM_FirstListing(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    TestProgramFolder folder;
+    fillProjects(count);
+    execSql(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    windowbench::Figures figures;
+    {
+        frmVELK catalogue(folder.dialogs);
+        for (auto _ : state) {
+            state.PauseTiming();
+            prepareWindow(catalogue);
+            state.ResumeTiming();
+            figures.repeats.append(listYear(catalogue));
+            state.PauseTiming();
+            if (listedRows(catalogue) != count)
+                state.SkipWithError("the window did not list the year");
+            state.ResumeTiming();
+        }
+    }
+    QList<double> peakMb;
+    for (int i = 0, n = windowbench::freshRunCount(7); i < n; ++i) {
+        const QList<windowbench::Values> fresh = windowbench::freshRuns(QStringLiteral("listing"), {folder.path()}, 1);
+        if (fresh.isEmpty() || fresh.first().value(QStringLiteral("rows")) != count) {
+            state.SkipWithError("a fresh process did not list the year");
+            return;
+        }
+        figures.first.append(fresh.first().value(QStringLiteral("ms")));
+        peakMb.append(fresh.first().value(QStringLiteral("peak_kb")) / 1024.0);
+        // The peer's first query of a fresh connection and the median of seven on it.
+        if (const auto peer = windowbench::pythonPeer(QStringLiteral("peer_catalogue.py"),
+                                                      {folder.databasePath(), QStringLiteral("7")})) {
+            figures.peerFirst.append(peer->first);
+            figures.peerRepeats.append(peer->second);
+        }
+    }
+    windowbench::report(state, figures);
+    state.counters["peak_MB"] = windowbench::median(peakMb); // of the fresh processes
+    state.counters["peak_max_MB"] = *std::max_element(peakMb.begin(), peakMb.end());
+}
+BENCHMARK(BM_FirstListing)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_CompileFiveClauses(benchmark::State& state)
 {
@@ -203,14 +196,4 @@ BENCHMARK(BM_FiveClausesOverAYear)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc == 3 && QByteArray(argv[1]) == "--first-listing")
-        return firstListing(QString::fromLocal8Bit(argv[2]));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELK_WINDOW_BENCHMARK_MAIN()

@@ -1,6 +1,10 @@
 // Export and import of 1,000 full projects (a 申报书 row and three rows in each of the eight child tables),
 // through the windows as the user runs them, side by side with the floor: SQLite itself copying the same rows
 // with ATTACH and INSERT ... SELECT in one transaction. Side files are left out on both sides.
+//
+// BM_ExportWindow and BM_ImportWindow report the first export or import of a session (a fresh process of this
+// program per run, see WindowBenchMain.h) beside the median of the repeats in one process. Each fresh process is
+// paired with a fresh process of the floor (its one copy), and each repeat with a copy of the floor in this process.
 #include "../tests/exchange/ExchangeTestKit.h"
 #include "WindowBenchMain.h"
 
@@ -11,11 +15,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace {
@@ -42,19 +49,14 @@ struct Fixture
         exportThroughWindow(exchangeFile);
     }
 
-    bool exportThroughWindow(const QString& file)
+    bool exportThroughWindow(const QString& file);
+
+    // Puts the empty database back in place of the program's (the import's target).
+    void emptyDatabase() const
     {
-        frmOutport w(folder.dialogs);
-        w.show();
-        w.lChkSaveMode->setChecked(false);
-        w.cboYear->setCurrentIndex(0);
-        w.cmdLoad->click();
-        w.cmdSelAll->click();
-        folder.dialogs.answerFile(file);
-        w.cmdBrowse->click();
-        folder.dialogs.clear();
-        w.cmdOK->click();
-        return folder.dialogs.last().message.text == QStringLiteral("一切顺利，数据导出成功 ！");
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(folder.databasePath() + QLatin1String(suffix));
+        QFile::copy(pristine, folder.databasePath());
     }
 };
 
@@ -62,6 +64,55 @@ Fixture& fixture()
 {
     static Fixture f;
     return f;
+}
+
+const QString ExportDone = QStringLiteral("一切顺利，数据导出成功 ！");
+const QString ImportDone = QStringLiteral("新加入记录： 1000");
+
+// The export window as the user has it before the click on 确定: shown, the year loaded, all ticked, the file chosen.
+void prepareExport(frmOutport& w, ScriptedDialogs& dialogs, const QString& file)
+{
+    w.show();
+    w.lChkSaveMode->setChecked(false);
+    w.cboYear->setCurrentIndex(0);
+    w.cmdLoad->click();
+    w.cmdSelAll->click();
+    dialogs.answerFile(file);
+    w.cmdBrowse->click();
+    dialogs.clear();
+    (void)QTest::qWaitForWindowExposed(&w); // offscreen windows are exposed at once
+    QCoreApplication::processEvents();
+}
+
+// The import window as the user has it before the click on 导入: shown, the file chosen and loaded, all ticked.
+void prepareImport(frmImport& w, ScriptedDialogs& dialogs, const QString& file)
+{
+    w.show();
+    w.ChkAddition->setChecked(false);
+    dialogs.answerFile(file);
+    w.findChild<QPushButton*>(QStringLiteral("cmdBrowse"))->click();
+    w.cmdLoad->click();
+    w.cmdSelAll->click();
+    dialogs.clear();
+    (void)QTest::qWaitForWindowExposed(&w);
+    QCoreApplication::processEvents();
+}
+
+// The click on button to the closing message, in ms.
+double click(QAbstractButton* button)
+{
+    QElapsedTimer clock;
+    clock.start();
+    button->click();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+bool Fixture::exportThroughWindow(const QString& file)
+{
+    frmOutport w(folder.dialogs);
+    prepareExport(w, folder.dialogs, file);
+    w.cmdOK->click();
+    return folder.dialogs.last().message.text == ExportDone;
 }
 
 void exec(sqlite3* h, const QString& sql)
@@ -109,30 +160,91 @@ void rawCopy(const QString& from, const QString& to, bool intoSystem)
     sqlite3_close(h);
 }
 
+// rawCopy timed, in ms.
+double timedRawCopy(const QString& from, const QString& to, bool intoSystem)
+{
+    QElapsedTimer clock;
+    clock.start();
+    rawCopy(from, to, intoSystem);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// The first export of a session, in a fresh process over the program folder args[0] into the file args[1]: the
+// export window as the user opens it and the click on 确定.
+const windowbench::FreshJob firstExport("export", [](const QStringList& args) -> windowbench::Values {
+    TestProgramFolder::useExisting(args.value(0));
+    ScriptedDialogs dialogs;
+    frmOutport w(dialogs);
+    prepareExport(w, dialogs, args.value(1));
+    const double ms = click(w.cmdOK);
+    if (dialogs.last().message.text != ExportDone) {
+        std::fprintf(stderr, "the export did not run through\n");
+        return {};
+    }
+    return {{QStringLiteral("ms"), ms}};
+});
+
+// The first import of a session, in a fresh process over the program folder args[0] (its database empty) from the
+// exchange file args[1]: the import window as the user opens it and the click on 导入.
+const windowbench::FreshJob firstImport("import", [](const QStringList& args) -> windowbench::Values {
+    TestProgramFolder::useExisting(args.value(0));
+    ScriptedDialogs dialogs;
+    frmImport w(dialogs);
+    prepareImport(w, dialogs, args.value(1));
+    const double ms = click(w.cmdImport);
+    if (!dialogs.last().message.text.contains(ImportDone)) {
+        std::fprintf(stderr, "the import did not run through\n");
+        return {};
+    }
+    return {{QStringLiteral("ms"), ms}};
+});
+
+// The floor's first copy in a fresh process: from the database args[0] into args[1], into the system's tables when
+// args[2] is "system" (the target holds them, empty), else into a new file.
+const windowbench::FreshJob floorCopy("floor", [](const QStringList& args) -> windowbench::Values {
+    return {
+        {QStringLiteral("ms"), timedRawCopy(args.value(0), args.value(1), args.value(2) == QLatin1String("system"))}};
+});
+
 // From the click on 确定 to the success message; the list is loaded and ticked and the file chosen before.
 void BM_ExportWindow(benchmark::State& state)
 {
     Fixture& f = fixture();
     const QString file = f.out.filePath(QStringLiteral("again.mdb"));
-    frmOutport w(f.folder.dialogs);
-    w.show();
-    w.lChkSaveMode->setChecked(false);
-    w.cboYear->setCurrentIndex(0);
-    w.cmdLoad->click();
-    w.cmdSelAll->click();
-    f.folder.dialogs.answerFile(file);
-    w.cmdBrowse->click();
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(file);
-        f.folder.dialogs.clear();
-        state.ResumeTiming();
-        w.cmdOK->click();
-        if (f.folder.dialogs.last().message.text != QStringLiteral("一切顺利，数据导出成功 ！"))
-            state.SkipWithError("the export did not run through");
+    const QString floorFile = f.out.filePath(QStringLiteral("raw.mdb"));
+    windowbench::Figures figures;
+    {
+        frmOutport w(f.folder.dialogs);
+        prepareExport(w, f.folder.dialogs, file);
+        for (auto _ : state) {
+            state.PauseTiming();
+            QFile::remove(file);
+            f.folder.dialogs.clear();
+            state.ResumeTiming();
+            figures.repeats.append(click(w.cmdOK));
+            state.PauseTiming();
+            if (f.folder.dialogs.last().message.text != ExportDone)
+                state.SkipWithError("the export did not run through");
+            QFile::remove(floorFile);
+            figures.peerRepeats.append(timedRawCopy(f.folder.databasePath(), floorFile, false));
+            state.ResumeTiming();
+        }
     }
+    for (int i = 0, n = windowbench::freshRunCount(5); i < n; ++i) {
+        QFile::remove(file);
+        figures.first.append(windowbench::column(
+            windowbench::freshRuns(QStringLiteral("export"), {f.folder.path(), file}, 1), QStringLiteral("ms")));
+        QFile::remove(floorFile);
+        figures.peerFirst.append(windowbench::column(
+            windowbench::freshRuns(QStringLiteral("floor"), {f.folder.databasePath(), floorFile}, 1),
+            QStringLiteral("ms")));
+    }
+    if (figures.first.isEmpty())
+        state.SkipWithError("no fresh process exported");
+    windowbench::report(state, figures);
 }
-BENCHMARK(BM_ExportWindow)->Unit(benchmark::kMillisecond)->MinTime(5);
+// A fixed number of repeats, so that the benchmark runs once and its fresh processes with it.
+BENCHMARK(BM_ExportWindow)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 void BM_ExportRawAttach(benchmark::State& state)
 {
@@ -147,28 +259,45 @@ void BM_ExportRawAttach(benchmark::State& state)
 }
 BENCHMARK(BM_ExportRawAttach)->Unit(benchmark::kMillisecond)->MinTime(5);
 
+// From the click on 导入 to the closing message, every project new; the file is loaded and all ticked before.
 void BM_ImportWindow(benchmark::State& state)
 {
     Fixture& f = fixture();
+    const QString floorTarget = f.out.filePath(QStringLiteral("target.db"));
+    const auto emptyFloorTarget = [&] {
+        QFile::remove(floorTarget);
+        QFile::copy(f.pristine, floorTarget);
+    };
+    windowbench::Figures figures;
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(f.folder.databasePath());
-        QFile::copy(f.pristine, f.folder.databasePath());
+        f.emptyDatabase();
         frmImport w(f.folder.dialogs);
-        w.show();
-        w.ChkAddition->setChecked(false);
-        f.folder.dialogs.answerFile(f.exchangeFile);
-        w.findChild<QPushButton*>(QStringLiteral("cmdBrowse"))->click();
-        w.cmdLoad->click();
-        w.cmdSelAll->click();
-        f.folder.dialogs.clear();
+        prepareImport(w, f.folder.dialogs, f.exchangeFile);
         state.ResumeTiming();
-        w.cmdImport->click();
-        if (!f.folder.dialogs.last().message.text.contains(QStringLiteral("新加入记录： 1000")))
+        figures.repeats.append(click(w.cmdImport));
+        state.PauseTiming();
+        if (!f.folder.dialogs.last().message.text.contains(ImportDone))
             state.SkipWithError("the import did not run through");
+        emptyFloorTarget();
+        figures.peerRepeats.append(timedRawCopy(f.exchangeFile, floorTarget, true));
+        state.ResumeTiming();
     }
+    for (int i = 0, n = windowbench::freshRunCount(5); i < n; ++i) {
+        f.emptyDatabase();
+        figures.first.append(
+            windowbench::column(windowbench::freshRuns(QStringLiteral("import"), {f.folder.path(), f.exchangeFile}, 1),
+                                QStringLiteral("ms")));
+        emptyFloorTarget();
+        figures.peerFirst.append(windowbench::column(
+            windowbench::freshRuns(QStringLiteral("floor"), {f.exchangeFile, floorTarget, QStringLiteral("system")}, 1),
+            QStringLiteral("ms")));
+    }
+    if (figures.first.isEmpty())
+        state.SkipWithError("no fresh process imported");
+    windowbench::report(state, figures);
 }
-BENCHMARK(BM_ImportWindow)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_ImportWindow)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // The import's own writing of the same projects without the window, committed in groups as the window does.
 void BM_ImportWriter(benchmark::State& state)

@@ -17,13 +17,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -36,26 +33,6 @@ void fillProject(TestProgramFolder& folder, int contributors)
     for (int n = 16; n <= contributors; ++n)
         exportkit::insertRow(QStringLiteral("完成人员"), exportkit::contributorFields(Project, n));
     exportkit::writeSideFiles(folder, Project);
-}
-
-// The peer's in-process times over repeat runs in one fresh Python process, in milliseconds: its first run and the
-// median; empty when no peer is configured or it failed.
-std::optional<std::pair<double, double>> peerMillis(const QString& folder, int repeat)
-{
-    const QString peers = qEnvironmentVariable("VELK_PEERS");
-    if (peers.isEmpty())
-        return std::nullopt;
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {peers + QStringLiteral("/peer_export.py"), folder, QDir(folder).filePath(QStringLiteral("peer.docx")),
-             QString::number(repeat)});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        return std::nullopt;
-    const auto m =
-        QRegularExpression(QStringLiteral("inproc_ms ([0-9.]+) ([0-9.]+)")).match(QString::fromUtf8(p.readAll()));
-    if (!m.hasMatch())
-        return std::nullopt;
-    return std::pair{m.captured(1).toDouble(), m.captured(2).toDouble()};
 }
 
 // The export window as the user has it before the click: shown, the year's projects loaded, the project chosen.
@@ -155,7 +132,10 @@ void BM_ExportShown(benchmark::State& state)
         const QList<windowbench::Values> fresh = windowbench::freshRuns(QStringLiteral("export"), {folder.path()}, 1);
         figures.first.append(windowbench::column(fresh, QStringLiteral("ms")));
         prepared.append(windowbench::column(fresh, QStringLiteral("prepared_ms")));
-        if (const auto peer = peerMillis(folder.path(), 5)) {
+        // The peer's first in-process run and the median of five, in a fresh process.
+        if (const auto peer = windowbench::pythonPeer(
+                QStringLiteral("peer_export.py"),
+                {folder.path(), QDir(folder.path()).filePath(QStringLiteral("peer.docx")), QStringLiteral("5")})) {
             figures.peerFirst.append(peer->first);
             figures.peerRepeats.append(peer->second);
         }
