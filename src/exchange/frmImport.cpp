@@ -9,7 +9,6 @@
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportStore.h"
 #include "exchange/ListColumns.h"
-#include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "platform/files/AtomicFile.h"
@@ -313,9 +312,9 @@ void frmImport::cmdImport_Click()
     bool sideFilesSkipped = false; // a project stored without the side files it was to bring
     QStringList cutProjects;       // stored with texts cut to fit their fields
     {
-        BusyPointer busy;
-        ProgressBar1->setRange(0, int(ticked.size()));
-        ProgressBar1->setVisible(true);
+        WorkProgress work(ProgressBar1);
+        work.setTotal(int(ticked.size()));
+        int done = 0;
         std::unique_ptr<ImportStore::ProjectWriter> writer;
         try {
             writer = std::make_unique<ImportStore::ProjectWriter>(*m_db, *file, MyGlobal::ProgramFolder);
@@ -357,7 +356,7 @@ void frmImport::cmdImport_Click()
                                    ErrorTitle);
         };
         for (QTreeWidgetItem* item : ticked) {
-            ProgressBar1->setValue(ProgressBar1->value() + 1);
+            work.setDone(++done);
             const QString sourceNo = fileNumber(item);
             const QString targetNo = item->text(0);
             const QString refused = SideFiles::refusal(targetNo);
@@ -416,7 +415,6 @@ void frmImport::cmdImport_Click()
             settle(false);
         }
         settle(true);
-        ProgressBar1->setVisible(false);
     }
     const QString end = QStringLiteral("\n\n");
     const QString indent(10, QLatin1Char(' '));

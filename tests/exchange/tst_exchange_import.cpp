@@ -111,6 +111,7 @@ private Q_SLOTS:
 
     void opensWithDefaults();
     void loadShowsItsProgress();
+    void importShowsItsProgress();
     void roundTripIntoAnotherInstallation();
     void refusedFiles_data();
     void refusedFiles();
@@ -1139,6 +1140,24 @@ void TestExchangeImport::loadShowsItsProgress()
     QCOMPARE(FeedbackProbe::barWhile(w.ProgressBar1, [&w] { w.cmdLoad->click(); }),
              (QStringList{"0/0", "0/3", "1/3", "2/3"}));
     QCOMPARE(w.lvw->topLevelItemCount(), 3);
+    QVERIFY(w.ProgressBar1->isHidden());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+// The wait cursor and the bar over the ticked projects while they are imported; the bar is hidden again after.
+void TestExchangeImport::importShowsItsProgress()
+{
+    QTemporaryDir exchange;
+    const auto fill = [] { fullProjects({"2023001", "2023002", "2023003"}); };
+    const QString file = exportFrom(exchange.path(), fill, false);
+    TestProgramFolder folder;
+    frmImport w(folder.dialogs);
+    w.show();
+    load(w, folder, file);
+    w.cmdSelAll->click();
+    QCOMPARE(FeedbackProbe::barWhile(w.ProgressBar1, [&w] { w.cmdImport->click(); }),
+             (QStringList{"0/0", "0/3", "1/3", "2/3", "3/3"}));
+    QCOMPARE(folder.dialogs.last().message.text, closingMessage(3, 3, 0, 0));
     QVERIFY(w.ProgressBar1->isHidden());
     QVERIFY(!QApplication::overrideCursor());
 }

@@ -103,8 +103,12 @@ void WorkProgress::setTotal(int total)
 void WorkProgress::showOnBar()
 {
     // A finer step than a thousandth of the bar is no wider than a pixel, and the bar works out its look on every
-    // value it is given.
+    // value it is given. It would also paint itself there and then, on every value that moves it by a pixel; the
+    // new value is painted with the window instead, when the run next lets it paint.
+    const bool updates = m_bar->updatesEnabled();
+    m_bar->setUpdatesEnabled(false);
     m_bar->setValue(m_total > 0 ? std::min(m_done, m_total) : 0);
+    m_bar->setUpdatesEnabled(updates);
     m_nextBarValue = m_done + std::max(1, m_total / 1000);
 }
 
