@@ -63,7 +63,8 @@ public:
     void convert(int position, const QString& id, const QString& year);
 
     // convert() in its two steps. compose() makes the rows of a project from the lists alone: it never touches
-    // the database, so a run may compose the next projects on another thread while write() stores the last.
+    // the database, so a run may compose the next projects on other threads while write() stores the last. Up to
+    // Workers threads may compose at once, each under a worker number of its own (0 to Workers - 1).
     // compose() throws LegacyConversionError (or db::DbError when a look-up table could not be read); write()
     // throws db::DbError, leaving the database as it was before the call.
     struct Rows
@@ -73,8 +74,12 @@ public:
         QList<QVariantList> contributors;
         bool replaceUnits = false; // the 完成单位 list holds rows
         QVariantList units;        // the names in rank order, Null where one does not fit
+        // The bytes of the texts of the three above, which hold them as db::Utf8Text: a Rows is moved, never
+        // copied and changed.
+        QByteArray utf8;
     };
-    Rows compose(int position, const QString& id, const QString& year);
+    static constexpr int Workers = 2;
+    Rows compose(int position, const QString& id, const QString& year, int worker = 0);
     void write(const QString& id, const Rows& rows);
     // write() without a savepoint of its own, for a caller whose transaction holds many projects: when it throws,
     // what it wrote of the project is still in that transaction, which the caller must then roll back whole.
@@ -89,8 +94,9 @@ public:
 private:
     struct Plan;
     QString column(int list, int row, int k) const;
-    void composeContributors(const QString& id, QString& names, QList<QVariantList>& rows);
-    QVariantList composeProject(int position, const QString& id, const QString& year, const QString& names);
+    void composeContributors(int worker, const QString& id, QString& names, QList<QVariantList>& rows);
+    QVariantList composeProject(int worker, int position, const QString& id, const QString& year,
+                                const QString& names);
     QVariantList composeUnits(const QString& id) const;
 
     db::Database& m_db;
