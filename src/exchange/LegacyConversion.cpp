@@ -464,7 +464,22 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
     DateReader& dates = plan.dates[worker];
     const int* f = plan.projectField;
     const LegacyImportStore::Shape& shape = m_store->projectShape();
-    const auto c = [&](int k) { return column(LegacyLists::Projects, position, k); };
+    // The record's memo texts are read together when the first of them is wanted; should that fail, each is
+    // read on its own, which names the fault.
+    const auto& memos = m_lists.memos[LegacyLists::Projects];
+    std::optional<QStringList> memoTexts;
+    const auto c = [&](int k) {
+        if (memos && memos->holds(k) && k < m_lists.rows[LegacyLists::Projects].columns()) {
+            if (!memoTexts) {
+                memoTexts.emplace();
+                if (!memos->texts(m_lists.records[LegacyLists::Projects].at(position), &*memoTexts))
+                    memoTexts->clear();
+            }
+            if (!memoTexts->isEmpty())
+                return LegacyDbfSet::listText(memoTexts->at(memos->columns.indexOf(k)));
+        }
+        return column(LegacyLists::Projects, position, k);
+    };
     QVariantList row = shape.emptyRow();
     // Texts of the project row must fit their fields: a project is not taken over cut short.
     const auto set = [&](int at, const QVariant& value) {
@@ -572,7 +587,7 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     // crash loses at most that second's projects.
     constexpr int BatchMs = 1000;
     // How many projects the composers may run ahead of the writer.
-    constexpr qsizetype Ahead = 256;
+    constexpr qsizetype Ahead = 64;
     Result result;
     // A second's batch of projects with their memo texts is tens of megabytes: with the usual page cache of 2 MB
     // the engine writes pages out in the middle of the batch and again at its commit (8 MB measured no slower

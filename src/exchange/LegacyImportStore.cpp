@@ -140,8 +140,10 @@ void LegacyImportStore::insert(std::unique_ptr<db::Statement>& statement, const 
                      .arg(db::quoteName(shape.table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     }
     statement->reset();
+    // A parameter left unbound is Null: reset() has cleared the last row's.
     for (int i = 0; i < values.size(); ++i)
-        statement->bind(i + 1, values[i]);
+        if (values[i].isValid())
+            statement->bind(i + 1, values[i]);
     statement->exec();
     statement->reset(); // texts bound as db::Utf8Text belong to the caller
 }
