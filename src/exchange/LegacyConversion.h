@@ -95,8 +95,7 @@ private:
     struct Plan;
     QString column(int list, int row, int k) const;
     void composeContributors(int worker, const QString& id, QString& names, QList<QVariantList>& rows);
-    QVariantList composeProject(int worker, int position, const QString& id, const QString& year,
-                                const QString& names);
+    QVariantList composeProject(int worker, int position, const QString& id, const QString& year, const QString& names);
     QVariantList composeUnits(const QString& id) const;
 
     db::Database& m_db;
@@ -119,7 +118,7 @@ private:
 
 // One import run over the ticked rows of the 申报书 list. Projects are committed in batches of up to a second's
 // work, so a run of thousands of projects does not wait for the disk once per project. The rows of the next
-// projects are composed on a second thread while this one writes (LegacyConversion::compose() and writeInto()).
+// projects are composed on two other threads while this one writes (LegacyConversion::compose() and writeInto()).
 // A project whose rows cannot be composed is left out; should a write fail, the batch is rolled back and written
 // again one savepoint per project, so that the failed project is rolled back alone.
 class LegacyImportRun
