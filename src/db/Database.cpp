@@ -340,6 +340,12 @@ void Statement::bind(int position, const QVariant& value)
             rc = bindText(position, *static_cast<const QString*>(value.constData()));
             break;
         default: {
+            if (value.metaType() == QMetaType::fromType<Utf8Text>()) {
+                const auto* text = static_cast<const Utf8Text*>(value.constData());
+                rc = sqlite3_bind_text64(m_stmt, position, text->size == 0 ? "" : text->data,
+                                         sqlite3_uint64(text->size), SQLITE_STATIC, SQLITE_UTF8);
+                break;
+            }
             // Text, including the empty text (which stays "" and never becomes Null).
             rc = bindText(position, value.toString());
             break;
@@ -406,6 +412,16 @@ int Statement::bindText(int position, QStringView text)
         end = utf8.appendToBuffer(buffer, text);
     }
     return sqlite3_bind_text64(m_stmt, position, buffer, sqlite3_uint64(end - buffer), std::free, SQLITE_UTF8);
+}
+
+Utf8Text Utf8Text::encode(QStringView text, char* out)
+{
+    const char* end = bmpToUtf8(text, out);
+    if (!end) {
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        end = utf8.appendToBuffer(out, text);
+    }
+    return {out, qsizetype(end - out)};
 }
 
 // A date as ISO text, written directly for the years 1 to 9999 (Qt's own text otherwise): imports bind it

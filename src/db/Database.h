@@ -30,6 +30,20 @@ private:
 
 class Database;
 
+// A text already in UTF-8, bound as text as it stands: a view of bytes that the caller keeps unchanged until the
+// statement is reset or the parameter bound again (it is bound without a copy). A bulk writer encodes its texts
+// on another thread than the one that runs the statements, so that the writing thread does not encode tens of
+// megabytes of text itself.
+struct Utf8Text
+{
+    const char* data = nullptr;
+    qsizetype size = 0;
+
+    // Writes the UTF-8 of text at out, which has room for three bytes per UTF-16 unit and one more, and returns
+    // the text written there.
+    static Utf8Text encode(QStringView text, char* out);
+};
+
 // A prepared statement. Values are always bound as parameters ("?"), never pasted into the SQL.
 // Reading: while (q.next()) { q.text(0); q.value("姓名"); }
 class Statement
@@ -41,8 +55,8 @@ public:
     Statement& operator=(const Statement&) = delete;
     Statement(Statement&& other) noexcept;
 
-    // Binds by 1-based position. QVariant types: null, bool, integers, double/float, QString, QByteArray (blob),
-    // QDate/QDateTime (stored as ISO text).
+    // Binds by 1-based position. QVariant types: null, bool, integers, double/float, QString, Utf8Text (text),
+    // QByteArray (blob), QDate/QDateTime (stored as ISO text).
     void bind(int position, const QVariant& value);
     void bindAll(const QVariantList& params);
     // Binds the current value of a column of another statement as it stands (type, Null, text and blob bytes),
@@ -179,3 +193,6 @@ void configureEngine();
 QString quoteName(const QString& name);
 
 } // namespace db
+
+Q_DECLARE_TYPEINFO(db::Utf8Text, Q_PRIMITIVE_TYPE);
+Q_DECLARE_METATYPE(db::Utf8Text)

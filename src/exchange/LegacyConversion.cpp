@@ -176,6 +176,31 @@ QVariant byRule(DateReader& dates, const QString& text, Rule rule)
     return text;
 }
 
+// Every text of a project's rows in the encoding the database takes, made where the rows are composed, into one
+// buffer that the rows own: the thread that writes then only binds them, and allocates nothing for them.
+void toUtf8(LegacyConversion::Rows& rows)
+{
+    QList<QVariantList*> lists{&rows.project, &rows.units};
+    for (QVariantList& row : rows.contributors)
+        lists.append(&row);
+    qsizetype room = 0;
+    for (const QVariantList* list : std::as_const(lists))
+        for (const QVariant& value : *list)
+            if (value.typeId() == QMetaType::QString)
+                room += static_cast<const QString*>(value.constData())->size() * 3 + 1;
+    rows.utf8 = QByteArray(room, Qt::Uninitialized);
+    char* at = rows.utf8.data();
+    for (QVariantList* list : std::as_const(lists)) {
+        for (QVariant& value : *list) {
+            if (value.typeId() != QMetaType::QString)
+                continue;
+            const db::Utf8Text text = db::Utf8Text::encode(*static_cast<const QString*>(value.constData()), at);
+            at += text.size;
+            value = QVariant::fromValue(text);
+        }
+    }
+}
+
 } // namespace
 
 LegacyConversionError::LegacyConversionError(const QString& message)
@@ -203,7 +228,7 @@ struct LegacyConversion::Plan
     int sbryPeriod = -1;
     QList<int> sbryAwards;       // SRJL1..3
     QList<int> sbryContribution; // SRGX1..14
-    DateReader dates;
+    DateReader dates[LegacyConversion::Workers]; // each worker's own
 };
 
 LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, const LegacyDbfSet::Table* contributors,
@@ -324,17 +349,19 @@ void LegacyConversion::convert(int position, const QString& id, const QString& y
     write(id, compose(position, id, year));
 }
 
-LegacyConversion::Rows LegacyConversion::compose(int position, const QString& id, const QString& year)
+LegacyConversion::Rows LegacyConversion::compose(int position, const QString& id, const QString& year, int worker)
 {
+    Q_ASSERT(worker >= 0 && worker < Workers);
     Rows rows;
     QString names;
     rows.replaceContributors = !m_lists.rows[LegacyLists::Contributors].isEmpty();
     if (rows.replaceContributors)
-        composeContributors(id, names, rows.contributors);
-    rows.project = composeProject(position, id, year, names);
+        composeContributors(worker, id, names, rows.contributors);
+    rows.project = composeProject(worker, position, id, year, names);
     rows.replaceUnits = !m_lists.rows[LegacyLists::Units].isEmpty();
     if (rows.replaceUnits)
         rows.units = composeUnits(id);
+    toUtf8(rows);
     return rows;
 }
 
@@ -353,7 +380,7 @@ void LegacyConversion::writeInto(const QString& id, const Rows& rows)
             m_store->insertContributor(row);
     }
     m_store->deleteProjectRows(id);
-    m_store->insertProject(rows.project);
+    m_store->insertProject(id, rows.project);
     if (rows.replaceUnits) {
         m_store->deleteUnits(id);
         for (int rank = 0; rank < rows.units.size(); ++rank)
@@ -361,12 +388,13 @@ void LegacyConversion::writeInto(const QString& id, const Rows& rows)
     }
 }
 
-void LegacyConversion::composeContributors(const QString& id, QString& names, QList<QVariantList>& rows)
+void LegacyConversion::composeContributors(int worker, const QString& id, QString& names, QList<QVariantList>& rows)
 {
     if (!m_contributors)
         return;
 
     Plan& plan = *m_plan;
+    DateReader& dates = plan.dates[worker];
     const LegacyImportStore::Shape& shape = m_store->contributorShape();
     const LegacyDbfSet::Table& table = *m_contributors;
     for (int i : m_byNumber[LegacyLists::Contributors].value(id)) {
@@ -401,7 +429,7 @@ void LegacyConversion::composeContributors(const QString& id, QString& names, QL
                 return;
             row[at] = value;
         };
-        const auto setDate = [&](int at, const QString& value) { set(at, byRule(plan.dates, value, Rule::TextDate)); };
+        const auto setDate = [&](int at, const QString& value) { set(at, byRule(dates, value, Rule::TextDate)); };
         const int* f = plan.contributorField;
 
         set(f[CNumber], id);
@@ -416,7 +444,7 @@ void LegacyConversion::composeContributors(const QString& id, QString& names, QL
         }
         for (const Plan::Column& c : plan.contributor)
             if (const QString v = text(c.source); !v.isEmpty())
-                set(c.field, byRule(plan.dates, v, c.rule));
+                set(c.field, byRule(dates, v, c.rule));
         set(f[CMail], QString(QLatin1String("")));
         set(f[CAwards], joined(plan.sbryAwards));
         if (const QString period = text(plan.sbryPeriod); !period.trimmed().isEmpty()) {
@@ -429,13 +457,29 @@ void LegacyConversion::composeContributors(const QString& id, QString& names, QL
     }
 }
 
-QVariantList LegacyConversion::composeProject(int position, const QString& id, const QString& year,
+QVariantList LegacyConversion::composeProject(int worker, int position, const QString& id, const QString& year,
                                               const QString& names)
 {
     Plan& plan = *m_plan;
+    DateReader& dates = plan.dates[worker];
     const int* f = plan.projectField;
     const LegacyImportStore::Shape& shape = m_store->projectShape();
-    const auto c = [&](int k) { return column(LegacyLists::Projects, position, k); };
+    // The record's memo texts are read together when the first of them is wanted; should that fail, each is
+    // read on its own, which names the fault.
+    const auto& memos = m_lists.memos[LegacyLists::Projects];
+    std::optional<QStringList> memoTexts;
+    const auto c = [&](int k) {
+        if (memos && memos->holds(k) && k < m_lists.rows[LegacyLists::Projects].columns()) {
+            if (!memoTexts) {
+                memoTexts.emplace();
+                if (!memos->texts(m_lists.records[LegacyLists::Projects].at(position), &*memoTexts))
+                    memoTexts->clear();
+            }
+            if (!memoTexts->isEmpty())
+                return LegacyDbfSet::listText(memoTexts->at(memos->columns.indexOf(k)));
+        }
+        return column(LegacyLists::Projects, position, k);
+    };
     QVariantList row = shape.emptyRow();
     // Texts of the project row must fit their fields: a project is not taken over cut short.
     const auto set = [&](int at, const QVariant& value) {
@@ -471,9 +515,9 @@ QVariantList LegacyConversion::composeProject(int position, const QString& id, c
                 throw LegacyConversionError(QStringLiteral("“%1”的值“%2”不是有效的数值").arg(col.name, text));
             set(col.field, whole ? QVariant(int(std::round(n))) : QVariant(n));
         } else if (col.rule == Rule::TextDate) {
-            set(col.field, textDate(plan.dates, text)); // an empty date stays an empty text
+            set(col.field, textDate(dates, text)); // an empty date stays an empty text
         } else {
-            set(col.field, byRule(plan.dates, text, col.rule));
+            set(col.field, byRule(dates, text, col.rule));
         }
     }
     if (const QVariant v = codeName(c(8), false); !v.isNull())
@@ -542,8 +586,8 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     // Projects are committed together for up to a second: the disk is not waited for once per project, and a
     // crash loses at most that second's projects.
     constexpr int BatchMs = 1000;
-    // How many projects the composer may run ahead of the writer.
-    constexpr qsizetype Ahead = 256;
+    // How many projects the composers may run ahead of the writer.
+    constexpr qsizetype Ahead = 64;
     Result result;
     // A second's batch of projects with their memo texts is tens of megabytes: with the usual page cache of 2 MB
     // the engine writes pages out in the middle of the batch and again at its commit (8 MB measured no slower
@@ -569,40 +613,49 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     });
     LegacyConversion conversion(db, lists, contributors, convertYuan);
 
-    // The rows of the next projects are composed on a thread of their own while this one writes the last:
-    // composing reads only the lists, writing only touches the database.
+    // The rows of the next projects are composed on threads of their own while this one writes the last: composing
+    // reads only the lists, writing only touches the database. Composing a project (reading its memo texts,
+    // decoding and encoding them) takes about as long as writing it, so two threads compose, taking the projects
+    // in turn.
+    constexpr int Composers = LegacyConversion::Workers;
+    static_assert(Ahead % Composers == 0, "a slot's projects are all one composer's");
     struct Composed
     {
+        qsizetype item = -1; // the project composed into the slot; -1 while it is being composed
         std::optional<LegacyConversion::Rows> rows;
         QString failure;
     };
     // A ring of Ahead slots: slot i % Ahead holds project i from its composing until the writer is done with it.
-    // The composer empties a slot before it fills it again, so that the rows are freed by the thread that made
-    // them (freeing across threads costs the allocator dearly).
+    // A slot's projects all fall to one composer, which empties the slot before it fills it again, so that the
+    // rows are freed by the thread that made them (freeing across threads costs the allocator dearly).
     std::vector<Composed> ring(static_cast<size_t>(Ahead));
     std::mutex lock;
     std::condition_variable changed;
-    qsizetype composedCount = 0;
     qsizetype writtenCount = 0;
+    int sleepingComposers = 0;
     bool stop = false;
-    std::thread composer([&] {
-        for (qsizetype i = 0; i < items.size(); ++i) {
+    const auto compose = [&](int worker) {
+        for (qsizetype i = worker; i < items.size(); i += Composers) {
             {
-                // On a full ring the composer sleeps until the writer has taken half of it: woken once per half
-                // ring, not once per project.
+                // Ahead of the writer by a full ring, a composer sleeps until the writer has taken half of it: it
+                // is woken a few times per ring, not once per project.
                 std::unique_lock<std::mutex> waiting(lock);
-                if (composedCount - writtenCount >= Ahead)
-                    changed.wait(waiting, [&] { return stop || composedCount - writtenCount <= Ahead / 2; });
+                if (i - writtenCount >= Ahead) {
+                    ++sleepingComposers;
+                    changed.wait(waiting, [&] { return stop || i - writtenCount <= Ahead / 2; });
+                    --sleepingComposers;
+                }
                 if (stop)
                     return;
             }
-            // The writer is done with the slot's last project and does not look at it before composedCount
-            // passes i: the slot is this thread's alone now.
+            // The writer is done with the slot's last project (i - Ahead) and does not look at it before its item
+            // says i: the slot is this thread's alone now.
             Composed& c = ring[size_t(i % Ahead)];
-            c = Composed();
+            c.rows.reset();
+            c.failure.clear();
             const Item& item = items[i];
             try {
-                c.rows = conversion.compose(item.position, item.id, LegacyConversion::yearOfNumber(item.id));
+                c.rows = conversion.compose(item.position, item.id, LegacyConversion::yearOfNumber(item.id), worker);
             } catch (const LegacyConversionError& e) {
                 c.failure = e.message();
             } catch (const db::DbError& e) {
@@ -611,14 +664,17 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
             bool writerWaits = false;
             {
                 const std::lock_guard<std::mutex> done(lock);
-                ++composedCount;
-                writerWaits = composedCount == writtenCount + 1; // it waits only on an empty queue
+                c.item = i;
+                writerWaits = writtenCount == i; // it waits for no other project
             }
             if (writerWaits)
                 changed.notify_all();
         }
-    });
-    // However the writing ends, the composer is stopped and waited for before the lists go away.
+    };
+    std::vector<std::thread> composers;
+    for (int worker = 0; worker < Composers; ++worker)
+        composers.emplace_back(compose, worker);
+    // However the writing ends, the composers are stopped and waited for before the lists go away.
     bool joined = false;
     const auto stopComposer = [&] {
         if (joined)
@@ -628,7 +684,8 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
             stop = true;
         }
         changed.notify_all();
-        composer.join();
+        for (std::thread& t : composers)
+            t.join();
         joined = true;
     };
     const auto joinComposer = qScopeGuard(stopComposer);
@@ -658,7 +715,7 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
         const Item& item = items[i];
         {
             std::unique_lock<std::mutex> waiting(lock);
-            changed.wait(waiting, [&] { return composedCount > i; });
+            changed.wait(waiting, [&] { return ring[size_t(i % Ahead)].item == i; });
         }
         const Composed& c = ring[size_t(i % Ahead)];
         if (progress)
@@ -680,8 +737,10 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
         bool composerWaits = false;
         {
             const std::lock_guard<std::mutex> done(lock);
-            ++writtenCount;                                            // the slot goes back to the composer
-            composerWaits = composedCount - writtenCount == Ahead / 2; // it waits only for half a ring
+            ++writtenCount; // the slot goes back to its composer
+            // A sleeping composer waits for half a ring at the least: woken at every quarter, it finds its
+            // condition met within a quarter of a ring of it.
+            composerWaits = sleepingComposers > 0 && writtenCount % (Ahead / 4) == 0;
         }
         if (composerWaits)
             changed.notify_all();

@@ -63,7 +63,8 @@ public:
     void convert(int position, const QString& id, const QString& year);
 
     // convert() in its two steps. compose() makes the rows of a project from the lists alone: it never touches
-    // the database, so a run may compose the next projects on another thread while write() stores the last.
+    // the database, so a run may compose the next projects on other threads while write() stores the last. Up to
+    // Workers threads may compose at once, each under a worker number of its own (0 to Workers - 1).
     // compose() throws LegacyConversionError (or db::DbError when a look-up table could not be read); write()
     // throws db::DbError, leaving the database as it was before the call.
     struct Rows
@@ -73,8 +74,12 @@ public:
         QList<QVariantList> contributors;
         bool replaceUnits = false; // the 完成单位 list holds rows
         QVariantList units;        // the names in rank order, Null where one does not fit
+        // The bytes of the texts of the three above, which hold them as db::Utf8Text: a Rows is moved, never
+        // copied and changed.
+        QByteArray utf8;
     };
-    Rows compose(int position, const QString& id, const QString& year);
+    static constexpr int Workers = 2;
+    Rows compose(int position, const QString& id, const QString& year, int worker = 0);
     void write(const QString& id, const Rows& rows);
     // write() without a savepoint of its own, for a caller whose transaction holds many projects: when it throws,
     // what it wrote of the project is still in that transaction, which the caller must then roll back whole.
@@ -89,8 +94,8 @@ public:
 private:
     struct Plan;
     QString column(int list, int row, int k) const;
-    void composeContributors(const QString& id, QString& names, QList<QVariantList>& rows);
-    QVariantList composeProject(int position, const QString& id, const QString& year, const QString& names);
+    void composeContributors(int worker, const QString& id, QString& names, QList<QVariantList>& rows);
+    QVariantList composeProject(int worker, int position, const QString& id, const QString& year, const QString& names);
     QVariantList composeUnits(const QString& id) const;
 
     db::Database& m_db;
@@ -113,7 +118,7 @@ private:
 
 // One import run over the ticked rows of the 申报书 list. Projects are committed in batches of up to a second's
 // work, so a run of thousands of projects does not wait for the disk once per project. The rows of the next
-// projects are composed on a second thread while this one writes (LegacyConversion::compose() and writeInto()).
+// projects are composed on two other threads while this one writes (LegacyConversion::compose() and writeInto()).
 // A project whose rows cannot be composed is left out; should a write fail, the batch is rolled back and written
 // again one savepoint per project, so that the failed project is rolled back alone.
 class LegacyImportRun

@@ -1,6 +1,7 @@
 #include "exchange/LegacyDbfSet.h"
 
 #include "platform/dbase/DbfReader.h"
+#include "platform/dbase/Gbk.h"
 
 #include <QDate>
 #include <QDir>
@@ -214,6 +215,35 @@ bool Memos::text(qsizetype record, int column, QString* text, QString* error) co
         return true;
     }
     return file->text(places[at], text, error);
+}
+
+bool Memos::texts(qsizetype record, QStringList* texts) const
+{
+    // A record's texts are read together only from a span no longer than this: texts that an edit moved apart
+    // are read one by one rather than with what lies between them.
+    constexpr qint64 LongestSpan = 256 * 1024;
+    texts->clear();
+    const qsizetype first = record * columns.size();
+    if (record < 0 || first + columns.size() > places.size())
+        return false;
+    qint64 begin = -1;
+    qint64 end = 0;
+    for (qsizetype m = 0; m < columns.size(); ++m) {
+        const dbase::MemoPlace& place = places[first + m];
+        if (place.length == 0)
+            continue;
+        begin = begin < 0 ? place.offset : std::min(begin, place.offset);
+        end = std::max(end, place.offset + place.length);
+    }
+    QByteArray bytes;
+    if (begin >= 0 && (end - begin > LongestSpan || !file->read(begin, end - begin, &bytes)))
+        return false;
+    for (qsizetype m = 0; m < columns.size(); ++m) {
+        const dbase::MemoPlace& place = places[first + m];
+        texts->append(place.length == 0 ? QString()
+                                        : gbk::decode(QByteArrayView(bytes).sliced(place.offset - begin, place.length)));
+    }
+    return true;
 }
 
 QString valueText(const QVariant& value)

@@ -38,6 +38,10 @@ struct Memos
     // The text of record r in column as valueText gives it; false, with a Chinese reason, when the file no
     // longer gives it.
     bool text(qsizetype record, int column, QString* text, QString* error) const;
+    // The texts of every memo field of record r in the order of columns, read from the file in one piece when
+    // they lie near each other, as the old program wrote them. False when they lie far apart or cannot be read:
+    // text() then reads them one by one and says why.
+    bool texts(qsizetype record, QStringList* texts) const;
 };
 
 // The texts of a table's records, held compactly: each row's cells one after another in one string, with where

@@ -20,8 +20,7 @@ int LegacyImportStore::Shape::at(const QString& field) const
 }
 
 LegacyImportStore::LegacyImportStore(db::Database& db)
-    : m_db(db), m_project(shapeOf(ProjectTable)), m_contributor(shapeOf(ContributorTable)),
-      m_projectNumberAt(m_project.at(QStringLiteral("项目编号")))
+    : m_db(db), m_project(shapeOf(ProjectTable)), m_contributor(shapeOf(ContributorTable))
 {
     m_taskSources = readLookup(QStringLiteral("任务来源"), QStringLiteral("任务来源"));
     m_investors = readLookup(QStringLiteral("投资单位"), QStringLiteral("投资单位"));
@@ -141,16 +140,19 @@ void LegacyImportStore::insert(std::unique_ptr<db::Statement>& statement, const 
                      .arg(db::quoteName(shape.table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     }
     statement->reset();
+    // A parameter left unbound is Null: reset() has cleared the last row's.
     for (int i = 0; i < values.size(); ++i)
-        statement->bind(i + 1, values[i]);
+        if (values[i].isValid())
+            statement->bind(i + 1, values[i]);
     statement->exec();
+    statement->reset(); // texts bound as db::Utf8Text belong to the caller
 }
 
-void LegacyImportStore::insertProject(const QVariantList& values)
+void LegacyImportStore::insertProject(const QString& id, const QVariantList& values)
 {
     insert(m_insertProject, m_project, values);
     if (m_projectNumbers)
-        m_projectNumbers->insert(values.value(m_projectNumberAt).toString());
+        m_projectNumbers->insert(id);
 }
 
 void LegacyImportStore::insertContributor(const QVariantList& values)
@@ -165,4 +167,5 @@ void LegacyImportStore::insertUnit(const QString& id, int rank, const QVariant& 
                  QStringLiteral("INSERT INTO \"完成单位\" (\"项目编号\", \"名次\", \"完成单位\") VALUES (?, ?, ?)"));
     q.bindAll({id, rank, name});
     q.exec();
+    q.reset();
 }

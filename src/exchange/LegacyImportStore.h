@@ -51,8 +51,9 @@ public:
     void deleteUnits(const QString& id);
     const Shape& projectShape() const { return m_project; }
     const Shape& contributorShape() const { return m_contributor; }
-    // Adds a row given in the order of its shape.
-    void insertProject(const QVariantList& values);
+    // Adds a row given in the order of its shape. Texts may come as QString or as db::Utf8Text; id is the row's
+    // 项目编号.
+    void insertProject(const QString& id, const QVariantList& values);
     void insertContributor(const QVariantList& values);
     void insertUnit(const QString& id, int rank, const QVariant& name);
 
@@ -78,7 +79,6 @@ private:
     std::optional<QSet<QString>> m_projectNumbers;
     Shape m_project;
     Shape m_contributor;
-    int m_projectNumberAt; // of 项目编号 in m_project
     std::unique_ptr<db::Statement> m_insertProject;
     std::unique_ptr<db::Statement> m_insertContributor;
     std::unique_ptr<db::Statement> m_insertUnit;

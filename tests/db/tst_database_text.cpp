@@ -5,7 +5,8 @@
 #include <QtTest>
 
 // Texts bound as parameters reach the database as the UTF-8 of the text: the bytes stored are those of Qt's own
-// UTF-8 encoder, for every kind of character and at every boundary of the encoding.
+// UTF-8 encoder, for every kind of character and at every boundary of the encoding, whether the text is bound as
+// a QString or encoded beforehand as a db::Utf8Text.
 class TestDatabaseText : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ void TestDatabaseText::storedAsUtf8_data()
     const auto chars = [](std::initializer_list<char16_t> units) {
         return QStringView(units.begin(), qsizetype(units.size())).toString();
     };
+    QTest::newRow("empty") << QString(QLatin1String(""));
     QTest::newRow("ascii") << QStringLiteral("Project 12, \"a\"\r\n");
     QTest::newRow("nul inside") << chars({u'a', 0, u'b'});
     QTest::newRow("chinese") << QStringLiteral("这是一段旧系统的长文本，用来占据备注文件中的空间。");
@@ -50,8 +52,23 @@ void TestDatabaseText::storedAsUtf8()
     expected.truncate(utf8.appendToBuffer(expected.data(), text) - expected.data());
     QCOMPARE(q.value(0).toByteArray(), expected);
     QCOMPARE(q.text(1), QStringLiteral("text"));
-    if (!text.contains(QChar(0xD800)) && !text.contains(QChar(0xDC00)) && !text.contains(QChar(0xDBFF)))
+
+    // Encoded into a buffer shared with the texts around it, as a bulk writer does: only its own bytes are stored.
+    QByteArray buffer(text.size() * 3 + 1 + 2, '#');
+    const db::Utf8Text encoded = db::Utf8Text::encode(text, buffer.data() + 1);
+    QCOMPARE(QByteArray(encoded.data, encoded.size), expected);
+    db::Statement insert(db, QStringLiteral("INSERT INTO t (v) VALUES (?)"));
+    insert.bind(1, QVariant::fromValue(encoded));
+    insert.exec();
+    insert.reset();
+    db::Statement again(db, QStringLiteral("SELECT CAST(v AS BLOB), typeof(v) FROM t WHERE rowid = 2"));
+    QVERIFY(again.next());
+    QCOMPARE(again.value(0).toByteArray(), expected);
+    QCOMPARE(again.text(1), QStringLiteral("text"));
+    if (!text.contains(QChar(0xD800)) && !text.contains(QChar(0xDC00)) && !text.contains(QChar(0xDBFF))) {
         QCOMPARE(db.scalar(QStringLiteral("SELECT v FROM t")).toString(), text);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT v FROM t WHERE rowid = 2")).toString(), text);
+    }
 }
 
 void TestDatabaseText::datesStoredAsIsoText_data()
