@@ -74,8 +74,8 @@ private:
     Lookup m_taskSources;
     Lookup m_investors;
     QHash<QString, int> m_sizes;
-    // Numbers that may have a 申报书 row: those there when the run began and those written since. The table has no
-    // index on 项目编号, so the delete is spared for the numbers that cannot have a row.
+    // Numbers that may have a 申报书 row: those there when the run began and those written since; the delete of a
+    // number's earlier rows is spared for the numbers that cannot have one.
     std::optional<QSet<QString>> m_projectNumbers;
     Shape m_project;
     Shape m_contributor;
