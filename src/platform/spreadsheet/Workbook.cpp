@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <xlsxwriter.h>
 
 namespace spreadsheet {
@@ -49,6 +50,12 @@ namespace {
 
 VELK_LAZY_LIBRARY(LibXlsx, VELK_XLSXWRITER_FILE, VELK_XLSXWRITER_FUNCTIONS)
 
+// Why a file could not be written, from errno taken right after the call (0: not known).
+QString fileReason(int err)
+{
+    return err != 0 ? files::systemReason(err) : QStringLiteral("写入文件时出错（磁盘可能已满）。");
+}
+
 // What a user reads for an error of the library, whose own texts are English. A file the library could not write
 // (the workbook, its temporary files, the archive inside it) is told by the system's reason that it left in errno,
 // as the program's other saves tell it (a full disk: 磁盘空间不足); err is errno taken right after the call.
@@ -64,7 +71,7 @@ QString libraryReason(lxw_error e, int err)
     case LXW_ERROR_ZIP_INTERNAL_ERROR:
     case LXW_ERROR_ZIP_FILE_ADD:
     case LXW_ERROR_ZIP_CLOSE:
-        return err != 0 ? files::systemReason(err) : QStringLiteral("写入文件时出错（磁盘可能已满）。");
+        return fileReason(err);
     case LXW_ERROR_MEMORY_MALLOC_FAILED:
         return QStringLiteral("内存不足。");
     default:
@@ -278,6 +285,20 @@ bool Workbook::save()
     }
     if (m->sheets.isEmpty())
         addSheet(QStringLiteral("Sheet1"));
+    // The library writes each finished row to a temporary file of the sheet's and does not look at what the writes
+    // returned: a disk (the temporary folder's) that fills up would cut the sheet short, and the workbook put
+    // together from it would still be saved. The file's error flag tells.
+    for (lxw_worksheet* ws : std::as_const(m->sheets)) {
+        errno = 0;
+        if (ws->optimize_tmpfile && (std::fflush(ws->optimize_tmpfile) != 0 || std::ferror(ws->optimize_tmpfile))) {
+            const int err = errno;
+            LibXlsx::functions().lxw_workbook_free(m->book);
+            m->book = nullptr;
+            m->file.discard();
+            return fail(QStringLiteral("无法保存Excel工作簿“%1”：%2")
+                            .arg(QDir::toNativeSeparators(m->file.targetPath()), fileReason(err)));
+        }
+    }
     errno = 0;
     const lxw_error e = LibXlsx::functions().workbook_close(m->book);
     const int err = errno;

@@ -1,6 +1,7 @@
 // The .xlsx writer: what we write reads back in an independent reader (python3-openpyxl) with numbers as
 // numbers, dates as date cells, Chinese text intact, too-long texts cut and counted; a failed save keeps the
 // old file.
+#include "ChildProcess.h"
 #include "Python.h"
 
 #include "platform/spreadsheet/Workbook.h"
@@ -8,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -204,6 +206,39 @@ private Q_SLOTS:
         }
         QCOMPARE(contents(path), QByteArray("old contents"));
         QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.xlsx"});
+    }
+
+    // The sheet's rows go to a temporary file first, whose writes the library does not check: when that file
+    // cannot grow (here a size limit, as on a full temporary folder), the rows written into it are cut short while
+    // the workbook made from them is small enough to be written. Such a save fails, and leaves no file.
+    void cutSheetIsNotSaved()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cut.xlsx"));
+        const QString text = QStringLiteral("雷达资料同化与数值预报业务系统建设项目").repeated(4);
+        const ChildResult r = runUnderSizeLimit(512 * 1024, [&](QString* error) {
+            Workbook book(path);
+            const int sheet = book.addSheet(QStringLiteral("申报书"));
+            for (int i = 0; i < 20000; ++i)
+                if (!book.appendRow(sheet, {i, text}))
+                    break;
+            const bool saved = book.save();
+            *error = book.errorString();
+            return saved;
+        });
+        QVERIFY(r.ran);
+        QVERIFY2(!r.ok, "a workbook whose sheet was cut short was saved");
+        QVERIFY2(r.error.contains(QStringLiteral("cut.xlsx")), qPrintable(r.error));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        // The same rows without the limit: saved whole.
+        Workbook book(path);
+        const int sheet = book.addSheet(QStringLiteral("申报书"));
+        for (int i = 0; i < 20000; ++i)
+            QVERIFY(book.appendRow(sheet, {i, text}));
+        QVERIFY2(book.save(), qPrintable(book.errorString()));
+        QVERIFY(QFileInfo(path).size() < 512 * 1024);
     }
 };
 
