@@ -110,8 +110,7 @@ private Q_SLOTS:
     }
 
     void opensWithDefaults();
-    void loadShowsItsProgress();
-    void importShowsItsProgress();
+    void loadAndImportShowTheirProgress();
     void roundTripIntoAnotherInstallation();
     void refusedFiles_data();
     void refusedFiles();
@@ -1126,8 +1125,9 @@ void TestExchangeImport::valuesAreKeptWithinTheirFields()
     QCOMPARE(snapshot(target.databasePath(), {"2023003"}), snapshot(file, {"2023003"}));
 }
 
-// The wait cursor and the bar from the opening of the file to the filled list; the bar is hidden again after.
-void TestExchangeImport::loadShowsItsProgress()
+// The wait cursor and the bar from the opening of the file to the filled list, and over the ticked projects while
+// they are imported; the bar is hidden again after each.
+void TestExchangeImport::loadAndImportShowTheirProgress()
 {
     QTemporaryDir exchange;
     const auto fill = [] { fullProjects({"2023001", "2023002", "2023003"}); };
@@ -1142,18 +1142,7 @@ void TestExchangeImport::loadShowsItsProgress()
     QCOMPARE(w.lvw->topLevelItemCount(), 3);
     QVERIFY(w.ProgressBar1->isHidden());
     QVERIFY(!QApplication::overrideCursor());
-}
 
-// The wait cursor and the bar over the ticked projects while they are imported; the bar is hidden again after.
-void TestExchangeImport::importShowsItsProgress()
-{
-    QTemporaryDir exchange;
-    const auto fill = [] { fullProjects({"2023001", "2023002", "2023003"}); };
-    const QString file = exportFrom(exchange.path(), fill, false);
-    TestProgramFolder folder;
-    frmImport w(folder.dialogs);
-    w.show();
-    load(w, folder, file);
     w.cmdSelAll->click();
     QCOMPARE(FeedbackProbe::barWhile(w.ProgressBar1, [&w] { w.cmdImport->click(); }),
              (QStringList{"0/0", "0/3", "1/3", "2/3", "3/3"}));
