@@ -105,6 +105,7 @@ CatalogueStore::Listing CatalogueStore::list(const QString& whereAndOrder, const
     struct Repair
     {
         qint64 rowid;
+        qsizetype row; // its place in out.rows
         QString category;
     };
     QList<Repair> repairs;
@@ -126,9 +127,10 @@ CatalogueStore::Listing CatalogueStore::list(const QString& whereAndOrder, const
             r.grassAward = shared(numberText(q.value(7)));
             r.year = shared(q.text(8));
             r.ename = q.text(9);
+            r.categoryCode = shared(q.text(10));
             out.rows.append(r);
-            if (q.text(10).isEmpty())
-                repairs.append({q.integer(0), r.category});
+            if (r.categoryCode.isEmpty())
+                repairs.append({q.integer(0), out.rows.size() - 1, r.category});
         }
     }
     if (repairs.isEmpty())
@@ -151,6 +153,8 @@ CatalogueStore::Listing CatalogueStore::list(const QString& whereAndOrder, const
         update.exec();
     }
     t.commit();
+    for (qsizetype i = 0; i < repairs.size(); ++i)
+        out.rows[repairs.at(i).row].categoryCode = codes.at(i).toString();
     return out;
 }
 

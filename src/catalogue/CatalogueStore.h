@@ -29,7 +29,7 @@ private:
 class CatalogueStore
 {
 public:
-    // One listed project: the texts of the list's columns 1 to 9 ("序号" is the window's).
+    // One listed project: the texts of the list's columns 1 to 9 ("序号" is the window's) and its category code.
     struct Row
     {
         QString number;         // 项目编号
@@ -41,6 +41,7 @@ public:
         QString grassAward;     // 基层奖励等级
         QString year;           // 年度
         QString ename;          // 英文名称
+        QString categoryCode;   // 类别编号 (not a column: kept for a save that leaves the category as it is)
     };
 
     struct Listing

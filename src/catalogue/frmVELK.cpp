@@ -12,6 +12,7 @@
 #include "catalogue/frmQuery.h"
 #include "db/Database.h"
 #include "catalogue/frmPScore.h"
+#include "editor/PickLists.h"
 #include "editor/frmQXTJ.h"
 #include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
@@ -544,22 +545,31 @@ void frmVELK::ShowSelectedRecord(bool fill)
         txtQxID->clear();
         txtCname->clear();
         txtEname->setTextByCode(QString());
-        cboKind->setCurrentIndex(0);
+        showCategory(QString());
         return;
     }
     txtQxID->setText(m_list->text(row, ColNumber));
-    const QString category = m_list->text(row, ColCategory);
-    int kind = 0;
-    for (int i = 1; i < cboKind->count(); ++i) {
-        if (category.contains(cboKind->itemText(i))) {
-            kind = i;
-            break;
-        }
-    }
-    cboKind->setCurrentIndex(kind);
+    showCategory(m_list->text(row, ColCategory));
     m_cnameLimit->setTextByCode(m_list->text(row, ColCname));
     txtEname->setTextByCode(m_list->text(row, ColEname));
     cboYear->setEditText(m_list->text(row, ColYear));
+}
+
+void frmVELK::showCategory(const QString& stored)
+{
+    if (m_extraKind > 0) {
+        cboKind->removeItem(m_extraKind);
+        m_extraKind = -1;
+    }
+    const QString name = stored.trimmed();
+    if (name.isEmpty()) {
+        cboKind->setCurrentIndex(0);
+        return;
+    }
+    const int entries = cboKind->count();
+    PickLists::selectOrAppend(cboKind, name);
+    if (cboKind->count() > entries)
+        m_extraKind = cboKind->currentIndex();
 }
 
 void frmVELK::focusList()
@@ -668,10 +678,16 @@ void frmVELK::confirm()
     project.year = yearValue(yearText);
     project.number = number;
     project.category = cboKind->currentText().trimmed();
-    QString failure;
-    project.categoryCode = MyGlobal::GetKindCode(project.category, &failure);
-    if (!failure.isEmpty())
-        m_dialogs.inform(this, failure, QStringLiteral("查询类别编号"));
+    const int changedRow = MyGlobal::EditMode == 1 ? -1 : selectedRow();
+    if (changedRow >= 0 && m_extraKind > 0 && cboKind->currentIndex() == m_extraKind) {
+        // The stored category, which the reference table no longer holds: its code is kept with it.
+        project.categoryCode = m_list->rowAt(changedRow).categoryCode;
+    } else {
+        QString failure;
+        project.categoryCode = MyGlobal::GetKindCode(project.category, &failure);
+        if (!failure.isEmpty())
+            m_dialogs.inform(this, failure, QStringLiteral("查询类别编号"));
+    }
     MyGlobal::SelectedCategoryCode = project.categoryCode;
     project.reviewGroup = cboGroup->currentIndex() < 0 ? 0 : cboGroup->currentIndex();
     project.cname = cname;
@@ -689,6 +705,7 @@ void frmVELK::confirm()
             CatalogueStore::Row r;
             r.number = number;
             r.category = project.category;
+            r.categoryCode = project.categoryCode;
             r.cname = cname;
             r.year = project.year;
             r.ename = ename;
@@ -700,6 +717,7 @@ void frmVELK::confirm()
                 CatalogueStore::Row r = m_list->rowAt(row);
                 r.number = number;
                 r.category = project.category;
+                r.categoryCode = project.categoryCode;
                 r.cname = cname;
                 r.ename = ename;
                 r.year = project.year;
@@ -775,7 +793,8 @@ void frmVELK::deleteProject()
         if (!result.filesLeft.isEmpty())
             m_dialogs.warn(
                 this,
-                QStringLiteral("成果记录已经删除，但下列文件未能删除（可能正被其他程序打开），程序下次启动时会再试：\n%1")
+                QStringLiteral(
+                    "成果记录已经删除，但下列文件未能删除（可能正被其他程序打开），程序下次启动时会再试：\n%1")
                     .arg(result.filesLeft.join(QLatin1Char('\n'))),
                 QStringLiteral("删除记录"));
         m_list->removeAt(position);

@@ -73,6 +73,10 @@ private:
     void queryList();
     int FillRecordList(const CatalogueStore::Listing& listing);
     void ShowSelectedRecord(bool fill);
+    // Selects the entry of cboKind equal to a stored category (blanks around it aside), or its empty entry for an
+    // empty one. A category that the box does not list (its reference entry was deleted, or an import brought it)
+    // is shown as an extra entry, so that saving the row keeps it; the box holds at most one such entry.
+    void showCategory(const QString& stored);
     void focusList();
     void listFocused();
     void sortByColumn(int column);
@@ -98,10 +102,11 @@ private:
     WindowFactory m_editorFactory;
     WindowFactory m_reviewScoreFactory;
     QString m_savedCaption;
-    QString m_oldNumber;        // the number of the project being changed
-    Qt::SortOrder m_sortOrder;  // the list's one order setting, flipped by every header click
-    bool m_handingOver = false; // the catalogue is hidden for the editor; exec() goes on afterwards
+    QString m_oldNumber;              // the number of the project being changed
+    Qt::SortOrder m_sortOrder;        // the list's one order setting, flipped by every header click
+    bool m_handingOver = false;       // the catalogue is hidden for the editor; exec() goes on afterwards
     TypedTextValidator* m_cnameLimit; // txtCname's limit; stored names are shown through it
+    int m_extraKind = -1;             // cboKind's extra entry (showCategory), -1 when it has none
 
     QComboBox* cboYear;
     QPushButton* cmdLoad;

@@ -3,11 +3,13 @@
 #include "catalogue/frmQXkindSel.h"
 #include "catalogue/frmVELK.h"
 #include "db/Database.h"
+#include "reference/frmReferenceTable.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTreeWidget>
 
 using namespace catalogue_test;
 
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void yearIsTheLeadingNumber_data();
     void yearIsTheLeadingNumber();
     void changingNamesLeavesTheRestAlone();
+    void categoryDeletedFromItsTableIsKept();
     void renumberingMovesTheWholeProject();
     void renumberingOntoAnExistingNumberIsRefused();
     void failedRenumberingLeavesTheOldProjectWhole_data();
@@ -457,6 +460,69 @@ void TestCatalogueEdit::changingNamesLeavesTheRestAlone()
     QCOMPARE(childRowCounts(QStringLiteral("200610101")), QList<int>(8, 1));
     QVERIFY(QFile::exists(sideFile(QStringLiteral("200610101"), SideFiles::Kind::DetailContent)));
     QCOMPARE(listText(child<QTreeView>(w.get(), "lvw1"), 0, 3), QStringLiteral("大气环流研究"));
+}
+
+// A category deleted from 成果类别 while projects use it: the catalogue shows it as an extra entry, and saving
+// a row whose category was not touched keeps the category and its code.
+void TestCatalogueEdit::categoryDeletedFromItsTableIsKept()
+{
+    {
+        frmReferenceTable kinds(m_folder->dialogs, ReferenceTable::QxKind);
+        kinds.show();
+        auto* list = child<QTreeWidget>(&kinds, "lvw1");
+        const auto found = list->findItems(QStringLiteral("理论与方法研究"), Qt::MatchExactly, 1);
+        QCOMPARE(found.size(), 1);
+        clickListItem(list, found.first());
+        m_folder->dialogs.answer(Dialogs::Button::Yes);
+        click(&kinds, "cmdDelete");
+    }
+    QCOMPARE(
+        querySql(QStringLiteral("SELECT count(*) FROM \"成果类别\" WHERE \"成果类别\" = '理论与方法研究'")).toInt(), 0);
+
+    auto w = listed();
+    auto* kind = child<QComboBox>(w.get(), "cboKind");
+    auto* list = child<QTreeView>(w.get(), "lvw1");
+    clickListRow(list, 1);
+    QCOMPARE(kind->currentText(), QStringLiteral("业务技术开发"));
+    const int entries = kind->count();
+    clickListRow(list, 0); // 200610101, of the deleted category
+    QCOMPARE(kind->currentText(), QStringLiteral("理论与方法研究"));
+    QCOMPARE(kind->count(), entries + 1);
+    clickListRow(list, 1);
+    QCOMPARE(kind->count(), entries); // the extra entry goes with the row that needed it
+    clickListRow(list, 0);
+
+    click(w.get(), "cmdEdit");
+    auto* cname = child<QLineEdit>(w.get(), "txtCname");
+    cname->selectAll();
+    typeText(cname, QStringLiteral("大气环流研究"));
+    click(w.get(), "cmdOK");
+    QVERIFY2(m_folder->dialogs.shown().isEmpty(), qPrintable(m_folder->dialogs.texts().join(QLatin1Char('|'))));
+    const auto stored = [] {
+        db::Database db(MyGlobal::DatabasePath);
+        db::Statement q(db, QStringLiteral("SELECT \"中文名称\", \"成果类别\", \"类别编号\" FROM \"申报书\" "
+                                           "WHERE \"项目编号\" = '200610101'"));
+        return q.next() ? QStringList{q.text(0), q.text(1), q.text(2)} : QStringList();
+    };
+    QCOMPARE(stored(), (QStringList{QStringLiteral("大气环流研究"), QStringLiteral("理论与方法研究"), "11"}));
+    QCOMPARE(listText(list, 0, 2), QStringLiteral("理论与方法研究"));
+
+    // Saved again from the list's copy of the row; then a category picked from the tree replaces it, code and all.
+    click(w.get(), "cmdEdit");
+    click(w.get(), "cmdOK");
+    QCOMPARE(stored(), (QStringList{QStringLiteral("大气环流研究"), QStringLiteral("理论与方法研究"), "11"}));
+    click(w.get(), "cmdEdit");
+    whenModal<frmQXkindSel>([](frmQXkindSel* picker) {
+        auto* tree = child<QTreeWidget>(picker, "TreeView1");
+        const auto found = tree->findItems(QStringLiteral("32.专业服务"), Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        clickListItem(tree, found.first());
+        click(picker, "cmdOK");
+    });
+    click(w.get(), "cmdSel");
+    click(w.get(), "cmdOK");
+    QVERIFY2(m_folder->dialogs.shown().isEmpty(), qPrintable(m_folder->dialogs.texts().join(QLatin1Char('|'))));
+    QCOMPARE(stored(), (QStringList{QStringLiteral("大气环流研究"), QStringLiteral("专业服务"), "32"}));
 }
 
 void TestCatalogueEdit::renumberingMovesTheWholeProject()
