@@ -194,11 +194,12 @@ QList<Token> tokenize(const QString& s)
 
 struct Node
 {
-    enum Kind { Or, And, Not, Compare, Like, IsNull, Field, Literal, Call, Group } kind;
-    QString text;         // operator, canonical field name or function name ("instr", "left")
-    QVariant value;       // literal value
-    bool negated = false; // NOT LIKE, IS NOT NULL
-    bool isDate = false;  // a date field or a date literal
+    enum Kind { Or, And, Not, Compare, Like, IsNull, In, Between, Field, Literal, Call, Group } kind;
+    QString text;          // operator, canonical field name or function name ("instr", "left", ...)
+    QVariant value;        // literal value
+    bool negated = false;  // NOT LIKE, IS NOT NULL, NOT IN, NOT BETWEEN
+    bool isDate = false;   // a date field, a date literal or a function whose value is a date
+    bool isNumber = false; // a function whose value is a number
     std::vector<std::unique_ptr<Node>> kids;
 
     explicit Node(Kind k) : kind(k) {}
@@ -218,6 +219,71 @@ NodePtr makeNode(Node::Kind kind, NodePtr a = nullptr, NodePtr b = nullptr)
 bool isKeyword(const Token& t, const char* word)
 {
     return t.kind == Tok::Ident && !t.bracketed && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// The functions a condition may call, as the users' condition language has them.
+struct Function
+{
+    const char* name;
+    int minArgs;
+    int maxArgs;
+    bool stringForm; // also written with a trailing $ (Left$), the form that returns a string
+    enum Value { Text, Number, Date, Truth } value;
+};
+constexpr Function Functions[] = {
+    {"InStr", 2, 3, false, Function::Number},   {"Left", 2, 2, true, Function::Text},
+    {"Right", 2, 2, true, Function::Text},      {"Mid", 2, 3, true, Function::Text},
+    {"Len", 1, 1, false, Function::Number},     {"Trim", 1, 1, true, Function::Text},
+    {"LTrim", 1, 1, true, Function::Text},      {"RTrim", 1, 1, true, Function::Text},
+    {"LCase", 1, 1, true, Function::Text},      {"UCase", 1, 1, true, Function::Text},
+    {"Abs", 1, 1, false, Function::Number},     {"Int", 1, 1, false, Function::Number},
+    {"Fix", 1, 1, false, Function::Number},     {"Sgn", 1, 1, false, Function::Number},
+    {"Year", 1, 1, false, Function::Number},    {"Month", 1, 1, false, Function::Number},
+    {"Day", 1, 1, false, Function::Number},     {"Weekday", 1, 1, false, Function::Number},
+    {"DateValue", 1, 1, false, Function::Date}, {"Date", 0, 0, false, Function::Date},
+    {"Now", 0, 0, false, Function::Date},       {"IsNull", 1, 1, false, Function::Truth},
+};
+
+const Function* findFunction(const QString& written)
+{
+    const bool dollar = written.endsWith(QLatin1Char('$'));
+    const QString name = dollar ? written.chopped(1) : written;
+    for (const Function& f : Functions)
+        if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
+            return dollar && !f.stringForm ? nullptr : &f;
+    return nullptr;
+}
+
+QString functionNames()
+{
+    QStringList names;
+    for (const Function& f : Functions)
+        names.append(QLatin1String(f.name));
+    return names.join(QStringLiteral("、"));
+}
+
+// A whole-number literal, or nothing.
+std::optional<qint64> wholeLiteral(const Node& n)
+{
+    if (n.kind != Node::Literal || n.value.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    return n.value.toLongLong();
+}
+
+// The users' language compares a number with a text that holds a number as two numbers. SQLite does so only for
+// a field of a number type, whose affinity converts the text; a function's number has no affinity, so a text
+// literal set against one is bound as the number it holds.
+void matchNumber(const Node& other, Node& literal)
+{
+    if (!other.isNumber || literal.kind != Node::Literal || literal.value.typeId() != QMetaType::QString)
+        return;
+    const QString text = literal.value.toString().trimmed();
+    bool ok = false;
+    if (const qint64 whole = text.toLongLong(&ok); ok) {
+        literal.value = whole;
+    } else if (const double d = text.toDouble(&ok); ok && std::isfinite(d)) {
+        literal.value = d;
+    }
 }
 
 class Parser
@@ -312,6 +378,42 @@ private:
             const QString op = take().text;
             NodePtr node = makeNode(Node::Compare, std::move(left), parseOperand());
             node->text = op;
+            matchNumber(*node->kids[0], *node->kids[1]);
+            matchNumber(*node->kids[1], *node->kids[0]);
+            return node;
+        }
+        const bool negated = isKeyword(t, "NOT");
+        const Token& word = negated ? peek(1) : t;
+        if (isKeyword(word, "IN")) {
+            take();
+            if (negated)
+                take();
+            expect(Tok::LParen);
+            NodePtr node = makeNode(Node::In, std::move(left));
+            node->negated = negated;
+            for (;;) {
+                node->kids.push_back(parseOperand());
+                matchNumber(*node->kids.front(), *node->kids.back());
+                if (peek().kind != Tok::Comma)
+                    break;
+                take();
+            }
+            expect(Tok::RParen);
+            return node;
+        }
+        if (isKeyword(word, "BETWEEN")) {
+            take();
+            if (negated)
+                take();
+            NodePtr node = makeNode(Node::Between, std::move(left), parseOperand());
+            node->negated = negated;
+            if (!isKeyword(peek(), "AND"))
+                refuse(QStringLiteral("Between 的两个界限之间必须用 And 连接：在%1附近。")
+                           .arg(excerpt(m_source, peek().pos)));
+            take();
+            node->kids.push_back(parseOperand());
+            matchNumber(*node->kids[0], *node->kids[1]);
+            matchNumber(*node->kids[0], *node->kids[2]);
             return node;
         }
         if (isKeyword(t, "LIKE") || (isKeyword(t, "NOT") && isKeyword(peek(1), "LIKE"))) {
@@ -356,7 +458,10 @@ private:
             take();
             NodePtr inner = parseOr();
             expect(Tok::RParen);
-            return makeNode(Node::Group, std::move(inner));
+            NodePtr group = makeNode(Node::Group, std::move(inner));
+            group->isDate = group->kids[0]->isDate;
+            group->isNumber = group->kids[0]->isNumber;
+            return group;
         }
         case Tok::Text: {
             auto node = makeNode(Node::Literal);
@@ -418,7 +523,7 @@ private:
             }
             if (isKeyword(t, "NULL"))
                 return makeNode(Node::Literal);
-            for (const char* word : {"AND", "OR", "NOT", "LIKE", "IS"})
+            for (const char* word : {"AND", "OR", "NOT", "LIKE", "IS", "IN", "BETWEEN"})
                 if (isKeyword(t, word))
                     syntaxError(t);
             if (peek().kind == Tok::LParen)
@@ -451,19 +556,15 @@ private:
 
     NodePtr call(const Token& name)
     {
-        QString fn;
-        if (name.text.compare(QLatin1String("InStr"), Qt::CaseInsensitive) == 0)
-            fn = QStringLiteral("instr");
-        else if (name.text.compare(QLatin1String("Left"), Qt::CaseInsensitive) == 0 ||
-                 name.text.compare(QLatin1String("Left$"), Qt::CaseInsensitive) == 0)
-            fn = QStringLiteral("left");
-        else
-            refuse(QStringLiteral("查询条件中不能使用函数“%1”（只能使用 InStr 和 Left$）。").arg(name.text));
+        const Function* f = findFunction(name.text);
+        if (!f)
+            refuse(
+                QStringLiteral("查询条件中不能使用函数“%1”。可以使用的函数有：%2。").arg(name.text, functionNames()));
 
         DepthGuard guard(m_depth);
         expect(Tok::LParen);
         auto node = makeNode(Node::Call);
-        node->text = fn;
+        node->text = QString::fromLatin1(f->name).toLower();
         if (peek().kind != Tok::RParen) {
             node->kids.push_back(parseOr());
             while (peek().kind == Tok::Comma) {
@@ -473,15 +574,37 @@ private:
         }
         expect(Tok::RParen);
 
-        const size_t args = node->kids.size();
-        if ((fn == QLatin1String("instr") && args != 2 && args != 3) || (fn == QLatin1String("left") && args != 2))
+        const int args = int(node->kids.size());
+        if (args < f->minArgs || args > f->maxArgs)
             refuse(QStringLiteral("函数“%1”的参数个数不对。").arg(name.text));
+        const QString& fn = node->text;
         if (fn == QLatin1String("instr") && args == 3) {
-            const Node& start = *node->kids.front();
-            if (start.kind != Node::Literal || start.value.typeId() != QMetaType::LongLong ||
-                start.value.toLongLong() < 1)
+            const auto start = wholeLiteral(*node->kids.front());
+            if (!start || *start < 1)
                 refuse(QStringLiteral("InStr 的起始位置必须是一个正整数。"));
         }
+        if (fn == QLatin1String("mid")) {
+            const Node& start = *node->kids[1];
+            if (start.kind == Node::Literal && wholeLiteral(start).value_or(0) < 1)
+                refuse(QStringLiteral("Mid 的起始位置必须是一个正整数。"));
+        }
+        if (fn == QLatin1String("left") || fn == QLatin1String("right") || (fn == QLatin1String("mid") && args == 3)) {
+            const Node& length = *node->kids.back();
+            if (length.kind == Node::Literal && (!wholeLiteral(length) || *wholeLiteral(length) < 0))
+                refuse(QStringLiteral("函数“%1”的长度必须是一个不小于 0 的整数。").arg(name.text));
+        }
+
+        // Today and now are the moments the condition is compiled, bound like a #date# written there.
+        if (fn == QLatin1String("date") || fn == QLatin1String("now")) {
+            auto literal = makeNode(Node::Literal);
+            const QDateTime now = QDateTime::currentDateTime();
+            literal->value = fn == QLatin1String("date") ? now.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                                         : now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            literal->isDate = true;
+            return literal;
+        }
+        node->isDate = f->value == Function::Date;
+        node->isNumber = f->value == Function::Number;
         return node;
     }
 
@@ -574,6 +697,46 @@ size_t equalityRunEnd(const Node& n, size_t i, const Node** field)
     return j;
 }
 
+// Dates are stored as text, mostly "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", some with a one-digit month or day,
+// blanks around them or / or . between the parts. dateText() reads any of them, as the editor does, and gives a
+// text that begins with "yyyy-MM-dd" and that julianday() and strftime() read as the same moment, or Null when
+// the text is no valid date; date comparisons and the date functions all read through it, so that they agree on
+// every stored form. A text already in the first two forms is taken as it is; only the others go through the
+// longer reading (DateTextHead ... DateTextTail), which names the value once in a subquery. The SQL holds no
+// quoted text (char() makes the separators). The names beginning with "_" are the subqueries' own; no field of
+// 申报书 has such a name.
+const QString DateTextHead = QStringLiteral(
+    "(SELECT CASE WHEN date(julianday(\"_d\")) = \"_d\" THEN coalesce(datetime(\"_d\" || char(32) || \"_t\"), "
+    "\"_d\") END "
+    "FROM (SELECT substr(10000 + \"_y\", 2) || char(45) || substr(100 + \"_m\", 2) || char(45) || "
+    "substr(100 + CAST(\"_r\" AS INTEGER), 2) AS \"_d\", CASE WHEN instr(\"_r\", char(32)) > 0 THEN "
+    "trim(substr(\"_r\", instr(\"_r\", char(32)) + 1)) END AS \"_t\" "
+    "FROM (SELECT CAST(substr(\"_s\", 1, 4) AS INTEGER) AS \"_y\", CAST(substr(\"_s\", 6) AS INTEGER) AS "
+    "\"_m\", substr(\"_s\", 6 + instr(substr(\"_s\", 6), char(45))) AS \"_r\" "
+    "FROM (SELECT replace(replace(trim(");
+const QString DateTextTail = QStringLiteral(
+    "), char(47), char(45)), char(46), char(45)) AS \"_s\") "
+    "WHERE substr(\"_s\", 5, 1) = char(45) AND substr(\"_s\", 1, 4) = CAST(CAST(substr(\"_s\", 1, 4) AS INTEGER) "
+    "AS TEXT) AND instr(substr(\"_s\", 6), char(45)) IN (2, 3))))");
+
+// dateText() of a value that the SQL may name more than once (a field, or the name of a subquery's column).
+QString dateTextOf(const QString& name)
+{
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN date(julianday(%1)) = substr(%1, 1, 10) THEN %1 ELSE ")
+               .arg(name) +
+           DateTextHead + name + DateTextTail + QStringLiteral(" END");
+}
+
+// How much deeper than its argument SQLite's parser finds dateText(), and a value named once in a subquery.
+constexpr int DateTextDepth = 16;
+constexpr int NamedValueDepth = 4;
+
+// A date comparison reads both sides as dates; a date literal and DateValue are in dateText's form already.
+bool inDateForm(const Node& n)
+{
+    return (n.kind == Node::Literal && n.isDate) || (n.kind == Node::Call && n.text == QLatin1String("datevalue"));
+}
+
 // The depth that SQLite's parser gives the expression made from n.
 int sqliteDepth(const Node& n)
 {
@@ -599,7 +762,166 @@ int sqliteDepth(const Node& n)
     }
     if (n.kind == Node::Or || n.kind == Node::And)
         return deepest + terms - 1;
-    return deepest + 1;
+    int extra = 0;
+    if (n.kind == Node::Compare || n.kind == Node::In || n.kind == Node::Between) {
+        bool dates = true;
+        for (const auto& kid : n.kids)
+            dates = dates && kid->isDate;
+        if (dates)
+            extra = DateTextDepth;
+    } else if (n.kind == Node::Call) {
+        static const QStringList dated = {QStringLiteral("year"), QStringLiteral("month"), QStringLiteral("day"),
+                                          QStringLiteral("weekday"), QStringLiteral("datevalue")};
+        static const QStringList named = {QStringLiteral("int"), QStringLiteral("right")};
+        if (dated.contains(n.text))
+            extra = DateTextDepth;
+        else if (named.contains(n.text))
+            extra = NamedValueDepth;
+    }
+    return deepest + 1 + extra;
+}
+
+void emit(const Node& n, QString& sql, QVariantList& params);
+
+void emitDateText(const Node& n, QString& sql, QVariantList& params)
+{
+    if (inDateForm(n)) {
+        emit(n, sql, params);
+        return;
+    }
+    if (n.kind == Node::Field) {
+        sql += QLatin1Char('(') + dateTextOf(db::quoteName(n.text)) + QLatin1Char(')');
+        return;
+    }
+    sql += QLatin1String("(SELECT ") + dateTextOf(QStringLiteral("\"_a\"")) + QLatin1String(" FROM (SELECT ");
+    emit(n, sql, params);
+    sql += QLatin1String(" AS \"_a\"))");
+}
+
+// A side of a comparison: as a date (its day number) when the comparison is one of dates, else as it stands.
+void emitSide(const Node& n, bool asDate, QString& sql, QVariantList& params)
+{
+    if (!asDate) {
+        emit(n, sql, params);
+        return;
+    }
+    sql += QLatin1String("julianday(");
+    emitDateText(n, sql, params);
+    sql += QLatin1Char(')');
+}
+
+bool allDates(const Node& n)
+{
+    for (const auto& kid : n.kids)
+        if (!kid->isDate)
+            return false;
+    return true;
+}
+
+// A call of one of the users' functions, in its SQLite form with the same meaning.
+void emitCall(const Node& n, QString& sql, QVariantList& params)
+{
+    const QString& fn = n.text;
+    const auto& kids = n.kids;
+    const auto simple = [&](const char* sqlName) {
+        sql += QLatin1String(sqlName) + QLatin1Char('(');
+        emit(*kids[0], sql, params);
+        sql += QLatin1Char(')');
+    };
+    // The position of a part in the date text; Null for Null or no valid date.
+    const auto datePart = [&](int from, int length) {
+        sql += QLatin1String("CAST(substr(");
+        emitDateText(*kids[0], sql, params);
+        sql += QStringLiteral(", %1, %2) AS INTEGER)").arg(from).arg(length);
+    };
+
+    if (fn == QLatin1String("left")) {
+        sql += QLatin1String("substr(");
+        emit(*kids[0], sql, params);
+        sql += QLatin1String(", 1, ");
+        emit(*kids[1], sql, params);
+        sql += QLatin1Char(')');
+    } else if (fn == QLatin1String("right")) {
+        // The last n characters, the whole text when it is shorter; n is named once.
+        sql += QLatin1String("(SELECT substr(");
+        emit(*kids[0], sql, params);
+        sql += QLatin1String(", -\"_n\", \"_n\") FROM (SELECT max(");
+        emit(*kids[1], sql, params);
+        sql += QLatin1String(", 0) AS \"_n\"))");
+    } else if (fn == QLatin1String("mid")) {
+        // Positions count from 1; a start computed below 1 gives Null (the users' language refuses it).
+        sql += QLatin1String("substr(");
+        emit(*kids[0], sql, params);
+        sql += QLatin1String(", nullif(max(");
+        emit(*kids[1], sql, params);
+        sql += QLatin1String(", 0), 0)");
+        if (kids.size() == 3) {
+            sql += QLatin1String(", max(");
+            emit(*kids[2], sql, params);
+            sql += QLatin1String(", 0)");
+        }
+        sql += QLatin1Char(')');
+    } else if (fn == QLatin1String("len")) {
+        simple("length");
+    } else if (fn == QLatin1String("trim") || fn == QLatin1String("ltrim") || fn == QLatin1String("rtrim")) {
+        simple(fn == QLatin1String("trim") ? "trim" : fn == QLatin1String("ltrim") ? "ltrim" : "rtrim");
+    } else if (fn == QLatin1String("lcase")) {
+        simple("lower");
+    } else if (fn == QLatin1String("ucase")) {
+        simple("upper");
+    } else if (fn == QLatin1String("abs")) {
+        simple("abs");
+    } else if (fn == QLatin1String("sgn")) {
+        simple("sign");
+    } else if (fn == QLatin1String("fix")) {
+        // Toward zero.
+        sql += QLatin1String("CAST(CAST(");
+        emit(*kids[0], sql, params);
+        sql += QLatin1String(" AS NUMERIC) AS INTEGER)");
+    } else if (fn == QLatin1String("int")) {
+        // The greatest whole number not above the value: one less than the truncation for a negative fraction.
+        sql += QLatin1String("(SELECT CAST(\"_x\" AS INTEGER) - (\"_x\" < CAST(\"_x\" AS INTEGER)) FROM (SELECT CAST(");
+        emit(*kids[0], sql, params);
+        sql += QLatin1String(" AS NUMERIC) AS \"_x\"))");
+    } else if (fn == QLatin1String("year")) {
+        datePart(1, 4);
+    } else if (fn == QLatin1String("month")) {
+        datePart(6, 2);
+    } else if (fn == QLatin1String("day")) {
+        datePart(9, 2);
+    } else if (fn == QLatin1String("weekday")) {
+        // Sunday is 1.
+        sql += QLatin1String("(CAST(strftime(char(37, 119), ");
+        emitDateText(*kids[0], sql, params);
+        sql += QLatin1String(") AS INTEGER) + 1)");
+    } else if (fn == QLatin1String("datevalue")) {
+        sql += QLatin1String("substr(");
+        emitDateText(*kids[0], sql, params);
+        sql += QLatin1String(", 1, 10)");
+    } else if (fn == QLatin1String("isnull")) {
+        sql += QLatin1Char('(');
+        emit(*kids[0], sql, params);
+        sql += QLatin1String(" IS NULL)");
+    } else if (kids.size() == 2 || kids[0]->value.toLongLong() == 1) {
+        const Node& text = *kids[kids.size() - 2];
+        const Node& part = *kids[kids.size() - 1];
+        sql += QLatin1String("instr(upper(");
+        emit(text, sql, params);
+        sql += QLatin1String("), upper(");
+        emit(part, sql, params);
+        sql += QLatin1String("))");
+    } else {
+        // InStr(start, text, part): the position within the whole text, 0 when not found from start on.
+        // The text appears once in the SQL, so that nested calls do not double it at every level.
+        const qint64 start = kids[0]->value.toLongLong();
+        sql += QLatin1String("coalesce(nullif(instr(upper(substr(");
+        emit(*kids[1], sql, params);
+        sql += QLatin1String(", ?)), upper(");
+        params.append(start);
+        emit(*kids[2], sql, params);
+        sql += QLatin1String(")), 0) + ?, 0)");
+        params.append(start - 1);
+    }
 }
 
 void emit(const Node& n, QString& sql, QVariantList& params)
@@ -647,15 +969,12 @@ void emit(const Node& n, QString& sql, QVariantList& params)
     case Node::Compare: {
         const Node& l = *n.kids[0];
         const Node& r = *n.kids[1];
-        // A date field against a date: compare the days, whatever form the stored text has.
-        const bool asDates = (l.isDate && r.isDate) && (l.kind == Node::Literal || r.kind == Node::Literal);
+        // A date against a date: compare the days, whatever form the stored text has.
         sql += QLatin1Char('(');
-        if (asDates) {
-            sql += QLatin1String("julianday(");
-            emit(l, sql, params);
-            sql += QLatin1String(") ") + n.text + QLatin1String(" julianday(");
-            emit(r, sql, params);
-            sql += QLatin1Char(')');
+        if (allDates(n)) {
+            emitSide(l, true, sql, params);
+            sql += QLatin1Char(' ') + n.text + QLatin1Char(' ');
+            emitSide(r, true, sql, params);
         } else {
             emit(l, sql, params);
             sql += QLatin1Char(' ') + n.text + QLatin1Char(' ');
@@ -673,6 +992,30 @@ void emit(const Node& n, QString& sql, QVariantList& params)
         if (n.negated)
             sql += QLatin1Char(')');
         break;
+    case Node::In: {
+        const bool dates = allDates(n);
+        sql += QLatin1Char('(');
+        emitSide(*n.kids[0], dates, sql, params);
+        sql += QLatin1String(dates ? "" : " COLLATE NOCASE") + QLatin1String(n.negated ? " NOT IN (" : " IN (");
+        for (size_t i = 1; i < n.kids.size(); ++i) {
+            if (i > 1)
+                sql += QLatin1String(", ");
+            emitSide(*n.kids[i], dates, sql, params);
+        }
+        sql += QLatin1String("))");
+        break;
+    }
+    case Node::Between: {
+        const bool dates = allDates(n);
+        sql += QLatin1Char('(');
+        emitSide(*n.kids[0], dates, sql, params);
+        sql += QLatin1String(dates ? "" : " COLLATE NOCASE") + QLatin1String(n.negated ? " NOT BETWEEN " : " BETWEEN ");
+        emitSide(*n.kids[1], dates, sql, params);
+        sql += QLatin1String(" AND ");
+        emitSide(*n.kids[2], dates, sql, params);
+        sql += QLatin1Char(')');
+        break;
+    }
     case Node::IsNull:
         sql += QLatin1Char('(');
         emit(*n.kids[0], sql, params);
@@ -698,32 +1041,7 @@ void emit(const Node& n, QString& sql, QVariantList& params)
         break;
     }
     case Node::Call:
-        if (n.text == QLatin1String("left")) {
-            sql += QLatin1String("substr(");
-            emit(*n.kids[0], sql, params);
-            sql += QLatin1String(", 1, ");
-            emit(*n.kids[1], sql, params);
-            sql += QLatin1Char(')');
-        } else if (n.kids.size() == 2 || n.kids[0]->value.toLongLong() == 1) {
-            const Node& text = *n.kids[n.kids.size() - 2];
-            const Node& part = *n.kids[n.kids.size() - 1];
-            sql += QLatin1String("instr(upper(");
-            emit(text, sql, params);
-            sql += QLatin1String("), upper(");
-            emit(part, sql, params);
-            sql += QLatin1String("))");
-        } else {
-            // InStr(start, text, part): the position within the whole text, 0 when not found from start on.
-            // The text appears once in the SQL, so that nested calls do not double it at every level.
-            const qint64 start = n.kids[0]->value.toLongLong();
-            sql += QLatin1String("coalesce(nullif(instr(upper(substr(");
-            emit(*n.kids[1], sql, params);
-            sql += QLatin1String(", ?)), upper(");
-            params.append(start);
-            emit(*n.kids[2], sql, params);
-            sql += QLatin1String(")), 0) + ?, 0)");
-            params.append(start - 1);
-        }
+        emitCall(n, sql, params);
         break;
     }
 }
@@ -732,7 +1050,7 @@ void emit(const Node& n, QString& sql, QVariantList& params)
 
 // ---------------------------------------------------------------------------------------------
 
-QueryConditionCompiler::QueryConditionCompiler(db::Database& db)
+QueryConditionCompiler::QueryConditionCompiler(db::Database& db) : m_db(&db)
 {
     const QString table = db::Schema::ProjectTable;
     db::Statement q(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
@@ -772,6 +1090,17 @@ std::optional<CompiledCondition> QueryConditionCompiler::compile(const QString& 
             refuse(QStringLiteral("查询条件太长：数据库的一条语句最多带 %1 个值，这个条件超过了这个限制。")
                        .arg(SqliteMaxVariables));
         out.sql = sql;
+        if (m_db) {
+            // The parser's stack is used up by nesting sooner than the count of parentheses shows where functions
+            // and their subqueries nest; only preparing the statement tells for sure.
+            try {
+                db::Statement probe(*m_db, QStringLiteral("SELECT 1 FROM ") + db::quoteName(db::Schema::ProjectTable) +
+                                               whereClause(out));
+            } catch (const db::DbError& e) {
+                refuse(QStringLiteral("查询条件的函数或括号嵌套太深，数据库不能处理，请减少嵌套。（%1）")
+                           .arg(e.message()));
+            }
+        }
         return out;
     } catch (const CompileError& e) {
         if (error)

@@ -20,21 +20,32 @@ struct CompiledCondition
 };
 
 // Compiles the condition texts that the query windows hand on in QueryCondition (the Jet form the users know:
-// 年度='2005' AND InStr(1,成果类别,'服务')>0, left$(类别编号,1)='3', 起始时间>=#2001-5-1#, 主要完成人 Like '张*')
-// into SQLite. The text is never pasted into SQL: it is parsed with a whitelist grammar and every literal becomes
-// a bound parameter, so that a condition the user edited by hand can select rows of 申报书 and do nothing else.
+// 年度='2005' AND InStr(1,成果类别,'服务')>0, left$(类别编号,1)='3', 起始时间>=#2001-5-1#, 主要完成人 Like '张*',
+// 年度 In ('2024','2025'), 起始时间 Between #2022-01-01# And #2023-12-31#, Year(起始时间)=2022) into SQLite. The
+// text is never pasted into SQL: it is parsed with a whitelist grammar and every literal becomes a bound
+// parameter, so that a condition the user edited by hand can select rows of 申报书 and do nothing else.
 //
 // Grammar (keywords and function names in any case; blanks, tabs and line breaks separate tokens):
 //   condition  := [ or ]
 //   or         := and { OR and }
 //   and        := not { AND not }
 //   not        := NOT not | comparison
-//   comparison := operand [ op operand | [NOT] LIKE 'pattern' | IS [NOT] NULL ]      op: = <> < <= > >=
+//   comparison := operand [ op operand | [NOT] LIKE 'pattern' | IS [NOT] NULL
+//                         | [NOT] IN ( operand { , operand } ) | [NOT] BETWEEN operand AND operand ]
+//                 op: = <> < <= > >=
 //   operand    := ( or ) | field | [field] | 申报书.field | 'text' | "text" | number | -number | #date#
-//               | TRUE | FALSE | InStr([start,] text, part) | Left$(text, n) | Left(text, n)
-// Text comparisons, InStr and Like ignore the case of ASCII letters, as the Jet engine does. Like takes the Jet
-// wildcards * ? # [list] [!list]. A date compared with a date field is compared as a date, so #2001-5-1# equals a
-// stored "2001-05-01" and "2001-05-01 00:00:00" alike.
+//               | TRUE | FALSE | function ( [ or { , or } ] )
+//   function   := InStr([start,] text, part)  Left(text, n)  Right(text, n)  Mid(text, start [, n])  Len(text)
+//                 Trim  LTrim  RTrim  LCase  UCase (text)     Abs  Int  Fix  Sgn (number)
+//                 Year  Month  Day  Weekday  DateValue (date)  Date()  Now()  IsNull(value)
+//                 (the text functions also as Left$, Mid$, ...)
+// The functions mean what they mean in the users' language: positions count from 1, Int rounds down and Fix
+// toward zero, Weekday counts from Sunday as 1, Date() and Now() are the moment of compiling. Text comparisons,
+// InStr, In, Between and Like ignore the case of ASCII letters, as the Jet engine does. Like takes the Jet
+// wildcards * ? # [list] [!list]. Two dates are compared as dates, whatever form the stored text has
+// ("2001-05-01", "2001-5-1", "2001-05-01 00:00:00"), so #2001-5-1# equals all three, and Year, Month, Day,
+// Weekday and DateValue read those forms alike. A text that holds a number, compared with a function's number
+// (Year(起始时间)='2022'), is compared as that number.
 //
 // Anything else is refused with a reason for the user: another table, a subquery, a second statement, a comment,
 // an unknown field or function, a malformed literal.
@@ -48,11 +59,13 @@ public:
         FieldKind kind = FieldKind::Text;
     };
 
-    // The fields of 申报书 as the database declares them. Throws db::DbError when they cannot be read.
+    // The fields of 申报书 as the database declares them. Throws db::DbError when they cannot be read. compile()
+    // also has the statement prepared on db, which must outlive the compiler.
     explicit QueryConditionCompiler(db::Database& db);
     explicit QueryConditionCompiler(QList<Field> fields);
 
-    // The compiled condition, or nothing when the text is refused; *error then holds the reason.
+    // The compiled condition, or nothing when the text is refused; *error then holds the reason. With a
+    // database, a condition that the database's parser would reject for its nesting is refused here too.
     std::optional<CompiledCondition> compile(const QString& condition, QString* error = nullptr) const;
 
     // "WHERE (condition) AND extra" pieces: the condition joined with further SQL terms by AND, each term kept
@@ -70,4 +83,5 @@ public:
 
 private:
     QList<Field> m_fields;
+    db::Database* m_db = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "CatalogueFixture.h"
+#include "WrittenConditions.h"
 
 #include "catalogue/frmQuery.h"
 #include "catalogue/frmVELK.h"
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void choosingTheShownYearAgainSetsTheWorkingYear();
     void typedConditionKeepsOrInsideTheYear();
     void longConditionListsItsRows();
+    void writtenConditions_data();
+    void writtenConditions();
     void selectedRowFillsTheInputs();
     void hints();
     void modes();
@@ -434,6 +437,35 @@ void TestCatalogueListing::longConditionListsItsRows()
     QVERIFY2(refusal.contains(QStringLiteral("1000 层")), qPrintable(refusal));
     QCOMPARE(column(child<QTreeView>(&w, "lvw1"), 1),
              (QStringList{QStringLiteral("200620101"), QStringLiteral("200610109")}));
+}
+
+void TestCatalogueListing::writtenConditions_data()
+{
+    written_conditions::addRows();
+}
+
+// Typed on the free-expression tab of 查询 over all years.
+void TestCatalogueListing::writtenConditions()
+{
+    QFETCH(QString, condition);
+    QFETCH(QStringList, numbers);
+    written_conditions::storeProjects();
+    frmVELK w(m_folder->dialogs);
+    w.show();
+    setYear(w, QStringLiteral("(全部)"));
+    whenModal<frmQuery>([&](frmQuery* q) {
+        child<QTabWidget>(q, "SSTab1")->setCurrentIndex(1);
+        child<QPlainTextEdit>(q, "txtExpress")->setPlainText(condition);
+        click(q, "cmdOK");
+        if (q->isVisible())
+            click(q, "cmdCancel"); // refused: the message says why
+    });
+    click(&w, "cmdQuery");
+    QVERIFY2(m_folder->dialogs.shown().isEmpty(), qPrintable(m_folder->dialogs.texts().join(QLatin1Char('|'))));
+    QCOMPARE(MyGlobal::QueryCondition, condition);
+    QStringList listed = column(child<QTreeView>(&w, "lvw1"), 1);
+    listed.sort();
+    QCOMPARE(listed, numbers);
 }
 
 void TestCatalogueListing::selectedRowFillsTheInputs()

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void literalBuilders();
     void dates_data();
     void dates();
+    void storedDateForms_data();
+    void storedDateForms();
 
 private:
     QStringList select(const QString& condition, const QStringList& moreTerms = {}, const QVariantList& more = {});
@@ -152,6 +154,55 @@ void TestQueryCondition::selectsRows_data()
         << QStringLiteral("起始时间=#2003-1-1# OR 起始时间=#2001-5-1#") << QStringList{p1, p2};
     QTest::newRow("a quote that tries to close the literal")
         << QStringLiteral("中文名称='x'' OR ''1''=''1'") << QStringList{};
+
+    // In, Between and the functions of the users' condition language.
+    QTest::newRow("in") << QStringLiteral("年度 In ('2006', '2024')") << QStringList{p4, p3};
+    QTest::newRow("in ignores ASCII case")
+        << QStringLiteral("英文名称 IN ('STUDY', 'water model')") << QStringList{p2, p4};
+    QTest::newRow("not in leaves out no value") << QStringLiteral("英文名称 Not In ('study')") << QStringList{p1, p2};
+    QTest::newRow("in numbers") << QStringLiteral("基层奖励等级 In (2, 3)") << QStringList{p2};
+    QTest::newRow("in dates") << QStringLiteral("起始时间 In (#2003-1-1#, #5/1/2001#)") << QStringList{p1, p2};
+    QTest::newRow("in with a function") << QStringLiteral("Left(项目编号, 4) In ('2006')") << QStringList{p4, p3};
+    QTest::newRow("between texts, bounds included")
+        << QStringLiteral("年度 Between '2005' And '2005'") << QStringList{p1, p2};
+    QTest::newRow("between dates") << QStringLiteral("起始时间 Between #2002-1-1# And #2003-1-1#")
+                                   << QStringList{p2, p4};
+    QTest::newRow("not between") << QStringLiteral("投资额1 Not Between 1 And 10") << QStringList{p1, p4};
+    QTest::newRow("between inside and, or") << QStringLiteral("年度='2006' And 起始时间 Between #2002-1-1# And "
+                                                              "#2002-12-31# Or 基层奖励等级 Between 2 And 2")
+                                            << QStringList{p2, p4};
+    QTest::newRow("mid") << QStringLiteral("Mid(项目编号, 5, 1) = '1'") << QStringList{p1, p4};
+    QTest::newRow("mid to the end") << QStringLiteral("mid$(中文名称, 3) = '环流研究'") << QStringList{p1};
+    QTest::newRow("mid from a computed start")
+        << QStringLiteral("Mid(中文名称, InStr(中文名称, '研'), 2) = '研究'") << QStringList{p1, p4};
+    QTest::newRow("len") << QStringLiteral("Len(中文名称) = 2") << QStringList{p4};
+    QTest::newRow("right") << QStringLiteral("Right$(项目编号, 3) = '102'") << QStringList{p4};
+    QTest::newRow("right longer than the text") << QStringLiteral("Right(中文名称, 10) = '研究'") << QStringList{p4};
+    QTest::newRow("right of nothing") << QStringLiteral("Right(中文名称, 0) = ''") << QStringList{p1, p2, p4, p3};
+    QTest::newRow("right by a computed count")
+        << QStringLiteral("Right(项目编号, Len(年度)) = '0102'") << QStringList{p4};
+    QTest::newRow("trim") << QStringLiteral("Trim(主要完成人) = '张三 李四' OR LTrim(主要完成人) = '王五'")
+                          << QStringList{p1, p2};
+    QTest::newRow("rtrim keeps the leading blank") << QStringLiteral("RTrim(主要完成人) = '王五'") << QStringList{};
+    QTest::newRow("case") << QStringLiteral("LCase(英文名称) = 'water model' AND UCase(英文名称) Like 'WATER*'")
+                          << QStringList{p2};
+    QTest::newRow("abs, int, fix, sgn")
+        << QStringLiteral("Int(-2.5) = -3 AND Fix(-2.5) = -2 AND Abs(-2) = 2 AND Sgn(投资额1) = 1 AND Int(投资额1) = 3")
+        << QStringList{p2};
+    QTest::newRow("int of a fraction") << QStringLiteral("Int(投资额1) = 0") << QStringList{p4};
+    QTest::newRow("year") << QStringLiteral("Year(起始时间) = 2002") << QStringList{p4};
+    QTest::newRow("year against a text") << QStringLiteral("Year(起始时间) = '2003'") << QStringList{p2};
+    QTest::newRow("year between") << QStringLiteral("Year(起始时间) Between 2001 And 2002") << QStringList{p1, p4};
+    QTest::newRow("month and day") << QStringLiteral("Month(起始时间) = 1 AND Day(起始时间) In (1)") << QStringList{p2};
+    QTest::newRow("weekday from Sunday") << QStringLiteral("Weekday(起始时间) = 7 OR Weekday(#2024-06-02#) = 1 AND "
+                                                           "年度 = '2005'")
+                                         << QStringList{p1, p2, p4};
+    QTest::newRow("date value drops the time") << QStringLiteral("DateValue(起始时间) = #2003-1-1#") << QStringList{p2};
+    QTest::newRow("before today") << QStringLiteral("起始时间 < Date() AND 起始时间 <= Now()")
+                                  << QStringList{p1, p2, p4};
+    QTest::newRow("is null as a function")
+        << QStringLiteral("IsNull(英文名称) OR IsNull(起始时间) = False") << QStringList{p1, p2, p4, p3};
+    QTest::newRow("two date fields") << QStringLiteral("起始时间 >= 起始时间") << QStringList{p1, p2, p4};
 }
 
 void TestQueryCondition::selectsRows()
@@ -174,6 +225,13 @@ void TestQueryCondition::bindsEveryLiteral_data()
     QTest::newRow("date with time") << QStringLiteral("起始时间>#2005-6-30 8:05#")
                                     << QVariantList{QStringLiteral("2005-06-30 08:05:00")};
     QTest::newRow("like") << QStringLiteral("中文名称 Like '[!a-c]#*'") << QVariantList{QStringLiteral("[^a-c][0-9]*")};
+    QTest::newRow("in") << QStringLiteral("年度 In ('2024','2025')")
+                        << QVariantList{QStringLiteral("2024"), QStringLiteral("2025")};
+    QTest::newRow("between dates") << QStringLiteral("起始时间 Between #2022-01-01# And #2023-12-31#")
+                                   << QVariantList{QStringLiteral("2022-01-01"), QStringLiteral("2023-12-31")};
+    QTest::newRow("year against a text") << QStringLiteral("Year(起始时间)='2022'") << QVariantList{qint64(2022)};
+    QTest::newRow("mid") << QStringLiteral("Mid(中文名称, 2, 3)='a'")
+                         << QVariantList{qint64(2), qint64(3), QStringLiteral("a")};
 }
 
 void TestQueryCondition::bindsEveryLiteral()
@@ -260,7 +318,9 @@ void TestQueryCondition::refuses_data()
     QTest::newRow("block comment") << QStringLiteral("年度='2005' /* rest */") << QStringLiteral("注释");
     QTest::newRow("unknown field") << QStringLiteral("口令='x'") << QStringLiteral("口令");
     QTest::newRow("rowid") << QStringLiteral("rowid>0") << QStringLiteral("rowid");
-    QTest::newRow("unknown function") << QStringLiteral("Len(中文名称)>3") << QStringLiteral("Len");
+    QTest::newRow("unknown function") << QStringLiteral("DLookUp('姓名', '完成人员')='张三'")
+                                      << QStringLiteral("DLookUp");
+    QTest::newRow("string form of a number function") << QStringLiteral("Len$(中文名称)>3") << QStringLiteral("Len$");
     QTest::newRow("engine function") << QStringLiteral("load_extension('x')=1") << QStringLiteral("load_extension");
     QTest::newRow("another table") << QStringLiteral("完成人员.姓名='张三'") << QStringLiteral("完成人员");
     QTest::newRow("two comparisons without a connective")
@@ -278,6 +338,16 @@ void TestQueryCondition::refuses_data()
     QTest::newRow("engine operator") << QStringLiteral("中文名称='a' || 'b'") << QStringLiteral("|");
     QTest::newRow("blob literal") << QStringLiteral("中文名称=x'41'") << QStringLiteral("不是申报书的字段");
     QTest::newRow("too deep") << QString(200, QLatin1Char('(')) << QStringLiteral("嵌套");
+    QTest::newRow("subquery in an in list")
+        << QStringLiteral("年度 In (SELECT 年度 FROM 申报书)") << QStringLiteral("子查询");
+    QTest::newRow("empty in list") << QStringLiteral("年度 In ()") << QStringLiteral("语法");
+    QTest::newRow("in without parentheses") << QStringLiteral("年度 In '2005'") << QStringLiteral("语法");
+    QTest::newRow("between without and") << QStringLiteral("年度 Between '2005' Or '2006'") << QStringLiteral("And");
+    QTest::newRow("between cut short") << QStringLiteral("年度 Between '2005'") << QStringLiteral("And");
+    QTest::newRow("mid from zero") << QStringLiteral("Mid(中文名称, 0, 1)='a'") << QStringLiteral("起始位置");
+    QTest::newRow("right of a negative count") << QStringLiteral("Right(中文名称, -1)='a'") << QStringLiteral("长度");
+    QTest::newRow("arguments of a date function") << QStringLiteral("Year(起始时间, 1)=2001") << QStringLiteral("参数");
+    QTest::newRow("today takes no argument") << QStringLiteral("起始时间<Date(1)") << QStringLiteral("参数");
     QTest::newRow("like pattern longer than the database takes")
         << QStringLiteral("中文名称 Like '*") + QString(16667, QChar(0x7814)) + QStringLiteral("*'")
         << QStringLiteral("最多接受 50000 个字节");
@@ -290,6 +360,20 @@ void TestQueryCondition::refuses_data()
         calls = QStringLiteral("InStr(2, %1, 'a')").arg(calls);
     QTest::newRow("calls nested deeper than the database takes")
         << calls + QStringLiteral(">0") << QStringLiteral("括号嵌套太深");
+    QString ints = QStringLiteral("投资额1"), rights = QStringLiteral("中文名称"), mids = QStringLiteral("中文名称");
+    // Ten calls fill the parser's stack long before the parentheses are counted too many.
+    for (int i = 0; i < 10; ++i)
+        ints = QStringLiteral("Int(%1)").arg(ints);
+    for (int i = 0; i < 30; ++i) {
+        rights = QStringLiteral("Right(%1, 3)").arg(rights);
+        mids = QStringLiteral("Mid(%1, 1, Len(年度))").arg(mids);
+    }
+    QTest::newRow("functions nested deeper than the database takes")
+        << ints + QStringLiteral("=1") << QStringLiteral("数据库不能处理");
+    QTest::newRow("text functions nested deeper than the database takes")
+        << rights + QStringLiteral("='a'") << QStringLiteral("嵌套太深");
+    QTest::newRow("arguments nested deeper than the database takes")
+        << mids + QStringLiteral("='a'") << QStringLiteral("嵌套太深");
 }
 
 void TestQueryCondition::refuses()
@@ -345,6 +429,38 @@ void TestQueryCondition::dates()
     QFETCH(QString, date);
     const auto parsed = QueryConditionCompiler::parseDate(text);
     QCOMPARE(parsed ? parsed->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(), date);
+}
+
+// The date functions and date comparisons read every form the database holds a date in, and agree on it.
+void TestQueryCondition::storedDateForms_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("isDate");
+    QTest::newRow("iso") << QVariant(QStringLiteral("2002-07-27")) << true;
+    QTest::newRow("one-digit month") << QVariant(QStringLiteral("2002-7-27")) << true;
+    QTest::newRow("slashes") << QVariant(QStringLiteral("2002/7/27")) << true;
+    QTest::newRow("dots") << QVariant(QStringLiteral("2002.07.27")) << true;
+    QTest::newRow("midnight") << QVariant(QStringLiteral("2002-07-27 00:00:00")) << true;
+    QTest::newRow("blanks around") << QVariant(QStringLiteral(" 2002-07-27 ")) << true;
+    QTest::newRow("no such day") << QVariant(QStringLiteral("2002-02-30")) << false;
+    QTest::newRow("month alone") << QVariant(QStringLiteral("2002-07")) << false;
+    QTest::newRow("words") << QVariant(QStringLiteral("2002年7月27日")) << false;
+    QTest::newRow("empty") << QVariant(QString()) << false;
+    QTest::newRow("null") << QVariant() << false;
+}
+
+void TestQueryCondition::storedDateForms()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, isDate);
+    execSql(QStringLiteral("UPDATE \"申报书\" SET \"起始时间\" = ? WHERE \"项目编号\" = '200610102'"), {stored});
+    const QStringList found = isDate ? QStringList{QStringLiteral("200610102")} : QStringList{};
+    for (const char* condition :
+         {"Year(起始时间)=2002 AND Month(起始时间)=7 AND Day(起始时间)=27 AND Weekday(起始时间)=7",
+          "DateValue(起始时间)=#2002-7-27#", "起始时间=#7/27/2002#",
+          "起始时间 Between #2002-7-27# And #2002-7-27 23:59# AND 起始时间 > #2002-07-26 23:59:59#",
+          "起始时间 In (#2002-7-27#) AND 年度='2006'", "Year(DateValue(起始时间)) In (2002)"})
+        QVERIFY2(select(QString::fromUtf8(condition)) == found, condition);
 }
 
 QTEST_GUILESS_MAIN(TestQueryCondition)

@@ -1,6 +1,7 @@
 // The data-query window: the value input each field calls for, the condition lines its builder forms and the
 // projects they find, the typed expressions it refuses, the result list, and the windows it opens.
 #include "../catalogue/CatalogueFixture.h"
+#include "../catalogue/WrittenConditions.h"
 #include "FeedbackProbe.h"
 
 #include "catalogue/frmQXkindSel.h"
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void builderRefusesANonDate();
     void connectives();
     void runsAJoinedExpression();
+    void writtenConditions_data();
+    void writtenConditions();
     void emptyExpression();
     void noProjectFound();
     void queryShowsItsProgress();
@@ -532,6 +535,24 @@ void TestQueryWindow::runsAJoinedExpression()
              (QStringList{"4", "200630104", QStringLiteral("O'Brien服务"), "", "", "", QStringLiteral("应用研究类")}));
     QVERIFY(child<QAbstractButton>(&w, "cmdSave")->isEnabled());
     QCOMPARE(child<QLabel>(&w, "StatusBar1_Panel1")->text(), QStringLiteral("满足条件的记录共有： 4"));
+}
+
+void TestQueryWindow::writtenConditions_data()
+{
+    written_conditions::addRows();
+}
+
+void TestQueryWindow::writtenConditions()
+{
+    QFETCH(QString, condition);
+    QFETCH(QStringList, numbers);
+    written_conditions::storeProjects();
+    frmQueryMain w(m_folder->dialogs);
+    child<QPlainTextEdit>(&w, "txtExpress")->setPlainText(condition);
+    click(&w, "cmdQuery");
+    QVERIFY2(m_folder->dialogs.shown().isEmpty(), qPrintable(m_folder->dialogs.texts().join(QLatin1Char('|'))));
+    QVERIFY(MyGlobal::QueryConfirmed);
+    QCOMPARE(column(child<QTreeWidget>(&w, "lvw"), 1), numbers);
 }
 
 void TestQueryWindow::emptyExpression()
