@@ -279,7 +279,7 @@ private:
         for (const QString& field : {QStringLiteral("起始时间"), QStringLiteral("截止时间")})
             ctx.step([&] {
                 const QString text = ImportContext::trimBlanks(afterColon(ctx.cellRead()));
-                row.set(field, dateValue(ImportContext::importDate(text)));
+                row.set(field, dateValue(ctx.readDate(text, QStringLiteral("项目的“%1”").arg(field))));
             });
     }
 

@@ -37,10 +37,6 @@ const Heading Headings[] = {
     {u"(该表适用于Ostrel基层单位司局级领导干部)", ReadReviewSheet2, 13},
 };
 
-// A walk ends after this many line reads in a row that meet no heading (counting the repeated reads of the
-// last line at the end of the document).
-constexpr int QuietLines = 200;
-
 // The walk's progress bar. A bar paints itself at once on every new value, which costs more than reading a
 // short section; a new value is painted when the last painting is at least a frame or two old, and the bar
 // holds its paintings back in between (its value is always the current one). Hides the bar at the end.
@@ -76,6 +72,15 @@ private:
 
 } // namespace
 
+bool isWalkHeading(const QString& line)
+{
+    const QString text = ReadingRules::dropOneTab(ImportContext::trimBlanks(line));
+    for (const Heading& h : Headings)
+        if (text == QStringView(h.text))
+            return true;
+    return false;
+}
+
 bool ReadDocument(ImportContext& ctx)
 {
     const BusyPointer busy;
@@ -87,15 +92,22 @@ bool ReadDocument(ImportContext& ctx)
     }
     ProgressShown progress{bar};
 
-    int counter = 0;
+    // The walk ends where the document ends: a read that finds the selection where the read before left it stood
+    // on the last line already. However long the sections between the headings are, they are walked to the end;
+    // the document's size bounds the rounds.
+    int rounds = 0;
+    int lastStart = -1, lastEnd = -1;
     int failedReads = 0;
     bool contributorsEmptied = false;
     bool unitsEmptied = false;
     try {
         for (;;) {
             ctx.pumpEvents();
-            ++counter;
             ctx.setPage(0); // the walk's own failures carry the walk's title
+            if (++rounds > ctx.documentBound()) {
+                ctx.reportCut(QStringLiteral("文件转换：Word-->数据库"));
+                break;
+            }
             QString text;
             const int before = ctx.failureCount();
             ctx.step([&] { text = ReadingRules::dropOneTab(ctx.ReadLineText()); });
@@ -103,6 +115,13 @@ bool ReadDocument(ImportContext& ctx)
             failedReads = ctx.failureCount() > before ? failedReads + 1 : 0;
             if (failedReads == 3)
                 break;
+            bool atEnd = false;
+            ctx.step([&] {
+                const auto s = ctx.selection();
+                atEnd = s.start() == lastStart && s.end() == lastEnd;
+                lastStart = s.start();
+                lastEnd = s.end();
+            });
             for (const Heading& h : Headings) {
                 if (text != QStringView(h.text))
                     continue;
@@ -124,12 +143,13 @@ bool ReadDocument(ImportContext& ctx)
                     ctx.report(e);
                 }
                 progress.set(h.page);
-                counter = 0;
+                atEnd = false; // the reader moved on: the walk goes on from where it left the selection
+                lastStart = lastEnd = -1;
                 break;
             }
             if (ctx.abandoned())
                 return false;
-            if (counter > QuietLines)
+            if (atEnd)
                 break;
         }
     } catch (const ImportAbandoned&) {
