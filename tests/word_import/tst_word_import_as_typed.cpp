@@ -369,6 +369,25 @@ void TestImportAsTyped::importsAsTyped_data()
             cell(QStringLiteral("项目名称"), 0, 0, 1, {QStringLiteral("应用项目")}),
             cell(QStringLiteral("项目名称"), 0, 9, 0, description),
         };
+        const QStringList office{QStringLiteral("经审查：同意推荐。"), QStringLiteral("已由主管领导签字确认。")};
+        const QStringList unitOpinion{QStringLiteral("同意：该同志贡献属实。"),
+                                      QStringLiteral("请主管领导签字后上报。")};
+        const QJsonArray sheets{
+            QJsonArray{QStringLiteral("supplement"), QStringLiteral("@supplement")},
+            cell(QStringLiteral("基本情况"), 0, 1, 1, {QStringLiteral("甲")}),
+            cell(QStringLiteral("基本情况"), 0, 3, 1, {QStringLiteral("审查项目甲")}),
+            cell(QStringLiteral("基本情况"), 0, 6, 0, office),
+            cell(QStringLiteral("基本情况"), 1, 1, 1, {QStringLiteral("乙")}),
+            cell(QStringLiteral("基本情况"), 1, 3, 1, {QStringLiteral("审查项目乙")}),
+            cell(QStringLiteral("基本情况"), 1, 5, 0, unitOpinion),
+        };
+        QTest::newRow("review sheets whose opinions mention their closing lines")
+            << sheets + values
+            << base + Expected{{QStringLiteral("审查表1.项目名称"), QStringLiteral("审查项目甲")},
+                               {QStringLiteral("审查表1.司室意见"), joined(office)},
+                               {QStringLiteral("审查表2.项目名称"), QStringLiteral("审查项目乙")},
+                               {QStringLiteral("审查表2.单位意见"), joined(unitOpinion)}}
+            << QStringList{};
         QTest::newRow("certificate after an attachment of 250 lines")
             << plan + values
             << base + Expected{{QStringLiteral("推广应用证明.项目名称"), QStringLiteral("应用项目")},
