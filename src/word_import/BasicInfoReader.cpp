@@ -195,7 +195,7 @@ private:
 
     void labelWalk()
     {
-        LoopGuard guard(ctx, QStringLiteral("一、项目基本情况"), 80);
+        LoopGuard guard(ctx, QStringLiteral("一、项目基本情况"), 80, LoopGuard::AtCap::Stop);
         while (guard.next()) {
             QString label;
             ctx.step([&] { label = ctx.cellRead(); });
@@ -268,7 +268,7 @@ private:
 
     void period()
     {
-        LoopGuard guard(ctx, QStringLiteral("项目起止时间"), 20);
+        LoopGuard guard(ctx, QStringLiteral("项目起止时间"), 20, LoopGuard::AtCap::Stop);
         bool found = false;
         while (!found && guard.next()) {
             ctx.pumpEvents();

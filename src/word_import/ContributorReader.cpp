@@ -25,7 +25,7 @@ void ReadContributor(ImportContext& ctx)
     const auto isRankCell = [&] {
         return rank.contains(QStringLiteral("第")) && rank.contains(QStringLiteral("完成人"));
     };
-    LoopGuard search(ctx, QStringLiteral("七、主要完成人情况表"), 40);
+    LoopGuard search(ctx, QStringLiteral("七、主要完成人情况表"), 40, LoopGuard::AtCap::Stop);
     while (!isRankCell() && search.next()) {
         rank.clear();
         ctx.step([&] {
@@ -142,7 +142,8 @@ void ReadContributor(ImportContext& ctx)
     }
     blank = blank && BlockTexts::trimLines(row.text(QStringLiteral("主要贡献"))).isEmpty();
 
-    ctx.step([&] { s.moveDown(Unit::Line, 4); });
+    if (contributionFound) // the closing row below the contribution: the walk goes on below the block
+        ctx.step([&] { s.moveDown(Unit::Line, 4); });
     if (blank) // a block with neither rank nor values is the empty form, no contributor
         return;
     for (int i = 0; i < values.size(); ++i)

@@ -411,7 +411,10 @@ bool LoopGuard::next()
         return false;
     }
     if (++m_rounds > (m_cap > 0 ? m_cap : m_ctx.documentBound())) {
-        m_ctx.reportCut(m_what);
+        if (m_atCap == AtCap::Stop)
+            m_ctx.reportBound(m_what);
+        else
+            m_ctx.reportCut(m_what);
         return false;
     }
     return true;

@@ -230,19 +230,25 @@ private:
 };
 
 // A reader's loop guard: next() is false once the selection stopped moving (two rounds at the same place), and
-// the loop keeps what it gathered (reportBound(what), a warning); or after cap rounds, which cuts the part short
-// (reportCut(what), a failure: nothing is stored). A cap of 0 is the document's size (documentBound()), for the
-// loops that read a text to its end however long it is.
+// the loop keeps what it gathered (reportBound(what), a warning); or after cap rounds. A cap of 0 is the
+// document's size (documentBound()), for the loops that read a part to its end however long it is: meeting it
+// cuts the part short, which is a failure (reportCut(what): nothing is stored). A search for a cell within a few
+// rows gives its own cap and AtCap::Stop: not finding the cell there is a warning, as at the document's end.
 class LoopGuard
 {
 public:
-    LoopGuard(ImportContext& ctx, QString what, int cap = 0) : m_ctx(ctx), m_what(std::move(what)), m_cap(cap) {}
+    enum class AtCap { Cut, Stop };
+    LoopGuard(ImportContext& ctx, QString what, int cap = 0, AtCap atCap = AtCap::Cut)
+        : m_ctx(ctx), m_what(std::move(what)), m_cap(cap), m_atCap(atCap)
+    {
+    }
     bool next();
 
 private:
     ImportContext& m_ctx;
     QString m_what;
     int m_cap;
+    AtCap m_atCap;
     int m_rounds = 0;
     int m_lastStart = -1;
     int m_lastEnd = -1;

@@ -87,7 +87,7 @@ void ReadReviewSheet1(ImportContext& ctx)
     r.fitted(QStringLiteral("进入时间2"), entry.second.value_or(QString()));
     r.fitted(QStringLiteral("项目名称"), r.cell(2));
 
-    LoopGuard guard(ctx, QStringLiteral("主要完成人审查表"), 40);
+    LoopGuard guard(ctx, QStringLiteral("主要完成人审查表"), 40, LoopGuard::AtCap::Stop);
     while (guard.next()) {
         QString t = r.cell(1);
         if (beginsWithLabel(t, QStringLiteral("参加项目起止时间"))) {

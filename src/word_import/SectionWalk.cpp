@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 
+using docengine::Unit;
+
 namespace {
 
 struct Heading
@@ -92,11 +94,9 @@ bool ReadDocument(ImportContext& ctx)
     }
     ProgressShown progress{bar};
 
-    // The walk ends where the document ends: a read that finds the selection where the read before left it stood
-    // on the last line already. However long the sections between the headings are, they are walked to the end;
-    // the document's size bounds the rounds.
+    // The walk ends where the document ends, however long the sections between the headings are; the document's
+    // size bounds the rounds.
     int rounds = 0;
-    int lastStart = -1, lastEnd = -1;
     int failedReads = 0;
     bool contributorsEmptied = false;
     bool unitsEmptied = false;
@@ -105,23 +105,24 @@ bool ReadDocument(ImportContext& ctx)
             ctx.pumpEvents();
             ctx.setPage(0); // the walk's own failures carry the walk's title
             if (++rounds > ctx.documentBound()) {
-                ctx.reportCut(QStringLiteral("文件转换：Word-->数据库"));
+                ctx.reportCut(QStringLiteral("全文"));
                 break;
             }
             QString text;
+            int moved = 1;
             const int before = ctx.failureCount();
-            ctx.step([&] { text = ReadingRules::dropOneTab(ctx.ReadLineText()); });
+            ctx.step([&] {
+                moved = ctx.selection().moveDown(Unit::Line, 1);
+                text = ReadingRules::dropOneTab(ctx.lineText());
+            });
             // A read that fails again and again would report every line: three in a row end the walk.
             failedReads = ctx.failureCount() > before ? failedReads + 1 : 0;
             if (failedReads == 3)
                 break;
-            bool atEnd = false;
-            ctx.step([&] {
-                const auto s = ctx.selection();
-                atEnd = s.start() == lastStart && s.end() == lastEnd;
-                lastStart = s.start();
-                lastEnd = s.end();
-            });
+            // The selection could not move down: the line it stands on is the document's last, and the walk or a
+            // reader has read it already.
+            if (moved == 0)
+                break;
             for (const Heading& h : Headings) {
                 if (text != QStringView(h.text))
                     continue;
@@ -143,14 +144,10 @@ bool ReadDocument(ImportContext& ctx)
                     ctx.report(e);
                 }
                 progress.set(h.page);
-                atEnd = false; // the reader moved on: the walk goes on from where it left the selection
-                lastStart = lastEnd = -1;
                 break;
             }
             if (ctx.abandoned())
                 return false;
-            if (atEnd)
-                break;
         }
     } catch (const ImportAbandoned&) {
         return false;
