@@ -10,9 +10,8 @@
 #include "word_import/BlockTexts.h"
 
 #include <QCoreApplication>
-#include <QTextDocument>
-#include <sqlite3.h>
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 using docengine::Clipboard;
 using docengine::Movement;
@@ -288,8 +287,9 @@ void ImportContext::reportCut(const QString& what)
 
 int ImportContext::documentBound()
 {
+    // The document's text, not its text document: handing that out would end the engine's read-only caches.
     if (m_documentBound == 0)
-        m_documentBound = m_word.activeDocument().textDocument()->characterCount() + 16;
+        m_documentBound = int(m_word.activeDocument().text().size()) + 16;
     return m_documentBound;
 }
 
@@ -410,7 +410,9 @@ bool LoopGuard::next()
         m_ctx.reportBound(m_what);
         return false;
     }
-    if (++m_rounds > (m_cap > 0 ? m_cap : m_ctx.documentBound())) {
+    // The document's bound is asked for only by a loop that has gone round more often than a form's section
+    // ever needs: it reads the document's whole text.
+    if (++m_rounds > (m_cap > 0 ? m_cap : m_rounds <= QuickRounds ? QuickRounds : m_ctx.documentBound())) {
         if (m_atCap == AtCap::Stop)
             m_ctx.reportBound(m_what);
         else

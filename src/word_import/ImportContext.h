@@ -247,6 +247,7 @@ public:
 private:
     ImportContext& m_ctx;
     QString m_what;
+    static constexpr int QuickRounds = 4096;
     int m_cap;
     AtCap m_atCap;
     int m_rounds = 0;

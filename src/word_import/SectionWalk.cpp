@@ -76,7 +76,20 @@ private:
 
 bool isWalkHeading(const QString& line)
 {
-    const QString text = ReadingRules::dropOneTab(ImportContext::trimBlanks(line));
+    // The walk's line rules on a view of the line (the readers ask this of every line they gather): blanks
+    // trimmed, then at most one tab at each end, blanks trimmed again after each.
+    const auto trimBlanks = [](QStringView v) {
+        while (!v.isEmpty() && v.front() == QLatin1Char(' '))
+            v = v.mid(1);
+        while (!v.isEmpty() && v.back() == QLatin1Char(' '))
+            v.chop(1);
+        return v;
+    };
+    QStringView text = trimBlanks(line);
+    if (text.startsWith(QLatin1Char('\t')))
+        text = trimBlanks(text.mid(1));
+    if (text.endsWith(QLatin1Char('\t')))
+        text = trimBlanks(text.chopped(1));
     for (const Heading& h : Headings)
         if (text == QStringView(h.text))
             return true;
@@ -104,7 +117,7 @@ bool ReadDocument(ImportContext& ctx)
         for (;;) {
             ctx.pumpEvents();
             ctx.setPage(0); // the walk's own failures carry the walk's title
-            if (++rounds > ctx.documentBound()) {
+            if (++rounds > 4096 && rounds > ctx.documentBound()) {
                 ctx.reportCut(QStringLiteral("全文"));
                 break;
             }

@@ -65,9 +65,11 @@ const QList<Subsection>& subsections()
 // The form's hint lines inside section 三.
 bool isDetailHint(const QString& line)
 {
-    for (const char16_t* hint : {u"（不超过600个汉字）", u"（不超过400个汉字）", u"（不超过100个汉字）", u"（见下表）",
-                                 u"（以下各项按顺序填写，字数不超过各项规定。）"})
-        if (ReadingRules::isFormLine(line, QString::fromUtf16(hint)))
+    static const QString hints[] = {QStringLiteral("（不超过600个汉字）"), QStringLiteral("（不超过400个汉字）"),
+                                    QStringLiteral("（不超过100个汉字）"), QStringLiteral("（见下表）"),
+                                    QStringLiteral("（以下各项按顺序填写，字数不超过各项规定。）")};
+    for (const QString& hint : hints)
+        if (ReadingRules::isFormLine(line, hint))
             return true;
     return false;
 }
