@@ -195,7 +195,7 @@ private:
 
     void labelWalk()
     {
-        LoopGuard guard(ctx, QStringLiteral("一、项目基本情况"), 80);
+        LoopGuard guard(ctx, QStringLiteral("一、项目基本情况"), 80, LoopGuard::AtCap::Stop);
         while (guard.next()) {
             QString label;
             ctx.step([&] { label = ctx.cellRead(); });
@@ -268,7 +268,7 @@ private:
 
     void period()
     {
-        LoopGuard guard(ctx, QStringLiteral("项目起止时间"), 20);
+        LoopGuard guard(ctx, QStringLiteral("项目起止时间"), 20, LoopGuard::AtCap::Stop);
         bool found = false;
         while (!found && guard.next()) {
             ctx.pumpEvents();
@@ -279,7 +279,7 @@ private:
         for (const QString& field : {QStringLiteral("起始时间"), QStringLiteral("截止时间")})
             ctx.step([&] {
                 const QString text = ImportContext::trimBlanks(afterColon(ctx.cellRead()));
-                row.set(field, dateValue(ImportContext::importDate(text)));
+                row.set(field, dateValue(ctx.readDate(text, QStringLiteral("项目的“%1”").arg(field))));
             });
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/TextRules.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 #include <stdexcept>
@@ -72,6 +73,26 @@ std::optional<QString> postCodeOf(const QString& address)
     return n < 0 ? QLatin1Char('-') + digits : digits;
 }
 
+Address splitAddress(const QString& cell)
+{
+    static const QRegularExpression joined(QStringLiteral("^(.*\\S)(?:[ \\x{3000}]{2,}(\\d+)|[ \\x{3000}]+(\\d{6}))$"));
+    const QString t = trimBlanks(cell);
+    if (const auto m = joined.match(t); m.hasMatch())
+        return {m.captured(1), m.captured(2).isEmpty() ? m.captured(3) : m.captured(2)};
+    return {t, postCodeOf(t)};
+}
+
+QString labelText(const QString& cell)
+{
+    QString t;
+    for (const QChar c : cell)
+        if (!c.isSpace() && c != QChar(0x3000) && c != CellMark)
+            t += c;
+    while (t.endsWith(QStringLiteral("：")) || t.endsWith(QLatin1Char(':')))
+        t.chop(1);
+    return t;
+}
+
 Split splitDuty(const QString& text)
 {
     qsizetype at = -1;
@@ -116,6 +137,26 @@ QString before(const QString& text, const QString& marker)
 {
     const qsizetype at = text.indexOf(marker);
     return at < 0 ? text : text.left(at);
+}
+
+QString beforeLine(const QString& text, const QString& marker)
+{
+    qsizetype lineStart = 0;
+    while (lineStart <= text.size()) {
+        qsizetype at = lineStart;
+        while (at < text.size() && (text.at(at) == QLatin1Char(' ') || text.at(at) == QChar(0x3000)))
+            ++at;
+        if (QStringView(text).mid(at).startsWith(marker))
+            return text.left(lineStart);
+        qsizetype next = lineStart;
+        while (next < text.size() && text.at(next) != QLatin1Char('\r') && text.at(next) != QLatin1Char('\n') &&
+               text.at(next) != QLatin1Char('\v'))
+            ++next;
+        if (next >= text.size())
+            break;
+        lineStart = next + 1;
+    }
+    return text;
 }
 
 QString trimLines(const QString& text)
@@ -197,8 +238,8 @@ QString sheet1Contribution(const QString& block)
     if (at < 0)
         return {};
     const qsizetype from = at + label.size();
-    const qsizetype signature = block.indexOf(QStringLiteral("本人签字："), from);
-    return trimLines(signature < 0 ? block.mid(from) : block.mid(from, signature - from));
+    // The signature is the form's line; a sentence of the contribution that mentions it stays.
+    return trimLines(beforeLine(block.mid(from), QStringLiteral("本人签字：")));
 }
 
 } // namespace BlockTexts

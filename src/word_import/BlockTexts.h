@@ -27,6 +27,21 @@ int unitRank(const QString& text);
 // one 0 in front, no number as "0"). Nothing for an address of six characters or fewer.
 std::optional<QString> postCodeOf(const QString& address);
 
+// An address cell: the address and its post code. The export writes the two into one cell joined by two blanks;
+// a cell that ends in blanks and the post code's digits (two blanks or more before any digits, or one before six
+// digits) gives them back apart. Any other cell is the address whole, with the post code from its end
+// (postCodeOf).
+struct Address
+{
+    QString address;
+    std::optional<QString> postCode;
+};
+Address splitAddress(const QString& cell);
+
+// A form label as a cell holds it: every blank, full-width blank, line end and cell mark removed, and a colon
+// at its end ("主\r要\r贡\r献" is "主要贡献").
+QString labelText(const QString& cell);
+
 // Two values typed into one cell (the duty cell "职务  职称"): split at the first blank, "," or "、"; both parts
 // with blanks removed at both ends. Without a separator the whole text is the first part and there is no second.
 struct Split
@@ -47,6 +62,11 @@ Split splitCertificatePeriod(const QString& text);
 // The text after the first occurrence of marker (the whole text when it is absent), and the text before it.
 QString after(const QString& text, const QString& marker);
 QString before(const QString& text, const QString& marker);
+
+// The text before the first paragraph or line that begins with marker (after blanks and full-width blanks): the
+// form's closing line ("应用单位（公章）", "主管领导签字：…"), never a sentence that mentions it. The whole text
+// when no line begins with it.
+QString beforeLine(const QString& text, const QString& marker);
 
 // Line ends (CR, LF), blanks and cell marks removed at both ends: a value that the template puts on lines of its
 // own below a label keeps no empty lines around it.
@@ -83,8 +103,8 @@ QString withoutTitleParagraph(const QString& text, const QString& title);
 QString storedCellText(const QString& selectionText);
 
 // The contribution of a review sheet of the first kind from the contribution cell's block: the text between the
-// label "对项目的主要贡献：" with the line end after it and the line end before "本人签字：" (to the block's end when
-// the signature line is missing). Empty text when the label is missing or nothing stands between them.
+// label "对项目的主要贡献：" with the line end after it and the line that begins with "本人签字：" (to the block's end
+// when the signature line is missing). Empty text when the label is missing or nothing stands between them.
 QString sheet1Contribution(const QString& block);
 
 } // namespace BlockTexts

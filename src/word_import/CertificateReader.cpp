@@ -42,7 +42,7 @@ void ReadCertificate(ImportContext& ctx)
     QString cell;
     ctx.step([&] { s.moveRight(Unit::Cell, 1); });
     ctx.step([&] { cell = ctx.copyTrim(); });
-    const QString description = BlockTexts::trimLines(BlockTexts::before(
+    const QString description = BlockTexts::trimLines(BlockTexts::beforeLine(
         BlockTexts::after(cell, QStringLiteral("推广应用情况：")), QStringLiteral("应用单位（公章）")));
     ctx.step([&] { row.set(QStringLiteral("推广应用情况"), description); });
 

@@ -5,8 +5,11 @@
 using namespace docengine;
 
 // One contributor block: the heading, a note line, then the block's table. The rank cell is the table's first
-// cell, reached from the end of the note line; the values follow two cells apart (label cells between), each
-// read as its cell's first paragraph; the contribution is the cell after the last value.
+// cell, reached from the end of the note line; then the cells are read in order and each value is found by its
+// label (the label texts of the form), the value being the cell after the label's, read as its first paragraph:
+// a row added or taken out of the table moves no value into another field. The contribution is the cell after
+// the label "主要贡献"; a label the table no longer holds leaves its field empty and is named in the closing
+// message.
 void ReadContributor(ImportContext& ctx)
 {
     static const QString Table = QStringLiteral("完成人员");
@@ -22,7 +25,7 @@ void ReadContributor(ImportContext& ctx)
     const auto isRankCell = [&] {
         return rank.contains(QStringLiteral("第")) && rank.contains(QStringLiteral("完成人"));
     };
-    LoopGuard search(ctx, QStringLiteral("七、主要完成人情况表"), 40);
+    LoopGuard search(ctx, QStringLiteral("七、主要完成人情况表"), 40, LoopGuard::AtCap::Stop);
     while (!isRankCell() && search.next()) {
         rank.clear();
         ctx.step([&] {
@@ -39,6 +42,10 @@ void ReadContributor(ImportContext& ctx)
         row.set(QStringLiteral("名次"), rankNumber);
     });
     bool blank = rankNumber == 0; // the form's blank block, as the export leaves it for a project without contributors
+    const QString who = rankNumber > 0 ? QStringLiteral("第%1完成人").arg(rankNumber) : QStringLiteral("完成人");
+    const auto date = [&](const QString& text, const char* field) {
+        return ctx.readDate(text, who + QStringLiteral("的“%1”").arg(QString::fromUtf8(field)));
+    };
 
     const auto half = [&](const QString& field, const QString& text) {
         row.set(field, ctx.halfSize(Table, field, text));
@@ -51,59 +58,98 @@ void ReadContributor(ImportContext& ctx)
     const auto store = [&](const char* field) {
         return [&half, name = QString::fromUtf8(field)](const QString& text) { half(name, text); };
     };
-    const QList<std::function<void(const QString&)>> values{
-        store("姓名"),
-        [&](const QString& t) { row.set(QStringLiteral("性别"), t.left(2)); },
-        store("民族"),
-        store("籍贯"),
-        [&](const QString& t) { row.set(QStringLiteral("出生年月"), ImportContext::importDate(t).left(7)); },
-        store("政治面貌"),
-        store("工作单位"),
-        [&](const QString& t) { phone(QStringLiteral("联系电话"), t); },
-        [&](const QString& t) {
-            half(QStringLiteral("通讯地址"), t);
-            if (const auto code = BlockTexts::postCodeOf(t))
-                row.set(QStringLiteral("邮政编码"), *code);
-        },
-        store("家庭住址"),
-        [&](const QString& t) { phone(QStringLiteral("住宅电话"), t); },
-        store("电子信箱"),
-        store("毕业学校"),
-        store("文化程度"),
-        store("学位"),
-        [&](const QString& t) {
-            const BlockTexts::Split duty = BlockTexts::splitDuty(t);
-            half(QStringLiteral("职务"), duty.first);
-            if (duty.second)
-                half(QStringLiteral("职称"), *duty.second);
-        },
-        store("专业专长"),
-        [&](const QString& t) { row.set(QStringLiteral("毕业时间"), ImportContext::importDate(t).left(4)); },
-        store("奖励荣誉"),
-        [&](const QString& t) {
-            const BlockTexts::Split period = BlockTexts::splitAtTo(t);
-            if (!period.second)
-                return;
-            row.set(QStringLiteral("起始时间"), ImportContext::importDate(period.first));
-            row.set(QStringLiteral("截止时间"), ImportContext::importDate(*period.second));
-        },
+    using Put = std::function<void(const QString&)>;
+    const QList<QPair<QString, Put>> values{
+        {QStringLiteral("姓名"), store("姓名")},
+        {QStringLiteral("性别"), [&](const QString& t) { row.set(QStringLiteral("性别"), t.left(2)); }},
+        {QStringLiteral("民族"), store("民族")},
+        {QStringLiteral("籍贯"), store("籍贯")},
+        {QStringLiteral("出生年月"),
+         [&](const QString& t) { row.set(QStringLiteral("出生年月"), date(t, "出生年月").left(7)); }},
+        {QStringLiteral("政治面貌"), store("政治面貌")},
+        {QStringLiteral("工作单位"), store("工作单位")},
+        {QStringLiteral("联系电话"), [&](const QString& t) { phone(QStringLiteral("联系电话"), t); }},
+        {QStringLiteral("通讯地址"),
+         [&](const QString& t) {
+             const BlockTexts::Address a = BlockTexts::splitAddress(t);
+             half(QStringLiteral("通讯地址"), a.address);
+             if (a.postCode)
+                 row.set(QStringLiteral("邮政编码"), *a.postCode);
+         }},
+        {QStringLiteral("家庭住址"), store("家庭住址")},
+        {QStringLiteral("住宅电话"), [&](const QString& t) { phone(QStringLiteral("住宅电话"), t); }},
+        {QStringLiteral("电子信箱"), store("电子信箱")},
+        {QStringLiteral("毕业学校"), store("毕业学校")},
+        {QStringLiteral("文化程度"), store("文化程度")},
+        {QStringLiteral("学位"), store("学位")},
+        {QStringLiteral("职务、职称"),
+         [&](const QString& t) {
+             const BlockTexts::Split duty = BlockTexts::splitDuty(t);
+             half(QStringLiteral("职务"), duty.first);
+             if (duty.second)
+                 half(QStringLiteral("职称"), *duty.second);
+         }},
+        {QStringLiteral("专业专长"), store("专业专长")},
+        {QStringLiteral("毕业时间"),
+         [&](const QString& t) { row.set(QStringLiteral("毕业时间"), date(t, "毕业时间").left(4)); }},
+        {QStringLiteral("奖励荣誉"), store("奖励荣誉")},
+        {QStringLiteral("起止时间"),
+         [&](const QString& t) {
+             const BlockTexts::Split period = BlockTexts::splitAtTo(t);
+             if (!period.second)
+                 return;
+             row.set(QStringLiteral("起始时间"), date(period.first, "起止时间"));
+             row.set(QStringLiteral("截止时间"), date(*period.second, "起止时间"));
+         }},
     };
-    for (const auto& put : values) {
-        QString text;
-        ctx.step([&] { text = ctx.cellRead(2); });
-        blank = blank && text.isEmpty();
-        ctx.step([&] { put(text); });
-    }
+    static const QString ContributionLabel = QStringLiteral("主要贡献");
+    QList<bool> found(values.size(), false);
+    bool contributionFound = false;
 
-    // The contribution: every line of the cell, not cut and not trimmed; the empty paragraphs a form leaves in the
-    // cell around the text are not part of it.
-    ctx.step([&] {
-        s.moveRight(Unit::Cell, 2);
-        row.set(QStringLiteral("主要贡献"), BlockTexts::trimEmptyParagraphs(BlockTexts::storedCellText(s.text())));
-    });
+    // The cells in reading order up to the contribution (or the table's end): a cell that is a label not yet met
+    // gives the value of the cell after it.
+    LoopGuard cells(ctx, QStringLiteral("七、主要完成人情况表"));
+    while (cells.next()) {
+        int moved = 0;
+        QString label;
+        ctx.step([&] {
+            moved = s.moveRight(Unit::Cell, 1);
+            label = BlockTexts::labelText(s.text());
+        });
+        if (moved == 0)
+            break;
+        if (label == ContributionLabel) {
+            // Every line of the cell, not cut and not trimmed; the empty paragraphs a form leaves in the cell
+            // around the text are not part of it.
+            ctx.step([&] {
+                s.moveRight(Unit::Cell, 1);
+                row.set(QStringLiteral("主要贡献"),
+                        BlockTexts::trimEmptyParagraphs(BlockTexts::storedCellText(s.text())));
+            });
+            contributionFound = true;
+            break;
+        }
+        for (int i = 0; i < values.size(); ++i) {
+            if (found[i] || label != values[i].first)
+                continue;
+            found[i] = true;
+            QString text;
+            ctx.step([&] { text = ctx.cellRead(1); });
+            blank = blank && text.isEmpty();
+            ctx.step([&] { values[i].second(text); });
+            break;
+        }
+    }
     blank = blank && BlockTexts::trimLines(row.text(QStringLiteral("主要贡献"))).isEmpty();
 
-    ctx.step([&] { s.moveDown(Unit::Line, 4); });
-    if (!blank) // a block with neither rank nor values is the empty form, no contributor
-        ctx.addChildRow(row);
+    if (contributionFound) // the closing row below the contribution: the walk goes on below the block
+        ctx.step([&] { s.moveDown(Unit::Line, 4); });
+    if (blank) // a block with neither rank nor values is the empty form, no contributor
+        return;
+    for (int i = 0; i < values.size(); ++i)
+        if (!found[i])
+            ctx.note(who + QStringLiteral("：表中没有“%1”一栏").arg(values[i].first));
+    if (!contributionFound)
+        ctx.note(who + QStringLiteral("：表中没有“主要贡献”一栏"));
+    ctx.addChildRow(row);
 }

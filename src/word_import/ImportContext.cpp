@@ -10,8 +10,8 @@
 #include "word_import/BlockTexts.h"
 
 #include <QCoreApplication>
-#include <sqlite3.h>
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 using docengine::Clipboard;
 using docengine::Movement;
@@ -204,7 +204,15 @@ QString ImportContext::importDate(const QString& text)
         if (month >= 1 && month <= 12)
             return m.captured(1) + QLatin1Char('-') + m.captured(2) + QStringLiteral("-01");
     }
-    return MyGlobal::NormalizeDate(t);
+    return MyGlobal::FreeDate(t).value_or(QString());
+}
+
+QString ImportContext::readDate(const QString& text, const QString& where)
+{
+    const QString date = importDate(text);
+    if (date.isEmpty() && !trimBlanks(text).isEmpty())
+        note(QStringLiteral("%1“%2”不是日期，未存入").arg(where, trimBlanks(text)));
+    return date;
 }
 
 // --- Failure rule ---------------------------------------------------------------------------------------------
@@ -267,6 +275,27 @@ void ImportContext::reportBound(const QString& what)
     m_boundReported.insert(m_page);
     m_dialogs.warn(m_parent, QStringLiteral("“%1”没有读到应有的结束处，已停止读取该部分；已读出的内容保留。").arg(what),
                    failureTitle());
+}
+
+void ImportContext::reportCut(const QString& what)
+{
+    if (m_cutReported.contains(m_page))
+        return;
+    m_cutReported.insert(m_page);
+    reportText(QStringLiteral("“%1”没有能读到它的结束处，文档没有读完。").arg(what));
+}
+
+int ImportContext::documentBound()
+{
+    // The document's text, not its text document: handing that out would end the engine's read-only caches.
+    if (m_documentBound == 0)
+        m_documentBound = int(m_word.activeDocument().text().size()) + 16;
+    return m_documentBound;
+}
+
+void ImportContext::note(const QString& what)
+{
+    m_notes.append(what);
 }
 
 void ImportContext::abandon(const QString& why)
@@ -377,8 +406,17 @@ bool LoopGuard::next()
     const bool still = m_rounds > 0 && start == m_lastStart && end == m_lastEnd;
     m_lastStart = start;
     m_lastEnd = end;
-    if (still || ++m_rounds > m_cap) {
+    if (still) {
         m_ctx.reportBound(m_what);
+        return false;
+    }
+    // The document's bound is asked for only by a loop that has gone round more often than a form's section
+    // ever needs: it reads the document's whole text.
+    if (++m_rounds > (m_cap > 0 ? m_cap : m_rounds <= QuickRounds ? QuickRounds : m_ctx.documentBound())) {
+        if (m_atCap == AtCap::Stop)
+            m_ctx.reportBound(m_what);
+        else
+            m_ctx.reportCut(m_what);
         return false;
     }
     return true;

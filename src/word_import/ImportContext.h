@@ -148,10 +148,13 @@ public:
     QString halfSize(const QString& table, const QString& field, const QString& text);
     int declaredSize(const QString& table, const QString& field);
 
-    // A free date text as "yyyy-mm-dd" (MyGlobal::NormalizeDate), except: an empty or blank text stays empty,
-    // and six digits "YYYYMM" read as year and month (day 01). Readers keep the whole result, or its first 7 or
-    // 4 characters, as their section needs.
+    // A free date text as "yyyy-mm-dd" (MyGlobal::FreeDate), except: an empty or blank text stays empty,
+    // and six digits "YYYYMM" read as year and month (day 01). A text that gives no date is empty as well, never
+    // today's date. Readers keep the whole result, or its first 7 or 4 characters, as their section needs.
     static QString importDate(const QString& text);
+    // importDate() of a value read from the document; a text that is not empty and gives no date is noted under
+    // where (the field as the closing message names it) and leaves the field empty.
+    QString readDate(const QString& text, const QString& where);
 
     // Blanks (U+0020) removed at both ends; tabs and line breaks stay.
     static QString trimBlanks(const QString& text);
@@ -170,8 +173,21 @@ public:
     // Reports a failure under the reader's title (4605 is silent and not counted).
     void report(const std::exception& e);
     void reportText(const QString& description);
-    // A reader loop that met its bound: shown once per reader call as a warning, not counted as a failure.
+    // A reader loop that ran to the end of the document without its end mark: shown once per reader call as a
+    // warning, not counted as a failure (everything up to the end was read).
     void reportBound(const QString& what);
+    // A part that could not be read to its end (a loop that went round more often than the document has
+    // characters): reported and counted as a failure, so that nothing of the document is stored.
+    void reportCut(const QString& what);
+
+    // The number of rounds no reading loop can need: every round moves on by a line or a cell, and the document
+    // has fewer of either than characters. Bounds the work by the document's size, never by a count of lines.
+    int documentBound();
+
+    // What the closing message tells beside a successful import: values that were read but could not be stored
+    // as they stand (a date cell without a date, a form label the document no longer holds), one entry each.
+    void note(const QString& what);
+    const QStringList& notes() const { return m_notes; }
     // Failures reported so far in this run; any of them keeps commit() from writing.
     int failureCount() const { return m_failures; }
     QStringList failureTexts() const { return m_failureTexts; }
@@ -206,22 +222,34 @@ private:
     int m_failures = 0;
     QStringList m_failureTexts;
     QSet<int> m_boundReported;
+    QSet<int> m_cutReported;
+    QStringList m_notes;
+    int m_documentBound = 0;
     bool m_abandoned = false;
     QString m_abandonReason;
 };
 
-// A reader's loop guard: next() is false once the selection stopped moving (two rounds at the same place) or
-// after cap rounds; it then calls reportBound(what) once. The loop keeps what it gathered and ends.
+// A reader's loop guard: next() is false once the selection stopped moving (two rounds at the same place), and
+// the loop keeps what it gathered (reportBound(what), a warning); or after cap rounds. A cap of 0 is the
+// document's size (documentBound()), for the loops that read a part to its end however long it is: meeting it
+// cuts the part short, which is a failure (reportCut(what): nothing is stored). A search for a cell within a few
+// rows gives its own cap and AtCap::Stop: not finding the cell there is a warning, as at the document's end.
 class LoopGuard
 {
 public:
-    LoopGuard(ImportContext& ctx, QString what, int cap = 400) : m_ctx(ctx), m_what(std::move(what)), m_cap(cap) {}
+    enum class AtCap { Cut, Stop };
+    LoopGuard(ImportContext& ctx, QString what, int cap = 0, AtCap atCap = AtCap::Cut)
+        : m_ctx(ctx), m_what(std::move(what)), m_cap(cap), m_atCap(atCap)
+    {
+    }
     bool next();
 
 private:
     ImportContext& m_ctx;
     QString m_what;
+    static constexpr int QuickRounds = 4096;
     int m_cap;
+    AtCap m_atCap;
     int m_rounds = 0;
     int m_lastStart = -1;
     int m_lastEnd = -1;

@@ -152,8 +152,10 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
         m_dialogs.critical(m_parent, QStringLiteral("转换没有完成，数据库中的记录未作任何改动。\n\n") + why, WalkTitle);
         return Outcome::NotImported;
     }
-    m_dialogs.inform(m_parent, QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + ctx.projectNo(),
-                     WalkTitle);
+    QString done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + ctx.projectNo();
+    if (!ctx.notes().isEmpty())
+        done += QStringLiteral("\n\n以下内容没有存入，请在项目中补填：\n") + ctx.notes().join(QLatin1Char('\n'));
+    m_dialogs.inform(m_parent, done, WalkTitle);
     if (ctx.journalEntry == 0)
         return Outcome::Imported;
 

@@ -1,3 +1,4 @@
+#include "word_import/BlockTexts.h"
 #include "word_import/ImportContext.h"
 #include "word_import/Readers.h"
 
@@ -8,91 +9,200 @@ namespace {
 
 enum class List { Awards, Evaluations, Patents };
 
-// The three list tables of sections 四 to 六: four data rows under a header row, the first data cell three lines
-// below the heading; a row is read while its first cell holds text. Each reader replaces the project's rows
-// of its table.
+// A cell's first paragraph from its copied text.
+QString firstParagraph(const QString& text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n') &&
+           text.at(end) != QLatin1Char('\v') && text.at(end) != QChar(7))
+        ++end;
+    return text.left(end);
+}
+
+// From the table's last cell to where the walk goes on: the line above the first line after the table that
+// holds text (the next heading), or, when every row of the table holds text, one line higher, where the form's
+// counts put it. Either way the walk's next reads meet the heading.
+void leaveTable(ImportContext& ctx, const QList<QStringList>& grid)
+{
+    bool full = grid.size() > 1;
+    for (int r = 1; r < grid.size() && full; ++r)
+        full = !BlockTexts::trimLines(grid[r].join(QString())).isEmpty();
+    auto s = ctx.selection();
+    int empty = 0;
+    bool text = false;
+    LoopGuard guard(ctx, QStringLiteral("表格之后"));
+    while (guard.next()) {
+        int moved = 0;
+        ctx.step([&] { moved = s.moveDown(Unit::Line, 1); });
+        if (moved == 0)
+            return; // the document ends below the table
+        QString line;
+        ctx.step([&] { line = ctx.lineText(); });
+        if (!line.isEmpty()) {
+            text = true;
+            break;
+        }
+        ++empty;
+    }
+    if (!text)
+        return;
+    ctx.step([&] {
+        s.moveUp(Unit::Line, full && empty > 0 ? 2 : 1);
+        s.homeKey(Unit::Line);
+    });
+}
+
+// The three list tables of sections 四 to 六: a header row of labels and data rows under it. Each column's value
+// is found by its label in the header row, and every row under the header that holds text is one row of the
+// table, so that a row added or taken out moves no value into another field and drops none. A label the header
+// no longer holds leaves its field empty and is named in the closing message. Each reader replaces the project's
+// rows of its table.
 void readList(ImportContext& ctx, List kind)
 {
     const QString table = kind == List::Awards        ? QStringLiteral("曾获奖励情况")
                           : kind == List::Evaluations ? QStringLiteral("项目评价情况")
                                                       : QStringLiteral("申请获得专利情况");
-    const QStringList fields =
+    // Each field with its label in the header row.
+    const QList<QPair<QString, QString>> fields =
         kind == List::Awards
-            ? QStringList{QStringLiteral("获奖时间"), QStringLiteral("获奖项目名称"), QStringLiteral("奖励名称"),
-                          QStringLiteral("奖励等级"), QStringLiteral("授奖部门")}
+            ? QList<QPair<QString, QString>>{{QStringLiteral("获奖时间"), QStringLiteral("获奖时间")},
+                                             {QStringLiteral("获奖项目名称"), QStringLiteral("获奖项目名称")},
+                                             {QStringLiteral("奖励名称"), QStringLiteral("奖励名称")},
+                                             {QStringLiteral("奖励等级"), QStringLiteral("奖励等级")},
+                                             {QStringLiteral("授奖部门"), QStringLiteral("授奖部门")}}
         : kind == List::Evaluations
-            ? QStringList{QStringLiteral("评价时间"), QStringLiteral("项目名称"), QStringLiteral("评价形式"),
-                          QStringLiteral("评价水平"), QStringLiteral("组织评价单位")}
-            : QStringList{QStringLiteral("国别"), QStringLiteral("申请号"), QStringLiteral("专利号"),
-                          QStringLiteral("项目名称")};
+            ? QList<QPair<QString, QString>>{{QStringLiteral("评价时间"), QStringLiteral("评价时间")},
+                                             {QStringLiteral("项目名称"), QStringLiteral("项目名称")},
+                                             {QStringLiteral("评价形式"), QStringLiteral("评价形式")},
+                                             {QStringLiteral("评价水平"), QStringLiteral("评价水平")},
+                                             {QStringLiteral("组织评价单位"), QStringLiteral("组织评价单位")}}
+            : QList<QPair<QString, QString>>{{QStringLiteral("国别"), QStringLiteral("国别")},
+                                             {QStringLiteral("申请号"), QStringLiteral("申请号")},
+                                             {QStringLiteral("专利号"), QStringLiteral("专利号")},
+                                             {QStringLiteral("项目名称"), QStringLiteral("项目名称")}};
 
+    // The table: the first line in a table below the heading, a line or two down (the note line between them
+    // may have been deleted).
+    auto s = ctx.selection();
+    bool inTable = false;
     ctx.step([&] {
-        auto s = ctx.selection();
-        s.moveDown(Unit::Line, 1);
         s.homeKey(Unit::Line);
-        s.moveDown(Unit::Line, 2);
+        for (int i = 0; i < 3 && !inTable; ++i) {
+            if (s.moveDown(Unit::Line, 1) == 0)
+                break;
+            inTable = s.inTable();
+        }
     });
     // A heading without its table below: nothing is read and the project's rows stay as they are.
-    if (!ctx.selection().inTable())
+    if (!inTable)
         return;
     ctx.replaceProjectRows(table);
 
-    int i = 1;
-    for (; i <= 4; ++i) {
-        QString first;
-        ctx.step([&] {
-            ctx.selection().moveDown(Unit::Paragraph, 1, Movement::Extend);
-            first = ImportContext::dropParagraphMark(ctx.copyRaw());
-        });
-        // Awards test the text as copied: a first cell of blanks still makes a row.
-        if ((kind == List::Awards ? first : ImportContext::trimBlanks(first)).isEmpty())
+    // Every cell, row by row, as copied (the first cell selected whole as the moves select the others).
+    int columns = 0;
+    ctx.step([&] {
+        columns = s.tables(1).columns();
+        s.homeKey(Unit::Line);
+        if (s.moveRight(Unit::Cell, 1) > 0)
+            s.moveLeft(Unit::Cell, 1);
+    });
+    if (columns <= 0)
+        return;
+    QList<QStringList> grid;
+    QStringList current;
+    LoopGuard cells(ctx, table);
+    while (cells.next()) {
+        QString text;
+        ctx.step([&] { text = ctx.copyRaw(); });
+        current.append(text);
+        if (current.size() == columns) {
+            grid.append(current);
+            current.clear();
+        }
+        int moved = 0;
+        ctx.step([&] { moved = s.moveRight(Unit::Cell, 1); });
+        if (moved == 0)
             break;
-        first = ImportContext::trimBlanks(first);
+    }
+    if (!current.isEmpty())
+        grid.append(current);
+    leaveTable(ctx, grid);
+
+    // The header row: the first row that holds one of the labels. Without one, the first row is the header and
+    // the columns stand in the form's order.
+    int header = -1;
+    QList<int> columnOf(fields.size(), -1);
+    for (int r = 0; r < grid.size() && header < 0; ++r) {
+        for (int f = 0; f < fields.size(); ++f)
+            for (int c = 0; c < grid[r].size(); ++c)
+                if (columnOf[f] < 0 && BlockTexts::labelText(grid[r][c]) == fields[f].second)
+                    columnOf[f] = c;
+        if (columnOf.count(-1) < fields.size())
+            header = r;
+    }
+    if (header < 0) {
+        header = 0;
+        for (int f = 0; f < fields.size(); ++f)
+            columnOf[f] = f < columns ? f : -1;
+    } else {
+        // A label the header does not hold (a header worded otherwise): the form's column, when no other label
+        // stands in it; else the field stays empty and is named.
+        for (int f = 0; f < fields.size(); ++f) {
+            if (columnOf[f] >= 0)
+                continue;
+            if (f < columns && !columnOf.contains(f))
+                columnOf[f] = f;
+            else
+                ctx.note(table + QStringLiteral("：表中没有“%1”一栏").arg(fields[f].second));
+        }
+    }
+
+    int number = 0;
+    for (int r = header + 1; r < grid.size(); ++r) {
+        const QStringList& cellsOfRow = grid[r];
+        const auto cell = [&](int f) { return columnOf[f] >= 0 ? cellsOfRow.value(columnOf[f]) : QString(); };
+        // A row is one whose first cell holds text (awards take a first cell of blanks for text, as copied); a
+        // row without is the form's empty line or one the person added, passed over: the rows below it are read.
+        const QString key = firstParagraph(cell(0));
+        if ((kind == List::Awards ? key : ImportContext::trimBlanks(key)).isEmpty())
+            continue;
+        ++number;
+        const QString where = table + QStringLiteral("第%1行的“%2”").arg(number).arg(fields[0].second);
 
         ImportRow row(table);
+        const QString first = ImportContext::trimBlanks(firstParagraph(cell(0)));
         ctx.step([&] {
             if (kind == List::Awards)
-                ctx.setText(row, fields[0], ImportContext::importDate(first).left(4));
+                ctx.setText(row, fields[0].first, ctx.readDate(first, where).left(4));
             else if (kind == List::Evaluations)
-                ctx.setText(row, fields[0], ImportContext::importDate(first));
+                ctx.setText(row, fields[0].first, ctx.readDate(first, where));
             else
-                ctx.setText(row, fields[0], ctx.halfSize(table, fields[0], first));
+                ctx.setText(row, fields[0].first, ctx.halfSize(table, fields[0].first, first));
         });
-        for (int c = 1; c < fields.size(); ++c) {
-            const QString& field = fields[c];
+        for (int f = 1; f < fields.size(); ++f) {
+            const QString& field = fields[f].first;
+            const QString raw = cell(f);
             ctx.step([&] {
-                auto s = ctx.selection();
-                s.moveRight(Unit::Cell, 1);
                 QString text;
                 if (kind == List::Awards) {
-                    text = ctx.copyTrim();
+                    text = ImportContext::trimBlanks(raw);
                 } else if (kind == List::Evaluations) {
                     // 评价水平 is the cell's first paragraph; the other cells their whole text.
-                    if (c == 3)
-                        s.moveDown(Unit::Paragraph, 1, Movement::Extend);
-                    text = ctx.selectionText();
-                    while (text.endsWith(QChar(7)) || text.endsWith(QLatin1Char('\r')))
+                    text = f == 3 ? firstParagraph(raw) : raw;
+                    while (text.endsWith(QChar(7)) || text.endsWith(QLatin1Char('\r')) ||
+                           text.endsWith(QLatin1Char('\n')))
                         text.chop(1);
                     text = ImportContext::trimBlanks(text);
                 } else {
-                    text = c == 3 ? ctx.copyTrim() : ctx.copyRaw();
+                    text = f == 3 ? ImportContext::trimBlanks(raw) : raw;
                 }
                 // Application and patent numbers are kept as copied, blanks and all.
-                const bool whole = kind == List::Patents && c < 3;
+                const bool whole = kind == List::Patents && f < 3;
                 ctx.setText(row, field, whole ? text : ctx.halfSize(table, field, text));
             });
         }
         ctx.addChildRow(row);
-        if (i < 4)
-            ctx.step([&] { ctx.selection().moveRight(Unit::Cell, 1); });
     }
-    const int tail = (kind == List::Evaluations ? 6 : 5) - i;
-    ctx.step([&] {
-        auto s = ctx.selection();
-        if (tail > 0)
-            s.moveDown(Unit::Line, tail);
-        s.homeKey(Unit::Line);
-    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "word_import/BlockTexts.h"
 #include "word_import/ImportContext.h"
 #include "word_import/Readers.h"
+#include "word_import/ReadingRules.h"
 
 using namespace docengine;
 
@@ -8,117 +9,148 @@ namespace {
 
 const QChar CellMark(7);
 
-// The selection's own text of the line that holds the insertion point (HomeKey, EndKey extend).
-QString lineOfText(ImportContext& ctx)
+const QString Seal = QStringLiteral("推荐单位公章");
+
+// The typed part of a seal line: the text before the seal mark, without the bracket that opens the mark.
+QString beforeSeal(const QString& line)
 {
-    QString line;
-    ctx.step([&] {
-        ctx.selectLine();
-        line = ctx.selection().text();
-    });
-    return line;
+    QString typed = BlockTexts::trimBlanks(BlockTexts::before(line, Seal));
+    if (typed.endsWith(QStringLiteral("（")) || typed.endsWith(QLatin1Char('(')))
+        typed.chop(1);
+    return BlockTexts::trimBlanks(typed);
 }
 
-bool isListHeading(const QString& line)
+// The seal line ends with the mark in its brackets.
+bool endsWithSeal(const QString& line)
 {
-    const QString t = ImportContext::trimBlanks(line);
-    return t.contains(QStringLiteral("附件资料目录")) || t == QStringLiteral("六、资料目录");
+    QString t = BlockTexts::trimBlanks(line);
+    while (t.endsWith(QChar(0x3000)) || t.endsWith(QLatin1Char('\t')))
+        t.chop(1);
+    return t.endsWith(QStringLiteral("（推荐单位公章）")) || t.endsWith(QStringLiteral("(推荐单位公章)"));
+}
+
+// Where a text section of 九 or 十 ends: a line that is a heading the walk knows, the form's "十一、附件", or
+// one of the annex titles; the line is left to the walk.
+bool endsTextSection(const QString& line)
+{
+    return isWalkHeading(line) || ReadingRules::isFormLine(line, QStringLiteral("十一、附件")) ||
+           ReadingRules::isFormLine(line, QStringLiteral("主要完成单位情况表")) ||
+           ReadingRules::isFormLine(line, QStringLiteral("主要完成人情况表"));
+}
+
+// How a text section of 九 or 十 ended.
+enum class SectionEnd { Heading, Stop, DocumentEnd };
+
+// The lines of a text section of 九 or 十 from the line below its heading, gathered paragraph by paragraph. Lines
+// that are the form's hint are passed over by their text; the section ends at endsTextSection() (the selection
+// goes back above that line), at stop() (the line is the form's; the selection stays at its end), or at the end
+// of the document.
+template <typename Stop>
+QString gatherSection(ImportContext& ctx, const QString& what, const QString& hint, Stop stop, SectionEnd* how)
+{
+    Selection s = ctx.selection();
+    BlockTexts::GatheredText gathered;
+    bool atStart = true;
+    *how = SectionEnd::DocumentEnd;
+    LoopGuard guard(ctx, what);
+    while (guard.next()) {
+        int moved = 1;
+        ctx.step([&] { moved = s.moveDown(Unit::Line, 1); });
+        if (moved == 0)
+            break; // the end of the document ends the section
+        TextLine read;
+        ctx.step([&] { read = readTextLine(ctx); });
+        const bool whole = atStart && read.endsParagraph;
+        atStart = read.endsParagraph;
+        if (whole && endsTextSection(read.text)) {
+            *how = SectionEnd::Heading;
+            break;
+        }
+        if (whole && ReadingRules::isFormLine(read.text, hint))
+            continue;
+        if (stop(read, whole, gathered)) {
+            *how = SectionEnd::Stop;
+            break;
+        }
+        gathered.addLine(read.text, read.endsParagraph);
+    }
+    if (*how == SectionEnd::Heading)
+        ctx.step([&] { s.moveUp(Unit::Line, 1); });
+    ctx.step([&] { s.endKey(Unit::Line); });
+    QString text = gathered.text();
+    text.replace(CellMark, QLatin1Char(' '));
+    // Blanks and empty lines go at both ends: an empty section stores the empty text.
+    return BlockTexts::trimLines(text);
+}
+
+// The line below the one that holds the selection is the form's date line; the selection stays where it was.
+bool dateLineBelow(ImportContext& ctx)
+{
+    Selection s = ctx.selection();
+    bool date = false;
+    ctx.step([&] {
+        if (s.moveDown(Unit::Line, 1) == 0)
+            return;
+        date = ReadingRules::isDateLine(readTextLine(ctx).text);
+        s.moveUp(Unit::Line, 1);
+        s.endKey(Unit::Line);
+    });
+    return date;
 }
 
 } // namespace
 
-// Section 九: the opinion lines from two lines below the heading, gathered paragraph by paragraph, up to the seal
-// line, the limit hint or the heading of section 十. Text typed on the seal line before the seal mark belongs to
-// the opinion.
+// Section 九: the opinion lines below the heading up to the seal line or the date line (the form's lines, never
+// the text), or the next heading. The seal line is the line that ends with the bracketed mark, or the line that
+// holds the mark above the date line; text typed on it before the mark belongs to the opinion. A sentence that
+// merely mentions the seal is the person's.
 void ReadRecommendOpinion(ImportContext& ctx)
 {
-    static const QString Seal = QStringLiteral("推荐单位公章");
-    Selection s = ctx.selection();
-    ctx.step([&] { s.moveDown(Unit::Line, 1); });
-    ctx.step([&] { s.homeKey(Unit::Line); });
-
-    BlockTexts::GatheredText opinion;
-    QString line;
-    LoopGuard guard(ctx, QStringLiteral("九、推荐单位意见"), 200);
-    while (guard.next()) {
-        int moved = 1;
-        ctx.step([&] { moved = s.moveDown(Unit::Line, 1); });
-        if (moved == 0) {
-            // The document ended before the seal line: what was gathered is the opinion.
-            line.clear();
-            ctx.reportBound(QStringLiteral("九、推荐单位意见"));
-            break;
-        }
-        TextLine read;
-        ctx.step([&] { read = readTextLine(ctx); });
-        line = read.text;
-        if (line.contains(Seal)) {
-            QString typed = BlockTexts::trimBlanks(BlockTexts::before(line, Seal));
-            if (typed.endsWith(QStringLiteral("（")) || typed.endsWith(QLatin1Char('(')))
-                typed.chop(1);
-            opinion.addLine(typed, true);
-            break;
-        }
-        if (line.contains(QStringLiteral("不超过600个汉字")) || line.contains(QStringLiteral("附件资料目录")))
-            break;
-        opinion.addLine(line, read.endsParagraph);
+    SectionEnd how;
+    bool sealed = false;
+    const QString text = gatherSection(
+        ctx, QStringLiteral("九、推荐单位意见"), QStringLiteral("（不超过600个汉字）"),
+        [&](const TextLine& line, bool whole, BlockTexts::GatheredText& gathered) {
+            if (line.endsParagraph && line.text.contains(Seal) && (endsWithSeal(line.text) || dateLineBelow(ctx))) {
+                gathered.addLine(beforeSeal(line.text), true);
+                sealed = true;
+                return true;
+            }
+            return whole && ReadingRules::isDateLine(line.text);
+        },
+        &how);
+    ctx.projectRow().set(QStringLiteral("推荐意见"), text);
+    if (how == SectionEnd::DocumentEnd) {
+        // The document ended before the seal line: what was gathered is the opinion.
+        ctx.reportBound(QStringLiteral("九、推荐单位意见"));
+        return;
     }
-    if (line.contains(QStringLiteral("附件资料目录")))
-        ctx.step([&] { s.moveUp(Unit::Line, 1); });
-
-    QString text = opinion.text();
-    text.replace(CellMark, QLatin1Char(' '));
-    ctx.step([&] { s.endKey(Unit::Line); });
-    // Blanks and empty lines go at both ends: an empty section stores the empty text.
-    ctx.projectRow().set(QStringLiteral("推荐意见"), BlockTexts::trimLines(text));
-
-    // Two lines on, but never past the heading of section 十: the walk reads the line below where this stops.
+    if (!sealed)
+        return;
+    // Past the date line, two lines on, but never onto a line that ends the section: the walk reads the line
+    // below where this stops.
+    Selection s = ctx.selection();
     for (int i = 0; i < 2; ++i) {
         int moved = 0;
         ctx.step([&] { moved = s.moveDown(Unit::Line, 1); });
         if (moved == 0)
             break;
-        if (isListHeading(lineOfText(ctx))) {
+        QString line;
+        ctx.step([&] { line = readTextLine(ctx).text; });
+        if (endsTextSection(line)) {
             ctx.step([&] { s.moveUp(Unit::Line, 1); });
             break;
         }
     }
 }
 
-// Section 十: the list lines from two lines below the heading, gathered paragraph by paragraph, up to the line of
-// "十一、附件" or of the heading of section 七 or 八 (older numbering), or to the end of the document.
+// Section 十: the list lines below the heading up to "十一、附件", the next heading the walk knows or an annex
+// title, or to the end of the document.
 void ReadMaterialList(ImportContext& ctx)
 {
-    Selection s = ctx.selection();
-    ctx.step([&] { s.moveDown(Unit::Line, 2); });
-
-    const auto isStop = [](const QString& line) {
-        return line.contains(QStringLiteral("十一、附件")) || line.contains(QStringLiteral("主要完成单位情况表")) ||
-               line.contains(QStringLiteral("主要完成人情况表"));
-    };
-    BlockTexts::GatheredText list;
-    bool stopped = false;
-    LoopGuard guard(ctx, QStringLiteral("十、附件资料目录"), 2000);
-    while (guard.next()) {
-        TextLine line;
-        ctx.step([&] { line = readTextLine(ctx); });
-        if (isStop(line.text)) {
-            stopped = true;
-            break;
-        }
-        list.addLine(line.text, line.endsParagraph);
-        int moved = 1;
-        ctx.step([&] { moved = s.moveDown(Unit::Line, 1); });
-        if (moved == 0)
-            break; // the end of the document ends the list
-    }
-    if (stopped)
-        ctx.step([&] { s.moveUp(Unit::Line, 1); });
-    ctx.step([&] { s.endKey(Unit::Line); });
-
-    QString text = list.text();
-    const qsizetype mark = text.indexOf(CellMark);
-    if (mark >= 0)
-        text[mark] = QLatin1Char(' ');
-    ctx.projectRow().set(QStringLiteral("资料目录"), BlockTexts::trimLines(text));
+    SectionEnd how;
+    const QString text = gatherSection(
+        ctx, QStringLiteral("十、附件资料目录"), QStringLiteral("（列出随推荐书报送的附件资料）"),
+        [](const TextLine&, bool, BlockTexts::GatheredText&) { return false; }, &how);
+    ctx.projectRow().set(QStringLiteral("资料目录"), text);
 }

@@ -15,9 +15,13 @@ class ImportContext;
 //   7 ReadContributor   8 ReadUnit   9 ReadRecommendOpinion   10 ReadMaterialList   11 ReadCertificate
 //   12 ReadReviewSheet1   13 ReadReviewSheet2
 
-// The walk: from the title line, line by line, calling the reader of each heading met, until 201 lines in a
-// row match no heading. Returns true when the walk ran to its end (not abandoned).
+// The walk: from the title line, line by line, calling the reader of each heading met, to the end of the
+// document. Returns true when the walk ran to its end (not abandoned).
 bool ReadDocument(ImportContext& ctx);
+
+// A line of the document that the walk takes for a section heading (its line rules, then the exact text of one
+// of the headings it knows). The text readers end a section at such a line and leave it to the walk.
+bool isWalkHeading(const QString& line);
 
 // Section 一: header (category, review group, project number), the number check, the basic-information table.
 void ReadBasicInfo(ImportContext& ctx);

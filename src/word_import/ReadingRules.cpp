@@ -36,4 +36,47 @@ QString afterColon(const QString& text)
     return text.mid(p);
 }
 
+namespace {
+
+QStringView trimmedForm(const QString& line)
+{
+    QStringView v(line);
+    const auto blank = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x3000) || c == QLatin1Char('\r') ||
+               c == QLatin1Char('\n') || c == QLatin1Char('\v') || c == QChar(7);
+    };
+    while (!v.isEmpty() && blank(v.front()))
+        v = v.mid(1);
+    while (!v.isEmpty() && blank(v.back()))
+        v.chop(1);
+    return v;
+}
+
+} // namespace
+
+bool isFormLine(const QString& line, const QString& formText)
+{
+    const QStringView v = trimmedForm(line);
+    if (v == formText)
+        return true;
+    if (!v.endsWith(formText))
+        return false;
+    // The part before the form's text is its numbering: digits or Chinese numerals and one stop mark.
+    static const QRegularExpression numbering(
+        QStringLiteral("^[0-9\\x{FF10}-\\x{FF19}一二三四五六七八九十]+[、．.]\\s*$"));
+    return numbering.match(v.left(v.size() - formText.size()).toString()).hasMatch();
+}
+
+bool beginsWithLabel(const QString& line, const QString& label)
+{
+    return trimmedForm(line).startsWith(label);
+}
+
+bool isDateLine(const QString& line)
+{
+    static const QRegularExpression date(
+        QStringLiteral("^[0-9\\s\\x{3000}]*年[0-9\\s\\x{3000}]*月[0-9\\s\\x{3000}]*日$"));
+    return date.match(trimmedForm(line).toString()).hasMatch();
+}
+
 } // namespace ReadingRules

@@ -1,8 +1,10 @@
 #include "word_import/BlockTexts.h"
 #include "word_import/ImportContext.h"
 #include "word_import/Readers.h"
+#include "word_import/ReadingRules.h"
 
 using namespace docengine;
+using ReadingRules::beginsWithLabel;
 
 namespace {
 
@@ -54,7 +56,7 @@ public:
     // that the sheet puts around it.
     static QString blockValue(const QString& block, const QString& closing)
     {
-        return BlockTexts::trimLines(BlockTexts::before(BlockTexts::after(block, QStringLiteral("：")), closing));
+        return BlockTexts::trimLines(BlockTexts::beforeLine(BlockTexts::after(block, QStringLiteral("：")), closing));
     }
 
     void finish()
@@ -85,15 +87,15 @@ void ReadReviewSheet1(ImportContext& ctx)
     r.fitted(QStringLiteral("进入时间2"), entry.second.value_or(QString()));
     r.fitted(QStringLiteral("项目名称"), r.cell(2));
 
-    LoopGuard guard(ctx, QStringLiteral("主要完成人审查表"), 40);
+    LoopGuard guard(ctx, QStringLiteral("主要完成人审查表"), 40, LoopGuard::AtCap::Stop);
     while (guard.next()) {
         QString t = r.cell(1);
-        if (t.contains(QStringLiteral("参加项目起止时间"))) {
+        if (beginsWithLabel(t, QStringLiteral("参加项目起止时间"))) {
             t = r.cell(1);
             const BlockTexts::Split period = BlockTexts::splitAtTo(t);
             r.fitted(QStringLiteral("起始时间"), period.first);
             r.fitted(QStringLiteral("截止时间"), period.second.value_or(QString()));
-        } else if (t.contains(QStringLiteral("对项目的主要贡献："))) {
+        } else if (beginsWithLabel(t, QStringLiteral("对项目的主要贡献："))) {
             // The label's cell holds the contribution and the signature line below it, as one paragraph or, once
             // the contribution has paragraphs of its own, several: the block from the label on holds them all. Without
             // the signature line the block has no end inside the cell, and the cell's first paragraph is taken.
@@ -101,18 +103,18 @@ void ReadReviewSheet1(ImportContext& ctx)
             const QString block = r.screenBlock();
             r.whole(QStringLiteral("主要贡献"),
                     BlockTexts::sheet1Contribution(block.contains(QStringLiteral("本人签字：")) ? block : t));
-        } else if (t.contains(QStringLiteral("所属司室意见："))) {
+        } else if (beginsWithLabel(t, QStringLiteral("所属司室意见："))) {
             ctx.step([&] { r.s.homeKey(Unit::Line); });
             ctx.step([&] { r.s.moveDown(Unit::Line, 1); });
             t = SheetReading::blockValue(r.screenBlock(), QStringLiteral("主管领导签字"));
             r.whole(QStringLiteral("司室意见"), t);
-        } else if (t.contains(QStringLiteral("主管局长意见："))) {
+        } else if (beginsWithLabel(t, QStringLiteral("主管局长意见："))) {
             ctx.step([&] { r.s.homeKey(Unit::Line); });
             ctx.step([&] { r.s.moveDown(Unit::Line, 1); });
             r.whole(QStringLiteral("局长意见"), SheetReading::blockValue(r.screenBlock(), QStringLiteral("签字：")));
             break;
         }
-        if (t.contains(QStringLiteral("司级以下机关工作人员审查表由所属司室签署意见并加盖公章")))
+        if (beginsWithLabel(t, QStringLiteral("注：1．司级以下机关工作人员审查表由所属司室签署意见并加盖公章")))
             break;
     }
     r.finish();
@@ -140,12 +142,13 @@ void ReadReviewSheet2(ImportContext& ctx)
     } else {
         period = BlockTexts::splitAtTo(r.cell(1));
     }
-    r.whole(QStringLiteral("起始时间"), ImportContext::importDate(period.first));
-    r.whole(QStringLiteral("截止时间"), ImportContext::importDate(period.second.value_or(QString())));
+    const QString where = QStringLiteral("主要完成人审查表的“参加项目起止时间”");
+    r.whole(QStringLiteral("起始时间"), ctx.readDate(period.first, where));
+    r.whole(QStringLiteral("截止时间"), ctx.readDate(period.second.value_or(QString()), where));
     // The project name is two cells after the period's own cell, which dates typed into the label leave behind.
     r.fitted(QStringLiteral("项目名称"), r.cell(inLabel ? 3 : 2));
 
-    LoopGuard guard(ctx, QStringLiteral("主要完成人审查表"), 60);
+    LoopGuard guard(ctx, QStringLiteral("主要完成人审查表"));
     while (guard.next()) {
         QString t;
         int moved = 1;
@@ -155,17 +158,17 @@ void ReadReviewSheet2(ImportContext& ctx)
             break;
         }
         ctx.step([&] { t = ctx.lineText(); });
-        if (t.contains(QStringLiteral("对项目的主要贡献："))) {
+        if (beginsWithLabel(t, QStringLiteral("对项目的主要贡献："))) {
             ctx.step([&] { r.s.endKey(Unit::Line); });
             t = SheetReading::blockValue(r.screenBlock(), QStringLiteral("本人签字："));
             r.whole(QStringLiteral("主要贡献"), t);
-        } else if (t.contains(QStringLiteral("所属单位意见："))) {
+        } else if (beginsWithLabel(t, QStringLiteral("所属单位意见："))) {
             ctx.step([&] { r.s.endKey(Unit::Line); });
             r.whole(QStringLiteral("单位意见"),
                     SheetReading::blockValue(r.screenBlock(), QStringLiteral("主管领导签字：")));
             break;
         }
-        if (t.contains(QStringLiteral("主管领导签字")))
+        if (beginsWithLabel(t, QStringLiteral("主管领导签字")))
             break;
     }
     r.finish();

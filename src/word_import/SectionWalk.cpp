@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 
+using docengine::Unit;
+
 namespace {
 
 struct Heading
@@ -36,10 +38,6 @@ const Heading Headings[] = {
     {u"(该表适用于Ostrel机关工作人员)", ReadReviewSheet1, 12},
     {u"(该表适用于Ostrel基层单位司局级领导干部)", ReadReviewSheet2, 13},
 };
-
-// A walk ends after this many line reads in a row that meet no heading (counting the repeated reads of the
-// last line at the end of the document).
-constexpr int QuietLines = 200;
 
 // The walk's progress bar. A bar paints itself at once on every new value, which costs more than reading a
 // short section; a new value is painted when the last painting is at least a frame or two old, and the bar
@@ -76,6 +74,28 @@ private:
 
 } // namespace
 
+bool isWalkHeading(const QString& line)
+{
+    // The walk's line rules on a view of the line (the readers ask this of every line they gather): blanks
+    // trimmed, then at most one tab at each end, blanks trimmed again after each.
+    const auto trimBlanks = [](QStringView v) {
+        while (!v.isEmpty() && v.front() == QLatin1Char(' '))
+            v = v.mid(1);
+        while (!v.isEmpty() && v.back() == QLatin1Char(' '))
+            v.chop(1);
+        return v;
+    };
+    QStringView text = trimBlanks(line);
+    if (text.startsWith(QLatin1Char('\t')))
+        text = trimBlanks(text.mid(1));
+    if (text.endsWith(QLatin1Char('\t')))
+        text = trimBlanks(text.chopped(1));
+    for (const Heading& h : Headings)
+        if (text == QStringView(h.text))
+            return true;
+    return false;
+}
+
 bool ReadDocument(ImportContext& ctx)
 {
     const BusyPointer busy;
@@ -87,21 +107,34 @@ bool ReadDocument(ImportContext& ctx)
     }
     ProgressShown progress{bar};
 
-    int counter = 0;
+    // The walk ends where the document ends, however long the sections between the headings are; the document's
+    // size bounds the rounds.
+    int rounds = 0;
     int failedReads = 0;
     bool contributorsEmptied = false;
     bool unitsEmptied = false;
     try {
         for (;;) {
             ctx.pumpEvents();
-            ++counter;
             ctx.setPage(0); // the walk's own failures carry the walk's title
+            if (++rounds > 4096 && rounds > ctx.documentBound()) {
+                ctx.reportCut(QStringLiteral("全文"));
+                break;
+            }
             QString text;
+            int moved = 1;
             const int before = ctx.failureCount();
-            ctx.step([&] { text = ReadingRules::dropOneTab(ctx.ReadLineText()); });
+            ctx.step([&] {
+                moved = ctx.selection().moveDown(Unit::Line, 1);
+                text = ReadingRules::dropOneTab(ctx.lineText());
+            });
             // A read that fails again and again would report every line: three in a row end the walk.
             failedReads = ctx.failureCount() > before ? failedReads + 1 : 0;
             if (failedReads == 3)
+                break;
+            // The selection could not move down: the line it stands on is the document's last, and the walk or a
+            // reader has read it already.
+            if (moved == 0)
                 break;
             for (const Heading& h : Headings) {
                 if (text != QStringView(h.text))
@@ -124,13 +157,10 @@ bool ReadDocument(ImportContext& ctx)
                     ctx.report(e);
                 }
                 progress.set(h.page);
-                counter = 0;
                 break;
             }
             if (ctx.abandoned())
                 return false;
-            if (counter > QuietLines)
-                break;
         }
     } catch (const ImportAbandoned&) {
         return false;

@@ -1,6 +1,7 @@
 #include "word_import/BlockTexts.h"
 #include "word_import/ImportContext.h"
 #include "word_import/Readers.h"
+#include "word_import/ReadingRules.h"
 
 #include "core/SideFileJournal.h"
 #include "core/SideFiles.h"
@@ -39,41 +40,52 @@ void replaceFirstCellMark(QString& text)
         text[p] = QLatin1Char(' ');
 }
 
+// The subsections of section 三 by their titles (each stands alone on its line, behind its number). A text
+// subsection runs from its title to the next line that is a subsection's title or a section heading, whether or
+// not the form's hint lines are still there; the hint lines are the form's, passed over by their text.
 struct Subsection
 {
     QString title;
-    QString hint;
-    QStringList next;
-    QString field;
+    QString field; // empty: the detailed-content table
 };
 
 const QList<Subsection>& subsections()
 {
     static const QList<Subsection> list{
-        {QStringLiteral("立项背景（相关领域状况及其存在问题）"),
-         QStringLiteral("（不超过600个汉字）"),
-         {QStringLiteral("2．详细科学技术内容")},
-         QStringLiteral("立项背景")},
-        {QStringLiteral("详细科学技术内容（总体思路、技术方案、实施效果）"), {}, {}, {}},
-        {QStringLiteral("发现、发明及创新点"),
-         QStringLiteral("（不超过400个汉字）"),
-         {QStringLiteral("4.保密要点")},
-         QStringLiteral("发现发明")},
-        {QStringLiteral("保密要点"),
-         QStringLiteral("（不超过100个汉字）"),
-         {QStringLiteral("5．与当前国内外同类研究、同类技术的综合比较")},
-         QStringLiteral("保密要点")},
-        {QStringLiteral("与当前国内外同类研究、同类技术的综合比较"),
-         QStringLiteral("（不超过600个汉字）"),
-         {QStringLiteral("6．推广应用及社会效益或经济效益情况")},
-         QStringLiteral("综合比较")},
-        {QStringLiteral("推广应用及社会效益或经济效益情况"),
-         QStringLiteral("（不超过600个汉字）"),
-         {QStringLiteral("本项目曾获奖励情况"), QStringLiteral("本项目评价情况")},
-         QStringLiteral("应用效益")},
+        {QStringLiteral("立项背景（相关领域状况及其存在问题）"), QStringLiteral("立项背景")},
+        {QStringLiteral("详细科学技术内容（总体思路、技术方案、实施效果）"), {}},
+        {QStringLiteral("发现、发明及创新点"), QStringLiteral("发现发明")},
+        {QStringLiteral("保密要点"), QStringLiteral("保密要点")},
+        {QStringLiteral("与当前国内外同类研究、同类技术的综合比较"), QStringLiteral("综合比较")},
+        {QStringLiteral("推广应用及社会效益或经济效益情况"), QStringLiteral("应用效益")},
     };
     return list;
 }
+
+// The form's hint lines inside section 三.
+bool isDetailHint(const QString& line)
+{
+    static const QString hints[] = {QStringLiteral("（不超过600个汉字）"), QStringLiteral("（不超过400个汉字）"),
+                                    QStringLiteral("（不超过100个汉字）"), QStringLiteral("（见下表）"),
+                                    QStringLiteral("（以下各项按顺序填写，字数不超过各项规定。）")};
+    for (const QString& hint : hints)
+        if (ReadingRules::isFormLine(line, hint))
+            return true;
+    return false;
+}
+
+// The line's text is a whole paragraph: the line before it closed one and the line itself closes one. A line of
+// a wrapped paragraph is a person's text whatever it holds.
+struct ParagraphTracker
+{
+    bool atStart = true;
+    bool wholeParagraph(const TextLine& line)
+    {
+        const bool whole = atStart && line.endsParagraph;
+        atStart = line.endsParagraph;
+        return whole;
+    }
+};
 
 // ReadDetailedContent gives up after this many failures of its steps.
 constexpr int FailureLimit = 4;
@@ -89,7 +101,7 @@ public:
 
     void run()
     {
-        LoopGuard guard(ctx, QStringLiteral("三、项目详细技术内容及推荐理由"), 1000);
+        LoopGuard guard(ctx, QStringLiteral("三、项目详细技术内容及推荐理由"));
         try {
             for (;;) {
                 ctx.pumpEvents();
@@ -117,8 +129,7 @@ public:
                         step([&] { ctx.selection().endKey(Unit::Line); });
                     }
                 }
-                if (last.contains(QStringLiteral("本项目曾获奖励情况")) ||
-                    last.contains(QStringLiteral("本项目评价情况"))) {
+                if (isWalkHeading(last)) {
                     step([&] { ctx.selection().moveUp(Unit::Line, 1); });
                     return;
                 }
@@ -132,7 +143,7 @@ private:
     {
         const auto& subs = subsections();
         for (int i = 0; i < subs.size(); ++i)
-            if (line.contains(subs[i].title))
+            if (ReadingRules::isFormLine(line, subs[i].title))
                 return i;
         return -1;
     }
@@ -165,32 +176,34 @@ private:
         }
     }
 
-    // A text subsection: its lines up to the limit hint or the next subsection's title (that line is not part of
-    // it). The empty lines the form leaves to type on are layout: the text is the same whichever of them the
-    // person started on.
+    // A text subsection: its lines up to the next line that is a subsection's title or a section heading; that
+    // line is left to the scan (the selection goes back above it), so that no subsection loses its title to the
+    // one before. The hint lines are passed over by their text: a line typed over one is the person's. The empty
+    // lines the form leaves to type on are layout: the text is the same whichever of them the person started on.
     void readText(int k)
     {
         const Subsection& sub = subsections()[k];
-        const auto ends = [&](const QString& t) {
-            if (!sub.hint.isEmpty() && t.contains(sub.hint))
-                return true;
-            for (const QString& n : sub.next)
-                if (t.contains(n))
-                    return true;
-            return false;
-        };
         BlockTexts::GatheredText gathered;
-        LoopGuard guard(ctx, sub.title, 400);
+        ParagraphTracker paragraphs;
+        LoopGuard guard(ctx, sub.title);
+        bool handBack = false;
         for (;;) {
             TextLine line;
             step([&] { line = textLineStep(ctx); });
             if (!guard.next())
                 break;
-            last = ImportContext::trimBlanks(line.text);
-            if (ends(last))
+            const bool whole = paragraphs.wholeParagraph(line);
+            if (whole && (subsectionOf(line.text) >= 0 || isWalkHeading(line.text))) {
+                handBack = true;
                 break;
+            }
+            if (whole && isDetailHint(line.text))
+                continue;
             gathered.addLine(line.text, line.endsParagraph);
         }
+        if (handBack)
+            step([&] { ctx.selection().moveUp(Unit::Line, 1); });
+        last.clear(); // the scan reads the line that ended the subsection again
         QString text = BlockTexts::withoutTitleParagraph(gathered.text(), sub.title);
         replaceFirstCellMark(text);
         ctx.projectRow().set(sub.field, text);
@@ -211,8 +224,8 @@ private:
         if (QFileInfo::exists(beside) || !place)
             return;
         QDir().mkpath(QFileInfo(*place).absolutePath());
-        const QString target = *SideFileJournal::stagedPath(ctx.programFolder, ctx.projectNo(),
-                                                            SideFiles::Kind::DetailContent);
+        const QString target =
+            *SideFileJournal::stagedPath(ctx.programFolder, ctx.projectNo(), SideFiles::Kind::DetailContent);
         step([&] {
             auto s = ctx.selection();
             s.tables(1).select();
@@ -242,34 +255,31 @@ private:
 
 } // namespace
 
-// Section 二: the lines below the heading up to the heading of section 三. The form's two hint lines above the
-// text are its own, not the person's; a limit hint below the text (an older layout) ends it.
+// Section 二: the lines below the heading up to the next section heading (that of section 三). The form's hint
+// lines are its own, not the person's, wherever they stand; a line typed over one is the person's.
 void ReadSummary(ImportContext& ctx)
 {
     static const QString TitleHint = QStringLiteral("（项目所属领域、主要内容、特点及应用推广情况等）");
-    static const QString LimitHint = QStringLiteral("不超过600个汉字");
-    static const QString NextHeading = QStringLiteral("三、项目详细技术内容及推荐理由");
+    static const QString LimitHint = QStringLiteral("（不超过600个汉字）");
     BlockTexts::GatheredText gathered;
-    QString last;
-    LoopGuard guard(ctx, QStringLiteral("二、项目简介"), 400);
+    ParagraphTracker paragraphs;
+    bool atHeading = false;
+    LoopGuard guard(ctx, QStringLiteral("二、项目简介"));
     for (;;) {
         TextLine line;
         ctx.step([&] { line = textLineStep(ctx); });
         if (!guard.next())
             break;
-        last = ImportContext::trimBlanks(line.text);
-        if (last.contains(NextHeading))
-            break;
-        if (last.contains(TitleHint))
-            continue;
-        if (last.contains(LimitHint)) {
-            if (gathered.isEmpty())
-                continue;
+        const bool whole = paragraphs.wholeParagraph(line);
+        if (whole && isWalkHeading(line.text)) {
+            atHeading = true;
             break;
         }
+        if (whole && (ReadingRules::isFormLine(line.text, TitleHint) || ReadingRules::isFormLine(line.text, LimitHint)))
+            continue;
         gathered.addLine(line.text, line.endsParagraph);
     }
-    if (last.contains(NextHeading))
+    if (atHeading)
         ctx.step([&] { ctx.selection().moveUp(Unit::Line, 1); });
     QString text = gathered.text();
     replaceFirstCellMark(text);

@@ -3,12 +3,16 @@
 #include "word_import/Readers.h"
 
 #include <QStringList>
+#include <functional>
 
 using namespace docengine;
 
 // One completing-unit block: the heading, a note line ending in the table's first cell ("单位名称"), then the
-// unit's name and its rank in the two cells after it; the other values two cells apart. Nothing is shortened: a
-// text longer than its field is refused and reported, and that field stays unset.
+// table's cells in order, each value found by its label (the form's label texts) in the cell after the label's:
+// the unit's name and, in the cell after it, its rank; the other values likewise, so that a row added or taken
+// out of the table moves no value into another field. A label the table no longer holds leaves its field empty
+// and is named in the closing message. Nothing is shortened: a text longer than its field is refused and
+// reported, and that field stays unset.
 void ReadUnit(ImportContext& ctx)
 {
     static const QString Table = QStringLiteral("完成单位");
@@ -16,7 +20,6 @@ void ReadUnit(ImportContext& ctx)
     ImportRow row(Table);
     const auto put = [&](const char* field, const QString& text) { ctx.setText(row, QString::fromUtf8(field), text); };
 
-    // Name: the whole cell after the label cell.
     ctx.step([&] { s.moveDown(Unit::Line, 1); });
     ctx.step([&] { s.endKey(Unit::Line); });
     ctx.step([&] { s.moveRight(Unit::Character, 1); });
@@ -25,64 +28,113 @@ void ReadUnit(ImportContext& ctx)
         ctx.reportBound(QStringLiteral("八、主要完成单位情况表"));
         return;
     }
-    QString name;
+    // The cell the line move entered, selected whole.
     ctx.step([&] {
-        s.moveRight(Unit::Cell, 1);
-        name = ctx.copyTrim();
+        if (s.moveRight(Unit::Cell, 1) > 0)
+            s.moveLeft(Unit::Cell, 1);
     });
-    ctx.step([&] { put("完成单位", name); });
-    QStringList texts{name}; // every value read, to tell the form's blank block
 
-    // Rank: the whole cell, read as it stands.
-    QString rank;
-    ctx.step([&] {
-        s.moveRight(Unit::Cell, 1);
-        rank = ctx.copyRaw();
-    });
+    QStringList texts; // every value read, to tell the form's blank block
     int rankNumber = -1;
-    ctx.step([&] {
-        rankNumber = BlockTexts::unitRank(rank);
-        row.set(QStringLiteral("名次"), rankNumber);
-    });
-
-    // Kind of unit: up to its first blank.
-    QString kind;
-    ctx.step([&] { kind = ctx.cellRead(2); });
-    ctx.step([&] { put("单位性质", BlockTexts::before(kind, QStringLiteral(" "))); });
-    texts << kind;
-
-    for (const char* field : {"联系人", "联系电话", "传真", "电子信箱"}) {
+    const auto name = [&] {
         QString text;
-        ctx.step([&] { text = ctx.cellRead(2); });
+        ctx.step([&] {
+            s.moveRight(Unit::Cell, 1);
+            text = ctx.copyTrim();
+        });
+        ctx.step([&] { put("完成单位", text); });
         texts << text;
-        ctx.step([&] { put(field, text); });
-    }
-
-    // Address: the cell's first paragraph, with the post code from its last six characters.
-    QString address;
-    ctx.step([&] { s.moveRight(Unit::Cell, 2); });
-    ctx.step([&] { s.homeKey(Unit::Line); });
-    ctx.step([&] { address = ctx.paragraphRead(); });
-    ctx.step([&] { put("通讯地址", address); });
-    texts << address;
-    ctx.step([&] {
-        if (const auto code = BlockTexts::postCodeOf(address))
-            put("邮政编码", *code);
-    });
-
+        // Rank: the cell after the name, read whole as it stands.
+        QString rank;
+        ctx.step([&] {
+            s.moveRight(Unit::Cell, 1);
+            rank = ctx.copyRaw();
+        });
+        ctx.step([&] {
+            rankNumber = BlockTexts::unitRank(rank);
+            row.set(QStringLiteral("名次"), rankNumber);
+        });
+    };
+    const auto kind = [&] {
+        QString text;
+        ctx.step([&] { text = ctx.cellRead(1); });
+        ctx.step([&] { put("单位性质", BlockTexts::before(text, QStringLiteral(" "))); });
+        texts << text;
+    };
+    const auto contact = [&](const char* field) {
+        return [&, field] {
+            QString text;
+            ctx.step([&] { text = ctx.cellRead(1); });
+            texts << text;
+            ctx.step([&] { put(field, text); });
+        };
+    };
+    // Address: the cell's first paragraph; a post code after it is the post code's.
+    const auto address = [&] {
+        QString text;
+        ctx.step([&] { s.moveRight(Unit::Cell, 1); });
+        ctx.step([&] { s.homeKey(Unit::Line); });
+        ctx.step([&] { text = ctx.paragraphRead(); });
+        const BlockTexts::Address a = BlockTexts::splitAddress(text);
+        ctx.step([&] { put("通讯地址", a.address); });
+        texts << text;
+        ctx.step([&] {
+            if (a.postCode)
+                put("邮政编码", *a.postCode);
+        });
+    };
     // Contribution: the whole cell, without the empty paragraphs a form leaves in it around the text.
-    QString contribution;
-    ctx.step([&] {
-        s.moveRight(Unit::Cell, 2);
-        contribution = BlockTexts::trimEmptyParagraphs(ctx.copyTrim());
-    });
-    ctx.step([&] { row.set(QStringLiteral("主要贡献"), contribution); });
-    texts << contribution;
+    const auto contribution = [&] {
+        QString text;
+        ctx.step([&] {
+            s.moveRight(Unit::Cell, 1);
+            text = BlockTexts::trimEmptyParagraphs(ctx.copyTrim());
+        });
+        ctx.step([&] { row.set(QStringLiteral("主要贡献"), text); });
+        texts << text;
+    };
+    const QList<QPair<QString, std::function<void()>>> labels{
+        {QStringLiteral("单位名称"), name},
+        {QStringLiteral("单位性质"), kind},
+        {QStringLiteral("联系人"), contact("联系人")},
+        {QStringLiteral("联系电话"), contact("联系电话")},
+        {QStringLiteral("传真"), contact("传真")},
+        {QStringLiteral("电子信箱"), contact("电子信箱")},
+        {QStringLiteral("通讯地址"), address},
+        {QStringLiteral("主要贡献"), contribution},
+    };
+    QList<bool> found(labels.size(), false);
+
+    LoopGuard cells(ctx, QStringLiteral("八、主要完成单位情况表"));
+    while (cells.next()) {
+        QString label;
+        ctx.step([&] { label = BlockTexts::labelText(s.text()); });
+        bool last = false;
+        for (int i = 0; i < labels.size(); ++i) {
+            if (found[i] || label != labels[i].first)
+                continue;
+            found[i] = true;
+            labels[i].second();
+            last = i == labels.size() - 1;
+            break;
+        }
+        if (last)
+            break;
+        int moved = 0;
+        ctx.step([&] { moved = s.moveRight(Unit::Cell, 1); });
+        if (moved == 0)
+            break;
+    }
 
     // The block's table is its last line: the walk's next line is the one after the block, the next block's
     // heading or the line before section 九. A block with neither rank nor values is the empty form (the export
     // leaves it for a project without units): no unit.
     const bool blank = rankNumber == 0 && BlockTexts::trimLines(texts.join(QString())).isEmpty();
-    if (!blank)
-        ctx.addChildRow(row);
+    if (blank)
+        return;
+    const QString who = rankNumber > 0 ? QStringLiteral("第%1完成单位").arg(rankNumber) : QStringLiteral("完成单位");
+    for (int i = 0; i < labels.size(); ++i)
+        if (!found[i])
+            ctx.note(who + QStringLiteral("：表中没有“%1”一栏").arg(labels[i].first));
+    ctx.addChildRow(row);
 }

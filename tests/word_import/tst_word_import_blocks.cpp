@@ -244,8 +244,8 @@ void TestImportBlocks::fullFixtureContributors()
         QCOMPARE(field(row, "政治面貌"), QStringLiteral("中共党员"));
         QCOMPARE(field(row, "工作单位"), QStringLiteral("某某研究院") + k);
         QCOMPARE(field(row, "联系电话"), QStringLiteral("010-600000") + k);
-        // The export writes the post code after the address; the address keeps it, the post code is read back.
-        QCOMPARE(field(row, "通讯地址"), QStringLiteral("北京市海淀区%1号  1000%1").arg(k));
+        // The export writes the post code after the address; the import takes it back off the address.
+        QCOMPARE(field(row, "通讯地址"), QStringLiteral("北京市海淀区%1号").arg(k));
         QCOMPARE(field(row, "邮政编码"), QStringLiteral("1000") + k);
         QCOMPARE(field(row, "家庭住址"), QStringLiteral("北京市朝阳区%1号").arg(k));
         QCOMPARE(field(row, "住宅电话"), QStringLiteral("010-500000") + k);
@@ -450,7 +450,7 @@ void TestImportBlocks::fullFixtureUnits()
         QCOMPARE(field(row, "联系电话"), QStringLiteral("010-700000") + k);
         QCOMPARE(field(row, "传真"), QStringLiteral("010-800000") + k);
         QCOMPARE(field(row, "电子信箱"), QStringLiteral("u%1@example.cn").arg(k));
-        QCOMPARE(field(row, "通讯地址"), QStringLiteral("北京市西城区%1号  1000%1").arg(k));
+        QCOMPARE(field(row, "通讯地址"), QStringLiteral("北京市西城区%1号").arg(k));
         QCOMPARE(field(row, "邮政编码"), QStringLiteral("1000") + k);
         QCOMPARE(field(row, "主要贡献"), QStringLiteral("单位%1承担试验。\r\n提供场地。").arg(k));
     }
@@ -475,7 +475,7 @@ void TestImportBlocks::unitCells_data()
         << QString()
         << QVariantMap{{"通讯地址", QStringLiteral("北京市西城区某某大街某某胡同甲一号院")},
                        {"邮政编码", QStringLiteral("100032")}}
-        << QVariantMap{{"通讯地址", "北京市西城区某某大街某某胡同甲一号院  100032"}, {"邮政编码", "100032"}};
+        << QVariantMap{{"通讯地址", "北京市西城区某某大街某某胡同甲一号院"}, {"邮政编码", "100032"}};
 }
 
 void TestImportBlocks::unitCells()

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void walkEndsAfterQuietLines();
     void commitIsOneTransaction();
     void loopGuardStopsWhereTheSelectionStops();
+    void loopGuardCutIsAFailure();
 };
 
 void TestImportConventions::oneTabRule_data()
@@ -338,6 +339,33 @@ void TestImportConventions::loopGuardStopsWhereTheSelectionStops()
     QCOMPARE(folder.dialogs.messages().size(), 1);
     QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("Word—>数据库：Page2"));
     QCOMPARE(o.ctx->failureCount(), 0); // a warning: what was gathered is kept
+}
+
+void TestImportConventions::loopGuardCutIsAFailure()
+{
+    // A loop that goes round more often than its bound has not read its part to the end: that is a failure, and
+    // the import stores nothing, however much it had gathered.
+    TestProgramFolder folder;
+    QTemporaryDir dir;
+    Opened o(QStringLiteral("p | 一\np | 二\np | 三\np | 四\n"), folder.dialogs, dir);
+    o.ctx->setPage(9);
+    LoopGuard guard(*o.ctx, QStringLiteral("九、推荐单位意见"), 2);
+    int rounds = 0;
+    while (rounds < 50) {
+        o.ctx->ReadLineText();
+        if (!guard.next())
+            break;
+        ++rounds;
+    }
+    QCOMPARE(rounds, 2);
+    QCOMPARE(o.ctx->failureCount(), 1);
+    QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("Word—>数据库：Page9"));
+    QVERIFY(folder.dialogs.last().message.text.contains(QStringLiteral("九、推荐单位意见")));
+    o.ctx->setProjectNo(QStringLiteral("P1"));
+    QString why;
+    QVERIFY(!o.ctx->commit(&why));
+    // The document's own bound is more rounds than the document has characters.
+    QVERIFY(o.ctx->documentBound() > 8);
 }
 
 QTEST_MAIN(TestImportConventions)

@@ -288,7 +288,7 @@ void TestImportHandFilled::typedTextsComeBackAsTyped()
     QCOMPARE(units[0].value(QStringLiteral("名次")).toInt(), 1);
     QCOMPARE(units[0].value(QStringLiteral("完成单位")).toString(), QStringLiteral("某某研究院"));
     QCOMPARE(units[0].value(QStringLiteral("主要贡献")).toString(), unitContribution);
-    QCOMPARE(people[0].value(QStringLiteral("通讯地址")).toString(), QStringLiteral("北京市海淀区1号  100081"));
+    QCOMPARE(people[0].value(QStringLiteral("通讯地址")).toString(), QStringLiteral("北京市海淀区1号"));
     QCOMPARE(people[0].value(QStringLiteral("邮政编码")).toString(), QStringLiteral("100081"));
     QCOMPARE(people[0].value(QStringLiteral("职务")).toString(), QStringLiteral("所长"));
     QCOMPARE(people[0].value(QStringLiteral("职称")).toString(), QStringLiteral("研究员"));
@@ -296,7 +296,7 @@ void TestImportHandFilled::typedTextsComeBackAsTyped()
     QCOMPARE(people[0].value(QStringLiteral("截止时间")).toString(), QStringLiteral("2004-12-01"));
     QCOMPARE(units[0].value(QStringLiteral("单位性质")).toString(), QStringLiteral("1.科研院所"));
     QCOMPARE(units[0].value(QStringLiteral("联系人")).toString(), QStringLiteral("王五"));
-    QCOMPARE(units[0].value(QStringLiteral("通讯地址")).toString(), QStringLiteral("北京市西城区2号  100032"));
+    QCOMPARE(units[0].value(QStringLiteral("通讯地址")).toString(), QStringLiteral("北京市西城区2号"));
     QCOMPARE(units[0].value(QStringLiteral("邮政编码")).toString(), QStringLiteral("100032"));
     const QVariantMap award = importkit::row(QStringLiteral("曾获奖励情况"), Number);
     QCOMPARE(award.value(QStringLiteral("获奖时间")).toString(), QStringLiteral("2003"));

@@ -196,7 +196,7 @@ void TestImportReaders::listTables()
 
 void TestImportReaders::listEdgeCases()
 {
-    // Hand-made tables: row 2 empty and row 3 filled (only row 1 is read), an award row of blanks (still a
+    // Hand-made tables: row 2 empty and row 3 filled (rows 1 and 3 are read), an award row of blanks (still a
     // row), an evaluation level of two paragraphs (the first whole), patent numbers with blanks (kept), an
     // empty value cell (empty, never the cell before it).
     TestProgramFolder folder;
@@ -238,12 +238,14 @@ void TestImportReaders::listEdgeCases()
     QVERIFY(ReadDocument(*r.ctx));
 
     const auto awards = r.ctx->childRows(QStringLiteral("曾获奖励情况"));
-    QCOMPARE(awards.size(), 1);
+    QCOMPARE(awards.size(), 2); // the empty row between them drops neither
     QCOMPARE(awards[0].text(QStringLiteral("获奖时间")), QStringLiteral("2003"));
     QCOMPARE(awards[0].text(QStringLiteral("奖励名称")), QString());
     QCOMPARE(awards[0].text(QStringLiteral("奖励等级")), QStringLiteral("1"));
+    QCOMPARE(awards[1].text(QStringLiteral("获奖时间")), QStringLiteral("2005"));
+    QCOMPARE(awards[1].text(QStringLiteral("获奖项目名称")), QStringLiteral("丙"));
     const auto evaluations = r.ctx->childRows(QStringLiteral("项目评价情况"));
-    QCOMPARE(evaluations.size(), 1); // a first cell of blanks ends the evaluation table
+    QCOMPARE(evaluations.size(), 1); // a first cell of blanks is no evaluation
     QCOMPARE(evaluations[0].text(QStringLiteral("评价时间")), QStringLiteral("2003-05-01"));
     // Nine characters wrap in the cell: the whole first paragraph is taken, not its first line.
     QCOMPARE(evaluations[0].text(QStringLiteral("评价水平")), QStringLiteral("国际领先水平的技术"));
