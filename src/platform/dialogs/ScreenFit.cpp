@@ -32,79 +32,7 @@ const QScreen* screenOf(const QWidget* window, bool aboutToShow = false)
     return parent ? parent->screen() : window->screen();
 }
 
-QSize roomOn(const QWidget* window, const QScreen* screen)
-{
-    if (!screen)
-        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    return screen->availableGeometry().size() - (window->frameGeometry().size() - window->size());
-}
-
-// Fits its window at each show the program asks for (not at a restore from the task bar).
-class FitOnShow : public QObject
-{
-public:
-    FitOnShow(QWidget* window, QSize designed) : QObject(window), m_window(window), m_designed(designed) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous()) {
-            fit(m_designed, true);
-            // Once shown, at the size it ended with (a window may still lay itself out as it shows), the window is
-            // held to its screen again.
-            QTimer::singleShot(0, this, [this] {
-                if (m_window->isVisible())
-                    fit(QSize(), false);
-            });
-        }
-        return false;
-    }
-
-private:
-    void fit(QSize designed, bool aboutToShow)
-    {
-        const bool placedLater = aboutToShow && placedByDialog(m_window);
-        const QSize before = m_window->size();
-        const QPoint centre = m_window->frameGeometry().center();
-        if (!designed.isValid())
-            designed = before;
-        const QSize size =
-            designed.expandedTo(unscrolledSize(m_window)).boundedTo(roomOn(m_window, screenOf(m_window, aboutToShow)));
-        const bool fixedByLayout = m_window->layout() && m_window->layout()->sizeConstraint() == QLayout::SetFixedSize;
-        if (!fixedByLayout && size != before) {
-            if (m_window->minimumSize() == m_window->maximumSize()) {
-                m_window->setFixedSize(size);
-            } else {
-                m_window->setMinimumSize(m_window->minimumSize().boundedTo(size));
-                m_window->resize(size);
-            }
-            if (placedLater)
-                return; // the dialog centres itself over its parent, on its parent's screen
-            m_window->move(m_window->pos() + centre - m_window->frameGeometry().center());
-        }
-        if (!placedLater)
-            keepOnScreen(m_window);
-    }
-
-    QWidget* m_window;
-    QSize m_designed;
-};
-
-} // namespace
-
-QScrollArea* scrolling(QWidget* page)
-{
-    auto* area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setWidget(page);
-    return area;
-}
-
-QSize room(const QWidget* window)
-{
-    return roomOn(window, screenOf(window));
-}
-
+// The size the window's layout needs when each of its scroll areas shows its whole page.
 QSize unscrolledSize(QWidget* window)
 {
     if (window->layout())
@@ -124,9 +52,79 @@ QSize unscrolledSize(QWidget* window)
     return window->size() + lacking;
 }
 
-void fitWhenShown(QWidget* window, QSize designed)
+QSize roomOn(const QWidget* window, const QScreen* screen)
 {
-    window->installEventFilter(new FitOnShow(window, designed));
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return screen->availableGeometry().size() - (window->frameGeometry().size() - window->size());
+}
+
+// Fits its window at each show the program asks for (not at a restore from the task bar).
+class FitOnShow : public QObject
+{
+public:
+    explicit FitOnShow(QWidget* window) : QObject(window), m_window(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous()) {
+            fit(true);
+            // Once shown, at the size it ended with (a window may still lay itself out as it shows), the window is
+            // held to its screen again.
+            QTimer::singleShot(0, this, [this] {
+                if (m_window->isVisible())
+                    fit(false);
+            });
+        }
+        return false;
+    }
+
+private:
+    void fit(bool aboutToShow)
+    {
+        const bool placedLater = aboutToShow && placedByDialog(m_window);
+        const QSize before = m_window->size();
+        const QPoint centre = m_window->frameGeometry().center();
+        const QSize size =
+            before.expandedTo(unscrolledSize(m_window)).boundedTo(roomOn(m_window, screenOf(m_window, aboutToShow)));
+        const bool fixedByLayout = m_window->layout() && m_window->layout()->sizeConstraint() == QLayout::SetFixedSize;
+        if (!fixedByLayout && size != before) {
+            if (m_window->minimumSize() == m_window->maximumSize()) {
+                m_window->setFixedSize(size);
+            } else {
+                m_window->setMinimumSize(m_window->minimumSize().boundedTo(size));
+                m_window->resize(size);
+            }
+            if (placedLater)
+                return; // the dialog centres itself over its parent, on its parent's screen
+            m_window->move(m_window->pos() + centre - m_window->frameGeometry().center());
+        }
+        if (!placedLater)
+            keepOnScreen(m_window);
+    }
+
+    QWidget* m_window;
+};
+
+} // namespace
+
+QScrollArea* scrolling(QWidget* page)
+{
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
+QSize room(const QWidget* window)
+{
+    return roomOn(window, screenOf(window));
+}
+
+void fitWhenShown(QWidget* window)
+{
+    window->installEventFilter(new FitOnShow(window));
 }
 
 void keepOnScreen(QWidget* window)

@@ -18,13 +18,11 @@ QScrollArea* scrolling(QWidget* page);
 // The room a top-level window has on its screen: the screen's available area less the window's frame.
 QSize room(const QWidget* window);
 
-// The size the window's layout needs when each of its scroll areas shows its whole page.
-QSize unscrolledSize(QWidget* window);
-
-// Sizes the window when it is shown, each time: `designed` grown to unscrolledSize() (an empty `designed` is the
-// window's own size then), within room(); a window of fixed size keeps the new size fixed. Then the window keeps
-// the centre it was given and is moved so that its frame lies on the screen's available area.
-void fitWhenShown(QWidget* window, QSize designed = QSize());
+// Sizes the window when it is shown, each time: its size then, grown to what its layout needs for each scroll
+// area to show its whole page, within room(); a window of fixed size keeps the new size fixed. A dialog is then
+// centred over its parent as before; any other window keeps its centre. Once shown, its frame is kept on the
+// screen's available area.
+void fitWhenShown(QWidget* window);
 
 // Moves the window so that its frame lies on its screen's available area, as far as the frame fits.
 void keepOnScreen(QWidget* window);
