@@ -82,6 +82,8 @@ public:
 private:
     void fit(bool aboutToShow)
     {
+        if (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            return; // the screen's room already
         const bool placedLater = aboutToShow && placedByDialog(m_window);
         const QSize before = m_window->size();
         const QPoint centre = m_window->frameGeometry().center();
