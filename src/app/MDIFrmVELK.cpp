@@ -9,24 +9,24 @@
 #include "app/frmModifyPwd.h"
 #include "app/frmPwdChk.h"
 #include "app/frmSetUnit.h"
-#include "core/MyGlobal.h"
-#include "core/ProgramFolder.h"
 #include "catalogue/ExpertRegisterWindow.h"
 #include "catalogue/frmVELK.h"
-#include "exchange/frmOldDbf.h"
+#include "core/MyGlobal.h"
+#include "core/ProgramFolder.h"
+#include "core/Twips.h"
 #include "exchange/frmImport.h"
+#include "exchange/frmOldDbf.h"
 #include "exchange/frmOutport.h"
 #include "platform/dialogs/Dialogs.h"
 #include "query/frmCheckOK.h"
 #include "query/frmQueryMain.h"
 #include "query/frmRptHzb.h"
 #include "reference/frmModifyUnit.h"
+#include "reference/frmReferenceTable.h"
 #include "word_export/frmConvert.h"
 #include "word_export/frmPrtBrief.h"
 #include "word_export/frmPrtTable.h"
 #include "word_import/frmWordToDbs.h"
-#include "reference/frmReferenceTable.h"
-#include "core/Twips.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -242,9 +242,9 @@ void MDIFrmVELK::createToolbar()
     addToolBar(Qt::TopToolBarArea, Toolbar1);
 
     const std::pair<const char*, QString> buttons[] = {
-        {"VELKML", QStringLiteral("数据处理目录")}, {"VELKquery", QStringLiteral("数据查询")},
+        {"VELKML", QStringLiteral("数据处理目录")},     {"VELKquery", QStringLiteral("数据查询")},
         {"VELKword", QStringLiteral("转换为Word文档")}, {"OUTPORT", QStringLiteral("数据导出")},
-        {"IMPORT", QStringLiteral("数据导入")}, {"EXIT", QStringLiteral("退出")},
+        {"IMPORT", QStringLiteral("数据导入")},         {"EXIT", QStringLiteral("退出")},
     };
     for (const auto& [key, hint] : buttons) {
         QAction* action = Toolbar1->addAction(AppIcon::toolbarIcon(QString::fromLatin1(key)), hint);
@@ -281,13 +281,17 @@ void MDIFrmVELK::createTitlePanel()
     lblTitle1 = titleLabel(Picture1, "lblTitle1", QStringLiteral("OstrelVelk"), QStringLiteral("宋体"), 26.25);
     lblTitle2 = titleLabel(Picture1, "lblTitle2", QStringLiteral("Kestrun"), QStringLiteral("黑体"), 18);
     lbltitle3 = titleLabel(Picture1, "lbltitle3", QStringLiteral("二〇〇六年七月"), QStringLiteral("宋体"), 15.75);
+    lblTitle1->move(0, units::twipsY(this, 1560));
+}
 
-    // The tops follow the screen, not the frame: 4/7 and 5/7 of the screen height, moved by fixed amounts.
+void MDIFrmVELK::placeTitleTops()
+{
+    // The tops follow the screen the window shows on, not the frame: 4/7 and 5/7 of the screen height, moved by
+    // fixed amounts.
     using units::twipsY;
     const int screenHeight = screen()->geometry().height();
-    lblTitle1->move(0, twipsY(this, 1560));
-    lblTitle2->move(0, screenHeight * 4 / 7 + twipsY(this, 300));
-    lbltitle3->move(0, screenHeight * 5 / 7 - twipsY(this, 500));
+    lblTitle2->move(lblTitle2->x(), screenHeight * 4 / 7 + twipsY(this, 300));
+    lbltitle3->move(lbltitle3->x(), screenHeight * 5 / 7 - twipsY(this, 500));
 }
 
 void MDIFrmVELK::createStatusBar()
@@ -519,6 +523,10 @@ void MDIFrmVELK::resizeEvent(QResizeEvent* event)
 
 void MDIFrmVELK::showEvent(QShowEvent* event)
 {
+    if (!m_titleTopsPlaced) {
+        m_titleTopsPlaced = true;
+        placeTitleTops();
+    }
     QMainWindow::showEvent(event);
     // The icon (four sizes of a bold letter) is drawn just after the window's first paint, so that drawing it does
     // not keep the window from the screen; a window that is not painted soon (one started minimised) gets it after

@@ -144,6 +144,7 @@ private:
     void updateCommandStates();
     void updateClock();
     void layoutTitlePanel();
+    void placeTitleTops();
     void setIconOnce();
     void prepareDocumentWork();
 
@@ -153,4 +154,5 @@ private:
     QTimer* m_clock = nullptr;
     QPointer<frmHelpViewer> m_help;
     bool m_iconSet = false;
+    bool m_titleTopsPlaced = false;
 };

@@ -1,15 +1,15 @@
 #include "contributors/frmQXTJ_T8.h"
 
-#include "core/MyGlobal.h"
 #include "contributors/ContributorPage.h"
 #include "contributors/ContributorStore.h"
 #include "contributors/ReviewSheet1Page.h"
 #include "contributors/ReviewSheet2Page.h"
 #include "contributors/SheetInputs.h"
+#include "core/MyGlobal.h"
+#include "platform/dialogs/ScreenFit.h"
 
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -31,17 +31,6 @@ QPushButton* toolButton(const QString& text, const QString& name, QWidget* paren
     b->setFont(f);
     b->setFixedSize(px(1200), px(450));
     return b;
-}
-
-// A page inside a scroll area: the page keeps the room its labels, lists and boxes need, and a screen too small
-// for the whole page scrolls it instead of squeezing it.
-QScrollArea* scrolling(QWidget* page)
-{
-    auto* area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setWidget(page);
-    return area;
 }
 
 } // namespace
@@ -67,9 +56,9 @@ frmQXTJ_T8::frmQXTJ_T8(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_c
     m_contributors = new ContributorPage(m_ctx, SSTab1);
     m_sheet1 = new ReviewSheet1Page(m_ctx, SSTab1);
     m_sheet2 = new ReviewSheet2Page(m_ctx, SSTab1);
-    SSTab1->addTab(scrolling(m_contributors), QStringLiteral("主要完成人情况表"));
-    SSTab1->addTab(scrolling(m_sheet1), QStringLiteral("审查表(适用于局机关工作人员)"));
-    SSTab1->addTab(scrolling(m_sheet2), QStringLiteral("审查表(适用于基层厅局领导干部)"));
+    SSTab1->addTab(ScreenFit::scrolling(m_contributors), QStringLiteral("主要完成人情况表"));
+    SSTab1->addTab(ScreenFit::scrolling(m_sheet1), QStringLiteral("审查表(适用于局机关工作人员)"));
+    SSTab1->addTab(ScreenFit::scrolling(m_sheet2), QStringLiteral("审查表(适用于基层厅局领导干部)"));
 
     buildLayout();
     connect(cmdOK, &QPushButton::clicked, this, &frmQXTJ_T8::save);
@@ -95,45 +84,20 @@ void frmQXTJ_T8::buildLayout()
     layout->setSpacing(0);
     layout->addWidget(m_toolStrip);
     layout->addWidget(SSTab1, 1);
+    // The designed size, grown to what the largest page needs in the fonts in use, within the screen's room (the
+    // pages scroll where the screen is smaller).
     setFixedSize(px(11880), px(8295));
-}
-
-void frmQXTJ_T8::showEvent(QShowEvent* event)
-{
-    if (!m_fitted) {
-        m_fitted = true;
-        fitToScreen();
-    }
-    QDialog::showEvent(event);
-}
-
-void frmQXTJ_T8::fitToScreen()
-{
-    // The designed size, grown to what the largest page needs in the fonts in use, within the screen's room
-    // (the pages scroll where the screen is smaller).
-    QSize page;
-    for (QWidget* p :
-         {static_cast<QWidget*>(m_contributors), static_cast<QWidget*>(m_sheet1), static_cast<QWidget*>(m_sheet2)})
-        page = page.expandedTo(p->minimumSizeHint());
-    const QSize tabs = SSTab1->size() - SSTab1->currentWidget()->size();
-    const QSize needed(page.width() + std::max(0, tabs.width()),
-                       m_toolStrip->height() + page.height() + std::max(0, tabs.height()));
-    const QSize room = screen()->availableGeometry().size() - (frameGeometry().size() - size());
-    setFixedSize(QSize(px(11880), px(8295)).expandedTo(needed).boundedTo(room).expandedTo(QSize(px(12000), 0)));
-    const QRect screenRoom = screen()->availableGeometry();
-    const QRect placed = frameGeometry();
-    move(
-        std::clamp(placed.x(), screenRoom.left(), std::max(screenRoom.left(), screenRoom.right() + 1 - placed.width())),
-        std::clamp(placed.y(), screenRoom.top(),
-                   std::max(screenRoom.top(), screenRoom.bottom() + 1 - placed.height())));
+    ScreenFit::fitWhenShown(this);
 }
 
 void frmQXTJ_T8::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    // The window is at least 12000 twips wide; 退出 keeps 50 twips from its right edge.
-    if (width() < px(12000))
-        setFixedSize(px(12000), height());
+    // The window is at least 12000 twips wide, as far as its screen has room; 退出 keeps 50 twips from its right
+    // edge.
+    const int least = std::min(px(12000), ScreenFit::room(this).width());
+    if (width() < least)
+        setFixedSize(least, height());
     cmdClose->move(width() - cmdClose->width() - px(50), cmdClose->y());
 }
 

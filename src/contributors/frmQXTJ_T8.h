@@ -33,11 +33,9 @@ public Q_SLOTS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void buildLayout();
-    void fitToScreen();
     void load();
     void InitLists();
     // Saves the sheet of a tab; true when it was written, which clears DataChanged.
@@ -52,7 +50,6 @@ private:
     ContributorWindowContext m_ctx;
     int m_activeTab = 0;
     bool m_revertingTab = false;
-    bool m_fitted = false;
 
     QWidget* m_toolStrip;
     QPushButton* cmdOK;

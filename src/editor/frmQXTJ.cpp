@@ -1,8 +1,9 @@
 #include "editor/frmQXTJ.h"
 
+#include "contributors/frmQXTJ_T8.h"
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
-#include "contributors/frmQXTJ_T8.h"
+#include "core/Twips.h"
 #include "db/Database.h"
 #include "editor/AttachmentListPage.h"
 #include "editor/AwardsPage.h"
@@ -12,8 +13,8 @@
 #include "editor/ListsAndSideFiles.h"
 #include "editor/PatentsPage.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/ScreenFit.h"
 #include "reference/frmHelp.h"
-#include "core/Twips.h"
 #include "units/frmManChoice.h"
 #include "units/frmQXTJ_T11.h"
 #include "units/frmQXTJ_T9.h"
@@ -28,6 +29,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -95,8 +97,10 @@ frmQXTJ::~frmQXTJ() = default;
 
 void frmQXTJ::buildWindow()
 {
-    // The layout is fixed.
+    // The layout is fixed at its designed size where the screen has room for it; on a smaller screen the window
+    // takes the room there is and its pages scroll.
     setFixedSize(units::twipsX(this, 15240), units::twipsY(this, 11010));
+    ScreenFit::fitWhenShown(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* menuBar = new QMenuBar(this);
@@ -152,24 +156,25 @@ void frmQXTJ::buildWindow()
 
     SSTab1 = new QTabWidget;
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    SSTab1->addTab(m_basic, QStringLiteral("基本情况"));
-    SSTab1->addTab(buildTextPage(QStringLiteral("二、项目简介"),
-                                 QStringLiteral("（项目所属领域、主要内容、特点及应用推广情况等。不超过800个汉字）"),
-                                 rtbBrief, QString()),
-                   QStringLiteral("项目简介"));
-    SSTab1->addTab(buildButtonPage(cmdDetail), QStringLiteral("详细内容"));
-    SSTab1->addTab(m_awards, QStringLiteral("获奖情况"));
-    SSTab1->addTab(m_evaluations, QStringLiteral("项目评价"));
-    SSTab1->addTab(m_patents, QStringLiteral("获得专利"));
-    SSTab1->addTab(buildButtonPage(cmdTJ_8), QStringLiteral("主要完成人"));
-    SSTab1->addTab(buildButtonPage(cmdTJ_9), QStringLiteral("完成单位"));
+    SSTab1->addTab(ScreenFit::scrolling(m_basic), QStringLiteral("基本情况"));
     SSTab1->addTab(
-        buildTextPage(QStringLiteral("九、推荐单位意见"), QString(), rtbTJComment,
-                      QStringLiteral("《推荐单位意见》由推荐单位填写，包括成果的主要内容，项目的创造性特点，水平和"
-                                     "应用情况，并参照各类成果的获奖条件写明推荐理由和等级。推荐单位应对单位、人员排"
-                                     "序和前述所填内容的真实性负责，并加盖单位公章。")),
-        QStringLiteral("推荐意见"));
-    SSTab1->addTab(m_attachments, QStringLiteral("附件目录"));
+        ScreenFit::scrolling(buildTextPage(
+            QStringLiteral("二、项目简介"),
+            QStringLiteral("（项目所属领域、主要内容、特点及应用推广情况等。不超过800个汉字）"), rtbBrief, QString())),
+        QStringLiteral("项目简介"));
+    SSTab1->addTab(ScreenFit::scrolling(buildButtonPage(cmdDetail)), QStringLiteral("详细内容"));
+    SSTab1->addTab(ScreenFit::scrolling(m_awards), QStringLiteral("获奖情况"));
+    SSTab1->addTab(ScreenFit::scrolling(m_evaluations), QStringLiteral("项目评价"));
+    SSTab1->addTab(ScreenFit::scrolling(m_patents), QStringLiteral("获得专利"));
+    SSTab1->addTab(ScreenFit::scrolling(buildButtonPage(cmdTJ_8)), QStringLiteral("主要完成人"));
+    SSTab1->addTab(ScreenFit::scrolling(buildButtonPage(cmdTJ_9)), QStringLiteral("完成单位"));
+    SSTab1->addTab(ScreenFit::scrolling(buildTextPage(
+                       QStringLiteral("九、推荐单位意见"), QString(), rtbTJComment,
+                       QStringLiteral("《推荐单位意见》由推荐单位填写，包括成果的主要内容，项目的创造性特点，水平和"
+                                      "应用情况，并参照各类成果的获奖条件写明推荐理由和等级。推荐单位应对单位、人员排"
+                                      "序和前述所填内容的真实性负责，并加盖单位公章。"))),
+                   QStringLiteral("推荐意见"));
+    SSTab1->addTab(ScreenFit::scrolling(m_attachments), QStringLiteral("附件目录"));
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == AttachmentListTab)
             m_attachments->showNotes();

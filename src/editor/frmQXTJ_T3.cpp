@@ -2,15 +2,17 @@
 
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
+#include "core/Twips.h"
 #include "db/Database.h"
 #include "editor/DetailContentStore.h"
 #include "editor/SideFileCommands.h"
 #include "platform/dialogs/Dialogs.h"
-#include "core/Twips.h"
+#include "platform/dialogs/ScreenFit.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -72,6 +74,8 @@ frmQXTJ_T3::~frmQXTJ_T3() = default;
 void frmQXTJ_T3::buildWindow()
 {
     setMinimumWidth(units::twipsX(this, MinWidthTwips));
+    // Within its screen's room; the tabs scroll where it is smaller than they need.
+    ScreenFit::fitWhenShown(this);
 
     Toolbar1 = new QToolBar;
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -94,18 +98,21 @@ void frmQXTJ_T3::buildWindow()
 
     SSTab2 = new QTabWidget;
     SSTab2->setObjectName(QStringLiteral("SSTab2"));
-    SSTab2->addTab(buildTextTab(Background, {QStringLiteral("1.立项背景(相关领域状况及其存在问题)"),
-                                             QStringLiteral("(不超过800个汉字)")}),
-                   QStringLiteral("立项背景"));
-    SSTab2->addTab(buildWordTab(), QStringLiteral("详细科学技术内容"));
-    SSTab2->addTab(buildTextTab(Discovery, {QStringLiteral("3.发现、发明及创新点（不超过400个汉字）")}),
-                   QStringLiteral("发现、发明及创新点"));
-    SSTab2->addTab(buildTextTab(Secrecy, {QStringLiteral("4.保密要点（不超过100个汉字）")}),
-                   QStringLiteral("保密要点"));
     SSTab2->addTab(
-        buildTextTab(Comparison, {QStringLiteral("5.与当前国内外同类研究、同类技术的综合比较（不超过800个汉字）")}),
-        QStringLiteral("国内外综合比较"));
-    SSTab2->addTab(buildTextTab(Benefit, {QStringLiteral("6.推广应用及社会或经济效益情况（不超过800个汉字）")}),
+        ScreenFit::scrolling(buildTextTab(
+            Background, {QStringLiteral("1.立项背景(相关领域状况及其存在问题)"), QStringLiteral("(不超过800个汉字)")})),
+        QStringLiteral("立项背景"));
+    SSTab2->addTab(ScreenFit::scrolling(buildWordTab()), QStringLiteral("详细科学技术内容"));
+    SSTab2->addTab(
+        ScreenFit::scrolling(buildTextTab(Discovery, {QStringLiteral("3.发现、发明及创新点（不超过400个汉字）")})),
+        QStringLiteral("发现、发明及创新点"));
+    SSTab2->addTab(ScreenFit::scrolling(buildTextTab(Secrecy, {QStringLiteral("4.保密要点（不超过100个汉字）")})),
+                   QStringLiteral("保密要点"));
+    SSTab2->addTab(ScreenFit::scrolling(buildTextTab(
+                       Comparison, {QStringLiteral("5.与当前国内外同类研究、同类技术的综合比较（不超过800个汉字）")})),
+                   QStringLiteral("国内外综合比较"));
+    SSTab2->addTab(ScreenFit::scrolling(
+                       buildTextTab(Benefit, {QStringLiteral("6.推广应用及社会或经济效益情况（不超过800个汉字）")})),
                    QStringLiteral("推广应用及效益"));
 
     StatusBar1 = new QStatusBar;

@@ -1,14 +1,15 @@
 #include "units/frmQXTJ_T11.h"
 
 #include "core/MyGlobal.h"
+#include "core/Twips.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/ScreenFit.h"
 #include "units/CertificateStore.h"
 #include "units/DetailWindowParts.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
 #include "units/ReportList.h"
-#include "core/Twips.h"
 #include "units/YearMonthEdit.h"
 
 #include <QDate>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -157,12 +159,19 @@ void frmQXTJ_T11::buildControls()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     m_statusPanel = units::addStatusPanel(StatusBar1);
 
+    // The sheet and the list scroll between the toolbar and the status bar where the screen has less room than the
+    // window's designed size.
+    auto* body = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(Picture5, 3);
+    bodyLayout->addWidget(lvwApp, 2);
     auto* root = new QVBoxLayout(this);
     root->addWidget(Toolbar1);
-    root->addWidget(Picture5, 3);
-    root->addWidget(lvwApp, 2);
+    root->addWidget(ScreenFit::scrolling(body), 1);
     root->addWidget(StatusBar1);
     setFixedSize(units::twipsX(this, 12015), units::twipsY(this, 8865));
+    ScreenFit::fitWhenShown(this);
 
     m_guard = new LeaveCheckGuard(m_dialogs, this);
     const struct

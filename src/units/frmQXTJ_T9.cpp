@@ -1,14 +1,15 @@
 #include "units/frmQXTJ_T9.h"
 
 #include "core/MyGlobal.h"
+#include "core/Twips.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/ScreenFit.h"
 #include "units/CompletingUnitStore.h"
 #include "units/DetailWindowParts.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
 #include "units/ReportList.h"
-#include "core/Twips.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -151,12 +153,19 @@ void frmQXTJ_T9::buildControls()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     m_statusPanel = units::addStatusPanel(StatusBar1);
 
+    // The sheet and the list scroll between the toolbar and the status bar where the screen has less room than the
+    // window's designed size.
+    auto* body = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(Picture4, 3);
+    bodyLayout->addWidget(lvw1, 2);
     auto* root = new QVBoxLayout(this);
     root->addWidget(Toolbar1);
-    root->addWidget(Picture4, 3);
-    root->addWidget(lvw1, 2);
+    root->addWidget(ScreenFit::scrolling(body), 1);
     root->addWidget(StatusBar1);
     setFixedSize(units::twipsX(this, 11910), units::twipsY(this, 8625));
+    ScreenFit::fitWhenShown(this);
 
     m_guard = new LeaveCheckGuard(m_dialogs, this);
     m_guard->watchBytes(cboUnitKind, 20);

@@ -234,8 +234,8 @@ private Q_SLOTS:
         frmQXTJ_T8 w(m_folder->dialogs);
         QScreen* s = screenNamed(screen);
         showOn(&w, s);
-        // The window lies on its screen (its frame may stand over the edges of an 800-pixel screen: the window is
-        // 12000 twips wide whatever the screen).
+        // The window lies on its screen (12000 twips wide where the screen has room for that with its frame, else
+        // as wide as the screen's room).
         const QRect room = s->availableGeometry();
         QVERIFY2(w.width() <= room.width() && w.frameGeometry().top() >= room.top() &&
                      w.frameGeometry().bottom() <= room.bottom(),

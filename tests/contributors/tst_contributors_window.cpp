@@ -1,5 +1,6 @@
 // The frame of the contributor window: opening, saving, the tab switch, closing and the resize rule.
 #include "ContributorsTestKit.h"
+#include "OffscreenScreen.h"
 #include "units/YearMonthEdit.h"
 
 #include <QtTest>
@@ -306,5 +307,15 @@ void TestContributorsWindow::databaseThatCannotBeOpened()
     QVERIFY(w.close());
 }
 
-QTEST_MAIN(TestContributorsWindow)
+int main(int argc, char* argv[])
+{
+    // On a screen larger than the platform's 800×600: the window opens 12000 twips wide where its screen has room for
+    // that.
+    useOffscreenScreen(1280, 1024);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestContributorsWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_contributors_window.moc"

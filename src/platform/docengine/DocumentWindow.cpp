@@ -1,6 +1,7 @@
 #include "platform/docengine/DocumentWindow.h"
 
 #include "platform/dialogs/QtDialogs.h"
+#include "platform/dialogs/ScreenFit.h"
 #include "platform/docengine/Clipboard.h"
 #include "platform/docengine/ClipboardStore.h"
 #include "platform/docengine/DocxWriter.h"
@@ -188,6 +189,8 @@ DocumentWindow::DocumentWindow(DocumentImpl* doc)
 {
     setObjectName(QStringLiteral("DocumentWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // 900×700 where the screen has room for it, else the room there is.
+    ScreenFit::fitWhenShown(this);
     textEdit = new EngineTextEdit(this);
     textEdit->setObjectName(QStringLiteral("textEdit"));
     textEdit->setAcceptRichText(false);
@@ -652,6 +655,7 @@ void DocumentWindow::showPrintPreview()
     auto* preview = new QPrintPreviewDialog(printer, this);
     preview->setObjectName(QStringLiteral("printPreview"));
     preview->setAttribute(Qt::WA_DeleteOnClose);
+    ScreenFit::fitWhenShown(preview);
     connect(preview, &QObject::destroyed, preview, [printer] { delete printer; });
     connect(preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
         std::unique_ptr<QTextDocument> copy(m_doc->doc()->clone());

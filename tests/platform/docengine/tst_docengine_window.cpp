@@ -1,5 +1,6 @@
 // The document window: the visible word processor of the program, driven through its actions.
 #include "DocFixture.h"
+#include "OffscreenScreen.h"
 
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/docengine/DocumentWindow.h"
@@ -512,5 +513,15 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_MAIN(TestDocengineWindow)
+int main(int argc, char* argv[])
+{
+    // On a screen larger than the platform's 800×600: a document window opens 900×700 where its screen has room for
+    // that.
+    useOffscreenScreen(1280, 1024);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestDocengineWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_docengine_window.moc"
