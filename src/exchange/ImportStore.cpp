@@ -196,10 +196,11 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
     // again for each of its many small reads.
     m_file.execute(QStringLiteral("BEGIN"));
     m_readingFile = true;
-    // A savepoint (a group written again after a failure) journals the pages it changes; in memory that costs a
-    // copy, not a file.
+    // The group copy's savepoint and statements journal the pages they change, megabytes for a group of thousands
+    // of projects: in files, the engine keeps the first 64 KB of each journal in memory and the rest in a temporary
+    // file, so that the run's memory does not grow with the group.
     m_tempStore = system.scalar(QStringLiteral("PRAGMA temp_store")).toInt();
-    system.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    system.execute(QStringLiteral("PRAGMA temp_store = FILE"));
     // Each commit is safe in the write-ahead log; copying the log into the database file, which the engine would
     // do after every large commit before returning, is left to a thread of its own once the run is over, so that
     // the run writes each page once.
