@@ -1,4 +1,5 @@
-// Export and import of 1,000 full projects (a 申报书 row and three rows in each of the eight child tables),
+// Export and import of full projects (a 申报书 row and three rows in each of the eight child tables; 1,000 for the
+// export, 1,000, 4,000 and 16,000 for the import),
 // through the windows as the user runs them, side by side with the floor: SQLite itself copying the same rows
 // with ATTACH and INSERT ... SELECT in one transaction. Side files are left out on both sides.
 //
@@ -37,14 +38,39 @@ struct Fixture
     QString exchangeFile;
     QString pristine;
     QByteArray filledDatabase;
+    int projects;
 
-    Fixture()
+    explicit Fixture(int count) : projects(count)
     {
         pristine = out.filePath(QStringLiteral("empty.db"));
         QFile::copy(folder.databasePath(), pristine);
         for (int i = 1; i <= Projects; ++i)
             exchangekit::insertFullProject(QStringLiteral("2026%1").arg(i, 5, 10, QLatin1Char('0')),
                                            QStringLiteral("2026"), 3);
+        // More projects are copies of the first thousand under numbers of their own, project after project.
+        if (count > Projects) {
+            db::Database db(MyGlobal::DatabasePath);
+            db::Transaction t(db);
+            for (const QString& table : ExchangeFile::tables()) {
+                QStringList fields = db.fieldNames(table);
+                fields.removeAll(QStringLiteral("ID"));
+                QStringList names, values;
+                for (const QString& f : fields) {
+                    names.append(db::quoteName(f));
+                    values.append(f == QStringLiteral("项目编号")
+                                      ? QStringLiteral("'2026' || printf('%05d', CAST(substr(\"项目编号\", 5) AS "
+                                                       "INTEGER) + ?)")
+                                      : db::quoteName(f));
+                }
+                for (int offset = Projects; offset < count; offset += Projects)
+                    db.execute(
+                        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE \"项目编号\" <= '202601000' "
+                                       "ORDER BY rowid")
+                            .arg(db::quoteName(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
+                        {offset});
+            }
+            t.commit();
+        }
         exchangeFile = out.filePath(QStringLiteral("exchange.mdb"));
         exportThroughWindow(exchangeFile);
     }
@@ -58,16 +84,22 @@ struct Fixture
             QFile::remove(folder.databasePath() + QLatin1String(suffix));
         QFile::copy(pristine, folder.databasePath());
     }
+
+    QString importDone() const { return QStringLiteral("新加入记录： %1").arg(projects); }
 };
 
-Fixture& fixture()
+// One fixture at a time: the program's paths (MyGlobal) are those of the last folder made.
+Fixture& fixture(int projects = Projects)
 {
-    static Fixture f;
-    return f;
+    static std::unique_ptr<Fixture> f;
+    if (!f || f->projects != projects) {
+        f.reset();
+        f = std::make_unique<Fixture>(projects);
+    }
+    return *f;
 }
 
 const QString ExportDone = QStringLiteral("一切顺利，数据导出成功 ！");
-const QString ImportDone = QStringLiteral("新加入记录： 1000");
 
 // The export window as the user has it before the click on 确定: shown, the year loaded, all ticked, the file chosen.
 void prepareExport(frmOutport& w, ScriptedDialogs& dialogs, const QString& file)
@@ -191,12 +223,13 @@ const windowbench::FreshJob firstImport("import", [](const QStringList& args) ->
     ScriptedDialogs dialogs;
     frmImport w(dialogs);
     prepareImport(w, dialogs, args.value(1));
+    const double listedKb = bench::statusKb("VmHWM:"); // the file loaded and listed, before the click
     const double ms = click(w.cmdImport);
-    if (!dialogs.last().message.text.contains(ImportDone)) {
+    if (!dialogs.last().message.text.contains(QStringLiteral("新加入记录： %1").arg(args.value(2)))) {
         std::fprintf(stderr, "the import did not run through\n");
         return {};
     }
-    return {{QStringLiteral("ms"), ms}};
+    return {{QStringLiteral("ms"), ms}, {QStringLiteral("listed_kb"), listedKb}};
 });
 
 // The floor's first copy in a fresh process: from the database args[0] into args[1], into the system's tables when
@@ -260,9 +293,11 @@ void BM_ExportRawAttach(benchmark::State& state)
 BENCHMARK(BM_ExportRawAttach)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 // From the click on 导入 to the closing message, every project new; the file is loaded and all ticked before.
+// Beside the times, the peak resident memory of the fresh processes, ours and the floor's (peak_MB, peer_peak_MB),
+// and ours before the click, with the file loaded and listed (listed_peak_MB).
 void BM_ImportWindow(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    Fixture& f = fixture(int(state.range(0)));
     const QString floorTarget = f.out.filePath(QStringLiteral("target.db"));
     const auto emptyFloorTarget = [&] {
         QFile::remove(floorTarget);
@@ -277,27 +312,36 @@ void BM_ImportWindow(benchmark::State& state)
         state.ResumeTiming();
         figures.repeats.append(click(w.cmdImport));
         state.PauseTiming();
-        if (!f.folder.dialogs.last().message.text.contains(ImportDone))
+        if (!f.folder.dialogs.last().message.text.contains(f.importDone()))
             state.SkipWithError("the import did not run through");
+        db::waitForBackgroundCheckpoint(); // the next repeat's database replaces this one
         emptyFloorTarget();
         figures.peerRepeats.append(timedRawCopy(f.exchangeFile, floorTarget, true));
         state.ResumeTiming();
     }
+    QList<double> peak, listed, peerPeak;
     for (int i = 0, n = windowbench::freshRunCount(5); i < n; ++i) {
         f.emptyDatabase();
-        figures.first.append(
-            windowbench::column(windowbench::freshRuns(QStringLiteral("import"), {f.folder.path(), f.exchangeFile}, 1),
-                                QStringLiteral("ms")));
+        const auto ours = windowbench::freshRuns(QStringLiteral("import"),
+                                                 {f.folder.path(), f.exchangeFile, QString::number(f.projects)}, 1);
+        figures.first.append(windowbench::column(ours, QStringLiteral("ms")));
+        peak.append(windowbench::column(ours, QStringLiteral("peak_kb")));
+        listed.append(windowbench::column(ours, QStringLiteral("listed_kb")));
         emptyFloorTarget();
-        figures.peerFirst.append(windowbench::column(
-            windowbench::freshRuns(QStringLiteral("floor"), {f.exchangeFile, floorTarget, QStringLiteral("system")}, 1),
-            QStringLiteral("ms")));
+        const auto floor =
+            windowbench::freshRuns(QStringLiteral("floor"), {f.exchangeFile, floorTarget, QStringLiteral("system")}, 1);
+        figures.peerFirst.append(windowbench::column(floor, QStringLiteral("ms")));
+        peerPeak.append(windowbench::column(floor, QStringLiteral("peak_kb")));
     }
     if (figures.first.isEmpty())
         state.SkipWithError("no fresh process imported");
     windowbench::report(state, figures);
+    state.counters["peak_MB"] = windowbench::median(peak) / 1024;
+    state.counters["listed_peak_MB"] = windowbench::median(listed) / 1024; // before the click
+    state.counters["peer_peak_MB"] = windowbench::median(peerPeak) / 1024;
 }
-BENCHMARK(BM_ImportWindow)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ImportWindow)->Arg(Projects)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ImportWindow)->Arg(4 * Projects)->Arg(16 * Projects)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The import's own writing of the same projects without the window, committed in groups as the window does.
 void BM_ImportWriter(benchmark::State& state)

@@ -49,40 +49,61 @@ QString benchSet(int projects)
 }
 
 // One import of the set through the shown window into a fresh database: the seconds until the lists are loaded
-// and ticked, and until the closing message; negative when it did not run through.
-std::pair<double, double> importOnce(const QString& set, int projects)
+// and ticked, and until the closing message; then the seconds that closing the window took, and those until the
+// log the import left had been copied into the database file (what a user who quits at once waits for, counted
+// from the closing message). Negative when it did not run through.
+struct ImportTimes
+{
+    double loaded = -1;
+    double done = -1;
+    double closed = -1;
+    double logCopied = -1;
+};
+
+ImportTimes importOnce(const QString& set, int projects)
 {
     TestProgramFolder folder;
-    frmOldDbf w(folder.dialogs);
-    w.show();
+    auto w = std::make_unique<frmOldDbf>(folder.dialogs);
+    w->show();
     QCoreApplication::processEvents();
     QElapsedTimer t;
     t.start();
-    legacy::load(w, set);
-    QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
-    const double loaded = t.nsecsElapsed() / 1e9;
-    legacy::import(w, folder.dialogs, true);
-    const double seconds = t.nsecsElapsed() / 1e9;
+    legacy::load(*w, set);
+    QTest::mouseClick(w->cmdSelAll, Qt::LeftButton);
+    ImportTimes times;
+    times.loaded = t.nsecsElapsed() / 1e9;
+    legacy::import(*w, folder.dialogs, true);
+    times.done = t.nsecsElapsed() / 1e9;
+    QElapsedTimer quit;
+    quit.start();
+    w.reset();
+    times.closed = quit.nsecsElapsed() / 1e9;
+    db::waitForBackgroundCheckpoint();
+    times.logCopied = quit.nsecsElapsed() / 1e9;
     const QString last = QStringLiteral("98%1").arg(projects - 1, 7, 10, QLatin1Char('0'));
     if (folder.dialogs.last().message.text != QStringLiteral("OK，数据记录转换顺利完成 ！") ||
         legacy::count(QStringLiteral("申报书"), last) != 1 ||
         legacy::count(QStringLiteral("完成人员"), QStringLiteral("980000000")) != 3)
-        return {-1, -1};
-    return {loaded, seconds};
+        return {};
+    return times;
 }
 
 // The child of BM_LegacyImport.
 int childImport(const QString& set, int projects, int repeats)
 {
-    const auto [firstLoad, first] = importOnce(set, projects);
+    const ImportTimes first = importOnce(set, projects);
+    // The whole process as far as a user's one import goes: the load, the import, the window closed and the log
+    // copied into the file.
     const long firstPeak = bench::statusKb("VmHWM:");
     QList<double> again;
     for (int i = 0; i < repeats; ++i)
-        again.append(importOnce(set, projects).second);
-    if (first < 0 || std::any_of(again.begin(), again.end(), [](double s) { return s < 0; }))
+        again.append(importOnce(set, projects).done);
+    if (first.done < 0 || std::any_of(again.begin(), again.end(), [](double s) { return s < 0; }))
         return 1;
-    printf("first_ms %.1f first_load_ms %.1f first_peak_kb %ld median_ms %.1f peak_kb %ld\n", first * 1000,
-           firstLoad * 1000, firstPeak, bench::median(again) * 1000, bench::statusKb("VmHWM:"));
+    printf("first_ms %.1f first_load_ms %.1f close_ms %.1f log_copied_ms %.1f first_peak_kb %ld median_ms %.1f "
+           "peak_kb %ld\n",
+           first.done * 1000, first.loaded * 1000, first.closed * 1000, first.logCopied * 1000, firstPeak,
+           bench::median(again) * 1000, bench::statusKb("VmHWM:"));
     return 0;
 }
 
@@ -111,7 +132,7 @@ void BM_LegacyImport(benchmark::State& state)
         state.SkipWithError("the set could not be written");
         return;
     }
-    QList<double> first, firstLoad, again, firstPeak, peak, peer, peerPeak;
+    QList<double> first, firstLoad, closed, logCopied, again, firstPeak, peak, peer, peerPeak;
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
             QProcess child;
@@ -126,6 +147,8 @@ void BM_LegacyImport(benchmark::State& state)
             }
             first.append(bench::matchNumber(out, QStringLiteral("first_ms")));
             firstLoad.append(bench::matchNumber(out, QStringLiteral("first_load_ms")));
+            closed.append(bench::matchNumber(out, QStringLiteral("close_ms")));
+            logCopied.append(bench::matchNumber(out, QStringLiteral("log_copied_ms")));
             again.append(bench::matchNumber(out, QStringLiteral("median_ms")));
             firstPeak.append(bench::matchNumber(out, QStringLiteral("first_peak_kb")) / 1024);
             peak.append(bench::matchNumber(out, QStringLiteral("peak_kb")) / 1024);
@@ -142,6 +165,8 @@ void BM_LegacyImport(benchmark::State& state)
     state.counters["projects"] = projects;
     state.counters["first_ms"] = bench::median(first);
     state.counters["first_load_ms"] = bench::median(firstLoad);
+    state.counters["close_ms"] = bench::median(closed);
+    state.counters["log_copied_ms"] = bench::median(logCopied);
     state.counters["repeat_ms"] = bench::median(again);
     state.counters["first_peak_MB"] = bench::median(firstPeak);
     state.counters["peak_MB"] = bench::median(peak);

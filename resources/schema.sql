@@ -76,6 +76,8 @@ CREATE TABLE "申报书" (
     "副审评分"         FLOAT
 );
 CREATE INDEX "申报书_年度" ON "申报书" ("年度");
+-- The catalogue lists a year by its trimmed 年度: that test finds its rows through this index only.
+CREATE INDEX "申报书_去空格年度" ON "申报书" (trim("年度"));
 CREATE INDEX "申报书_项目编号" ON "申报书" ("项目编号");
 
 -- Child tables of 申报书 -----------------------------------------------------

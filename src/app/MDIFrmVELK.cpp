@@ -14,10 +14,12 @@
 #include "core/MyGlobal.h"
 #include "core/ProgramFolder.h"
 #include "core/Twips.h"
+#include "db/Database.h"
 #include "exchange/frmImport.h"
 #include "exchange/frmOldDbf.h"
 #include "exchange/frmOutport.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WorkProgress.h"
 #include "query/frmCheckOK.h"
 #include "query/frmQueryMain.h"
 #include "query/frmRptHzb.h"
@@ -29,6 +31,7 @@
 #include "word_import/frmWordToDbs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
@@ -40,6 +43,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -253,8 +257,10 @@ void MDIFrmVELK::createToolbar()
     }
 
     // The exit button ends the program at once: the event loop stops, and no window runs a closing step.
-    connect(Toolbar1->findChild<QAction*>(QStringLiteral("EXIT")), &QAction::triggered, this,
-            [] { QCoreApplication::exit(0); });
+    connect(Toolbar1->findChild<QAction*>(QStringLiteral("EXIT")), &QAction::triggered, this, [this] {
+        waitForDatabaseWork();
+        QCoreApplication::exit(0);
+    });
 }
 
 void MDIFrmVELK::createTitlePanel()
@@ -519,6 +525,32 @@ void MDIFrmVELK::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     layoutTitlePanel();
+}
+
+void MDIFrmVELK::closeEvent(QCloseEvent* event)
+{
+    waitForDatabaseWork();
+    QMainWindow::closeEvent(event);
+}
+
+// After a large import the database's log is copied into the file on a thread of its own (see
+// db::Database::checkpointInBackground); the program ends once that is done, and says meanwhile what it waits for.
+void MDIFrmVELK::waitForDatabaseWork()
+{
+    if (!db::backgroundCheckpointRunning())
+        return;
+    const QString unit = m_panels[0]->text();
+    {
+        WorkProgress work(m_panels[0],
+                          [](int, int) { return QStringLiteral("正在把导入的数据写入数据库文件，请稍候……"); });
+        work.setTotal(0);
+        while (db::backgroundCheckpointRunning()) {
+            work.tick();
+            QThread::msleep(10);
+        }
+    }
+    db::waitForBackgroundCheckpoint();
+    m_panels[0]->setText(unit);
 }
 
 void MDIFrmVELK::showEvent(QShowEvent* event)

@@ -127,6 +127,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct Command
@@ -147,6 +148,7 @@ private:
     void placeTitleTops();
     void setIconOnce();
     void prepareDocumentWork();
+    void waitForDatabaseWork();
 
     Dialogs& m_dialogs;
     QHash<QString, Command> m_commands;

@@ -11,8 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QVariant>
+
+#include <cstring>
+#include <utility>
+#include <vector>
 
 const QStringList CatalogueStore::ChildTableOrder = {
     QStringLiteral("完成人员"),     QStringLiteral("完成单位"),         QStringLiteral("曾获奖励情况"),
@@ -99,6 +102,33 @@ CatalogueStore::Listing CatalogueStore::listByCondition(const CompiledCondition&
     return list(QueryConditionCompiler::whereClause(condition, terms) + QStringLiteral(" ORDER BY rowid"), params);
 }
 
+namespace {
+
+// The texts of a column whose values repeat from row to row (categories, levels, years): each distinct value is
+// made once, from the engine's bytes, and every row holds a shared copy of it, which keeps a list of a hundred
+// thousand rows small and spares an allocation per cell. Past a few dozen distinct values the column is taken as
+// one that does not repeat, and each cell is made on its own.
+class RepeatedTexts
+{
+public:
+    template <class Make> QString text(QByteArrayView key, Make make)
+    {
+        for (const auto& [bytes, text] : m_seen)
+            if (bytes == key)
+                return text;
+        if (m_seen.size() >= Kept)
+            return make();
+        m_seen.emplace_back(key.toByteArray(), make());
+        return m_seen.back().second;
+    }
+
+private:
+    static constexpr size_t Kept = 64;
+    std::vector<std::pair<QByteArray, QString>> m_seen;
+};
+
+} // namespace
+
 CatalogueStore::Listing CatalogueStore::list(const QString& whereAndOrder, const QVariantList& params)
 {
     Listing out;
@@ -110,26 +140,44 @@ CatalogueStore::Listing CatalogueStore::list(const QString& whereAndOrder, const
     };
     QList<Repair> repairs;
     {
-        // Categories, levels and years repeat from row to row: one shared copy of each text keeps a list of
-        // a hundred thousand rows small.
-        QSet<QString> texts;
-        const auto shared = [&texts](const QString& t) { return *texts.insert(t); };
+        RepeatedTexts categories, categoryCodes, recommend, award, grassApply, grassAward, years;
+        // A Null level shows as one blank.
+        const QString blank = QStringLiteral(" ");
+        const auto level = [&blank](const db::Statement& q, int i, RepeatedTexts& texts) {
+            return q.isNull(i) ? blank : texts.text(q.utf8(i), [&] { return q.text(i); });
+        };
+        // A number keyed on its type and value; anything else (Null, a text) made as it comes.
+        const auto number = [](const db::Statement& q, int i, RepeatedTexts& texts) {
+            const QVariant v = q.value(i);
+            char key[1 + sizeof(double)];
+            if (v.typeId() == QMetaType::Double) {
+                const double d = v.toDouble();
+                key[0] = 'd';
+                std::memcpy(key + 1, &d, sizeof d);
+            } else if (v.typeId() == QMetaType::LongLong) {
+                const qint64 n = v.toLongLong();
+                key[0] = 'n';
+                std::memcpy(key + 1, &n, sizeof n);
+            } else {
+                return numberText(v);
+            }
+            return texts.text(QByteArrayView(key, sizeof key), [&] { return numberText(v); });
+        };
         db::Statement q(m_db, ListColumns + whereAndOrder, params);
         while (q.next()) {
-            const auto level = [&](int i) { return q.isNull(i) ? QStringLiteral(" ") : shared(q.text(i)); };
-            Row r;
+            // Filled where it lies: a row is never copied into the list.
+            Row& r = out.rows.emplaceBack();
             r.number = q.text(1);
-            r.category = shared(q.text(2));
+            r.category = categories.text(q.utf8(2), [&] { return q.text(2); });
             r.cname = q.text(3);
-            r.recommendLevel = level(4);
-            r.awardLevel = level(5);
-            r.grassApply = shared(numberText(q.value(6)));
-            r.grassAward = shared(numberText(q.value(7)));
-            r.year = shared(q.text(8));
+            r.recommendLevel = level(q, 4, recommend);
+            r.awardLevel = level(q, 5, award);
+            r.grassApply = number(q, 6, grassApply);
+            r.grassAward = number(q, 7, grassAward);
+            r.year = years.text(q.utf8(8), [&] { return q.text(8); });
             r.ename = q.text(9);
-            r.categoryCode = shared(q.text(10));
-            out.rows.append(r);
-            if (r.categoryCode.isEmpty())
+            r.categoryCode = categoryCodes.text(q.utf8(10), [&] { return q.text(10); });
+            if (r.categoryCode.isEmpty()) // empty text or Null
                 repairs.append({q.integer(0), out.rows.size() - 1, r.category});
         }
     }

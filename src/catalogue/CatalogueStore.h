@@ -108,3 +108,6 @@ private:
     db::Database& m_db;
     QString m_programFolder;
 };
+
+// A row is its texts alone: a list of them grows by moving its memory, not by copying each row.
+Q_DECLARE_TYPEINFO(CatalogueStore::Row, Q_RELOCATABLE_TYPE);

@@ -6,9 +6,12 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QtEndian>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <sqlite3.h>
+#include <thread>
 
 namespace db {
 
@@ -93,8 +96,6 @@ std::unique_ptr<Database> Database::openUntrusted(const QString& path, int maxVa
 
 Database::~Database()
 {
-    if (m_checkpoint.joinable())
-        m_checkpoint.join();
     m_cached.clear(); // statements go before their connection
     if (m_handle)
         sqlite3_close_v2(m_handle);
@@ -155,18 +156,67 @@ Statement& Database::cached(const QString& sql)
     return *it->second;
 }
 
+namespace {
+
+// The checkpoint after a large run: a thread of the process, which no connection waits for when it closes. Its
+// connection keeps the log open meanwhile, so that no other connection's closing folds the log in itself.
+struct BackgroundCheckpoint
+{
+    std::mutex lock; // held while the thread is started or joined
+    std::thread thread;
+    std::atomic<bool> running{false};
+
+    void join()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (thread.joinable())
+            thread.join();
+    }
+    // The process ends only once the log has been copied as far as it could be.
+    ~BackgroundCheckpoint() { join(); }
+};
+
+BackgroundCheckpoint& backgroundCheckpoint()
+{
+    static BackgroundCheckpoint checkpoint;
+    return checkpoint;
+}
+
+} // namespace
+
 void Database::checkpointInBackground()
 {
-    if (m_checkpoint.joinable())
-        m_checkpoint.join();
-    m_checkpoint = std::thread([path = m_path.toUtf8()] {
-        sqlite3* handle = nullptr;
-        // The connection reads the schema first: only then does it know that the database keeps a log.
-        if (sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-            sqlite3_exec(handle, "PRAGMA schema_version; PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+    BackgroundCheckpoint& c = backgroundCheckpoint();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    if (c.thread.joinable())
+        c.thread.join();
+    // The checkpoint's connection is opened here, before this call returns: from then on it keeps the log open, so
+    // that the closing of this connection (the last one of the process, maybe) does not copy the log itself.
+    sqlite3* handle = nullptr;
+    const QByteArray path = m_path.toUtf8();
+    // The connection reads the schema first: only then does it know that the database keeps a log.
+    if (sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(handle, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
         // A checkpoint that could not run leaves the log as it is, for the next one: nothing is lost.
         sqlite3_close_v2(handle);
+        return;
+    }
+    c.running = true;
+    c.thread = std::thread([handle, &c] {
+        sqlite3_exec(handle, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(handle);
+        c.running = false;
     });
+}
+
+bool backgroundCheckpointRunning()
+{
+    return backgroundCheckpoint().running;
+}
+
+void waitForBackgroundCheckpoint()
+{
+    backgroundCheckpoint().join();
 }
 
 qint64 Database::lastInsertId() const
@@ -542,6 +592,12 @@ qint64 Statement::integer(int i) const
 double Statement::real(int i) const
 {
     return sqlite3_column_double(m_stmt, i);
+}
+
+QByteArrayView Statement::utf8(int i) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(m_stmt, i) : 0);
 }
 
 qsizetype Statement::byteSize(int i) const

@@ -7,7 +7,6 @@
 #include <QVariantList>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 #include <unordered_map>
 
 struct sqlite3;
@@ -86,6 +85,9 @@ public:
     double real(int i) const;
     // The size in bytes of a text (UTF-8) or blob value; -1 for Null and numbers, which it leaves as they are.
     qsizetype byteSize(int i) const;
+    // Column as the engine's UTF-8 text, valid until the next step or reset; a Null value reads as empty, a number
+    // as the engine writes it.
+    QByteArrayView utf8(int i) const;
 
 private:
     int bindText(int position, QStringView text);
@@ -147,8 +149,9 @@ public:
 
     // Copies what the write-ahead log holds into the database file (a passive checkpoint) on a thread and a
     // connection of its own, so that a long run that switched the automatic checkpoints off for its connection
-    // need not wait for it. What was committed is safe in the log either way. A second call waits for the first;
-    // the destructor waits for the last.
+    // need not wait for it. What was committed is safe in the log either way. The checkpoint is the process's,
+    // not this connection's: closing the connection does not wait for it (see waitForBackgroundCheckpoint). A
+    // second call, from any connection, waits for the first.
     void checkpointInBackground();
 
     // Nested transactions are savepoints; see Transaction.
@@ -167,8 +170,13 @@ private:
     sqlite3* m_handle = nullptr;
     int m_depth = 0;
     std::unordered_map<QString, std::unique_ptr<Statement>> m_cached;
-    std::thread m_checkpoint;
 };
+
+// Whether the checkpoint that checkpointInBackground() started is still copying the log into the database file.
+bool backgroundCheckpointRunning();
+// Waits until it has ended (at once when none runs). The program waits for it before it ends, showing what it
+// waits for; the end of the process waits for it in any case.
+void waitForBackgroundCheckpoint();
 
 // Rolls back unless commit() was called. Every operation that writes more than one row uses one.
 class Transaction

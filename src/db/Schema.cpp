@@ -55,6 +55,13 @@ void ensureSideFileJournal(Database& db)
                                     ")"));
 }
 
+void ensureTrimmedYearIndex(Database& db)
+{
+    if (!db.fieldNames(ProjectTable).contains(QStringLiteral("年度")))
+        return; // no such table or field: nothing to index
+    db.executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS \"申报书_去空格年度\" ON \"申报书\" (trim(\"年度\"))"));
+}
+
 QStringList tableNames(Database& db)
 {
     QStringList names;

@@ -24,6 +24,10 @@ inline const QString SideFileJournalTable = QStringLiteral("附属文件待办")
 // Creates the journal table in a database of an older installation that lacks it.
 void ensureSideFileJournal(Database& db);
 
+// Creates the index over the trimmed 年度 of 申报书 (the catalogue's year test) in a database of an older
+// installation that lacks it.
+void ensureTrimmedYearIndex(Database& db);
+
 // Creates a database file at path with every table and the reference rows. Fails (DbError) when the file
 // exists already.
 void createDatabase(const QString& path);

@@ -154,9 +154,11 @@ void runStartupUpgrade(const QString& databasePath)
     if (!upgradeIsDone(databasePath))
         for (const UpgradeStep& s : startupUpgradeSteps())
             EnsureField(databasePath, s.table, s.field, s.type, s.size);
-    // The side-file journal, which databases of older installations lack.
+    // The side-file journal and the index of the catalogue's year test, which databases of older installations
+    // lack.
     Database db(databasePath);
     Schema::ensureSideFileJournal(db);
+    Schema::ensureTrimmedYearIndex(db);
 }
 
 } // namespace db

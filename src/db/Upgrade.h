@@ -37,7 +37,8 @@ const QList<UpgradeStep>& startupUpgradeSteps();
 // runs in one transaction: on failure nothing of it stays and DbError reaches the caller.
 void EnsureField(const QString& databasePath, const QString& table, const QString& field, FieldType type, qint16 size);
 
-// Runs every step of startupUpgradeSteps() in order, then adds the side-file journal table when missing.
+// Runs every step of startupUpgradeSteps() in order, then adds the side-file journal table and the index over the
+// trimmed 年度 of 申报书 when missing.
 void runStartupUpgrade(const QString& databasePath);
 
 } // namespace db

@@ -196,10 +196,16 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
     // again for each of its many small reads.
     m_file.execute(QStringLiteral("BEGIN"));
     m_readingFile = true;
-    // A savepoint (a group written again after a failure) journals the pages it changes; in memory that costs a
-    // copy, not a file.
+    // The group copy's savepoint and statements journal the pages they change, megabytes for a group of thousands
+    // of projects: in files, the engine keeps the first 64 KB of each journal in memory and the rest in a temporary
+    // file, so that the run's memory does not grow with the group.
     m_tempStore = system.scalar(QStringLiteral("PRAGMA temp_store")).toInt();
-    system.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    system.execute(QStringLiteral("PRAGMA temp_store = FILE"));
+    // Each commit is safe in the write-ahead log; copying the log into the database file, which the engine would
+    // do after every large commit before returning, is left to a thread of its own once the run is over, so that
+    // the run writes each page once.
+    m_autoCheckpoint = system.scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toInt();
+    system.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
     db::Statement numbers(system, QStringLiteral("SELECT rowid, \"项目编号\" FROM \"申报书\" ORDER BY rowid"));
     while (numbers.next())
         if (!numbers.isNull(1) && !m_existing.contains(numbers.text(1)))
@@ -339,8 +345,11 @@ ProjectWriter::~ProjectWriter()
         releaseFile(true);
     try {
         m_system.execute(QStringLiteral("PRAGMA temp_store = %1").arg(m_tempStore));
+        m_system.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_autoCheckpoint));
     } catch (const db::DbError&) {
+        // Only the temporary journals and the checkpoints: the data is not concerned.
     }
+    m_system.checkpointInBackground();
     if (m_readingFile) {
         try {
             m_file.execute(QStringLiteral("COMMIT"));
@@ -622,9 +631,11 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
         const QString head = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM ")
                                  .arg(table, joinedNames(t->systemFields), selected.join(QStringLiteral(", ")));
         if (t->isProjectTable) {
+            // The list of numbers leads, in its own order: the rows go in as they are read, none of them held
+            // back to be sorted (a group can hold thousands of projects with their long texts).
             const int rows = m_system.execute(
-                head + QStringLiteral("(SELECT CAST(\"项目编号\" AS TEXT) AS k, min(rowid) AS r FROM %1.%2 GROUP BY 1) "
-                                      "AS firsts CROSS JOIN %3 AS g ON g.src = firsts.k CROSS JOIN %1.%2 AS f "
+                head + QStringLiteral("%3 AS g CROSS JOIN (SELECT CAST(\"项目编号\" AS TEXT) AS k, min(rowid) AS r "
+                                      "FROM %1.%2 GROUP BY 1) AS firsts ON firsts.k = g.src CROSS JOIN %1.%2 AS f "
                                       "ON f.rowid = firsts.r ORDER BY g.seq")
                            .arg(schema, table, list),
                 sizes);

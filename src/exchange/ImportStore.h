@@ -146,6 +146,7 @@ private:
     std::unique_ptr<db::GroupedCommit> m_group;
     bool m_readingFile = false; // a read transaction is open on the file
     int m_tempStore = 0;        // the system connection's temp_store, given back at the end
+    int m_autoCheckpoint = 0;   // and its wal_autocheckpoint
     // New projects that are copied together, one INSERT ... SELECT per table, over the file attached read-only
     // to the system connection: indexes into m_pending, written when the group is settled or before any other
     // write.

@@ -6,10 +6,12 @@
 #include "app/frmHelpViewer.h"
 #include "core/MyGlobal.h"
 #include "core/UnitSettings.h"
+#include "db/Database.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void missingHelpFile();
     void helpPagesOpenAndTheirLinksResolve();
     void exitMenuClosesTheFrame();
+    void closingWaitsForTheLogCopyAndSaysSo();
     void screenshot();
     // Last: ending the event loop leaves the thread's loops ended for the rest of this program.
     void exitButtonEndsTheProgramAtOnce();
@@ -542,6 +545,49 @@ void TestMainWindow::exitMenuClosesTheFrame()
     m_frame->show();
     action(QStringLiteral("mnuVelkExit"))->trigger();
     QVERIFY(!m_frame->isVisible());
+}
+
+// After a large import the log is still being copied into the database file: the frame closes once that is done,
+// saying meanwhile what it waits for, and gives its status panel back.
+void TestMainWindow::closingWaitsForTheLogCopyAndSaysSo()
+{
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    {
+        db::Database writer(MyGlobal::DatabasePath);
+        writer.executeScript(QStringLiteral("PRAGMA wal_autocheckpoint=0; CREATE TABLE t (v BLOB)"));
+        writer.begin();
+        const QByteArray value(40000, 'x');
+        for (int i = 0; i < 1500; ++i)
+            writer.execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"), {value});
+        writer.commit();
+        writer.checkpointInBackground();
+    }
+    QLabel* panel = m_frame->statusPanel(1);
+    const QString unit = panel->text();
+    QStringList shown;
+    struct Watch : QObject
+    {
+        QLabel* label;
+        QStringList* texts;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == label && event->type() == QEvent::Paint)
+                texts->append(label->text());
+            return false;
+        }
+    } watch;
+    watch.label = panel;
+    watch.texts = &shown;
+    panel->installEventFilter(&watch);
+    QVERIFY(db::backgroundCheckpointRunning());
+    action(QStringLiteral("mnuVelkExit"))->trigger();
+    panel->removeEventFilter(&watch);
+    QVERIFY(!m_frame->isVisible());
+    QVERIFY(!db::backgroundCheckpointRunning());
+    QVERIFY2(shown.contains(QStringLiteral("正在把导入的数据写入数据库文件，请稍候……")), qPrintable(shown.join('|')));
+    QCOMPARE(panel->text(), unit);
+    QVERIFY(QFileInfo(MyGlobal::DatabasePath).size() > 1500 * 40000);
 }
 
 void TestMainWindow::screenshot()

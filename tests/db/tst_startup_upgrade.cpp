@@ -90,6 +90,19 @@ void TestStartupUpgrade::upgradesAnOldDatabase()
     QVERIFY(db.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND name='项目编号索引'")));
     QVERIFY(db.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND name='完成人索引'")));
     QCOMPARE(db.scalar(QStringLiteral("SELECT \"单位\" FROM \"评委库\"")), QVariant());
+
+    // The catalogue's year test (the trimmed 年度) now finds its rows through an index, not a scan of the table.
+    QString plan;
+    db::Statement explain(db,
+                          QStringLiteral("EXPLAIN QUERY PLAN SELECT \"项目编号\" FROM \"申报书\" "
+                                         "WHERE trim(\"年度\") = ?"),
+                          {QStringLiteral("2001")});
+    while (explain.next())
+        plan += explain.text(3) + QLatin1Char('\n');
+    QVERIFY2(plan.contains(QStringLiteral("USING INDEX 申报书_去空格年度")), qPrintable(plan));
+    QCOMPARE(db.texts(QStringLiteral("SELECT \"项目编号\" FROM \"申报书\" WHERE trim(\"年度\") = ? ORDER BY 1"),
+                      {QStringLiteral("2001")}),
+             (QStringList{QStringLiteral("200110101"), QStringLiteral("200110103"), QStringLiteral("200110104")}));
 }
 
 void TestStartupUpgrade::freshDatabaseNeedsNothing()
