@@ -22,7 +22,7 @@ public:
     {
         QString name;
         QString verdict;
-        QVariant score; // null, or the stored single-precision number
+        QVariant score; // null, or the stored number
     };
 
     struct Review
@@ -44,8 +44,8 @@ public:
     std::optional<qint64> findProject(const QString& projectNo);
     // Null texts read as "".
     Review read(qint64 rowId);
-    // Writes every field of the review into the row in one statement. Scores are stored as single-precision
-    // numbers; one beyond that range is refused.
+    // Writes every field of the review into the row in one statement. A score is stored as the decimal typed,
+    // within the seven significant digits it is shown with; one beyond the single-precision range is refused.
     void write(qint64 rowId, const Review& review);
 
 private:

@@ -3,8 +3,12 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 
+#include "core/TypedDecimal.h"
+
 #include <QHash>
 #include <QVector>
+
+#include <vector>
 
 namespace db {
 
@@ -149,16 +153,63 @@ static bool upgradeIsDone(const QString& databasePath)
     return true;
 }
 
+void mendStoredDecimals(Database& db)
+{
+    if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() >= DecimalsStoredVersion)
+        return;
+    const QString table = Schema::ProjectTable;
+    QStringList fields;
+    Statement types(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
+    while (types.next())
+        if (types.text(1).compare(declaredTypeOf(FieldType::Single, 0), Qt::CaseInsensitive) == 0)
+            fields.append(types.text(0));
+
+    Transaction tx(db);
+    if (!fields.isEmpty()) {
+        QStringList columns, anyReal;
+        for (const QString& f : fields) {
+            columns.append(quoteName(f));
+            anyReal.append(QStringLiteral("typeof(%1) = 'real'").arg(quoteName(f)));
+        }
+        Statement rows(
+            db, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3")
+                    .arg(columns.join(QLatin1Char(',')), quoteName(table), anyReal.join(QStringLiteral(" OR "))));
+        std::vector<Statement> put;
+        put.reserve(fields.size());
+        for (const QString& f : fields)
+            put.emplace_back(
+                db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quoteName(table), quoteName(f)));
+        while (rows.next()) {
+            for (int i = 0; i < fields.size(); ++i) {
+                // Whole numbers (integer storage) and texts the engine could not take as numbers stay as they are.
+                if (rows.value(1 + i).typeId() != QMetaType::Double)
+                    continue;
+                const double stored = rows.real(1 + i);
+                const double mended = storedSingle(fields[i], stored);
+                if (mended == stored)
+                    continue;
+                put[i].reset();
+                put[i].bind(1, mended);
+                put[i].bind(2, rows.integer(0));
+                put[i].exec();
+            }
+        }
+    }
+    db.execute(QStringLiteral("PRAGMA user_version = %1").arg(DecimalsStoredVersion));
+    tx.commit();
+}
+
 void runStartupUpgrade(const QString& databasePath)
 {
     if (!upgradeIsDone(databasePath))
         for (const UpgradeStep& s : startupUpgradeSteps())
             EnsureField(databasePath, s.table, s.field, s.type, s.size);
-    // The side-file journal and the index of the catalogue's year test, which databases of older installations
-    // lack.
     Database db(databasePath);
+    // The side-file journal and the index of the catalogue's year test, which databases of older installations
+    // lack; then the amounts and scores an older version stored through single precision.
     Schema::ensureSideFileJournal(db);
     Schema::ensureTrimmedYearIndex(db);
+    mendStoredDecimals(db);
 }
 
 } // namespace db

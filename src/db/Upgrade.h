@@ -5,6 +5,8 @@
 
 namespace db {
 
+class Database;
+
 // Field types by the codes that the upgrade steps use.
 enum class FieldType : qint16 {
     Boolean = 1,
@@ -37,8 +39,18 @@ const QList<UpgradeStep>& startupUpgradeSteps();
 // runs in one transaction: on failure nothing of it stays and DbError reaches the caller.
 void EnsureField(const QString& databasePath, const QString& table, const QString& field, FieldType type, qint16 size);
 
-// Runs every step of startupUpgradeSteps() in order, then adds the side-file journal table and the index over the
-// trimmed 年度 of 申报书 when missing.
+// The database version (PRAGMA user_version) from which the single-precision fields of 申报书 hold the decimals
+// the user typed (core/TypedDecimal.h). Older versions stored them through single precision.
+constexpr int DecimalsStoredVersion = 1;
+
+// Puts every value of a single-precision field of 申报书 (declared FLOAT) that is stored as a real number back to
+// the decimal its field shows (storedSingle: 62.2999992370605 becomes 62.3), so that an equality query finds
+// what the windows show; then records DecimalsStoredVersion. Does nothing on a database at that version or later.
+// Runs in one transaction: on failure nothing of it stays and DbError reaches the caller.
+void mendStoredDecimals(Database& db);
+
+// Runs every step of startupUpgradeSteps() in order, adds the side-file journal table and the index over the
+// trimmed 年度 of 申报书 when missing, and mends the stored decimals (mendStoredDecimals).
 void runStartupUpgrade(const QString& databasePath);
 
 } // namespace db

@@ -2,6 +2,7 @@
 #include "units/RankedPicker.h"
 
 #include "core/TextRules.h"
+#include "core/TypedDecimal.h"
 #include "contributors/SheetInputs.h"
 #include "editor/EditorStore.h"
 #include "editor/PickLists.h"
@@ -336,10 +337,10 @@ void BasicDataPage::load(const EditorStore& store)
         if (v.isNull())
             txtInvestFee[i]->clear();
         else if (ok)
-            txtInvestFee[i]->setText(formatAmount(float(n)));
+            txtInvestFee[i]->setText(formatAmount(n));
     }
-    const float total = amount(0) + amount(1) + amount(2);
-    txtInvestFee[3]->setText(total > 0 ? formatAmount(total) : singleText(total));
+    const double total = amount(0) + amount(1) + amount(2);
+    txtInvestFee[3]->setText(total > 0 ? formatAmount(total) : singleText(float(total)));
 
     const int year = QDate::currentDate().year();
     txtStartDate->setDate(storedDate(f("起始时间")).value_or(QDate(year - 3, 6, 1)));
@@ -348,7 +349,6 @@ void BasicDataPage::load(const EditorStore& store)
 
 QVariantMap BasicDataPage::basicData() const
 {
-    const auto number = [](const QString& text) { return double(float(textNumber(text))); };
     QVariantMap m;
     m.insert(QStringLiteral("主要完成人"), txtAuthors->text());
     m.insert(QStringLiteral("主要完成单位"), txtUnitComplete->text());
@@ -357,14 +357,15 @@ QVariantMap BasicDataPage::basicData() const
     m.insert(QStringLiteral("密级"), cboSecretLevel->currentText());
     m.insert(QStringLiteral("保密期限"), txtSecretPeriod->text());
     m.insert(QStringLiteral("推荐等级"), cbo推荐等级->currentText());
-    m.insert(QStringLiteral("基层申报等级"), number(cboJCsbdj->currentText()));
+    m.insert(QStringLiteral("基层申报等级"),
+             storedSingle(QStringLiteral("基层申报等级"), textNumber(cboJCsbdj->currentText())));
     m.insert(QStringLiteral("基层奖励等级"), qint64(std::lround(textNumber(cboJcdj->currentText()))));
     m.insert(QStringLiteral("审定等级"), cbo审定等级->currentText());
     m.insert(QStringLiteral("主题词"), txtKeyword->text());
     for (int i = 0; i < 3; ++i) {
         m.insert(QStringLiteral("任务来源%1").arg(i + 1), cboTaskSrc[i]->currentText());
         m.insert(QStringLiteral("投资单位%1").arg(i + 1), cboInvestUnit[i]->currentText());
-        m.insert(QStringLiteral("投资额%1").arg(i + 1), number(txtInvestFee[i]->text()));
+        m.insert(QStringLiteral("投资额%1").arg(i + 1), amount(i));
     }
     m.insert(QStringLiteral("计划名称"), txtPlanName->toPlainText());
     m.insert(QStringLiteral("起始时间"), txtStartDate->date());
@@ -391,9 +392,9 @@ void BasicDataPage::jcdjClicked()
         cbo推荐等级->setCurrentIndex(0);
 }
 
-float BasicDataPage::amount(int i) const
+double BasicDataPage::amount(int i) const
 {
-    return float(textNumber(txtInvestFee[i]->text()));
+    return decimalWithin(textNumber(txtInvestFee[i]->text()), AmountDecimals);
 }
 
 bool BasicDataPage::eventFilter(QObject* watched, QEvent* event)
@@ -439,8 +440,7 @@ void BasicDataPage::left(QWidget* input)
 void BasicDataPage::leaveAmount(int i)
 {
     txtInvestFee[i]->setText(formatAmount(amount(i)));
-    // Summed in single precision, as the amounts are stored.
-    float total = 0;
+    double total = 0;
     for (int k = 0; k < 3; ++k)
         total += amount(k);
     txtInvestFee[3]->setText(formatAmount(total));

@@ -84,7 +84,8 @@ private:
     void leaveAmount(int i);
     void warnMissingInvestingBody(int i);
     void jcdjClicked();
-    float amount(int i) const;
+    // Amount box i (3: the total) as stored: the number its text begins with, within the two decimals shown.
+    double amount(int i) const;
 
     Dialogs& m_dialogs;
     QHash<QObject*, QString> m_hints;

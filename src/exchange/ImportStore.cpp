@@ -3,9 +3,11 @@
 #include "core/SideFileJournal.h"
 #include "core/SideFiles.h"
 #include "core/TextRules.h"
+#include "core/TypedDecimal.h"
 #include "db/Database.h"
 #include "db/GroupedCommit.h"
 #include "db/Schema.h"
+#include "db/Upgrade.h"
 #include "exchange/ExchangeFile.h"
 #include "platform/files/AtomicFile.h"
 
@@ -125,6 +127,7 @@ struct ProjectWriter::Table
     QString keyField;          // the file's first field whose name contains 项目编号
     QStringList systemFields;  // the system fields that are written, in the system's order
     QList<int> sizes;          // the declared size of each (GBK bytes; 0 for any length)
+    QList<bool> singles;       // whether each is a single-precision field, stored within its decimals
     QStringList matchedFields; // the file field each of them reads
     QStringList fileFields;    // the fields of the file's table, in its order
     int numberPosition = -1;   // position of 项目编号 in systemFields
@@ -186,6 +189,20 @@ void fitToField(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     sqlite3_result_value(ctx, value);
 }
+
+// The SQL function through which a group copy puts each value of a single-precision field:
+// decimal(value, field name) is a real value as storedSingle keeps it, any other value as it is.
+const QByteArray DecimalFunction("velk_stored_decimal");
+
+void storedDecimal(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_FLOAT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const QString field = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
+    sqlite3_result_double(ctx, storedSingle(field, sqlite3_value_double(argv[0])));
+}
 } // namespace
 
 ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QString& programFolder)
@@ -234,6 +251,8 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
                         t->numberPosition = int(t->systemFields.size());
                     t->systemFields.append(s);
                     t->sizes.append(system.declaredSize(name, s));
+                    t->singles.append(system.declaredType(name, s).compare(db::declaredTypeOf(db::FieldType::Single, 0),
+                                                                           Qt::CaseInsensitive) == 0);
                     t->matchedFields.append(f);
                     break;
                 }
@@ -269,6 +288,8 @@ bool ProjectWriter::attachFile(const QString& path)
     sqlite3_limit(h, SQLITE_LIMIT_LENGTH,
                   std::min(m_maxLength, sqlite3_limit(m_file.handle(), SQLITE_LIMIT_LENGTH, -1)));
     sqlite3_create_function(h, FitFunction.constData(), 3, SQLITE_UTF8, &m_copiedCut, fitToField, nullptr, nullptr);
+    sqlite3_create_function(h, DecimalFunction.constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            storedDecimal, nullptr, nullptr);
     bool attached = false;
     try {
         const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
@@ -305,6 +326,8 @@ void ProjectWriter::releaseFile(bool attached)
     }
     sqlite3* h = m_system.handle();
     sqlite3_create_function(h, FitFunction.constData(), 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    sqlite3_create_function(h, DecimalFunction.constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                            nullptr, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, m_trustedSchema, nullptr);
     sqlite3_limit(h, SQLITE_LIMIT_LENGTH, m_maxLength);
@@ -614,7 +637,7 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
     m_copiedCut.clear();
     for (auto& t : m_tables) {
         QStringList selected;
-        QVariantList sizes;
+        QVariantList params;
         for (int i = 0; i < t->systemFields.size(); ++i) {
             const QString& f = t->systemFields[i];
             if (f == NumberField) {
@@ -622,7 +645,11 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             } else if (t->sizes[i] > 0) {
                 selected.append(
                     QStringLiteral("%1(f.%2, ?, g.tgt)").arg(QString::fromLatin1(FitFunction), db::quoteName(f)));
-                sizes.append(t->sizes[i]);
+                params.append(t->sizes[i]);
+            } else if (t->singles[i]) {
+                selected.append(
+                    QStringLiteral("%1(f.%2, ?)").arg(QString::fromLatin1(DecimalFunction), db::quoteName(f)));
+                params.append(f);
             } else {
                 selected.append(QStringLiteral("f.") + db::quoteName(f));
             }
@@ -638,7 +665,7 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                                       "FROM %1.%2 GROUP BY 1) AS firsts ON firsts.k = g.src CROSS JOIN %1.%2 AS f "
                                       "ON f.rowid = firsts.r ORDER BY g.seq")
                            .arg(schema, table, list),
-                sizes);
+                params);
             if (rows != int(copies.size()))
                 throw db::DbError(0, NotFound.arg(QString()));
         } else {
@@ -655,7 +682,7 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                     inOrder = order.integer(0) >= last;
             }
             m_system.execute(head + joined + (inOrder ? QStringLiteral("f.rowid") : QStringLiteral("g.seq, f.rowid")),
-                             sizes);
+                             params);
         }
     }
     QHash<QString, qint64> rowids;
@@ -817,7 +844,7 @@ db::Statement& ProjectWriter::insertStatement(Table& t, int rows)
 }
 
 // Binds the file's row in hand to the system fields of `out`, the project number as `targetNo`, each text cut
-// to the declared size of its field.
+// to the declared size of its field, each real number of a single-precision field within its decimals.
 void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetNo, int offset)
 {
     for (int i = 0; i < t.systemFields.size(); ++i) {
@@ -832,6 +859,12 @@ void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetN
             if (!fitsGbk(text, size)) {
                 out.bind(offset + i + 1, gbkLeft(text, size));
                 m_cut = true;
+                continue;
+            }
+        }
+        if (t.singles[i]) {
+            if (const QVariant v = t.read->value(i); v.typeId() == QMetaType::Double) {
+                out.bind(offset + i + 1, storedSingle(t.systemFields[i], v.toDouble()));
                 continue;
             }
         }

@@ -64,7 +64,9 @@ struct Outcome
 // the first field of the file's table whose name contains the system field's name; Null values are passed over
 // (an overwritten row keeps its old value), a child table's ID is never written, and 项目编号 is the number the
 // project is stored under. A text longer than the declared size of its field is cut to fit, as the editor
-// and the Word import keep their values (gbkLeft), and the project's outcome says so.
+// and the Word import keep their values (gbkLeft), and the project's outcome says so. A real number of a
+// single-precision field is stored within the decimals its field shows (storedSingle), so that a value another
+// installation stored through single precision comes in as the decimal it was shown as.
 //
 // Each project is stored whole or not at all. The projects are committed together (db::GroupedCommit):
 // settle() commits them about once a second, before the caller shows anything, and at the end; only then are

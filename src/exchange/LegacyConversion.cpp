@@ -2,6 +2,7 @@
 
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
+#include "core/TypedDecimal.h"
 #include "db/Database.h"
 #include "db/GroupedCommit.h"
 #include "exchange/LegacyImportStore.h"
@@ -560,7 +561,8 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
             if (m_convertYuan)
                 amount /= 10000;
         }
-        set(f[PAmount1 + slot], amount);
+        // Within the two decimals the editor shows, so that a query for the amount shown finds it.
+        set(f[PAmount1 + slot], decimalWithin(amount, AmountDecimals));
     }
 
     return row;

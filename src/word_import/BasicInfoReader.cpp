@@ -4,6 +4,7 @@
 
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
+#include "core/TypedDecimal.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -243,7 +244,9 @@ private:
 
     void investmentBlock()
     {
-        const auto amount = [&](const QString& field, const QString& text) { row.set(field, float(textNumber(text))); };
+        const auto amount = [&](const QString& field, const QString& text) {
+            row.set(field, storedSingle(field, textNumber(text)));
+        };
         ctx.step([&] {
             auto s = ctx.selection();
             s.moveRight(Unit::Cell, 1);

@@ -1,8 +1,8 @@
 #include "TestProgramFolder.h"
 
-#include "core/MyGlobal.h"
 #include "catalogue/ReviewScoreStore.h"
 #include "catalogue/frmPScore.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 
 #include <QComboBox>
@@ -169,7 +169,12 @@ void TestReviewScores::saveWritesNumberForms_data()
     QTest::newRow("whole") << QStringLiteral("85") << 85.0 << QStringLiteral("85");
     QTest::newRow("unit after the number") << QStringLiteral("85分") << 85.0 << QStringLiteral("85");
     QTest::newRow("decimal") << QStringLiteral("12.5") << 12.5 << QStringLiteral("12.5");
-    QTest::newRow("single precision") << QStringLiteral("0.1") << double(0.1f) << QStringLiteral("0.1");
+    // The decimal typed, never its single-precision neighbour (0.100000001490116), within the seven significant
+    // digits the box shows.
+    QTest::newRow("one decimal") << QStringLiteral("0.1") << 0.1 << QStringLiteral("0.1");
+    QTest::newRow("one decimal, 85.3") << QStringLiteral("85.3") << 85.3 << QStringLiteral("85.3");
+    QTest::newRow("two decimals") << QStringLiteral("92.45") << 92.45 << QStringLiteral("92.45");
+    QTest::newRow("more digits than shown") << QStringLiteral("85.123456789") << 85.12346 << QStringLiteral("85.12346");
     QTest::newRow("blanks inside") << QStringLiteral(" 9 0") << 90.0 << QStringLiteral("90");
     QTest::newRow("empty") << QString() << 0.0 << QStringLiteral("0");
     QTest::newRow("not a number") << QStringLiteral("优") << 0.0 << QStringLiteral("0");
@@ -191,6 +196,7 @@ void TestReviewScores::saveWritesNumberForms()
         QVERIFY(!p.w.isVisible());
     }
     QCOMPARE(field(QStringLiteral("主审评分3")).toDouble(), stored);
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"主审评分3\" = ?"), {stored}).toInt(), 1);
     Window again(m_folder->dialogs);
     QCOMPARE(again.score[2]->text(), shown);
 }

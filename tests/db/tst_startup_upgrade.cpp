@@ -19,6 +19,7 @@ private Q_SLOTS:
     void nonTextStepLooksAtExistenceOnly();
     void wideFieldShrinksWithValuesKept();
     void failedStepLeavesTableWhole();
+    void mendsNumbersRoundedThroughSinglePrecision();
 };
 
 namespace {
@@ -195,6 +196,49 @@ void TestStartupUpgrade::failedStepLeavesTableWhole()
     db::Database db(folder.databasePath());
     QCOMPARE(db.declaredSize(QStringLiteral("申报书"), QStringLiteral("主要完成人")), 100);
     QCOMPARE(db.scalar(QStringLiteral("SELECT \"主要完成人\" FROM \"申报书\"")).toString(), QStringLiteral("张三"));
+}
+
+// A database of an older version held its amounts and scores through single precision: the start puts them back
+// to the decimals the windows show, once, so that an equality query finds what the user sees.
+void TestStartupUpgrade::mendsNumbersRoundedThroughSinglePrecision()
+{
+    TestProgramFolder folder;
+    const QString path = folder.databasePath();
+    {
+        db::Database db(path);
+        const QString insert =
+            QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"投资额1\", \"投资额2\", \"投资额3\", "
+                           "\"主审评分1\", \"主审评分2\", "
+                           "\"主审评分3\", \"副审评分\", \"基层申报等级\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        db.execute(insert, {QStringLiteral("200510101"), double(253.5f), double(62.3f), double(0.07f), double(85.3f),
+                            QStringLiteral("优"), QVariant(), 90, 2.0});
+        // An amount in 元 turned into 万元 by the old dBASE import: shown, and now kept, to the cent of 万元.
+        db.execute(insert, {QStringLiteral("200510102"), 1.2345, 1234567.875, QVariant(), double(92.45f), QVariant(),
+                            QVariant(), QVariant(), QVariant()});
+    }
+
+    db::runStartupUpgrade(path);
+
+    db::Database db(path);
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), db::DecimalsStoredVersion);
+    const auto found = [&](const QString& condition) {
+        return db.texts(QStringLiteral("SELECT \"项目编号\" FROM \"申报书\" WHERE ") + condition +
+                        QStringLiteral(" ORDER BY 1"));
+    };
+    QCOMPARE(found(QStringLiteral("\"投资额1\" = 253.5 AND \"投资额2\" = 62.3 AND \"投资额3\" = 0.07 AND "
+                                  "\"主审评分1\" = 85.3 AND \"副审评分\" = 90 AND \"基层申报等级\" = 2")),
+             QStringList{QStringLiteral("200510101")});
+    QCOMPARE(found(QStringLiteral("\"投资额1\" = 1.23 AND \"投资额2\" = 1234567.88 AND \"主审评分1\" = 92.45")),
+             QStringList{QStringLiteral("200510102")});
+    // A text the engine could not take as a number, and Null, stay as they were.
+    QCOMPARE(found(QStringLiteral("\"主审评分2\" = '优' AND \"主审评分3\" IS NULL")),
+             QStringList{QStringLiteral("200510101")});
+
+    // Once mended, a start leaves the values alone: the next start reads nothing of the table for it.
+    db.execute(QStringLiteral("UPDATE \"申报书\" SET \"投资额2\" = ? WHERE \"项目编号\" = '200510101'"),
+               {double(62.3f)});
+    db::runStartupUpgrade(path);
+    QCOMPARE(found(QStringLiteral("\"投资额2\" = 62.3")), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestStartupUpgrade)

@@ -245,6 +245,11 @@ void TestEditorInputs::amounts_data()
     QTest::newRow("text after the number")
         << QStringList{"", "", "12.5万"} << 2 << 0 << QStringList{"", "", "12.50", "12.50"} << true;
     QTest::newRow("total box") << QStringList{"1", "2", "3"} << 3 << 0 << QStringList{"1", "2", "3", "6.00"} << false;
+    // Shown (and so saved) as typed, also where single precision would change the cents.
+    QTest::newRow("beyond single precision") << QStringList{"1234567.89", "0.1", ""} << 0 << 2
+                                             << QStringList{"1234567.89", "0.1", "", "1234567.99"} << false;
+    QTest::newRow("third decimal rounded as stored")
+        << QStringList{"12.345", "", ""} << 0 << 2 << QStringList{"12.35", "", "", "12.35"} << false;
 }
 
 void TestEditorInputs::amounts()

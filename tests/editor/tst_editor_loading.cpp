@@ -204,8 +204,12 @@ void TestEditorLoading::amounts_data()
     QTest::newRow("zero") << QVariant(0) << QVariant() << QVariant() << QStringList{"0.00", "", "", "0"};
     QTest::newRow("negative total") << QVariant(-2.5) << QVariant(1) << QVariant()
                                     << QStringList{"-2.50", "1.00", "", "-1.5"};
-    QTest::newRow("single precision") << QVariant(0.1) << QVariant(0.2) << QVariant(1000000.25)
-                                      << QStringList{"0.10", "0.20", "1000000.25", "1000000.56"};
+    // The total of the amounts as shown, not of their single-precision neighbours (1000000.56).
+    QTest::newRow("total of the decimals") << QVariant(0.1) << QVariant(0.2) << QVariant(1000000.25)
+                                           << QStringList{"0.10", "0.20", "1000000.25", "1000000.55"};
+    QTest::newRow("stored through single precision by an older version")
+        << QVariant(double(62.3f)) << QVariant(double(0.07f)) << QVariant()
+        << QStringList{"62.30", "0.07", "", "62.37"};
 }
 
 void TestEditorLoading::amounts()

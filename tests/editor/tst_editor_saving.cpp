@@ -279,8 +279,13 @@ void TestEditorSaving::storedNumbers_data()
     QTest::newRow("with unit") << "12.5万" << 12.5;
     QTest::newRow("text") << "abc" << 0.0;
     QTest::newRow("empty") << "" << 0.0;
-    // Amounts are single precision.
-    QTest::newRow("single precision") << "0.1" << double(0.1f);
+    // Amounts are the decimals typed, within the two decimals shown: never rounded through single precision,
+    // which would store 0.1 as 0.100000001490116 and 62.3 as 62.2999992370605.
+    QTest::newRow("one decimal") << "0.1" << 0.1;
+    QTest::newRow("one decimal, 62.3") << "62.3" << 62.3;
+    QTest::newRow("two decimals") << "253.45" << 253.45;
+    QTest::newRow("third decimal rounded as shown") << "12.345" << 12.35;
+    QTest::newRow("beyond single precision") << "1234567.89" << 1234567.89;
 }
 
 void TestEditorSaving::storedNumbers()
@@ -293,6 +298,8 @@ void TestEditorSaving::storedNumbers()
     line(w.get(), "txtInvestFee_1")->setText(amount);
     save(w.get());
     QCOMPARE(editortest::stored(QStringLiteral("投资额2")).toDouble(), stored);
+    // Found by an equality query on a connection of its own.
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"投资额2\" = ?"), {stored}).toInt(), 1);
     QCOMPARE(editortest::stored(QStringLiteral("基层奖励等级")).toLongLong(), 0);
     QCOMPARE(editortest::stored(QStringLiteral("基层申报等级")).toDouble(), 0.0);
 }

@@ -130,6 +130,8 @@ private Q_SLOTS:
     void untrustedFileRunsNothing();
     void groupCopyStoresWhatProjectByProjectStores_data();
     void groupCopyStoresWhatProjectByProjectStores();
+    void roundedNumbersStoredAsShown_data();
+    void roundedNumbersStoredAsShown();
     void attachedFileLeavesInEveryPathOut();
     void copiedValuesHeldToTheFilesLimit();
     void twoFailuresInOneGroupEachReported();
@@ -925,6 +927,64 @@ void TestExchangeImport::groupCopyStoresWhatProjectByProjectStores()
     QCOMPARE(together, allRows(oneByOne));
     QVERIFY(together.size() > 20);
     QCOMPARE(readFile(file), fileBefore);
+}
+
+// An exchange file of an installation that stored amounts and scores through single precision (62.3 as
+// 62.2999992370605) gives the decimals its windows showed, so that an equality query finds them: in a group copy,
+// project by project, and over an existing project. Whole numbers, texts and Nulls pass as they are.
+void TestExchangeImport::roundedNumbersStoredAsShown_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("copied together") << QStringLiteral("group");
+    QTest::newRow("project by project") << QStringLiteral("single");
+    QTest::newRow("over an existing project") << QStringLiteral("overwrite");
+}
+
+void TestExchangeImport::roundedNumbersStoredAsShown()
+{
+    QFETCH(QString, path);
+    QTemporaryDir exchange;
+    const QString file = exportFrom(
+        exchange.path(), [&] { fullProjects({"2023001"}); }, false);
+    {
+        db::Database edit(file);
+        edit.execute(
+            QStringLiteral("UPDATE \"申报书\" SET \"投资额1\" = ?, \"投资额2\" = ?, \"投资额3\" = ?, "
+                           "\"主审评分1\" = ?, \"主审评分2\" = ?, \"主审评分3\" = ?, \"副审评分\" = ?"),
+            {double(253.5f), double(62.3f), double(12.345f), double(85.3f), 90, QStringLiteral("优"), QVariant()});
+    }
+    TestProgramFolder target;
+    if (path == QLatin1String("overwrite"))
+        insertFullProject(QStringLiteral("2023001"));
+    if (path == QLatin1String("single"))
+        ImportStore::ProjectWriter::beforeTableForTests = [](const QString&) {};
+    {
+        db::Database system(target.databasePath());
+        auto in = ExchangeFile::openForReading(file);
+        ImportStore::ProjectWriter writer(system, *in);
+        QCOMPARE(attachedSchemas(system).contains(QStringLiteral("import_file")), path != QLatin1String("single"));
+        QVERIFY(writer.write(QStringLiteral("2023001"), QStringLiteral("2023001"), path == QLatin1String("overwrite"),
+                             {}, nullptr));
+        const QList<ImportStore::Outcome> outcomes = writer.settle(true);
+        QCOMPARE(outcomes.size(), 1);
+        QVERIFY(outcomes.first().committed);
+    }
+    ImportStore::ProjectWriter::beforeTableForTests = nullptr;
+
+    db::Database db(target.databasePath());
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"投资额1\" = 253.5 AND \"投资额2\" = 62.3 "
+                                 "AND \"投资额3\" = 12.35 AND \"主审评分1\" = 85.3"))
+            .toInt(),
+        1);
+    db::Statement q(db, QStringLiteral("SELECT typeof(\"主审评分2\"), \"主审评分2\", \"主审评分3\", \"副审评分\" FROM "
+                                       "\"申报书\""));
+    QVERIFY(q.next());
+    QCOMPARE(q.text(0), QStringLiteral("real"));
+    QCOMPARE(q.real(1), 90.0);
+    QCOMPARE(q.text(2), QStringLiteral("优"));
+    // Null in the file: a new project's field stays Null, an overwritten one keeps its value.
+    QCOMPARE(q.isNull(3), path != QLatin1String("overwrite"));
 }
 
 // The exchange file is attached for the writer's life only, and the connection's settings are given back:

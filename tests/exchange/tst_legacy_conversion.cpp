@@ -312,15 +312,24 @@ void TestLegacyConversion::investmentAmounts()
 
 void TestLegacyConversion::amountIsTheDecimalAtItsStart_data()
 {
+    QTest::addColumn<QStringList>("texts"); // the amount column of the project's three 投资单位 rows
     QTest::addColumn<bool>("yuan");
     QTest::addColumn<QList<double>>("amounts");
-    // "1.5E3" is 1.5: an exponent is no part of the number; nor is a second decimal point.
-    QTest::newRow("as given") << false << QList<double>{1.5, -2.5, 1.2};
-    QTest::newRow("元 to 万元") << true << QList<double>{0.00015, -0.00025, 0.00012};
+    // "1500.5E3" is 1500.5: an exponent is no part of the number; nor is a second decimal point.
+    const QStringList odd{"1500.5E3", " -2500e2万", "1200.3.4"};
+    QTest::newRow("as given") << odd << false << QList<double>{1500.5, -2500, 1200.3};
+    QTest::newRow("元 to 万元") << odd << true << QList<double>{0.15, -0.25, 0.12};
+    // Stored as the decimals written, within the two decimals the editor shows: never 62.2999992370605, and a
+    // sum in 元 that is no whole number of 100 元 is rounded to the amount shown.
+    QTest::newRow("decimals as given") << QStringList{"62.3", "253.45", "12.345"} << false
+                                       << QList<double>{62.3, 253.45, 12.35};
+    QTest::newRow("元 to 万元 within two decimals")
+        << QStringList{"623000", "2534500", "12345"} << true << QList<double>{62.3, 253.45, 1.23};
 }
 
 void TestLegacyConversion::amountIsTheDecimalAtItsStart()
 {
+    QFETCH(QStringList, texts);
     QFETCH(bool, yuan);
     QFETCH(QList<double>, amounts);
     TestProgramFolder folder;
@@ -329,16 +338,22 @@ void TestLegacyConversion::amountIsTheDecimalAtItsStart()
     QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234")}},
                                   {"sbtdw",
                                    "sbtdw.dbf",
-                                   {QJsonArray{"981234", "01甲", "1.5E3"}, QJsonArray{"981234", "01乙", " -2.5e2万"},
-                                    QJsonArray{"981234", "01丙", "1.2.3"}}}}));
+                                   {QJsonArray{"981234", "01甲", texts[0]}, QJsonArray{"981234", "01乙", texts[1]},
+                                    QJsonArray{"981234", "01丙", texts[2]}}}}));
     frmOldDbf w(folder.dialogs);
     load(w, set.path());
     tick(w);
     import(w, folder.dialogs, yuan);
     QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("OK，数据记录转换顺利完成 ！"));
     const QVariantMap p = projectRow(QStringLiteral("981234"));
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(p.value(QStringLiteral("投资额%1").arg(i + 1)).toDouble(), amounts[i]);
+    for (int i = 0; i < 3; ++i) {
+        const QString field = QStringLiteral("投资额%1").arg(i + 1);
+        QCOMPARE(p.value(field).toDouble(), amounts[i]);
+        QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE %1 = ?").arg(db::quoteName(field)),
+                          {amounts[i]})
+                     .toInt(),
+                 1);
+    }
 }
 
 void TestLegacyConversion::periodSplit_data()

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void fullProject_data();
     void fullProject();
     void projectWithoutChildRows();
+    void amountsStoredAsWritten();
     void detailTableBecomesSideFile();
     void textsComeBackAsStored_data();
     void textsComeBackAsStored();
@@ -200,6 +201,41 @@ void TestImportRoundTrip::projectWithoutChildRows()
     // The placeholder table of the detailed content became the project's side file.
     QVERIFY(QFileInfo::exists(
         folder.filePath(QStringLiteral("work/") + Project + QStringLiteral("_详细科学技术内容.wrd"))));
+}
+
+// The amounts of a document are stored as the decimals written in it, so that an equality query on the amount
+// shown finds the project: never through single precision (62.3 as 62.2999992370605).
+void TestImportRoundTrip::amountsStoredAsWritten()
+{
+    TestProgramFolder folder;
+    exportkit::installTemplates(folder);
+    insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")},
+                            {QStringLiteral("中文名称"), QStringLiteral("投资额的项目")},
+                            {QStringLiteral("投资单位1"), QStringLiteral("A.国家投资")},
+                            {QStringLiteral("投资额1"), 253.5},
+                            {QStringLiteral("投资单位2"), QStringLiteral("B.部门投资")},
+                            {QStringLiteral("投资额2"), 62.3},
+                            {QStringLiteral("投资单位3"), QStringLiteral("C.自筹")},
+                            {QStringLiteral("投资额3"), 0.07}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("投资额.docx"));
+    QVERIFY(importkit::exportToFile(folder, Project, false, path));
+    execSql(QStringLiteral("DELETE FROM \"申报书\""));
+    folder.dialogs.clear();
+
+    importkit::runImport(folder, path);
+
+    QVERIFY2(folder.dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project),
+             qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
+    const QVariantMap p = importkit::row(QStringLiteral("申报书"), Project);
+    QCOMPARE(p.value(QStringLiteral("投资额1")).toDouble(), 253.5);
+    QCOMPARE(p.value(QStringLiteral("投资额2")).toDouble(), 62.3);
+    QCOMPARE(p.value(QStringLiteral("投资额3")).toDouble(), 0.07);
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"投资额1\" = ? AND \"投资额2\" = ? AND "
+                                     "\"投资额3\" = ?"),
+                      {253.5, 62.3, 0.07})
+                 .toInt(),
+             1);
 }
 
 void TestImportRoundTrip::detailTableBecomesSideFile()

@@ -1,0 +1,179 @@
+// Amounts typed in the editor and scores typed in the review window are stored as the decimals the user typed:
+// the data query's equality finds the project by the amount shown, and the saved result files (read back by
+// openpyxl and dbfread, the text file byte for byte) hold the typed values.
+#include "../editor/EditorFixture.h"
+#include "Python.h"
+
+#include "catalogue/frmPScore.h"
+#include "platform/dbase/Gbk.h"
+#include "query/frmQueryMain.h"
+#include "query/frmQuerySave.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace editortest;
+
+namespace {
+
+void click(QWidget* window, const QString& name)
+{
+    control<QAbstractButton>(window, name)->click();
+}
+
+// Types the three amounts into the editor as a user does (each box left by Tab, an investing body chosen) and
+// saves.
+void typeAmounts(TestProgramFolder& folder, const QStringList& amounts)
+{
+    auto w = openEditor(folder);
+    for (int i = 0; i < 3; ++i) {
+        if (amounts.at(i).isEmpty())
+            continue;
+        combo(w.get(), QStringLiteral("cboInvestUnit_%1").arg(i))->setCurrentIndex(i + 1);
+        QLineEdit* box = line(w.get(), QStringLiteral("txtInvestFee_%1").arg(i));
+        enter(box);
+        box->setText(amounts.at(i));
+        leave(box);
+    }
+    control<QToolBar>(w.get(), QStringLiteral("Toolbar1"))->findChild<QAction*>(QStringLiteral("Save"))->trigger();
+    QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('|'))));
+}
+
+// The projects that the data query lists for `field` = `value`, built and run in the query window.
+QStringList queryEqual(TestProgramFolder& folder, const QString& field, const QString& value)
+{
+    frmQueryMain w(folder.dialogs);
+    w.show();
+    auto* fields = control<QComboBox>(&w, QStringLiteral("cboField"));
+    fields->setCurrentIndex(fields->findText(field));
+    auto* ops = control<QComboBox>(&w, QStringLiteral("cboRelation"));
+    ops->setCurrentIndex(ops->findText(QStringLiteral("=")));
+    line(&w, QStringLiteral("txtValue"))->setText(value);
+    click(&w, QStringLiteral("cmdAdd"));
+    click(&w, QStringLiteral("cmdQuery"));
+    auto* list = control<QTreeWidget>(&w, QStringLiteral("lvw"));
+    QStringList found;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        found.append(list->topLevelItem(i)->text(1));
+    return found;
+}
+
+// Saves the last query's projects with the given fields in the given format (0 .xlsx, 1 dBASE, 2 CSV).
+void saveResult(TestProgramFolder& folder, const QStringList& fields, int mode, const QString& path)
+{
+    frmQuerySave w(folder.dialogs);
+    auto* list1 = control<QListWidget>(&w, QStringLiteral("List1"));
+    for (const QString& name : fields) {
+        list1->setCurrentItem(list1->findItems(name, Qt::MatchExactly).value(0));
+        click(&w, QStringLiteral("cmdAdd"));
+    }
+    control<QRadioButton>(&w, QStringLiteral("OptMode_%1").arg(mode))->click();
+    line(&w, QStringLiteral("txtFilename"))->setText(path);
+    click(&w, QStringLiteral("cmdOK"));
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("OK,查询结果数据保存完成 ！"));
+}
+
+} // namespace
+
+class TestAmountsAsTyped : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { MyGlobal::reset(); }
+    void equalityFindsTheAmountTyped_data();
+    void equalityFindsTheAmountTyped();
+    void savedResultsHoldTheTypedValues();
+};
+
+void TestAmountsAsTyped::equalityFindsTheAmountTyped_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // what the editor shows, and the user queries for
+    QTest::newRow("投资额1, one decimal") << 0 << "253.5"
+                                          << "253.5";
+    QTest::newRow("投资额2, one decimal") << 1 << "62.3"
+                                          << "62.3";
+    QTest::newRow("投资额3, two decimals") << 2 << "0.07"
+                                           << "0.07";
+    QTest::newRow("two decimals, beyond single precision") << 0 << "1234567.89"
+                                                           << "1234567.89";
+    QTest::newRow("a third decimal, found as shown") << 1 << "12.345"
+                                                     << "12.35";
+}
+
+void TestAmountsAsTyped::equalityFindsTheAmountTyped()
+{
+    QFETCH(int, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    TestProgramFolder folder;
+    insertCompleteProject();
+    QStringList amounts{QString(), QString(), QString()};
+    amounts[box] = typed;
+    typeAmounts(folder, amounts);
+    const QString field = QStringLiteral("投资额%1").arg(box + 1);
+    QCOMPARE(queryEqual(folder, field, shown), QStringList{ProjectNo});
+    QCOMPARE(MyGlobal::QueryCondition, field + QLatin1Char('=') + shown);
+}
+
+void TestAmountsAsTyped::savedResultsHoldTheTypedValues()
+{
+    TestProgramFolder folder;
+    insertCompleteProject();
+    typeAmounts(folder, {QStringLiteral("253.5"), QStringLiteral("62.3"), QStringLiteral("0.07")});
+    {
+        MyGlobal::CurrentItemId = ProjectNo;
+        frmPScore review(folder.dialogs);
+        review.show();
+        line(&review, QStringLiteral("txtScore_0"))->setText(QStringLiteral("85.3"));
+        click(&review, QStringLiteral("cmdSave"));
+        QVERIFY(folder.dialogs.shown().isEmpty());
+    }
+    QCOMPARE(queryEqual(folder, QStringLiteral("投资额2"), QStringLiteral("62.3")), QStringList{ProjectNo});
+
+    const QStringList fields{QStringLiteral("项目编号"), QStringLiteral("投资额1"), QStringLiteral("投资额2"),
+                             QStringLiteral("投资额3"), QStringLiteral("主审评分1")};
+    const QList<double> typed{253.5, 62.3, 0.07, 85.3};
+
+    const QString xlsx = folder.filePath(QStringLiteral("work/结果.xlsx"));
+    saveResult(folder, fields, 0, xlsx);
+    QByteArray err;
+    const QJsonArray sheet =
+        python::json(QStringLiteral("import sys, json, openpyxl\n"
+                                    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                    "print(json.dumps([[c.value for c in r] for r in ws.iter_rows()]))"),
+                     {xlsx}, &err)
+            .array();
+    QVERIFY2(sheet.size() == 2, err.constData());
+    for (int i = 0; i < typed.size(); ++i)
+        QCOMPARE(sheet[1][i + 1].toDouble(), typed[i]);
+
+    const QString dbf = folder.filePath(QStringLiteral("work/结果.dbf"));
+    saveResult(folder, fields, 1, dbf);
+    const QJsonArray records = python::json(QStringLiteral("import sys, json\nfrom dbfread import DBF\n"
+                                                           "print(json.dumps([list(r.values()) for r in "
+                                                           "DBF(sys.argv[1], encoding='gbk')]))"),
+                                            {dbf}, &err)
+                                   .array();
+    QVERIFY2(records.size() == 1, err.constData());
+    for (int i = 0; i < typed.size(); ++i)
+        QCOMPARE(records[0][i + 1].toDouble(), typed[i]);
+
+    const QString csv = folder.filePath(QStringLiteral("work/结果.txt"));
+    saveResult(folder, fields, 2, csv);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(gbk::decode(file.readAll()), ProjectNo + QStringLiteral(", 253.5 , 62.3 , .07 , 85.3 \r\n"));
+}
+
+QTEST_MAIN(TestAmountsAsTyped)
+#include "tst_amounts_as_typed.moc"
