@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/DescriptionLocks.h"
 #include "db/ErrorText.h"
 
 #include <QDate>
@@ -52,7 +53,13 @@ void configureEngine()
 {
     // The engine's memory statistics take a lock around each of its allocations, and nothing here reads them or
     // sets a heap limit: they are switched off once, before the engine is first used.
-    static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    // The engine's locks are then held so that no other descriptor's close in the process can drop them
+    // (DescriptionLocks.h); the system calls are changed before the first connection, as the engine requires.
+    static const bool configured = [] {
+        const bool memoryStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+        installDescriptionLocks();
+        return memoryStatus;
+    }();
     Q_UNUSED(configured);
 }
 
