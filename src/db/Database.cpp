@@ -363,6 +363,21 @@ void Statement::bind(int position, const QVariant& value)
         m_db->fail(rc);
 }
 
+void Statement::bindColumnAsText(int position, const Statement& source, int column)
+{
+    sqlite3_stmt* from = source.m_stmt;
+    if (sqlite3_column_type(from, column) != SQLITE_BLOB) {
+        bindColumn(position, source, column);
+        return;
+    }
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(from, column));
+    const int size = sqlite3_column_bytes(from, column);
+    const int rc = sqlite3_bind_text64(m_stmt, position, size > 0 ? bytes : "", sqlite3_uint64(size), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        m_db->fail(rc);
+}
+
 void Statement::bindColumn(int position, const Statement& source, int column)
 {
     const int rc = sqlite3_bind_value(m_stmt, position, sqlite3_column_value(source.m_stmt, column));
