@@ -289,8 +289,8 @@ void TestDialogLocks::savesSurviveAnOutsideReader()
     stopReader.dismiss();
     reader.kill();
     reader.waitForFinished();
-    QCOMPARE(outside::read(path, phone), QStringLiteral("010-40"));
-    QCOMPARE(outside::read(path, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(readWaiting(path, phone), QStringLiteral("010-40"));
+    QCOMPARE(readWaiting(path, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 int main(int argc, char* argv[])
