@@ -1,4 +1,5 @@
 #include "app/UiConventions.h"
+#include "platform/dialogs/FileTypesByName.h"
 
 #include <QApplication>
 #include <QFont>
@@ -106,6 +107,7 @@ void install(QApplication& app)
     else
         delete translator; // without the package the dialogs stay in English; the program itself still runs
     app.installEventFilter(new OneLineRules(&app));
+    FileTypesByName::installForApplication(app);
     installInterfaceFace(app);
 }
 

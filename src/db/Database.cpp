@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/DescriptionLocks.h"
 #include "db/ErrorText.h"
 
 #include <QDate>
@@ -55,7 +56,13 @@ void configureEngine()
 {
     // The engine's memory statistics take a lock around each of its allocations, and nothing here reads them or
     // sets a heap limit: they are switched off once, before the engine is first used.
-    static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    // The engine's locks are then held so that no other descriptor's close in the process can drop them
+    // (DescriptionLocks.h); the system calls are changed before the first connection, as the engine requires.
+    static const bool configured = [] {
+        const bool memoryStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+        installDescriptionLocks();
+        return memoryStatus;
+    }();
     Q_UNUSED(configured);
 }
 
@@ -402,6 +409,21 @@ void Statement::bind(int position, const QVariant& value)
         }
         }
     }
+    if (rc != SQLITE_OK)
+        m_db->fail(rc);
+}
+
+void Statement::bindColumnAsText(int position, const Statement& source, int column)
+{
+    sqlite3_stmt* from = source.m_stmt;
+    if (sqlite3_column_type(from, column) != SQLITE_BLOB) {
+        bindColumn(position, source, column);
+        return;
+    }
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(from, column));
+    const int size = sqlite3_column_bytes(from, column);
+    const int rc = sqlite3_bind_text64(m_stmt, position, size > 0 ? bytes : "", sqlite3_uint64(size), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8);
     if (rc != SQLITE_OK)
         m_db->fail(rc);
 }

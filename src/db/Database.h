@@ -61,6 +61,8 @@ public:
     // Binds the current value of a column of another statement as it stands (type, Null, text and blob bytes),
     // without going through QVariant: the fast path of table-to-table copies.
     void bindColumn(int position, const Statement& source, int column);
+    // The same for a text field, which always holds text: a blob value is bound as text of the same bytes.
+    void bindColumnAsText(int position, const Statement& source, int column);
 
     // Steps to the next row; false at the end. Throws DbError on failure.
     bool next();

@@ -127,7 +127,7 @@ Outcome toDatabase(db::Database& system, const QStringList& tables, const QStrin
         }
         tx.commit();
     } catch (const db::DbError& e) {
-        return {e.message(), 0};
+        return {ExchangeFile::writeFailure(e, path), 0};
     }
     if (!out.commit())
         return {out.errorString(), 0};

@@ -59,6 +59,18 @@ QString formatRefusal(const QString& path)
     return QStringLiteral("“%1”不是数据库文件，请检查文件是否正确！").arg(shown);
 }
 
+QString writeFailure(const db::DbError& error, const QString& target)
+{
+    // The engine's sentence for a full disk speaks of the program's database; the engine's own text stays after it.
+    QString text = error.message();
+    const QString aboutDatabase = db::errorSentence(SQLITE_FULL);
+    if ((error.code() & 0xff) == SQLITE_FULL && text.startsWith(aboutDatabase))
+        text.replace(0, aboutDatabase.size(),
+                     QStringLiteral("磁盘空间不足，文件“%1”不能写完。请清理该磁盘后再试。")
+                         .arg(QDir::toNativeSeparators(target)));
+    return text;
+}
+
 std::unique_ptr<db::Database> openForReading(const QString& path)
 {
     auto db = db::Database::openUntrusted(path);

@@ -6,7 +6,8 @@
 
 namespace db {
 class Database;
-}
+class DbError;
+} // namespace db
 
 // The exchange file in which projects leave one installation for another: an SQLite database holding, for
 // every exported project, its 申报书 row and its rows of the eight child tables, in tables that repeat the
@@ -38,6 +39,10 @@ bool hasPlainTable(db::Database& db, const QString& schema, const QString& table
 // declared types and sizes in the same order, and nothing else (no key, index, default, constraint).
 QString createTableLike(db::Database& db, const QString& sourceSchema, const QString& targetSchema,
                         const QString& table);
+
+// What the user reads when the engine failed while writing the file `target` (an exchange file, a backup): a
+// full disk names that file instead of the program's database; the rest is told as the engine tells it.
+QString writeFailure(const db::DbError& error, const QString& target);
 
 // Copies the SQLite database `source` (read as an outside file) into `target` through SQLite's backup, so that
 // a file with a pending journal is copied as SQLite sees it. Throws db::DbError.

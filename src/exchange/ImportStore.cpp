@@ -128,6 +128,7 @@ struct ProjectWriter::Table
     QStringList systemFields;  // the system fields that are written, in the system's order
     QList<int> sizes;          // the declared size of each (GBK bytes; 0 for any length)
     QList<bool> singles;       // whether each is a single-precision field, stored within its decimals
+    QList<bool> texts;         // whether each is a text field: a value the file holds as bytes is stored as text
     QStringList matchedFields; // the file field each of them reads
     QStringList fileFields;    // the fields of the file's table, in its order
     int numberPosition = -1;   // position of 项目编号 in systemFields
@@ -163,9 +164,21 @@ const QString AttachedSchema = QStringLiteral("import_file");
 const QString CopyList = QStringLiteral("import_projects");
 const QString NotFound = QStringLiteral("数据文件中没有找到项目编号为'%1'的记录");
 
-// The SQL function through which a group copy puts each value of a field with a declared size:
-// fit(value, size, project number) is the value, a text cut to the size when it is longer (as bindRow cuts it),
-// and records the project number in the QSet<QString> given as the function's data when it cut.
+// Whether a declared type gives its field text affinity, by the engine's rule: INT makes it a number field,
+// otherwise CHAR, CLOB or TEXT a text field.
+bool isTextType(const QString& declared)
+{
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("INT")))
+        return false;
+    return type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+           type.contains(QLatin1String("TEXT"));
+}
+
+// The SQL function through which a group copy puts each value of a field with a declared size (a text field):
+// fit(value, size, project number) is the value as text, cut to the size when it is longer (as bindRow cuts it),
+// and records the project number in the QSet<QString> given as the function's data when it cut. A value the
+// file holds as bytes becomes text of the same bytes, as the engine's CAST makes it.
 const QByteArray FitFunction("velk_fit_to_field");
 
 void fitToField(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -185,6 +198,10 @@ void fitToField(sqlite3_context* ctx, int, sqlite3_value** argv)
                     ->insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2]))));
                 return;
             }
+        }
+        if (type == SQLITE_BLOB) {
+            sqlite3_result_text(ctx, bytes ? bytes : "", length, SQLITE_TRANSIENT);
+            return;
         }
     }
     sqlite3_result_value(ctx, value);
@@ -253,6 +270,7 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
                     t->sizes.append(system.declaredSize(name, s));
                     t->singles.append(system.declaredType(name, s).compare(db::declaredTypeOf(db::FieldType::Single, 0),
                                                                            Qt::CaseInsensitive) == 0);
+                    t->texts.append(isTextType(system.declaredType(name, s)));
                     t->matchedFields.append(f);
                     break;
                 }
@@ -650,6 +668,8 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                 selected.append(
                     QStringLiteral("%1(f.%2, ?)").arg(QString::fromLatin1(DecimalFunction), db::quoteName(f)));
                 params.append(f);
+            } else if (t->texts[i]) {
+                selected.append(QStringLiteral("CAST(f.%1 AS TEXT)").arg(db::quoteName(f)));
             } else {
                 selected.append(QStringLiteral("f.") + db::quoteName(f));
             }
@@ -868,7 +888,10 @@ void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetN
                 continue;
             }
         }
-        out.bindColumn(offset + i + 1, *t.read, i);
+        if (t.texts[i])
+            out.bindColumnAsText(offset + i + 1, *t.read, i);
+        else
+            out.bindColumn(offset + i + 1, *t.read, i);
     }
 }
 

@@ -116,7 +116,7 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
         table.clear();
         tx.commit();
     } catch (const db::DbError& e) {
-        return Failure{table, e.message()};
+        return Failure{table, ExchangeFile::writeFailure(e, target)};
     }
     if (!out.commit())
         return Failure{QString(), out.errorString()};

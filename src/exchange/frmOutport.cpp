@@ -228,8 +228,10 @@ void frmOutport::lvw_ColumnClick(int column)
 
 void frmOutport::cmdBrowse_Click()
 {
-    QString name = m_dialogs.saveFile(this, QStringLiteral("导出文件名"),
-                                      ProgramFolder::dataFolder(MyGlobal::ProgramFolder), SaveFilter);
+    // Not the data folder: the exchange file has no place beside the database, whose own files a dialog shown
+    // there would list. The folder of the last file chosen here, otherwise the program folder.
+    const QString start = m_exportFolder.isEmpty() ? MyGlobal::ProgramFolder : m_exportFolder;
+    QString name = m_dialogs.saveFile(this, QStringLiteral("导出文件名"), start, SaveFilter);
     if (name.isEmpty())
         return;
     if (QFileInfo(name).suffix().isEmpty())

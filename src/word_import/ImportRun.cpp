@@ -52,11 +52,20 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
         m_dialogs.critical(m_parent, QStringLiteral("对不起，请先输入Word文档文件名！"), QStringLiteral("提示"));
         return Outcome::NotStarted;
     }
-    const QString missing = QStringLiteral("对不起，文件 '") + fileName + QStringLiteral("' 未找到，不能进行转换！");
-    if (!QFileInfo(fileName).isFile()) {
-        m_dialogs.critical(m_parent, missing, QStringLiteral("提示"));
+    // Something that is there but is no ordinary file (a named pipe, a folder) is not called missing.
+    const auto refusedAsFile = [&] {
+        const QFileInfo info(fileName);
+        if (info.isFile())
+            return false;
+        m_dialogs.critical(m_parent,
+                           info.exists() ? QStringLiteral("对不起，“%1”不是普通文件，不能进行转换！").arg(fileName)
+                                         : QStringLiteral("对不起，文件 '") + fileName +
+                                               QStringLiteral("' 未找到，不能进行转换！"),
+                           QStringLiteral("提示"));
+        return true;
+    };
+    if (refusedAsFile())
         return Outcome::NotStarted;
-    }
     // Only the engine opens the database: closing a descriptor of it that the document reader opened would drop
     // the locks of the open connections.
     if (db::isDatabaseFile(fileName, MyGlobal::DatabasePath)) {
@@ -93,10 +102,8 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
     } quit{word};
     word->setVisible(true);
 
-    if (!QFileInfo(fileName).isFile()) {
-        m_dialogs.critical(m_parent, missing, QStringLiteral("提示"));
+    if (refusedAsFile())
         return Outcome::NotStarted;
-    }
     try {
         word->documents().open(fileName);
     } catch (const WordError& e) {

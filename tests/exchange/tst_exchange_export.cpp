@@ -3,6 +3,7 @@
 // leaves no trace.
 
 #include "ChildProcess.h"
+#include "EngineDiskFull.h"
 #include "ExchangeTestKit.h"
 #include "FeedbackProbe.h"
 #include "ListClicks.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void olderFormatFileIsNotOverwritten();
     void fullDiskIsToldInChinese_data();
     void fullDiskIsToldInChinese();
+    void fullDiskNamesTheExchangeFile();
     void loadShowsItsProgress();
 };
 
@@ -497,6 +499,32 @@ void TestExchangeExport::fullDiskIsToldInChinese()
     QVERIFY(!w.ProgressBar1->isVisible());
     QCOMPARE(readFile(file), before);
     QCOMPARE(leftovers(out.path()), earlierExport ? QStringList{"上报.mdb"} : QStringList{});
+}
+
+// The disk under the exchange file fills up while it is written: the message names that file, not the
+// program's database, whose changes were never at stake.
+void TestExchangeExport::fullDiskNamesTheExchangeFile()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    insertFullProject(QStringLiteral("2023001"), QStringLiteral("2023"), 3);
+    const QString file = out.filePath(QStringLiteral("上报.mdb"));
+    frmOutport w(folder.dialogs);
+    w.lChkSaveMode->setChecked(false);
+    prepare(w, folder, {QStringLiteral("2023001")}, file);
+    w.show();
+    {
+        const EngineDiskFull disk(out.path());
+        w.cmdOK->click();
+    }
+    QCOMPARE(folder.dialogs.messages().size(), 1);
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
+    const QString text = folder.dialogs.last().message.text;
+    QVERIFY2(text.startsWith(QStringLiteral("磁盘空间不足，文件“%1”不能写完。请清理该磁盘后再试。\n")
+                                 .arg(QDir::toNativeSeparators(file))),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("数据库不能保存修改")), qPrintable(text));
+    QCOMPARE(leftovers(out.path()), QStringList());
 }
 
 // The wait cursor and the bar while the projects are read and listed; the bar is hidden again after.

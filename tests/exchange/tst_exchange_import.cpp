@@ -4,6 +4,7 @@
 
 #include "ExchangeTestKit.h"
 #include "FeedbackProbe.h"
+#include "OutsideReader.h"
 
 #include "exchange/ImportStore.h"
 #include "exchange/OutportStore.h"
@@ -134,6 +135,8 @@ private Q_SLOTS:
     void roundedNumbersStoredAsShown();
     void attachedFileLeavesInEveryPathOut();
     void copiedValuesHeldToTheFilesLimit();
+    void textFieldsStoreText_data();
+    void textFieldsStoreText();
     void twoFailuresInOneGroupEachReported();
     void valuesAreKeptWithinTheirFields();
 };
@@ -1097,6 +1100,51 @@ void TestExchangeImport::copiedValuesHeldToTheFilesLimit()
     QCOMPARE(sqlite3_limit(system.handle(), SQLITE_LIMIT_LENGTH, -1), limit);
     QCOMPARE(system.texts(QStringLiteral("SELECT \"项目编号\" FROM \"申报书\"")), QStringList{"2023001"});
     QVERIFY(snapshot(target.databasePath(), {"2023002"}).isEmpty());
+}
+
+void TestExchangeImport::textFieldsStoreText_data()
+{
+    QTest::addColumn<bool>("copiedTogether");
+    QTest::addColumn<int>("megabytes");
+    QTest::newRow("copied together, 50 MB") << true << 50;
+    QTest::newRow("one by one, 50 MB") << false << 50;
+    QTest::newRow("one by one, small") << false << 0;
+}
+
+// A file that holds its texts as bytes (as the sqlite3 tool's readfile() stores them): a text field stores text
+// all the same, the same bytes, whichever way the project is written; a sized field as well, cut as a text is.
+void TestExchangeImport::textFieldsStoreText()
+{
+    QFETCH(bool, copiedTogether);
+    QFETCH(int, megabytes);
+    QTemporaryDir exchange;
+    const QString file = exportFrom(
+        exchange.path(), [&] { fullProjects({"2023001"}); }, false);
+    QByteArray summary = QStringLiteral("项目简介第一段。\r\n").toUtf8();
+    summary = megabytes > 0 ? summary.repeated(megabytes * 1024 * 1024 / int(summary.size())) : summary;
+    {
+        db::Database edit(file);
+        edit.execute(QStringLiteral("UPDATE \"申报书\" SET \"项目简介\" = ?, \"中文名称\" = ?"),
+                     {summary, QStringLiteral("雷达组网").toUtf8()});
+        QCOMPARE(edit.scalar(QStringLiteral("SELECT typeof(\"项目简介\") || typeof(\"中文名称\") FROM \"申报书\"")),
+                 QVariant(QStringLiteral("blobblob")));
+    }
+    TestProgramFolder target;
+    if (!copiedTogether)
+        ImportStore::ProjectWriter::beforeTableForTests = [](const QString&) {};
+    bool attached = false;
+    importAll(target.databasePath(), file, &attached);
+    QCOMPARE(attached, copiedTogether);
+    QCOMPARE(outside::read(target.databasePath(),
+                           QStringLiteral("SELECT typeof(\"项目简介\"), length(CAST(\"项目简介\" AS BLOB)), "
+                                          "typeof(\"中文名称\"), \"中文名称\" FROM \"申报书\"")),
+             QStringLiteral("text|%1|text|雷达组网").arg(summary.size()));
+    // The same bytes as in the file.
+    QCOMPARE(outside::read(target.databasePath(),
+                           QStringLiteral("ATTACH '%1' AS f; SELECT (SELECT \"项目简介\" FROM main.\"申报书\") = "
+                                          "CAST((SELECT \"项目简介\" FROM f.\"申报书\") AS TEXT)")
+                               .arg(file)),
+             QStringLiteral("1"));
 }
 
 // Two projects of one group refused for different reasons: each is reported with its own reason, in their order,

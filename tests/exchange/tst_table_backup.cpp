@@ -2,6 +2,7 @@
 // backup file read back with independent readers (dbfread, openpyxl, Python's sqlite3).
 
 #include "ChildProcess.h"
+#include "EngineDiskFull.h"
 #include "ExchangeTestKit.h"
 #include "FeedbackProbe.h"
 
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void workbookOneSheetPerTableAndCutCellsReported();
     void databaseFileKeepsItsOtherTables();
     void databaseFileOnAFullDiskIsToldInChinese();
+    void fullDiskNamesTheBackupFile();
     void backupShowsTheWaitCursor();
     void systemDatabaseIsNeverATarget();
     void dialogOffersThePreviousNameAndTheKind();
@@ -275,6 +277,31 @@ void TestTableBackup::databaseFileOnAFullDiskIsToldInChinese()
              qPrintable(text));
     QCOMPARE(readFile(file), before);
     QCOMPARE(entries(out.path()), QStringList{"备份.mdb"});
+}
+
+// The disk under the backup file fills up while it is written: the message names that file. It used to say the
+// program's database could not save its changes, which had nothing to do with it.
+void TestTableBackup::fullDiskNamesTheBackupFile()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("备份.mdb"));
+    frmBakDbf w(folder.dialogs);
+    w.OptMode[2]->setChecked(true);
+    tick(w, {"完成人员", "完成单位"});
+    w.txtFileName->setText(file);
+    {
+        const EngineDiskFull disk(out.path());
+        w.cmdOk->click();
+    }
+    QCOMPARE(folder.dialogs.messages().size(), 1);
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
+    const QString text = folder.dialogs.last().message.text;
+    QVERIFY2(text.startsWith(QStringLiteral("磁盘空间不足，文件“%1”不能写完。请清理该磁盘后再试。\n")
+                                 .arg(QDir::toNativeSeparators(file))),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("数据库不能保存修改")), qPrintable(text));
+    QCOMPARE(entries(out.path()), QStringList());
 }
 
 void TestTableBackup::systemDatabaseIsNeverATarget()

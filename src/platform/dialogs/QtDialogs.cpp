@@ -1,7 +1,9 @@
 #include "platform/dialogs/QtDialogs.h"
+#include "platform/dialogs/FileTypesByName.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -79,6 +81,34 @@ QMessageBox::Icon iconOf(Dialogs::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A file or folder dialog of our own, never the desktop's, whose list tells file types by name
+// (FileTypesByName): the provider is in place before the dialog first lists a folder. dir is a folder, or a file
+// name that the dialog starts on, selected in its folder.
+QString askForPath(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
+                   QFileDialog::AcceptMode accept, QFileDialog::FileMode mode)
+{
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(FileTypesByName::shared());
+    dialog.setWindowTitle(title);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!filter.isEmpty())
+        dialog.setNameFilter(filter);
+    const QFileInfo start(dir);
+    if (start.isDir()) {
+        dialog.setDirectory(dir);
+    } else if (!dir.isEmpty()) {
+        dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
 } // namespace
 
 Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
@@ -119,19 +149,19 @@ std::optional<QString> QtDialogs::input(QWidget* parent, const QString& prompt, 
 QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
     ArrowWhileAsked arrow;
-    return QFileDialog::getOpenFileName(parent, title, dir, filter);
+    return askForPath(parent, title, dir, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
 }
 
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
     ArrowWhileAsked arrow;
-    return QFileDialog::getSaveFileName(parent, title, dir, filter);
+    return askForPath(parent, title, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }
 
 QString QtDialogs::folder(QWidget* parent, const QString& title, const QString& dir)
 {
     ArrowWhileAsked arrow;
-    return QFileDialog::getExistingDirectory(parent, title, dir);
+    return askForPath(parent, title, dir, QString(), QFileDialog::AcceptOpen, QFileDialog::Directory);
 }
 
 std::optional<QFont> QtDialogs::font(QWidget* parent, const QFont& initial, const QString& title)

@@ -2,7 +2,9 @@
 
 #include "platform/dialogs/Dialogs.h"
 
-// The real dialogs: QMessageBox, QInputDialog, QFileDialog and QFontDialog.
+// The real dialogs: QMessageBox, QInputDialog, QFileDialog and QFontDialog. The file and folder dialogs are Qt's
+// own, never the desktop's, and tell file types by name alone (FileTypesByName): nothing but the engine opens the
+// database's files while connections are open.
 class QtDialogs : public Dialogs
 {
 public:
