@@ -1,20 +1,22 @@
 // The formal review over 10,000 projects with the window shown: the three checks on one chosen project, and the
 // list of all years loaded (the first load also repairs the missing category codes). Each reports the first run of a
 // fresh process (see WindowBenchMain.h: the window opened and shown as the user opens it, the year list loaded for the
-// checks, then the timed click) beside the median of the repeats in one process. No peer is named for this window.
+// checks, then the timed click) beside the median of the repeats in one process. The load's peer is the sqlite3
+// tool running the load's own SELECTs over the same database (its whole command, output thrown away).
 #include "FreshMainWindow.h"
 #include "TestProgramFolder.h"
 
+#include "WindowBenchMain.h"
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "query/frmCheckOK.h"
-#include "WindowBenchMain.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -184,6 +186,27 @@ struct Fixture
     std::unique_ptr<frmCheckOK> window;
 };
 
+// The reads of 载入 of all years, as the window's store makes them.
+const char* const LoadReads =
+    "SELECT rowid, \"年度\", \"项目编号\", \"中文名称\", \"推荐等级\", \"成果类别\", \"类别编号\", \"主题词\", "
+    "\"项目编号\" IS NULL FROM \"申报书\" ORDER BY rowid;"
+    "SELECT c.\"项目编号\", c.\"名次\" IS NULL, c.\"名次\", c.\"ID\", c.\"姓名\" FROM \"完成人员\" c;"
+    "SELECT c.\"项目编号\", c.\"名次\" IS NULL, c.\"名次\", c.\"ID\", c.\"完成单位\" FROM \"完成单位\" c;";
+
+// The sqlite3 tool running the load's reads over the database, the whole command in ms; -1 when it failed.
+double sqliteToolReads()
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral("sqlite3"),
+            {QStringLiteral("-readonly"), MyGlobal::DatabasePath, QString::fromUtf8(LoadReads)});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return -1;
+    return millisSince(clock);
+}
+
 // The first runs of fresh processes over the fixture's folder, each after `before`.
 QList<double> firstRuns(const Fixture& f, const QString& what, const std::function<void()>& before = {})
 {
@@ -262,6 +285,11 @@ void BM_LoadAllYears(benchmark::State& state)
     if (w.lvw->topLevelItemCount() != Projects)
         state.SkipWithError("wrong number of rows listed");
     figures.first = firstRuns(f, QStringLiteral("load"), repairFirst ? std::function<void()>(undoRepair) : nullptr);
+    // The peer: a fresh sqlite3 after each fresh process of ours, then as many again one after the other.
+    for (int i = 0; i < figures.first.size(); ++i)
+        figures.peerFirst.append(sqliteToolReads());
+    for (int i = 0; i < 5; ++i)
+        figures.peerRepeats.append(sqliteToolReads());
     windowbench::report(state, figures);
     state.SetLabel(repairFirst ? "first load, with repair" : "later load");
 }

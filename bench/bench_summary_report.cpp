@@ -38,7 +38,11 @@
 
 namespace {
 
-constexpr int Rows = 10000;
+// 10,000 unless VELK_BENCH_PROJECTS names another number (100000 for the size the window was tried on).
+const int Rows = [] {
+    const int n = qEnvironmentVariableIntValue("VELK_BENCH_PROJECTS");
+    return n > 0 ? n : 10000;
+}();
 const QString Unit = QStringLiteral("省气象局");
 const QString Year = QStringLiteral("2024");
 
@@ -237,15 +241,7 @@ void BM_SummaryPdf(benchmark::State& state)
         state.counters["pages"] = pages;
 }
 // In turns, so that a busier moment of the machine falls on both.
-BENCHMARK(BM_SummaryPdf)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_SummaryPdf)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -34,7 +34,9 @@ public:
 
     // The 申报书 rows of one year (年度 trimmed equals year), or of every year when year is nothing, ordered by
     // 项目编号, each with its contributors and completing units. rowRead, when given, is called after each row read
-    // (projects and their contributors and units) with the number of rows read so far.
+    // (projects and their contributors and units) with the number of rows read so far. Every table is read in its
+    // own order and put in order here: fetching the rows in index order costs several times as much at 100,000
+    // projects.
     QList<Project> projects(const std::optional<QString>& year, const std::function<void(int)>& rowRead = {});
 
     struct KindCode
@@ -56,19 +58,30 @@ public:
     // row, ",中文名称,审定等级". One query over the name index.
     QStringList contributorsElsewhere(const QString& projectNo);
 
-    struct Candidate
+    // Called as a check goes through the projects: how many it has gone through and how many it goes through.
+    using Progress = std::function<void(int done, int total)>;
+
+    struct Similar
     {
         QString projectNo;
         QString name;
         QString keywords;
         QString award; // 审定等级
+        int found = 0; // keyword items found in keywords
     };
-    // Every 申报书 row but the project's own, of every year, ordered by 项目编号.
-    QList<Candidate> otherProjects(const QString& projectNo);
+    struct KeywordResult
+    {
+        int compared = 0; // the other projects compared; 0 when the project is the only one
+        QList<Similar> similar;
+    };
+    // The keyword check: every 申报书 row but the project's own, of every year, compared with the keyword items;
+    // those whose 主题词 holds at least half of them (KeywordSimilarity), ordered by 项目编号. The rows are read in
+    // the table's order, as they are compared, and only the similar ones are put in order.
+    KeywordResult similarProjects(const QString& projectNo, const QStringList& items, const Progress& progress = {});
 
     // The attachment-list check's lines, "项目编号,中文名称,审定等级" (or "(未授奖)" without one), for every
     // 申报书 row whose 资料目录 contains text (ASCII letters in either case), in table order.
-    QStringList attachmentMatches(const QString& text);
+    QStringList attachmentMatches(const QString& text, const Progress& progress = {});
 
 private:
     db::Database& m_db;

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -56,6 +58,39 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
     b->setAutoDefault(false);
     return b;
 }
+
+// What the window shows while a run holds it: the wait cursor, the count in the tip line and, once the number of
+// steps is known, on the bar as well (until then the bar only shows that work goes on). When the run ends the tip
+// line gets its text back and the bar is hidden.
+class RunShown
+{
+public:
+    RunShown(QLabel* tips, QProgressBar* bar, std::function<QString(int done, int total)> text)
+        : m_tips(tips), m_bar(bar), m_text(tips->text()),
+          m_work(bar->window(), [tips, bar, text = std::move(text)](int done, int total) {
+              tips->setText(text(done, total));
+              bar->show();
+              bar->setRange(0, total);
+              bar->setValue(total > 0 ? std::min(done, total) : 0);
+          })
+    {
+    }
+    ~RunShown()
+    {
+        m_bar->hide();
+        m_tips->setText(m_text);
+    }
+    RunShown(const RunShown&) = delete;
+    RunShown& operator=(const RunShown&) = delete;
+
+    WorkProgress& work() { return m_work; }
+
+private:
+    QLabel* m_tips;
+    QProgressBar* m_bar;
+    QString m_text;
+    WorkProgress m_work;
+};
 
 } // namespace
 
@@ -253,7 +288,12 @@ void frmCheckOK::cmdLoad_Click()
 
 int frmCheckOK::FillProjectList(const std::optional<QString>& year)
 {
-    WorkProgress work(ProgressBar1);
+    // The rows read (projects, then their contributors and units), then the projects listed.
+    RunShown shown(lblTips, ProgressBar1, [](int done, int total) {
+        return total == 0 ? QStringLiteral("正在载入项目…… 已读入 %1 条记录").arg(done)
+                          : QStringLiteral("正在列出项目…… %1 / %2").arg(done).arg(total);
+    });
+    WorkProgress& work = shown.work();
     lvw->clear();
     if (!m_store)
         return 0;
@@ -362,29 +402,32 @@ void frmCheckOK::cmdChkKeyword_Click()
         note(QStringLiteral("该项目没有主题词！"));
         return;
     }
-    WorkProgress work(this);
-    QList<FormalReviewStore::Candidate> candidates;
+    // The tip line counts the projects compared; it names the result's fields again when the check ends.
+    RunShown shown(lblTips, ProgressBar1, [](int done, int total) {
+        return QStringLiteral("正在比较主题词…… %1 / %2 个项目").arg(done).arg(total);
+    });
+    FormalReviewStore::KeywordResult result;
     try {
-        candidates = m_store->otherProjects(projectNo);
+        result = m_store->similarProjects(projectNo, items, [&shown](int done, int total) {
+            if (done == 1)
+                shown.work().setTotal(total);
+            shown.work().setDone(done);
+        });
     } catch (const db::DbError& e) {
         showFailure(e.message());
         return;
     }
-    if (candidates.isEmpty()) {
+    if (result.compared == 0) {
         note(QStringLiteral("数据库中没有项目记录，请检查！"));
         RichTextBox1->clear();
         return;
     }
     QStringList lines;
-    for (const auto& c : std::as_const(candidates)) {
-        work.tick();
-        const int found = KeywordSimilarity::countFound(items, c.keywords);
-        if (!KeywordSimilarity::isSimilar(found, int(items.size())))
-            continue;
+    lines.reserve(result.similar.size());
+    for (const auto& c : std::as_const(result.similar))
         lines.append(c.projectNo + u',' + c.name + QStringLiteral(",  相似度：") +
-                     KeywordSimilarity::percentText(found, int(items.size())) + QStringLiteral("%, ") + c.keywords +
+                     KeywordSimilarity::percentText(c.found, int(items.size())) + QStringLiteral("%, ") + c.keywords +
                      u',' + c.award);
-    }
     RichTextBox1->setPlainText(lines.join(u'\n'));
 }
 
@@ -399,10 +442,17 @@ void frmCheckOK::cmdChkContent_Click()
         return;
     }
     lblTips->setText(QStringLiteral("查询结果：项目编号,中文名称,获奖等级"));
-    WorkProgress work(this);
+    // The tip line counts the projects searched; it names the result's fields again when the check ends.
+    RunShown shown(lblTips, ProgressBar1, [](int done, int total) {
+        return QStringLiteral("正在查找附件目录…… %1 / %2 个项目").arg(done).arg(total);
+    });
     QStringList lines;
     try {
-        lines = m_store->attachmentMatches(text);
+        lines = m_store->attachmentMatches(text, [&shown](int done, int total) {
+            if (done == 1)
+                shown.work().setTotal(total);
+            shown.work().setDone(done);
+        });
     } catch (const db::DbError& e) {
         showFailure(e.message());
         return;

@@ -129,6 +129,8 @@ private Q_SLOTS:
     void yearAndNumberShowWhole();
     void loadShowsItsProgress();
     void checksShowTheWaitCursor();
+    void checksCountTheProjects_data();
+    void checksCountTheProjects();
 
 private:
     // Loads the year as typed into the year box; the first row is then the chosen one.
@@ -476,6 +478,21 @@ void TestFormalReview::loadShowsItsProgress()
 {
     frmCheckOK& w = *m_window;
     QVERIFY(w.ProgressBar1->isHidden());
+    w.lblTips->setText(QStringLiteral("查询结果：项目编号,中文名称,获奖等级")); // of an earlier check
+    {
+        // The tip line counts the rows read (4 projects, 4 contributors, 4 units of 2019), then the projects listed.
+        FeedbackProbe probe([&w] { return w.lblTips->text(); });
+        load(QStringLiteral("2019"));
+        QVERIFY(probe.alwaysWaiting());
+        QStringList expected;
+        for (int rows = 0; rows <= 12; ++rows)
+            expected.append(QStringLiteral("正在载入项目…… 已读入 %1 条记录").arg(rows));
+        for (int listed = 0; listed <= 4; ++listed)
+            expected.append(QStringLiteral("正在列出项目…… %1 / 4").arg(listed));
+        QCOMPARE(probe.shownTexts(), expected);
+    }
+    QCOMPARE(w.lblTips->text(), QStringLiteral("查询结果：项目编号,中文名称,获奖等级"));
+    m_folder->dialogs.clear();
     {
         FeedbackProbe probe([&w] { return FeedbackProbe::barText(w.ProgressBar1); });
         load(QStringLiteral("2019"));
@@ -503,6 +520,58 @@ void TestFormalReview::checksShowTheWaitCursor()
         QVERIFY2(probe.alwaysWaiting(), qPrintable(check->objectName()));
         QVERIFY(!QApplication::overrideCursor());
     }
+}
+
+void TestFormalReview::checksCountTheProjects_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("counting");
+    QTest::addColumn<int>("projects");
+    QTest::addColumn<QString>("header");
+    // The keyword check compares the five other projects; the attachment check searches all six.
+    QTest::newRow("keywords") << QStringLiteral("cmdChkKeyword") << QStringLiteral("正在比较主题词…… %1 / %2 个项目")
+                              << 5 << QStringLiteral("查询结果：项目编号,中文名称,相似度,主题词,获奖等级");
+    QTest::newRow("attachments") << QStringLiteral("cmdChkContent")
+                                 << QStringLiteral("正在查找附件目录…… %1 / %2 个项目") << 6
+                                 << QStringLiteral("查询结果：项目编号,中文名称,获奖等级");
+}
+
+// The two checks that go through every project count them as they go, in the tip line and on the bar; the tip
+// line names the result's fields when the check ends and the bar is hidden again.
+void TestFormalReview::checksCountTheProjects()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, counting);
+    QFETCH(int, projects);
+    QFETCH(QString, header);
+    frmCheckOK& w = *m_window;
+    load(QString());
+    choose(QStringLiteral("201901002"));
+    w.txtAddition->setText(QStringLiteral("报告"));
+    QStringList tips;
+    QStringList bar;
+    {
+        FeedbackProbe probe([&w] { return w.lblTips->text() + u'|' + FeedbackProbe::barText(w.ProgressBar1); });
+        w.findChild<QPushButton*>(check)->click();
+        QVERIFY(probe.alwaysWaiting());
+        for (const QString& shown : probe.shownTexts()) {
+            tips.append(shown.section(u'|', 0, 0));
+            bar.append(shown.section(u'|', 1));
+        }
+    }
+    QStringList expectedTips;
+    QStringList expectedBar;
+    for (int n = 1; n <= projects; ++n) {
+        expectedTips.append(counting.arg(n).arg(projects));
+        expectedBar.append(QStringLiteral("%1/%2").arg(n).arg(projects));
+    }
+    tips.removeDuplicates();
+    bar.removeDuplicates();
+    QCOMPARE(tips.mid(tips.indexOf(expectedTips.first()), projects), expectedTips);
+    QCOMPARE(bar.mid(bar.indexOf(expectedBar.first()), projects), expectedBar);
+    QCOMPARE(w.lblTips->text(), header);
+    QVERIFY(w.ProgressBar1->isHidden());
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestFormalReview)

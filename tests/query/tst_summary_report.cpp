@@ -106,6 +106,7 @@ private Q_SLOTS:
     void printedTableSavedAsPdf();
     void longReportRunsOverPages();
     void pdfShowsThePagesWritten();
+    void previewCountsThePagesLaidOut();
     void fiveDigitNumbersStayOnOneLine();
     void pdfThatCannotBeWrittenIsReported();
     void pdfNameWithoutExtensionGetsOne();
@@ -346,6 +347,47 @@ void TestSummaryReport::pdfShowsThePagesWritten()
     QVERIFY(!QApplication::overrideCursor());
 }
 
+// While 打印 lays the report out onto the preview's pages, the wait cursor is shown and the window's title counts
+// the pages: first as they are laid out, then as they are painted; the title comes back before the preview shows.
+void TestSummaryReport::previewCountsThePagesLaidOut()
+{
+    addLongYear();
+    load(QStringLiteral("2021"));
+    const QString title = m_window->windowTitle();
+    int pages = 0;
+    QString titleWhenShown;
+    whenModal([&](QWidget* modal) {
+        titleWhenShown = m_window->windowTitle();
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal))
+            pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+        modal->close();
+    });
+    QStringList shown;
+    bool waiting = false;
+    {
+        FeedbackProbe probe([this] { return m_window->windowTitle(); });
+        m_window->cmdPrint->click();
+        shown = probe.shownTexts();
+        // The samples also run on in the shown preview, after the work.
+        waiting = !probe.samples.isEmpty();
+        for (const auto& sample : std::as_const(probe.samples))
+            waiting = waiting && (sample.waitCursor || sample.shown == title);
+    }
+    QVERIFY(waiting);
+    QVERIFY(pages >= 3);
+    QStringList expected;
+    for (int page = 1; page <= pages; ++page)
+        expected.append(title + QStringLiteral(" - 正在排版：第 %1 页").arg(page));
+    for (int page = 1; page <= pages; ++page)
+        expected.append(title + QStringLiteral(" - 正在生成预览：第 %1 / %2 页").arg(page).arg(pages));
+    const qsizetype from = shown.indexOf(expected.first());
+    QVERIFY2(from >= 0, qPrintable(shown.join(u'\n')));
+    QCOMPARE(shown.mid(from, expected.size()), expected);
+    QCOMPARE(titleWhenShown, title);
+    QCOMPARE(m_window->windowTitle(), title);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
 void TestSummaryReport::fiveDigitNumbersStayOnOneLine()
 {
     QList<SummaryTableStore::Row> rows;
@@ -397,7 +439,8 @@ void TestSummaryReport::databaseIsNeverThePdf()
     db.close();
     // Through another spelling of the same file.
     const QFileInfo info(MyGlobal::DatabasePath);
-    printToPdf(info.absolutePath() + QStringLiteral("/../") + info.dir().dirName() + QLatin1Char('/') + info.fileName());
+    printToPdf(info.absolutePath() + QStringLiteral("/../") + info.dir().dirName() + QLatin1Char('/') +
+               info.fileName());
     const auto& failure = m_folder->dialogs.last().message;
     QCOMPARE(failure.title, QStringLiteral("打印时错误"));
     QVERIFY(failure.text.contains(QStringLiteral("数据库文件")));

@@ -1,12 +1,13 @@
 #include "platform/report/ReportPreview.h"
 
-#include "platform/dialogs/BusyPointer.h"
+#include "platform/dialogs/WorkProgress.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QLayout>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
 #include <QShowEvent>
@@ -48,11 +49,35 @@ ReportPreview::ReportPreview(TableReport report, QWidget* parent)
         addAction(m_savePdf);
     }
     connect(m_savePdf, &QAction::triggered, this, &ReportPreview::savePdfRequested);
-    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-        // Painted while the preview is being shown or set up: no events are let through meanwhile.
-        const BusyPointer busy;
-        report::render(m_report, printer);
-    });
+    connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreview::paintPages);
+}
+
+void ReportPreview::paintPages(QPrinter* printer)
+{
+    // The pages are counted in the title of the window the user looks at: the one the command came from while the
+    // preview is being opened, the preview itself when it lays the report out again (a new page setup).
+    QWidget* shown = isVisible() || !parentWidget() ? this : parentWidget()->window();
+    // The pages the preview shows are deleted as the painting begins: it must not paint them until it has the new ones.
+    auto* view = findChild<QPrintPreviewWidget*>();
+    const bool updates = view && view->updatesEnabled();
+    if (view)
+        view->setUpdatesEnabled(false);
+    const QString title = shown->windowTitle();
+    {
+        WorkProgress work(shown, [shown, title](int page, int pages) {
+            shown->setWindowTitle(
+                title + (pages == 0 ? QStringLiteral(" - 正在排版：第 %1 页").arg(page + 1)
+                                    : QStringLiteral(" - 正在生成预览：第 %1 / %2 页").arg(page + 1).arg(pages)));
+        });
+        report::render(m_report, printer, [&work](int page, int pages) {
+            if (page == 0)
+                work.setTotal(pages);
+            work.setDone(page);
+        });
+    }
+    shown->setWindowTitle(title);
+    if (view)
+        view->setUpdatesEnabled(updates);
 }
 
 void ReportPreview::showEvent(QShowEvent* event)

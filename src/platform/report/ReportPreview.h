@@ -5,13 +5,15 @@
 #include <QPrintPreviewDialog>
 
 class QAction;
+class QPrinter;
 
 namespace report {
 
 // Qt's print preview of a table report on A4 paper, with its own print and page-setup buttons and one more button,
 // "另存为 PDF", that only asks: the owner connects savePdfRequested, asks for a file name through its dialogs and
 // writes the file with writePdf(). Printing and saving lead the toolbar, and the preview opens as wide as its
-// toolbar where the screen allows.
+// toolbar where the screen allows. While the report is laid out and painted onto the preview's pages, the wait
+// cursor is shown and the pages are counted in the title of the window the user looks at.
 class ReportPreview : public QPrintPreviewDialog
 {
     Q_OBJECT
@@ -29,6 +31,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Lays the report out onto the preview's pages, counting them in a window's title meanwhile.
+    void paintPages(QPrinter* printer);
+
     TableReport m_report;
     QAction* m_savePdf = nullptr;
     bool m_fitted = false;

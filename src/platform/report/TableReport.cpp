@@ -104,24 +104,30 @@ private:
     QPaintDevice* m_device;
 };
 
-QList<PageRange> layOut(const TableReport& report, const Geometry& g, QVector<qreal>* heights)
+// Measures the rows and puts them on pages as it goes, so that the pages can be counted while they are laid out.
+QList<PageRange> layOut(const TableReport& report, const Geometry& g, QVector<qreal>* heights,
+                        const PageProgress& progress = {})
 {
     heights->clear();
-    for (const QStringList& row : report.rows)
-        heights->append(g.rowHeight(row, g.body));
-
+    heights->reserve(report.rows.size());
     QList<PageRange> pages;
     PageRange page;
+    if (progress)
+        progress(0, 0);
     qreal y = g.titleHeight + g.headerHeight;
     const qreal bottom = g.pageHeight - g.footerHeight;
-    for (int i = 0; i < heights->size(); ++i) {
+    for (int i = 0; i < report.rows.size(); ++i) {
+        const qreal height = g.rowHeight(report.rows[i], g.body);
+        heights->append(height);
         // A row taller than a whole page stays on a page of its own and is cut at the foot.
-        if (page.count > 0 && y + heights->at(i) > bottom) {
+        if (page.count > 0 && y + height > bottom) {
             pages.append(page);
             page = {i, 0};
             y = g.headerHeight;
+            if (progress)
+                progress(int(pages.size()), 0);
         }
-        y += heights->at(i);
+        y += height;
         ++page.count;
     }
     pages.append(page);
@@ -165,7 +171,7 @@ int render(const TableReport& report, QPagedPaintDevice* device, const PageProgr
         return 0;
     const Geometry g(report, device);
     QVector<qreal> heights;
-    const QList<PageRange> pages = layOut(report, g, &heights);
+    const QList<PageRange> pages = layOut(report, g, &heights, progress);
 
     QPen pen(Qt::black);
     pen.setWidthF(g.px(10));

@@ -45,7 +45,8 @@ struct PageRange
 };
 QList<PageRange> paginate(const TableReport& report, QPagedPaintDevice* device);
 
-// Called before each page is painted with the page's index and the number of pages.
+// Called as the report is laid out, before each page's rows are measured, with the page's index and 0 (the number
+// of pages is not known yet); then before each page is painted with the page's index and the number of pages.
 using PageProgress = std::function<void(int page, int pages)>;
 
 // Paints the whole report onto a printer or PDF writer, starting a new page for each page after the first.
