@@ -6,6 +6,7 @@
 //
 // VELK_SCREENSHOT_DIR names a folder to keep a picture of each window on each screen in (one per tab).
 
+#include "OffscreenScreen.h"
 #include "TestProgramFolder.h"
 
 #include "app/MDIFrmVELK.h"
@@ -65,36 +66,6 @@ const QString ProjectNo = QStringLiteral("200510101");
 const QString ProjectName = QStringLiteral("气象雷达组网技术与业务应用系统");
 
 const char* const ScreenNames[] = {"1366x728", "1280x690", "800x570"};
-
-QTemporaryDir& screenFolder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// The three screens of the offscreen platform side by side, each as large as the room it leaves a window;
-// set before the application exists.
-void useThreeScreens()
-{
-    QFile config(screenFolder().filePath(QStringLiteral("screens.json")));
-    if (!config.open(QIODevice::WriteOnly))
-        qFatal("cannot write the screen configuration");
-    config.write(R"({"screens": [
-        {"name": "1366x728", "x": 0, "y": 0, "width": 1366, "height": 728, "logicalDpi": 96, "logicalBaseDpi": 96},
-        {"name": "1280x690", "x": 1366, "y": 0, "width": 1280, "height": 690, "logicalDpi": 96, "logicalBaseDpi": 96},
-        {"name": "800x570", "x": 2646, "y": 0, "width": 800, "height": 570, "logicalDpi": 96, "logicalBaseDpi": 96}
-    ]})");
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
-}
-
-QScreen* screenNamed(const QString& name)
-{
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->name() == name)
-            return s;
-    return nullptr;
-}
 
 QString describe(const QRect& r)
 {
@@ -424,7 +395,7 @@ private:
 
 int main(int argc, char* argv[])
 {
-    useThreeScreens();
+    useOffscreenScreens({QSize(1366, 728), QSize(1280, 690), QSize(800, 570)});
     QApplication app(argc, argv);
     TestScreenFit test;
     return QTest::qExec(&test, argc, argv);

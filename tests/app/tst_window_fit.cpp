@@ -6,6 +6,7 @@
 // VELK_SCREENSHOT_DIR names a folder to keep a picture of each window on each screen in.
 
 #include "../exchange/LegacyTestKit.h"
+#include "OffscreenScreen.h"
 #include "TestProgramFolder.h"
 #include "WhenModal.h"
 
@@ -40,34 +41,6 @@
 #include <QtTest>
 
 namespace {
-
-// The two screens of the offscreen platform, side by side; set before the application exists.
-QTemporaryDir& screenFolder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void useTwoScreens()
-{
-    QFile config(screenFolder().filePath(QStringLiteral("screens.json")));
-    if (!config.open(QIODevice::WriteOnly))
-        qFatal("cannot write the screen configuration");
-    config.write(R"({"screens": [
-        {"name": "800x600", "x": 0, "y": 0, "width": 800, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96},
-        {"name": "1280x800", "x": 800, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96}
-    ]})");
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
-}
-
-QScreen* screenNamed(const QString& name)
-{
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->name() == name)
-            return s;
-    return nullptr;
-}
 
 // Shows a top-level window on the screen, at the screen's top left.
 void showOn(QWidget* window, QScreen* screen)
@@ -410,7 +383,7 @@ private:
 
 int main(int argc, char* argv[])
 {
-    useTwoScreens();
+    useOffscreenScreens({QSize(800, 600), QSize(1280, 800)});
     QApplication app(argc, argv);
     TestWindowFit test;
     return QTest::qExec(&test, argc, argv);
