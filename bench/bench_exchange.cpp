@@ -350,6 +350,7 @@ void BM_ImportWriter(benchmark::State& state)
     const QString target = f.out.filePath(QStringLiteral("target.db"));
     for (auto _ : state) {
         state.PauseTiming();
+        db::waitForBackgroundCheckpoint(); // the last repeat's log is still being copied into the file replaced here
         QFile::remove(target);
         QFile::copy(f.pristine, target);
         state.ResumeTiming();
@@ -364,6 +365,7 @@ void BM_ImportWriter(benchmark::State& state)
         }
         writer.settle(true);
     }
+    db::waitForBackgroundCheckpoint(); // the next benchmark replaces the same file
 }
 BENCHMARK(BM_ImportWriter)->Unit(benchmark::kMillisecond)->MinTime(5);
 

@@ -151,7 +151,7 @@ struct ProjectWriter::Pending
     qint64 addedRowid = 0;
     bool cut = false;
     std::vector<std::unique_ptr<StagedFile>> staged;
-    QString error;         // why it was lost when its group was written again; its rows are then not stored
+    QString error;           // why it was lost when its group was written again; its rows are then not stored
     qint64 journalEntry = 0; // the entry of its staged files in the side-file journal, once recorded
 };
 
@@ -219,6 +219,19 @@ void storedDecimal(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     const QString field = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
     sqlite3_result_double(ctx, storedSingle(field, sqlite3_value_double(argv[0])));
+}
+// The SQL function through which a group copy that reads a child table in the file's order watches that order:
+// in_order(seq) is 1, and clears the flag given as the function's data when seq is lower than the one before.
+const QByteArray OrderFunction("velk_in_order");
+
+void watchOrder(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* order = static_cast<ProjectWriter::CopyOrder*>(sqlite3_user_data(ctx));
+    const qint64 seq = sqlite3_value_int64(argv[0]);
+    if (seq < order->last)
+        order->inOrder = false;
+    order->last = seq;
+    sqlite3_result_int(ctx, 1);
 }
 } // namespace
 
@@ -308,6 +321,7 @@ bool ProjectWriter::attachFile(const QString& path)
     sqlite3_create_function(h, FitFunction.constData(), 3, SQLITE_UTF8, &m_copiedCut, fitToField, nullptr, nullptr);
     sqlite3_create_function(h, DecimalFunction.constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             storedDecimal, nullptr, nullptr);
+    sqlite3_create_function(h, OrderFunction.constData(), 1, SQLITE_UTF8, &m_copyOrder, watchOrder, nullptr, nullptr);
     bool attached = false;
     try {
         const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
@@ -346,6 +360,7 @@ void ProjectWriter::releaseFile(bool attached)
     sqlite3_create_function(h, FitFunction.constData(), 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_create_function(h, DecimalFunction.constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                             nullptr, nullptr);
+    sqlite3_create_function(h, OrderFunction.constData(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, m_trustedSchema, nullptr);
     sqlite3_limit(h, SQLITE_LIMIT_LENGTH, m_maxLength);
@@ -594,7 +609,7 @@ QList<Outcome> ProjectWriter::settle(bool now)
 
 bool ProjectWriter::copyable(const QString& targetNo)
 {
-    if (!m_attached || m_existing.contains(targetNo))
+    if (!m_attached || m_existing.contains(targetNo) || m_copied.contains(targetNo))
         return false;
     for (auto& t : m_tables) {
         if (t->isProjectTable)
@@ -690,19 +705,23 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                 throw db::DbError(0, NotFound.arg(QString()));
         } else {
             const QString joined =
-                QStringLiteral("%1.%2 AS f CROSS JOIN %3 AS g ON g.src = CAST(f.\"项目编号\" AS TEXT) ORDER BY ")
+                QStringLiteral("%1.%2 AS f CROSS JOIN %3 AS g ON g.src = CAST(f.\"项目编号\" AS TEXT) ")
                     .arg(schema, table, list);
-            // Read in the file's order, the rows usually come project by project already; then they are not
-            // sorted again.
-            bool inOrder = true;
+            // Read in the file's order, the rows usually come project by project already: they are copied so, and
+            // the order is watched as they go. Only when it turns out otherwise is the table's copy taken back and
+            // made again with the rows sorted by project.
+            m_copyOrder = {};
             {
-                db::Statement order(m_system,
-                                    QStringLiteral("SELECT g.seq FROM ") + joined + QStringLiteral("f.rowid"));
-                for (qint64 last = -1; inOrder && order.next(); last = order.integer(0))
-                    inOrder = order.integer(0) >= last;
+                db::Transaction inFileOrder(m_system);
+                m_system.execute(
+                    head + joined +
+                        QStringLiteral("WHERE %1(g.seq) ORDER BY f.rowid").arg(QString::fromLatin1(OrderFunction)),
+                    params);
+                if (m_copyOrder.inOrder)
+                    inFileOrder.commit();
             }
-            m_system.execute(head + joined + (inOrder ? QStringLiteral("f.rowid") : QStringLiteral("g.seq, f.rowid")),
-                             params);
+            if (!m_copyOrder.inOrder)
+                m_system.execute(head + joined + QStringLiteral("ORDER BY g.seq, f.rowid"), params);
         }
     }
     QHash<QString, qint64> rowids;
@@ -717,9 +736,7 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
         p.addedRowid = rowids.value(p.targetNo);
         p.cut = m_copiedCut.contains(p.targetNo);
         m_existing.insert(p.targetNo, p.addedRowid);
-        for (auto& t : m_tables)
-            if (!t->isProjectTable)
-                t->inSystem.insert(p.targetNo);
+        m_copied.insert(p.targetNo);
     }
 }
 
@@ -817,7 +834,7 @@ void ProjectWriter::writeChildRows(Table& t, const QString& sourceNo, const QStr
     if (runs == t.runsByKey.cend())
         return;
     // Only a number the table holds rows of has rows to remove.
-    if (t.inSystem.contains(targetNo)) {
+    if (t.inSystem.contains(targetNo) || m_copied.contains(targetNo)) {
         t.remove->reset();
         t.remove->bind(1, targetNo);
         t.remove->exec();

@@ -116,6 +116,13 @@ public:
     // fails the commit.
     static inline std::function<void()> beforeCommitForTests;
 
+    // Whether the rows a group copy reads come in the order of its list of projects.
+    struct CopyOrder
+    {
+        qint64 last = -1;
+        bool inOrder = true;
+    };
+
 private:
     struct Table;
     struct Pending;
@@ -155,7 +162,11 @@ private:
     std::vector<size_t> m_copies;
     bool m_attached = false;
     QSet<QString> m_copiedCut; // the projects of the last group copy that had texts cut to fit
-    int m_defensive = 0; // the system connection's settings, given back at the end
+    // The projects copied so far: each child table may hold rows of them (one set for all the tables, rather
+    // than each table's own set of numbers growing by every project copied).
+    QSet<QString> m_copied;
+    CopyOrder m_copyOrder; // the order of the child table's rows being copied
+    int m_defensive = 0;   // the system connection's settings, given back at the end
     int m_trustedSchema = 1;
     int m_maxLength = 0;
 };
