@@ -88,3 +88,6 @@ public:
 private:
     db::Database& m_db;
 };
+
+// A project's texts move with it: the lists of 100,000 projects grow and are put in order without a move per text.
+Q_DECLARE_TYPEINFO(FormalReviewStore::Project, Q_RELOCATABLE_TYPE);
