@@ -3,10 +3,13 @@
 #include "db/Database.h"
 #include "query/KeywordSimilarity.h"
 
-#include <QHash>
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -27,11 +30,50 @@ bool textBefore(QStringView a, QStringView b)
     return a.size() < b.size();
 }
 
-// The names of a child table (完成人员.姓名 or 完成单位.完成单位) per project of the selection, each project's in
-// 名次 order (a missing rank first, the ID within a rank).
-QHash<QString, QStringList> childNames(db::Database& db, const QString& table, const QString& field,
-                                       const std::optional<QString>& year, const std::function<void(int)>& rowRead,
-                                       int* rows)
+// UTF-8 texts as keys, found by a view of the engine's text without making a string to look one up.
+struct Utf8Hash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <typename T> using Utf8Map = std::unordered_map<std::string, T, Utf8Hash, std::equal_to<>>;
+
+std::string_view view(QByteArrayView utf8)
+{
+    return {utf8.data(), size_t(utf8.size())};
+}
+
+// Texts that recur over many rows (a year, a level, a category), each made once and shared by the rows.
+class SharedTexts
+{
+public:
+    QString text(QByteArrayView utf8)
+    {
+        if (utf8.isEmpty())
+            return QString(QLatin1String(""));
+        auto it = m_texts.find(view(utf8));
+        if (it == m_texts.end())
+            it = m_texts.emplace(std::string(view(utf8)), QString::fromUtf8(utf8)).first;
+        return it->second;
+    }
+
+private:
+    Utf8Map<QString> m_texts;
+};
+
+struct JoinedNames
+{
+    QString joined; // the names in 名次 order, joined by ','
+    int count = 0;
+};
+
+// The names of a child table (完成人员.姓名 or 完成单位.完成单位) for each group of projects (groups: a project
+// number's group), each group's in 名次 order (a missing rank first, the ID within a rank). The names are kept as the
+// engine's UTF-8 in one buffer while they are read and each group's are turned into one text at the end; rows that
+// come in their order, as they are stored, are not sorted.
+QList<JoinedNames> childNames(db::Database& db, const QString& table, const QString& field,
+                              const std::optional<QString>& year, const Utf8Map<int>& groups, int groupCount,
+                              const std::function<void(int)>& rowRead, int* rows)
 {
     QString sql = QStringLiteral("SELECT c.\"项目编号\", c.\"名次\" IS NULL, c.\"名次\", c.\"ID\", c.%1 FROM %2 c")
                       .arg(db::quoteName(field), db::quoteName(table));
@@ -41,32 +83,79 @@ QHash<QString, QStringList> childNames(db::Database& db, const QString& table, c
             QStringLiteral(" WHERE c.\"项目编号\" IN (SELECT \"项目编号\" FROM \"申报书\" WHERE trim(\"年度\") = ?)");
         params.append(*year);
     }
-    struct Entry
+    struct Row
     {
+        int group;
         bool noRank;
         double rank;
         qint64 id;
-        QString name;
+        qsizetype offset; // of the name in bytes
+        qsizetype size;
     };
-    QHash<QString, QList<Entry>> entries;
+    const auto before = [](const Row& a, const Row& b) {
+        return std::make_tuple(!a.noRank, a.rank, a.id) < std::make_tuple(!b.noRank, b.rank, b.id);
+    };
+    std::vector<Row> read;
+    QByteArray bytes;
+    std::vector<int> last(size_t(groupCount), -1); // each group's last row read
+    std::vector<char> inOrder(size_t(groupCount), 1);
+    std::string lastNumber;
+    int group = -1;
+    bool first = true;
     db::Statement q(db, sql, params);
     while (q.next()) {
-        entries[q.text(0)].append({q.integer(1) != 0, q.real(2), q.integer(3), q.text(4)});
+        // A project's rows mostly come one after the other: its number is looked up once for them.
+        const std::string_view number = view(q.utf8(0));
+        if (first || number != lastNumber) {
+            const auto it = groups.find(number);
+            group = it == groups.end() ? -1 : it->second;
+            lastNumber.assign(number);
+            first = false;
+        }
+        if (group >= 0) {
+            const QByteArrayView name = q.utf8(4);
+            const Row row{group, q.integer(1) != 0, q.real(2), q.integer(3), bytes.size(), name.size()};
+            int& previous = last[size_t(group)];
+            if (previous >= 0 && before(row, read[size_t(previous)]))
+                inOrder[size_t(group)] = 0;
+            previous = int(read.size());
+            bytes.append(name);
+            read.push_back(row);
+        }
         if (rowRead)
             rowRead(++*rows);
     }
-    QHash<QString, QStringList> names;
-    names.reserve(entries.size());
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        QList<Entry>& list = it.value();
-        const auto key = [](const Entry& e) { return std::make_tuple(!e.noRank, e.rank, e.id); };
-        std::sort(list.begin(), list.end(), [&key](const Entry& a, const Entry& b) { return key(a) < key(b); });
-        QStringList& out = names[it.key()];
-        out.reserve(list.size());
-        for (Entry& e : list)
-            out.append(std::move(e.name));
+
+    // The rows by group, in the order read within a group; then a group's rows sorted where they came out of order.
+    std::vector<int> start(size_t(groupCount) + 1, 0);
+    for (const Row& r : read)
+        ++start[size_t(r.group) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<int> order(read.size());
+    {
+        std::vector<int> next(start.begin(), start.end() - 1);
+        for (int i = 0; i < int(read.size()); ++i)
+            order[size_t(next[size_t(read[size_t(i)].group)]++)] = i;
     }
-    return names;
+    QList<JoinedNames> out(groupCount);
+    QByteArray joined;
+    for (int g = 0; g < groupCount; ++g) {
+        const auto from = order.begin() + start[size_t(g)];
+        const auto to = order.begin() + start[size_t(g) + 1];
+        if (from == to)
+            continue;
+        if (!inOrder[size_t(g)])
+            std::sort(from, to, [&](int a, int b) { return before(read[size_t(a)], read[size_t(b)]); });
+        joined.clear();
+        for (auto it = from; it != to; ++it) {
+            const Row& r = read[size_t(*it)];
+            if (it != from)
+                joined.append(',');
+            joined.append(bytes.constData() + r.offset, r.size);
+        }
+        out[g] = {QString::fromUtf8(joined), int(to - from)};
+    }
+    return out;
 }
 
 } // namespace
@@ -84,22 +173,25 @@ QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optiona
     sql += QStringLiteral(" ORDER BY rowid");
 
     QList<Project> out;
-    QList<bool> noNumber; // 项目编号 Null: first in SQLite's order
+    std::vector<std::string> numbers; // 项目编号 as the engine's UTF-8
+    std::vector<char> noNumber;       // 项目编号 Null: first in SQLite's order
+    SharedTexts shared;
     int rows = 0;
     {
         db::Statement q(m_db, sql, params);
         while (q.next()) {
             Project p;
             p.rowid = q.integer(0);
-            p.year = q.text(1);
+            p.year = shared.text(q.utf8(1));
             p.projectNo = q.text(2);
             p.name = q.text(3);
-            p.level = q.text(4);
-            p.kind = q.text(5);
-            p.kindCodeMissing = q.text(6).isEmpty();
+            p.level = shared.text(q.utf8(4));
+            p.kind = shared.text(q.utf8(5));
+            p.kindCodeMissing = q.utf8(6).isEmpty();
             p.keywords = q.text(7);
             out.append(std::move(p));
-            noNumber.append(q.integer(8) != 0);
+            numbers.emplace_back(view(q.utf8(2)));
+            noNumber.push_back(q.integer(8) != 0);
             if (rowRead)
                 rowRead(++rows);
         }
@@ -107,25 +199,38 @@ QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optiona
     if (out.isEmpty())
         return out;
 
-    // By 项目编号, and in table order (rowid) among equal numbers.
-    QList<int> order(out.size());
+    // By 项目编号 (SQLite's BINARY order: the UTF-8 bytes as unsigned), and in table order (rowid) among equal
+    // numbers.
+    std::vector<int> order(out.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        if (noNumber[a] || noNumber[b])
-            return noNumber[a] && !noNumber[b];
-        return textBefore(out[a].projectNo, out[b].projectNo);
+        if (noNumber[size_t(a)] || noNumber[size_t(b)])
+            return noNumber[size_t(a)] && !noNumber[size_t(b)];
+        return numbers[size_t(a)] < numbers[size_t(b)];
     });
+
+    // Projects with the same number share their contributors and units.
+    Utf8Map<int> groups;
+    groups.reserve(numbers.size());
+    std::vector<int> groupOf(numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i)
+        groupOf[i] = groups.try_emplace(numbers[i], int(groups.size())).first->second;
+    const int groupCount = int(groups.size());
+    const auto contributors =
+        childNames(m_db, QStringLiteral("完成人员"), QStringLiteral("姓名"), year, groups, groupCount, rowRead, &rows);
+    const auto units = childNames(m_db, QStringLiteral("完成单位"), QStringLiteral("完成单位"), year, groups,
+                                  groupCount, rowRead, &rows);
+
     QList<Project> sorted;
     sorted.reserve(out.size());
-    for (const int i : std::as_const(order))
-        sorted.append(std::move(out[i]));
-
-    const auto contributors =
-        childNames(m_db, QStringLiteral("完成人员"), QStringLiteral("姓名"), year, rowRead, &rows);
-    const auto units = childNames(m_db, QStringLiteral("完成单位"), QStringLiteral("完成单位"), year, rowRead, &rows);
-    for (Project& p : sorted) {
-        p.contributors = contributors.value(p.projectNo);
-        p.units = units.value(p.projectNo);
+    for (const int i : order) {
+        Project& p = out[i];
+        const int g = groupOf[size_t(i)];
+        p.contributors = contributors[g].joined;
+        p.contributorCount = contributors[g].count;
+        p.units = units[g].joined;
+        p.unitCount = units[g].count;
+        sorted.append(std::move(p));
     }
     return sorted;
 }

@@ -27,8 +27,10 @@ public:
         QString level;                // 推荐等级
         QString kind;                 // 成果类别
         bool kindCodeMissing = false; // 类别编号 empty or Null
-        QStringList contributors;     // 完成人员.姓名 in 名次 order
-        QStringList units;            // 完成单位.完成单位 in 名次 order
+        QString contributors;         // 完成人员.姓名 in 名次 order, joined by ','
+        int contributorCount = 0;     // the 完成人员 rows
+        QString units;                // 完成单位.完成单位 in 名次 order, joined by ','
+        int unitCount = 0;            // the 完成单位 rows
         QString keywords;             // 主题词
     };
 
@@ -36,7 +38,7 @@ public:
     // 项目编号, each with its contributors and completing units. rowRead, when given, is called after each row read
     // (projects and their contributors and units) with the number of rows read so far. Every table is read in its
     // own order and put in order here: fetching the rows in index order costs several times as much at 100,000
-    // projects.
+    // projects. The names are joined as they are read, and texts that recur (年度, 推荐等级, 成果类别) are made once.
     QList<Project> projects(const std::optional<QString>& year, const std::function<void(int)>& rowRead = {});
 
     struct KindCode
@@ -86,3 +88,6 @@ public:
 private:
     db::Database& m_db;
 };
+
+// A project's texts move with it: the lists of 100,000 projects grow and are put in order without a move per text.
+Q_DECLARE_TYPEINFO(FormalReviewStore::Project, Q_RELOCATABLE_TYPE);

@@ -334,11 +334,11 @@ int frmCheckOK::FillProjectList(const std::optional<QString>& year)
     int n = 0;
     for (const auto& p : std::as_const(projects)) {
         work.setDone(n);
-        items.append(new QTreeWidgetItem({QString::number(++n), p.year, p.projectNo, p.name, p.level, p.kind,
-                                          p.contributors.join(u','), p.units.join(u','), p.keywords}));
-        if (p.contributors.isEmpty())
+        items.append(new QTreeWidgetItem(
+            {QString::number(++n), p.year, p.projectNo, p.name, p.level, p.kind, p.contributors, p.units, p.keywords}));
+        if (p.contributorCount == 0)
             note(QStringLiteral("该项目'") + p.projectNo + QStringLiteral("'没有录入完成人信息！"));
-        if (p.units.isEmpty())
+        if (p.unitCount == 0)
             note(QStringLiteral("该项目'") + p.projectNo + QStringLiteral("'没有录入完成单位信息！"));
     }
     work.setDone(n);

@@ -111,6 +111,7 @@ private Q_SLOTS:
     void windowOpensEmpty();
     void loadsAYearAndReportsMissingRows();
     void loadsAllYears();
+    void namesInRankOrder();
     void yearWithoutProjectsDisablesTheChecks();
     void emptyDatabaseForAllYears();
     void repairsMissingCategoryCodes();
@@ -229,6 +230,33 @@ void TestFormalReview::loadsAllYears()
     QCOMPARE(MyGlobal::CurrentItemYear, QString());
     QCOMPARE(column(m_window->lvw, 2),
              (QStringList{"201701001", "201801001", "201901001", "201901002", "201901003", "201902001"}));
+}
+
+void TestFormalReview::namesInRankOrder()
+{
+    // Two 申报书 rows share a number; the other project's rows are entered between theirs; a rank is missing; two
+    // share a rank; one contributor has no name.
+    const QVariantMap fields{{QStringLiteral("年度"), QStringLiteral("2016")}};
+    insertProject(QStringLiteral("201601001"), fields);
+    insertProject(QStringLiteral("201601002"), fields);
+    insertProject(QStringLiteral("201601001"), fields);
+    contributor(QStringLiteral("201601001"), 1, QStringLiteral("丙"));
+    contributor(QStringLiteral("201601001"), 2, QStringLiteral("乙"));
+    contributor(QStringLiteral("201601002"), 1, QString());
+    execSql(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"名次\", \"姓名\") VALUES (?, NULL, ?)"),
+            {QStringLiteral("201601001"), QStringLiteral("甲")});
+    contributor(QStringLiteral("201601001"), 2, QStringLiteral("丁"));
+    unit(QStringLiteral("201601002"), 1, QStringLiteral("县局"));
+    unit(QStringLiteral("201601001"), 2, QStringLiteral("省局"));
+    unit(QStringLiteral("201601001"), 1, QStringLiteral("市局"));
+    m_folder->dialogs.clear();
+    load(QStringLiteral("2016"));
+
+    QCOMPARE(column(m_window->lvw, 2), (QStringList{"201601001", "201601001", "201601002"}));
+    QCOMPARE(column(m_window->lvw, 6), (QStringList{"甲,丙,乙,丁", "甲,丙,乙,丁", ""}));
+    QCOMPARE(column(m_window->lvw, 7), (QStringList{"市局,省局", "市局,省局", "县局"}));
+    // A contributor row without a name is still a contributor.
+    QVERIFY(m_folder->dialogs.shown().isEmpty());
 }
 
 void TestFormalReview::yearWithoutProjectsDisablesTheChecks()
