@@ -19,6 +19,9 @@
 namespace {
 
 const QString UnitTable = QStringLiteral("完成单位");
+// How the unread dates name the project's own fields, and a contributor's period (起始时间 and 截止时间).
+const QString ProjectWho = QStringLiteral("项目");
+const QString Period = QStringLiteral("起止时间");
 
 // The names of the lists in messages.
 const QStringList ListNames = {QStringLiteral("申报书"), QStringLiteral("完成人员"), QStringLiteral("完成单位"),
@@ -137,12 +140,18 @@ private:
     QHash<QString, std::optional<QString>> m_read;
 };
 
-// A date of the old files for a text field: empty stays empty, a text that names no date is kept as it is.
-QString textDate(DateReader& dates, const QString& text)
+// A date of the old files for a text field: empty stays empty, a text that names no date is kept as it is and
+// *read turns false.
+QString textDate(DateReader& dates, const QString& text, bool* read = nullptr)
 {
+    if (read)
+        *read = true;
     if (text.trimmed().isEmpty())
         return text;
-    return dates(text).value_or(text);
+    auto date = dates(text);
+    if (read)
+        *read = date.has_value();
+    return date ? *std::move(date) : text;
 }
 
 // A date of the old files for a date field: Null when empty or when the text names no date.
@@ -227,8 +236,8 @@ struct LegacyConversion::Plan
     int sbrySex = -1;
     int sbryRank = -1;
     int sbryPeriod = -1;
-    QList<int> sbryAwards;       // SRJL1..3
-    QList<int> sbryContribution; // SRGX1..14
+    QList<int> sbryAwards;                       // SRJL1..3
+    QList<int> sbryContribution;                 // SRGX1..14
     DateReader dates[LegacyConversion::Workers]; // each worker's own
 };
 
@@ -355,10 +364,12 @@ LegacyConversion::Rows LegacyConversion::compose(int position, const QString& id
     Q_ASSERT(worker >= 0 && worker < Workers);
     Rows rows;
     QString names;
+    QList<LegacyUnreadDate> contributorDates;
     rows.replaceContributors = !m_lists.rows[LegacyLists::Contributors].isEmpty();
     if (rows.replaceContributors)
-        composeContributors(worker, id, names, rows.contributors);
-    rows.project = composeProject(worker, position, id, year, names);
+        composeContributors(worker, id, names, rows.contributors, contributorDates);
+    rows.project = composeProject(worker, position, id, year, names, rows.unreadDates);
+    rows.unreadDates += contributorDates;
     rows.replaceUnits = !m_lists.rows[LegacyLists::Units].isEmpty();
     if (rows.replaceUnits)
         rows.units = composeUnits(id);
@@ -389,7 +400,8 @@ void LegacyConversion::writeInto(const QString& id, const Rows& rows)
     }
 }
 
-void LegacyConversion::composeContributors(int worker, const QString& id, QString& names, QList<QVariantList>& rows)
+void LegacyConversion::composeContributors(int worker, const QString& id, QString& names, QList<QVariantList>& rows,
+                                           QList<LegacyUnreadDate>& unread)
 {
     if (!m_contributors)
         return;
@@ -430,8 +442,26 @@ void LegacyConversion::composeContributors(int worker, const QString& id, QStrin
                 return;
             row[at] = value;
         };
-        const auto setDate = [&](int at, const QString& value) { set(at, byRule(dates, value, Rule::TextDate)); };
         const int* f = plan.contributorField;
+        // A date text that gives no date is kept where it fits, and named in the run's result. The two halves of
+        // a period without a separator are the same text, named once.
+        QString who;
+        const auto setDate = [&](int at, const QString& value, const QString& field) {
+            if (value.trimmed().isEmpty())
+                return;
+            bool read = true;
+            set(at, textDate(dates, value, &read));
+            if (read)
+                return;
+            if (who.isEmpty()) {
+                const int rank = row[f[CRank]].isNull() ? 0 : row[f[CRank]].toInt();
+                who = (rank > 0 ? QStringLiteral("第%1完成人").arg(rank) : QStringLiteral("完成人")) +
+                      row[f[CName]].toString();
+            }
+            LegacyUnreadDate date{who, field, value.trimmed(), !row[at].isNull()};
+            if (unread.isEmpty() || unread.constLast() != date)
+                unread.append(std::move(date));
+        };
 
         set(f[CNumber], id);
         if (const QString name = text(plan.sbryName); !name.isEmpty())
@@ -443,15 +473,21 @@ void LegacyConversion::composeContributors(int worker, const QString& id, QStrin
             if (n >= -32768 && n <= 32767)
                 set(f[CRank], int(n));
         }
-        for (const Plan::Column& c : plan.contributor)
-            if (const QString v = text(c.source); !v.isEmpty())
+        for (const Plan::Column& c : plan.contributor) {
+            const QString v = text(c.source);
+            if (v.isEmpty())
+                continue;
+            if (c.rule == Rule::TextDate)
+                setDate(c.field, v, c.name);
+            else
                 set(c.field, byRule(dates, v, c.rule));
+        }
         set(f[CMail], QString(QLatin1String("")));
         set(f[CAwards], joined(plan.sbryAwards));
         if (const QString period = text(plan.sbryPeriod); !period.trimmed().isEmpty()) {
             const auto [start, end] = splitPeriod(period);
-            setDate(f[CStart], start);
-            setDate(f[CEnd], end);
+            setDate(f[CStart], start, Period);
+            setDate(f[CEnd], end, Period);
         }
         set(f[CContribution], joined(plan.sbryContribution));
         rows.append(std::move(row));
@@ -459,7 +495,7 @@ void LegacyConversion::composeContributors(int worker, const QString& id, QStrin
 }
 
 QVariantList LegacyConversion::composeProject(int worker, int position, const QString& id, const QString& year,
-                                              const QString& names)
+                                              const QString& names, QList<LegacyUnreadDate>& unread)
 {
     Plan& plan = *m_plan;
     DateReader& dates = plan.dates[worker];
@@ -516,9 +552,15 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
                 throw LegacyConversionError(QStringLiteral("“%1”的值“%2”不是有效的数值").arg(col.name, text));
             set(col.field, whole ? QVariant(int(std::round(n))) : QVariant(n));
         } else if (col.rule == Rule::TextDate) {
-            set(col.field, textDate(dates, text)); // an empty date stays an empty text
+            bool read = true;
+            set(col.field, textDate(dates, text, &read)); // an empty date stays an empty text
+            if (!read)
+                unread.append({ProjectWho, col.name, text.trimmed(), true});
         } else {
-            set(col.field, byRule(dates, text, col.rule));
+            const QVariant value = byRule(dates, text, col.rule);
+            set(col.field, value);
+            if (col.rule == Rule::DateValue && value.isNull() && !text.trimmed().isEmpty())
+                unread.append({ProjectWho, col.name, text.trimmed(), false});
         }
     }
     if (const QVariant v = codeName(c(8), false); !v.isNull())
@@ -692,7 +734,13 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     };
     const auto joinComposer = qScopeGuard(stopComposer);
 
-    QList<QString> pending; // converted since the last commit
+    QList<QString> pending;          // converted since the last commit
+    QList<UnreadDates> pendingDates; // theirs
+    const auto written = [&](const QString& id, const LegacyConversion::Rows& rows) {
+        pending.append(id);
+        if (!rows.unreadDates.isEmpty())
+            pendingDates.append({id, rows.unreadDates});
+    };
     db::GroupedCommit group(db, BatchMs);
     qsizetype groupStart = 0; // the first item after the last commit
     qsizetype failuresAtGroupStart = 0;
@@ -700,11 +748,13 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
         try {
             group.commit();
             result.converted += pending.size();
+            result.unreadDates += pendingDates;
         } catch (const db::DbError& e) {
             for (const QString& id : std::as_const(pending))
                 result.failures.append({id, e.message()});
         }
         pending.clear();
+        pendingDates.clear();
         groupStart = next;
         failuresAtGroupStart = result.failures.size();
     };
@@ -729,7 +779,7 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
             try {
                 group.open();
                 conversion.writeInto(item.id, *c.rows);
-                pending.append(item.id);
+                written(item.id, *c.rows);
             } catch (const db::DbError&) {
                 failed = true;
             }
@@ -758,6 +808,7 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
             // The connection failed: the projects below fail one by one with its reason.
         }
         pending.clear();
+        pendingDates.clear();
         result.failures.resize(failuresAtGroupStart);
         for (i = groupStart; i < items.size(); ++i) {
             const Item& item = items[i];
@@ -768,7 +819,7 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
                     conversion.compose(item.position, item.id, LegacyConversion::yearOfNumber(item.id));
                 group.open();
                 conversion.write(item.id, rows);
-                pending.append(item.id);
+                written(item.id, rows);
             } catch (const LegacyConversionError& e) {
                 result.failures.append({item.id, e.message()});
             } catch (const db::DbError& e) {

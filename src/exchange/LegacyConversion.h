@@ -30,6 +30,18 @@ struct LegacyLists
     std::shared_ptr<const LegacyDbfSet::Memos> memos[Count];
 };
 
+// A date text of the old files that gives no date. A text field keeps the text as it stands where it fits (kept);
+// a date field, and a text field it does not fit, is left empty.
+struct LegacyUnreadDate
+{
+    QString who;   // "项目" for the project's own fields, else the contributor: "第2完成人张三"
+    QString field; // the field as the closing message names it; "起止时间" for a contributor's period
+    QString text;  // as the file holds it, trimmed
+    bool kept = false;
+
+    bool operator==(const LegacyUnreadDate&) const = default;
+};
+
 // Why one project could not be converted. Nothing of that project was written.
 class LegacyConversionError : public std::runtime_error
 {
@@ -77,6 +89,8 @@ public:
         // The bytes of the texts of the three above, which hold them as db::Utf8Text: a Rows is moved, never
         // copied and changed.
         QByteArray utf8;
+        // The project's date texts that give no date: its own fields first, then each contributor's in list order.
+        QList<LegacyUnreadDate> unreadDates;
     };
     static constexpr int Workers = 2;
     Rows compose(int position, const QString& id, const QString& year, int worker = 0);
@@ -94,8 +108,10 @@ public:
 private:
     struct Plan;
     QString column(int list, int row, int k) const;
-    void composeContributors(int worker, const QString& id, QString& names, QList<QVariantList>& rows);
-    QVariantList composeProject(int worker, int position, const QString& id, const QString& year, const QString& names);
+    void composeContributors(int worker, const QString& id, QString& names, QList<QVariantList>& rows,
+                             QList<LegacyUnreadDate>& unread);
+    QVariantList composeProject(int worker, int position, const QString& id, const QString& year, const QString& names,
+                                QList<LegacyUnreadDate>& unread);
     QVariantList composeUnits(const QString& id) const;
 
     db::Database& m_db;
@@ -134,10 +150,16 @@ public:
         QString id;
         QString reason;
     };
+    struct UnreadDates
+    {
+        QString id;
+        QList<LegacyUnreadDate> dates;
+    };
     struct Result
     {
         int converted = 0;
         QList<Failure> failures;
+        QList<UnreadDates> unreadDates; // of the projects stored, in list order; none for a project without any
     };
 
     // progress(position) is called before each project. Throws, before anything is written, db::DbError when

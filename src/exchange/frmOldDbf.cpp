@@ -42,6 +42,8 @@ const QString DoneTitle = QStringLiteral("旧库转换");
 const int MaxIdLength = 9;
 // How many failed projects the closing message names one by one.
 const int FailuresListed = 10;
+// How many date texts without a date it names one by one.
+const int DatesListed = 10;
 
 const char* const BoxLabels[5] = {"申 报 书：", "完成人员：", "完成单位：", "投资单位：", "推荐意见："};
 const char* const TabNames[5] = {"申报书", "完成人员", "完成单位", "投资单位", "推荐意见"};
@@ -59,6 +61,33 @@ QString fileStamp(const QString& path)
         .arg(info.absoluteFilePath())
         .arg(info.size())
         .arg(info.lastModified().toMSecsSinceEpoch());
+}
+
+// The lines of the closing message that name the date texts of the stored projects that gave no date, the first
+// few of them and how many there are in all; none when there are none.
+QStringList unreadDateLines(const QList<LegacyImportRun::UnreadDates>& projects)
+{
+    QStringList lines;
+    qsizetype total = 0;
+    for (const LegacyImportRun::UnreadDates& project : projects) {
+        for (const LegacyUnreadDate& date : project.dates) {
+            if (++total > DatesListed)
+                continue;
+            QString text = date.text.simplified();
+            if (text.size() > 40)
+                text = text.left(40) + QStringLiteral("…");
+            lines.append(QStringLiteral("编号 %1：%2的“%3”“%4”不是日期，%5")
+                             .arg(project.id, date.who, date.field, text,
+                                  date.kept ? QStringLiteral("按原文存入") : QStringLiteral("未存入")));
+        }
+    }
+    if (total == 0)
+        return {};
+    lines.prepend(QStringLiteral("以下日期没有存入，请在项目中补填："));
+    if (total > DatesListed)
+        lines.append(
+            QStringLiteral("……以上为前 %1 项，共 %2 项（%3 个项目）").arg(DatesListed).arg(total).arg(projects.size()));
+    return lines;
 }
 
 } // namespace
@@ -535,8 +564,12 @@ void frmOldDbf::cmdImport_Click()
         return;
     }
 
+    const QStringList dates = unreadDateLines(result.unreadDates);
     if (result.failures.isEmpty()) {
-        m_dialogs.inform(this, QStringLiteral("OK，数据记录转换顺利完成 ！"), DoneTitle);
+        QStringList lines{QStringLiteral("OK，数据记录转换顺利完成 ！")};
+        if (!dates.isEmpty())
+            lines << QString() << dates;
+        m_dialogs.inform(this, lines.join(QStringLiteral("\r\n")), DoneTitle);
         return;
     }
     QStringList lines;
@@ -547,6 +580,8 @@ void frmOldDbf::cmdImport_Click()
         lines.append(QStringLiteral("编号 %1：%2").arg(result.failures[i].id, result.failures[i].reason));
     if (result.failures.size() > FailuresListed)
         lines.append(QStringLiteral("……"));
+    if (!dates.isEmpty())
+        lines << QString() << dates;
     // A run that stored nothing failed as a whole.
     const QString text = lines.join(QStringLiteral("\r\n"));
     if (result.converted == 0)

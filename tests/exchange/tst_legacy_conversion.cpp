@@ -85,6 +85,11 @@ QList<Table> mainSet()
     };
 }
 
+// The closing message of a run over the main set: the appraisal date 不详 is kept as it stands and named.
+const QString MainSetClosing =
+    QStringLiteral("OK，数据记录转换顺利完成 ！\r\n\r\n以下日期没有存入，请在项目中补填：\r\n"
+                   "编号 981234：项目的“鉴定时间”“不详”不是日期，按原文存入");
+
 } // namespace
 
 class TestLegacyConversion : public QObject
@@ -143,7 +148,7 @@ void TestLegacyConversion::importMainSet(bool yuan)
     QCOMPARE(w.txtMemo2->text(), QStringLiteral("TJXM.DBT"));
     tick(w);
     import(w, m_folder->dialogs, yuan);
-    QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK，数据记录转换顺利完成 ！"));
+    QCOMPARE(m_folder->dialogs.last().message.text, MainSetClosing);
 }
 
 void TestLegacyConversion::projectFieldByField()
@@ -564,7 +569,7 @@ void TestLegacyConversion::replacesAndRepeats()
     import(w, m_folder->dialogs);
     const QVariantMap first = projectRow(QStringLiteral("981234"));
     import(w, m_folder->dialogs);
-    QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK，数据记录转换顺利完成 ！"));
+    QCOMPARE(m_folder->dialogs.last().message.text, MainSetClosing);
     QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("981234")), 1);
     QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("981234")), 3);
     QCOMPARE(count(QStringLiteral("完成单位"), QStringLiteral("981234")), 2);

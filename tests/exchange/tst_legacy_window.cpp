@@ -96,6 +96,9 @@ private Q_SLOTS:
     void memoTextsComeFromTheirFile();
     void memoFileChangedAfterLoadImportsNothing();
     void databaseWithoutAFieldImportsNothing();
+    void datesWithoutADateAreNamed();
+    void manyDatesWithoutADateAreCounted();
+    void datesOfAFailedWriteAreNotNamed();
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -590,6 +593,125 @@ void TestLegacyWindow::databaseWithoutAFieldImportsNothing()
              QStringLiteral("不能导入：数据库中没有字段 申报书.项目水平\r\n没有导入任何记录。"));
     QCOMPARE(rowCount(QStringLiteral("申报书")), 0);
     QCOMPARE(rowCount(QStringLiteral("完成人员")), 0);
+}
+
+void TestLegacyWindow::datesWithoutADateAreNamed()
+{
+    // Free text in the date columns is never today's date: a date field is left empty, a text field keeps the text
+    // where it fits; the closing message names each such text of the project and of its contributors, once.
+    // Texts that give a date are read as before.
+    frmOldDbf& w = window();
+    const auto person = [](const char* name, QJsonValue rank, QJsonObject fields) {
+        fields.insert("SBH", "981234");
+        fields.insert("SCNAME", name);
+        fields.insert("SRMC", rank);
+        return fields;
+    };
+    loadSet(
+        {{"sb",
+          "sb.dbf",
+          {project("981234", {{"QSSJ", "待定"}, {"SCSJ", "测绘"}, {"JDSJ", "1998年10月"}, {"TJRQ", "去年 至 今年"}}),
+           project("990001", {{"QSSJ", "1996年3月"}, {"SCSJ", "1998.6"}})}},
+         {"sbry",
+          "sbry.dbf",
+          {person("张三", 1, {{"SRCNY", "不详"}, {"SRSJ", "去年 至 今年"}}),
+           person("李四", 2, {{"SRCNY", "1960年5月"}, {"SRSJ", "1990.1—待定"}}),
+           // 24 bytes: too long for either half of the period
+           person("王五", QJsonValue(), {{"SRSJ", "待定待定待定待定待定待定"}})}}});
+    QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
+    import(w, dialogs());
+
+    QCOMPARE(dialogs().last().message.icon, Dialogs::Icon::Information);
+    QCOMPARE(dialogs().last().message.title, QStringLiteral("旧库转换"));
+    QCOMPARE(dialogs().last().message.text.split(QStringLiteral("\r\n")),
+             (QStringList{OkText, "", "以下日期没有存入，请在项目中补填：",
+                          "编号 981234：项目的“起始时间”“待定”不是日期，未存入",
+                          "编号 981234：项目的“用于生产时间”“测绘”不是日期，按原文存入",
+                          "编号 981234：项目的“推荐日期”“去年 至 今年”不是日期，按原文存入",
+                          "编号 981234：第1完成人张三的“出生年月”“不详”不是日期，按原文存入",
+                          "编号 981234：第1完成人张三的“起止时间”“去年 至 今年”不是日期，按原文存入",
+                          "编号 981234：第2完成人李四的“起止时间”“待定”不是日期，按原文存入",
+                          "编号 981234：完成人王五的“起止时间”“待定待定待定待定待定待定”不是日期，未存入"}));
+
+    // Read back on a connection of its own, opened after the run.
+    const QVariantMap p = projectRow(QStringLiteral("981234"));
+    QVERIFY(p.value("起始时间").isNull());
+    QVERIFY(p.value("截止时间").isNull());
+    QCOMPARE(p.value("用于生产时间").toString(), QStringLiteral("测绘"));
+    QCOMPARE(p.value("鉴定时间").toString(), QStringLiteral("1998-10-01"));
+    QCOMPARE(p.value("推荐日期").toString(), QStringLiteral("去年 至 今年"));
+    QCOMPARE(projectRow(QStringLiteral("990001")).value("用于生产时间").toString(), QStringLiteral("1998-6-01"));
+    const QList<QVariantMap> people =
+        rows(QStringLiteral("SELECT \"姓名\", \"出生年月\", \"起始时间\", \"截止时间\" FROM \"完成人员\" "
+                            "WHERE \"项目编号\"='981234' ORDER BY rowid"));
+    QCOMPARE(people.size(), 3);
+    QCOMPARE(people[0].value("出生年月").toString(), QStringLiteral("不详"));
+    QCOMPARE(people[0].value("起始时间").toString(), QStringLiteral("去年 至 今年"));
+    QCOMPARE(people[0].value("截止时间").toString(), QStringLiteral("去年 至 今年"));
+    QCOMPARE(people[1].value("出生年月").toString(), QStringLiteral("1960-05-01"));
+    QCOMPARE(people[1].value("起始时间").toString(), QStringLiteral("1990-1-01"));
+    QCOMPARE(people[1].value("截止时间").toString(), QStringLiteral("待定"));
+    QCOMPARE(people[2].value("姓名").toString(), QStringLiteral("王五"));
+    QVERIFY(people[2].value("起始时间").isNull());
+    QVERIFY(people[2].value("截止时间").isNull());
+}
+
+void TestLegacyWindow::manyDatesWithoutADateAreCounted()
+{
+    // Thirteen projects with a start that is no date, the first of which cannot be converted: the closing message
+    // names the failure, then the first ten dates of the stored projects and how many there are in all.
+    frmOldDbf& w = window();
+    QJsonArray projects;
+    for (int i = 0; i < 13; ++i) {
+        QJsonObject fields{{"QSSJ", "待定"}};
+        if (i == 0)
+            fields.insert("JCSBDJ", "一等");
+        projects.append(project(QStringLiteral("99%1").arg(i, 4, 10, QLatin1Char('0')), fields));
+    }
+    loadSet({{"sb", "sb.dbf", projects}});
+    QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
+    import(w, dialogs());
+
+    QCOMPARE(dialogs().last().message.icon, Dialogs::Icon::Warning);
+    const QStringList lines = dialogs().last().message.text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 15);
+    QCOMPARE(lines[0], QStringLiteral("已导入 12 个项目；以下 1 个项目没有导入，数据库中这些项目保持原样："));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("编号 990000：")), qPrintable(lines[1]));
+    QCOMPARE(lines[2], QString());
+    QCOMPARE(lines[3], QStringLiteral("以下日期没有存入，请在项目中补填："));
+    for (int i = 1; i <= 10; ++i)
+        QCOMPARE(lines[3 + i],
+                 QStringLiteral("编号 99%1：项目的“起始时间”“待定”不是日期，未存入").arg(i, 4, 10, QLatin1Char('0')));
+    QCOMPARE(lines[14], QStringLiteral("……以上为前 10 项，共 12 项（12 个项目）"));
+    QCOMPARE(rowCount(QStringLiteral("申报书")), 12);
+}
+
+void TestLegacyWindow::datesOfAFailedWriteAreNotNamed()
+{
+    // The database refuses the unit of the middle project: its group is written again project by project. The
+    // dates of the two stored projects are named once each, and none of the project left out.
+    execSql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"完成单位\" "
+                           "WHEN NEW.\"项目编号\" = '990001' BEGIN SELECT RAISE(ABORT, '拒绝'); END"));
+    frmOldDbf& w = window();
+    QJsonArray projects;
+    QJsonArray units;
+    for (int i = 0; i < 3; ++i) {
+        const QString id = QStringLiteral("99000%1").arg(i);
+        projects.append(project(id, {{"QSSJ", "待定"}}));
+        units.append(QJsonArray{id, QStringLiteral("单位%1").arg(i)});
+    }
+    loadSet({{"sb", "sb.dbf", projects}, {"sbwdw", "sbwdw.dbf", units}});
+    QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
+    import(w, dialogs());
+
+    const QStringList lines = dialogs().last().message.text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines[0], QStringLiteral("已导入 2 个项目；以下 1 个项目没有导入，数据库中这些项目保持原样："));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("编号 990001：")), qPrintable(lines[1]));
+    QCOMPARE(lines.mid(2), (QStringList{"", "以下日期没有存入，请在项目中补填：",
+                                        "编号 990000：项目的“起始时间”“待定”不是日期，未存入",
+                                        "编号 990002：项目的“起始时间”“待定”不是日期，未存入"}));
+    QCOMPARE(rowCount(QStringLiteral("申报书")), 2);
 }
 
 // The wait cursor and a running bar while the files are read; the bar is hidden again after the lists are filled.
