@@ -139,6 +139,15 @@ QJsonArray texts(const QStringList& list)
     return a;
 }
 
+// A plan of one step. A braced list holding one QJsonArray is taken by some compilers as a copy of that array
+// rather than as a list of one, so the step is appended.
+QJsonArray planOf(const QJsonArray& step)
+{
+    QJsonArray plan;
+    plan.append(step);
+    return plan;
+}
+
 QJsonArray type(const QString& title, const QStringList& paragraphs)
 {
     return QJsonArray{QStringLiteral("type"), title, texts(paragraphs)};
@@ -294,7 +303,7 @@ void TestImportAsTyped::importsAsTyped_data()
         QTest::newRow("sentences that mention headings and hints") << plan + rest << expected << QStringList{};
     }
     {
-        QJsonArray plan{QJsonArray{QStringLiteral("delete"), QStringLiteral("（不超过400个汉字）"), 0}};
+        QJsonArray plan = planOf(QJsonArray{QStringLiteral("delete"), QStringLiteral("（不超过400个汉字）"), 0});
         Expected expected = base;
         typeEveryText(plan, expected);
         QTest::newRow("hint of 3 deleted") << plan + values << expected << QStringList{};
@@ -339,13 +348,13 @@ void TestImportAsTyped::importsAsTyped_data()
         const QString longText =
             QString(100000 / 10, QChar(u'长')).replace(QChar(u'长'), QStringLiteral("长文本测试内容，共十"));
         QTest::newRow("summary of 100,000 characters")
-            << QJsonArray{type(QStringLiteral("二、项目简介"), {longText})} + values
+            << planOf(type(QStringLiteral("二、项目简介"), {longText})) + values
             << base + Expected{{QStringLiteral("申报书.项目简介"), longText}} << QStringList{};
         QStringList many;
         for (int i = 1; i <= 1200; ++i)
             many.append(QStringLiteral("第%1段。").arg(i));
         QTest::newRow("summary of 1,200 paragraphs")
-            << QJsonArray{type(QStringLiteral("二、项目简介"), many)} + values
+            << planOf(type(QStringLiteral("二、项目简介"), many)) + values
             << base + Expected{{QStringLiteral("申报书.项目简介"), joined(many)}} << QStringList{};
         QJsonArray rest;
         for (int i = 0; i < 4; ++i)
