@@ -19,7 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -127,7 +127,7 @@ double loadAllYears(frmCheckOK& w)
 // The project in the middle of the list chosen and a text to look for in its attachment list typed.
 void chooseProject(frmCheckOK& w)
 {
-    w.lvw->setCurrentItem(w.lvw->topLevelItem(w.lvw->topLevelItemCount() / 2));
+    w.lvw->setCurrentIndex(w.lvw->model()->index(w.lvw->model()->rowCount() / 2, 0));
     w.txtAddition->setText(QStringLiteral("雷达报告"));
 }
 
@@ -159,7 +159,7 @@ const windowbench::FreshJob firstRun("formal-review", [](const QStringList& args
     showWindow(w);
     const QString what = args.value(1);
     double ms = loadAllYears(w);
-    if (w.lvw->topLevelItemCount() != Projects) {
+    if (w.lvw->model()->rowCount() != Projects) {
         std::fprintf(stderr, "wrong number of rows listed\n");
         return {};
     }
@@ -282,7 +282,7 @@ void BM_LoadAllYears(benchmark::State& state)
         }
         figures.repeats.append(loadAllYears(w));
     }
-    if (w.lvw->topLevelItemCount() != Projects)
+    if (w.lvw->model()->rowCount() != Projects)
         state.SkipWithError("wrong number of rows listed");
     figures.first = firstRuns(f, QStringLiteral("load"), repairFirst ? std::function<void()>(undoRepair) : nullptr);
     // The peer: a fresh sqlite3 after each fresh process of ours, then as many again one after the other.

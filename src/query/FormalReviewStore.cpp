@@ -3,10 +3,19 @@
 #include "db/Database.h"
 #include "query/KeywordSimilarity.h"
 
+#include <QSemaphore>
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <map>
+#include <mutex>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -67,95 +76,248 @@ struct JoinedNames
     int count = 0;
 };
 
-// The names of a child table (完成人员.姓名 or 完成单位.完成单位) for each group of projects (groups: a project
-// number's group), each group's in 名次 order (a missing rank first, the ID within a rank). The names are kept as the
-// engine's UTF-8 in one buffer while they are read and each group's are turned into one text at the end; rows that
-// come in their order, as they are stored, are not sorted.
-QList<JoinedNames> childNames(db::Database& db, const QString& table, const QString& field,
-                              const std::optional<QString>& year, const Utf8Map<int>& groups, int groupCount,
-                              const std::function<void(int)>& rowRead, int* rows)
+// The rows read: added up over the parts read side by side, each part adding its count now and then; or, where the
+// caller's thread reads, told to the caller after each row.
+class RowCount
 {
-    QString sql = QStringLiteral("SELECT c.\"项目编号\", c.\"名次\" IS NULL, c.\"名次\", c.\"ID\", c.%1 FROM %2 c")
-                      .arg(db::quoteName(field), db::quoteName(table));
-    QVariantList params;
-    if (year) {
-        sql +=
-            QStringLiteral(" WHERE c.\"项目编号\" IN (SELECT \"项目编号\" FROM \"申报书\" WHERE trim(\"年度\") = ?)");
-        params.append(*year);
-    }
-    struct Row
+public:
+    RowCount(std::atomic<int>& total, const std::function<void(int)>* eachRow) : m_total(total), m_eachRow(eachRow) {}
+    ~RowCount() { m_total += m_unsaid; }
+    RowCount(const RowCount&) = delete;
+    RowCount& operator=(const RowCount&) = delete;
+    void add()
     {
-        int group;
-        bool noRank;
-        double rank;
-        qint64 id;
-        qsizetype offset; // of the name in bytes
-        qsizetype size;
-    };
-    const auto before = [](const Row& a, const Row& b) {
-        return std::make_tuple(!a.noRank, a.rank, a.id) < std::make_tuple(!b.noRank, b.rank, b.id);
-    };
-    std::vector<Row> read;
-    QByteArray bytes;
-    std::vector<int> last(size_t(groupCount), -1); // each group's last row read
-    std::vector<char> inOrder(size_t(groupCount), 1);
-    std::string lastNumber;
-    int group = -1;
-    bool first = true;
-    db::Statement q(db, sql, params);
-    while (q.next()) {
-        // A project's rows mostly come one after the other: its number is looked up once for them.
-        const std::string_view number = view(q.utf8(0));
-        if (first || number != lastNumber) {
-            const auto it = groups.find(number);
-            group = it == groups.end() ? -1 : it->second;
-            lastNumber.assign(number);
-            first = false;
+        if (m_eachRow) {
+            (*m_eachRow)(++m_total);
+        } else if (++m_unsaid == 1024) {
+            m_total += m_unsaid;
+            m_unsaid = 0;
         }
-        if (group >= 0) {
-            const QByteArrayView name = q.utf8(4);
-            const Row row{group, q.integer(1) != 0, q.real(2), q.integer(3), bytes.size(), name.size()};
-            int& previous = last[size_t(group)];
-            if (previous >= 0 && before(row, read[size_t(previous)]))
-                inOrder[size_t(group)] = 0;
-            previous = int(read.size());
-            bytes.append(name);
-            read.push_back(row);
-        }
-        if (rowRead)
-            rowRead(++*rows);
     }
 
-    // The rows by group, in the order read within a group; then a group's rows sorted where they came out of order.
-    std::vector<int> start(size_t(groupCount) + 1, 0);
-    for (const Row& r : read)
-        ++start[size_t(r.group) + 1];
-    std::partial_sum(start.begin(), start.end(), start.begin());
-    std::vector<int> order(read.size());
-    {
-        std::vector<int> next(start.begin(), start.end() - 1);
-        for (int i = 0; i < int(read.size()); ++i)
-            order[size_t(next[size_t(read[size_t(i)].group)]++)] = i;
+private:
+    std::atomic<int>& m_total;
+    const std::function<void(int)>* m_eachRow;
+    int m_unsaid = 0;
+};
+
+// One part of a table: its rows whose rowid lies in [from, to].
+struct Part
+{
+    enum Table { Projects, Contributors, Units } table;
+    qint64 from;
+    qint64 to;
+};
+
+// The 申报书 rows of a part, in rowid order.
+struct ProjectRows
+{
+    QList<FormalReviewStore::Project> projects;
+    std::vector<std::string> numbers; // 项目编号 as the engine's UTF-8
+    std::vector<char> noNumber;       // 项目编号 Null: first in SQLite's order
+};
+
+void readProjects(db::Database& db, const std::optional<QString>& year, const Part& part, ProjectRows& out,
+                  RowCount& count)
+{
+    QString sql = QStringLiteral("SELECT rowid, \"年度\", \"项目编号\", \"中文名称\", \"推荐等级\", \"成果类别\", "
+                                 "\"类别编号\", \"主题词\", \"项目编号\" IS NULL FROM \"申报书\" "
+                                 "WHERE rowid BETWEEN ? AND ?");
+    QVariantList params{part.from, part.to};
+    if (year) {
+        sql += QStringLiteral(" AND trim(\"年度\") = ?");
+        params.append(*year);
     }
-    QList<JoinedNames> out(groupCount);
-    QByteArray joined;
-    for (int g = 0; g < groupCount; ++g) {
-        const auto from = order.begin() + start[size_t(g)];
-        const auto to = order.begin() + start[size_t(g) + 1];
-        if (from == to)
-            continue;
-        if (!inOrder[size_t(g)])
-            std::sort(from, to, [&](int a, int b) { return before(read[size_t(a)], read[size_t(b)]); });
-        joined.clear();
-        for (auto it = from; it != to; ++it) {
-            const Row& r = read[size_t(*it)];
-            if (it != from)
-                joined.append(',');
-            joined.append(bytes.constData() + r.offset, r.size);
+    sql += QStringLiteral(" ORDER BY rowid");
+    SharedTexts shared;
+    db::Statement q(db, sql, params);
+    while (q.next()) {
+        FormalReviewStore::Project p;
+        p.rowid = q.integer(0);
+        p.year = shared.text(q.utf8(1));
+        p.projectNo = q.text(2);
+        p.name = q.text(3);
+        p.level = shared.text(q.utf8(4));
+        p.kind = shared.text(q.utf8(5));
+        p.kindCodeMissing = q.utf8(6).isEmpty();
+        p.keywords = q.text(7);
+        out.projects.append(std::move(p));
+        out.numbers.emplace_back(view(q.utf8(2)));
+        out.noNumber.push_back(q.integer(8) != 0);
+        count.add();
+    }
+}
+
+// The rows of a part of a child table (完成人员 or 完成单位): each one's rank, ID and name, the names kept as the
+// engine's UTF-8 in one buffer. A project's rows mostly come one after the other, in their order: each run of rows
+// of one project number keeps the number once, and a run whose rows come in order is joined into one text as it is
+// read (the names follow one another in the buffer, a ',' between them).
+struct ChildRows
+{
+    struct Row
+    {
+        double rank;
+        qint64 id;
+        quint32 offset; // of the name in bytes
+        quint32 size : 31;
+        quint32 noRank : 1;
+    };
+    struct Run
+    {
+        std::string number; // 项目编号
+        int first = 0;      // its rows
+        int count = 0;
+        bool inOrder = true;
+        QString joined; // when inOrder: the names joined by ','
+    };
+    std::vector<Row> rows;
+    QByteArray bytes;
+    std::vector<Run> runs;
+};
+
+// Whether a comes before b in 名次 order: a missing rank first, the ID within a rank.
+bool rankedBefore(const ChildRows::Row& a, const ChildRows::Row& b)
+{
+    return std::make_tuple(!a.noRank, a.rank, a.id) < std::make_tuple(!b.noRank, b.rank, b.id);
+}
+
+void readChildRows(db::Database& db, const QString& table, const QString& field, const std::optional<QString>& year,
+                   const Part& part, ChildRows& out, RowCount& count)
+{
+    QString sql = QStringLiteral("SELECT c.\"项目编号\", c.\"名次\" IS NULL, c.\"名次\", c.\"ID\", c.%1 FROM %2 c "
+                                 "WHERE c.rowid BETWEEN ? AND ?")
+                      .arg(db::quoteName(field), db::quoteName(table));
+    QVariantList params{part.from, part.to};
+    if (year) {
+        sql += QStringLiteral(" AND c.\"项目编号\" IN (SELECT \"项目编号\" FROM \"申报书\" WHERE trim(\"年度\") = ?)");
+        params.append(*year);
+    }
+    qsizetype runStart = 0; // of the run's names in bytes
+    const auto endRun = [&] {
+        ChildRows::Run& run = out.runs.back();
+        if (run.inOrder)
+            run.joined = QString::fromUtf8(out.bytes.constData() + runStart, out.bytes.size() - runStart);
+    };
+    db::Statement q(db, sql, params);
+    while (q.next()) {
+        const std::string_view number = view(q.utf8(0));
+        const bool sameRun = !out.runs.empty() && number == out.runs.back().number;
+        if (!sameRun) {
+            if (!out.runs.empty())
+                endRun();
+            out.runs.push_back({std::string(number), int(out.rows.size()), 0, true, QString()});
+            runStart = out.bytes.size();
+        } else {
+            out.bytes.append(',');
         }
-        out[g] = {QString::fromUtf8(joined), int(to - from)};
+        const QByteArrayView name = q.utf8(4);
+        const ChildRows::Row row{q.real(2), q.integer(3), quint32(out.bytes.size()), quint32(name.size()),
+                                 quint32(q.integer(1) != 0)};
+        ChildRows::Run& run = out.runs.back();
+        if (sameRun && rankedBefore(row, out.rows.back()))
+            run.inOrder = false;
+        ++run.count;
+        out.rows.push_back(row);
+        out.bytes.append(name);
+        count.add();
+    }
+    if (!out.runs.empty())
+        endRun();
+}
+
+// The names of a child table for each group of projects (groups: a project number's group), each group's in 名次
+// order, from the table's parts in rowid order. A group whose rows came as one run in order takes the run's text;
+// the others (rows that came apart or out of order) are put together here, in the order read and sorted where
+// that is not their order.
+QList<JoinedNames> joinedNames(std::vector<ChildRows>& parts, const Utf8Map<int>& groups, int groupCount)
+{
+    QList<JoinedNames> out(groupCount);
+    std::vector<int> runs(size_t(groupCount), 0); // of each group
+    struct Place
+    {
+        int group;
+        int part;
+        int run;
+    };
+    std::vector<Place> apart; // the runs of groups that take more than one run, or whose run is out of order
+    for (int p = 0; p < int(parts.size()); ++p) {
+        ChildRows& part = parts[size_t(p)];
+        for (int r = 0; r < int(part.runs.size()); ++r) {
+            ChildRows::Run& run = part.runs[size_t(r)];
+            const auto it = groups.find(run.number);
+            if (it == groups.end())
+                continue;
+            const int g = it->second;
+            if (++runs[size_t(g)] == 1 && run.inOrder)
+                out[g] = {std::move(run.joined), run.count};
+            else
+                apart.push_back({g, p, r});
+        }
+    }
+    if (apart.empty())
+        return out;
+
+    // A group that came apart: every run of it, in the order read.
+    std::vector<char> isApart(size_t(groupCount), 0);
+    for (const Place& a : apart)
+        isApart[size_t(a.group)] = 1;
+    std::map<int, std::vector<std::pair<int, int>>> rowsOf; // group -> (part, row) in the order read
+    for (int p = 0; p < int(parts.size()); ++p) {
+        const ChildRows& part = parts[size_t(p)];
+        for (const ChildRows::Run& run : part.runs) {
+            const auto it = groups.find(run.number);
+            if (it == groups.end() || !isApart[size_t(it->second)])
+                continue;
+            auto& rows = rowsOf[it->second];
+            for (int i = run.first; i < run.first + run.count; ++i)
+                rows.emplace_back(p, i);
+        }
+    }
+    QByteArray joined;
+    for (auto& [g, rows] : rowsOf) {
+        const auto row = [&parts](const std::pair<int, int>& at) -> const ChildRows::Row& {
+            return parts[size_t(at.first)].rows[size_t(at.second)];
+        };
+        const auto before = [&](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+            return rankedBefore(row(a), row(b));
+        };
+        if (!std::is_sorted(rows.begin(), rows.end(), before))
+            std::sort(rows.begin(), rows.end(), before);
+        joined.clear();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const ChildRows::Row& r = row(rows[i]);
+            if (i > 0)
+                joined.append(',');
+            joined.append(parts[size_t(rows[i].first)].bytes.constData() + r.offset, r.size);
+        }
+        out[g] = {QString::fromUtf8(joined), int(rows.size())};
     }
     return out;
+}
+
+// The parts of the three tables: each table's rowids cut into ranges of about rowsPerPart, no more parts per table
+// than twice the readers.
+std::vector<Part> partsToRead(db::Database& db, int readers, qint64 rowsPerPart)
+{
+    std::vector<Part> parts;
+    const std::pair<Part::Table, const char*> tables[] = {
+        {Part::Contributors, "完成人员"}, {Part::Units, "完成单位"}, {Part::Projects, "申报书"}};
+    for (const auto& [table, name] : tables) {
+        // Each of min() and max() alone reads one end of the table; both in one aggregate would read all of it.
+        db::Statement span(db, QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
+                                   .arg(db::quoteName(QString::fromUtf8(name))));
+        if (!span.next() || span.isNull(0))
+            continue;
+        const qint64 first = span.integer(0);
+        const qint64 last = span.integer(1);
+        const qint64 count = std::clamp<qint64>((last - first) / rowsPerPart + 1, 1, 2 * readers);
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 from = first + (last - first + 1) * i / count;
+            const qint64 to = first + (last - first + 1) * (i + 1) / count - 1;
+            parts.push_back({table, from, to});
+        }
+    }
+    return parts;
 }
 
 } // namespace
@@ -163,50 +325,99 @@ QList<JoinedNames> childNames(db::Database& db, const QString& table, const QStr
 QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optional<QString>& year,
                                                               const std::function<void(int)>& rowRead)
 {
-    QString sql = QStringLiteral("SELECT rowid, \"年度\", \"项目编号\", \"中文名称\", \"推荐等级\", \"成果类别\", "
-                                 "\"类别编号\", \"主题词\", \"项目编号\" IS NULL FROM \"申报书\"");
-    QVariantList params;
-    if (year) {
-        sql += QStringLiteral(" WHERE trim(\"年度\") = ?");
-        params.append(*year);
-    }
-    sql += QStringLiteral(" ORDER BY rowid");
+    // Below some tens of thousands of rows a reader of its own costs more than it saves: the window's connection
+    // reads them. Above, the tables are cut into parts by rowid and read side by side, each reader on a read-only
+    // connection of its own. The window is the only writer and its thread waits meanwhile, so every reader sees
+    // the same rows.
+    const int readers = rowsPerPartForTests > 0 ? 4 : std::clamp(QThread::idealThreadCount(), 1, 8);
+    const qint64 rowsPerPart = rowsPerPartForTests > 0 ? rowsPerPartForTests : 25000;
+    const std::vector<Part> parts = partsToRead(m_db, readers, rowsPerPart);
 
-    QList<Project> out;
-    std::vector<std::string> numbers; // 项目编号 as the engine's UTF-8
-    std::vector<char> noNumber;       // 项目编号 Null: first in SQLite's order
-    SharedTexts shared;
-    int rows = 0;
-    {
-        db::Statement q(m_db, sql, params);
-        while (q.next()) {
-            Project p;
-            p.rowid = q.integer(0);
-            p.year = shared.text(q.utf8(1));
-            p.projectNo = q.text(2);
-            p.name = q.text(3);
-            p.level = shared.text(q.utf8(4));
-            p.kind = shared.text(q.utf8(5));
-            p.kindCodeMissing = q.utf8(6).isEmpty();
-            p.keywords = q.text(7);
-            out.append(std::move(p));
-            numbers.emplace_back(view(q.utf8(2)));
-            noNumber.push_back(q.integer(8) != 0);
+    std::vector<ProjectRows> projectParts(parts.size());
+    std::vector<ChildRows> childParts(parts.size());
+    const bool sideBySide = parts.size() > 3 && readers > 1;
+    std::atomic<int> rows{0};
+    std::atomic<size_t> next{0}; // the first part no reader has taken
+    const auto read = [&](db::Database& db, size_t i) {
+        RowCount count(rows, !sideBySide && rowRead ? &rowRead : nullptr);
+        const Part& part = parts[i];
+        if (part.table == Part::Projects)
+            readProjects(db, year, part, projectParts[i], count);
+        else if (part.table == Part::Contributors)
+            readChildRows(db, QStringLiteral("完成人员"), QStringLiteral("姓名"), year, part, childParts[i], count);
+        else
+            readChildRows(db, QStringLiteral("完成单位"), QStringLiteral("完成单位"), year, part, childParts[i], count);
+    };
+    if (sideBySide) {
+        // Each reader takes the next part not yet taken until none is left; the caller's thread shows the count.
+        std::atomic<bool> failed{false};
+        std::mutex errorMutex;
+        std::exception_ptr error;
+        QSemaphore finished;
+        std::vector<std::thread> workers;
+        for (int t = 0; t < std::min(readers, int(parts.size())); ++t) {
+            try {
+                workers.emplace_back([&] {
+                    try {
+                        db::Database db(m_db.path(), db::Database::Access::ReadOnly);
+                        for (size_t i = next++; i < parts.size() && !failed; i = next++)
+                            read(db, i);
+                    } catch (...) {
+                        failed = true;
+                        const std::lock_guard guard(errorMutex);
+                        if (!error)
+                            error = std::current_exception();
+                    }
+                    finished.release();
+                });
+            } catch (const std::system_error&) {
+                break; // the readers started take every part
+            }
+        }
+        while (!finished.tryAcquire(int(workers.size()), 10))
             if (rowRead)
-                rowRead(++rows);
+                rowRead(rows);
+        for (std::thread& w : workers)
+            w.join();
+        if (error)
+            std::rethrow_exception(error);
+        if (rowRead)
+            rowRead(rows);
+    }
+    // What no reader took (none could be started, or the tables are small) is read here.
+    for (size_t i = next; i < parts.size(); ++i)
+        read(m_db, i);
+
+    // The projects of the parts of 申报书, in rowid order.
+    std::vector<Project*> listed;
+    std::vector<const std::string*> numbers;
+    std::vector<char> noNumber;
+    std::vector<ChildRows> contributorParts;
+    std::vector<ChildRows> unitParts;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].table == Part::Projects) {
+            ProjectRows& p = projectParts[i];
+            for (qsizetype k = 0; k < p.projects.size(); ++k) {
+                listed.push_back(&p.projects[k]);
+                numbers.push_back(&p.numbers[size_t(k)]);
+                noNumber.push_back(p.noNumber[size_t(k)]);
+            }
+        } else {
+            (parts[i].table == Part::Contributors ? contributorParts : unitParts).push_back(std::move(childParts[i]));
         }
     }
-    if (out.isEmpty())
-        return out;
+    QList<Project> sorted;
+    if (listed.empty())
+        return sorted;
 
     // By 项目编号 (SQLite's BINARY order: the UTF-8 bytes as unsigned), and in table order (rowid) among equal
     // numbers.
-    std::vector<int> order(out.size());
+    std::vector<int> order(listed.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         if (noNumber[size_t(a)] || noNumber[size_t(b)])
             return noNumber[size_t(a)] && !noNumber[size_t(b)];
-        return numbers[size_t(a)] < numbers[size_t(b)];
+        return *numbers[size_t(a)] < *numbers[size_t(b)];
     });
 
     // Projects with the same number share their contributors and units.
@@ -214,17 +425,14 @@ QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optiona
     groups.reserve(numbers.size());
     std::vector<int> groupOf(numbers.size());
     for (size_t i = 0; i < numbers.size(); ++i)
-        groupOf[i] = groups.try_emplace(numbers[i], int(groups.size())).first->second;
+        groupOf[i] = groups.try_emplace(*numbers[i], int(groups.size())).first->second;
     const int groupCount = int(groups.size());
-    const auto contributors =
-        childNames(m_db, QStringLiteral("完成人员"), QStringLiteral("姓名"), year, groups, groupCount, rowRead, &rows);
-    const auto units = childNames(m_db, QStringLiteral("完成单位"), QStringLiteral("完成单位"), year, groups,
-                                  groupCount, rowRead, &rows);
+    const auto contributors = joinedNames(contributorParts, groups, groupCount);
+    const auto units = joinedNames(unitParts, groups, groupCount);
 
-    QList<Project> sorted;
-    sorted.reserve(out.size());
+    sorted.reserve(qsizetype(listed.size()));
     for (const int i : order) {
-        Project& p = out[i];
+        Project& p = *listed[size_t(i)];
         const int g = groupOf[size_t(i)];
         p.contributors = contributors[g].joined;
         p.contributorCount = contributors[g].count;

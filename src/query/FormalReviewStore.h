@@ -35,11 +35,16 @@ public:
     };
 
     // The 申报书 rows of one year (年度 trimmed equals year), or of every year when year is nothing, ordered by
-    // 项目编号, each with its contributors and completing units. rowRead, when given, is called after each row read
-    // (projects and their contributors and units) with the number of rows read so far. Every table is read in its
-    // own order and put in order here: fetching the rows in index order costs several times as much at 100,000
-    // projects. The names are joined as they are read, and texts that recur (年度, 推荐等级, 成果类别) are made once.
+    // 项目编号, each with its contributors and completing units. rowRead, when given, is called on the caller's
+    // thread with the number of rows read so far (projects and their contributors and units): after each row, or
+    // about every 10 ms while large tables are read. Every table is read in its own order and put in order here:
+    // fetching the rows in index order costs several times as much at 100,000 projects. Large tables are cut into
+    // parts by rowid and read side by side, each reader on a read-only connection of its own to the same file. The
+    // names are joined as they are read, and texts that recur (年度, 推荐等级, 成果类别) are made once per part.
     QList<Project> projects(const std::optional<QString>& year, const std::function<void(int)>& rowRead = {});
+    // Tests set a small number here so that their small databases are read in parts side by side too; 0 keeps
+    // the program's own size of a part.
+    static inline int rowsPerPartForTests = 0;
 
     struct KindCode
     {

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/WorkProgress.h"
+#include "query/FormalReviewListModel.h"
 #include "query/KeywordSimilarity.h"
 
 #include <QComboBox>
@@ -13,12 +14,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -28,8 +30,6 @@ namespace {
 const QString Caption = QStringLiteral("形式审查");
 const QString AppTitle = QStringLiteral("VELK");
 const QString AllYears = QStringLiteral("<全部>");
-
-enum Column { ColNumber, ColYear, ColProjectNo, ColName, ColLevel, ColKind, ColContributors, ColUnits, ColKeywords };
 
 QLabel* blueLabel(const QString& text, const char* name, QWidget* parent)
 {
@@ -120,8 +120,10 @@ void frmCheckOK::buildControls()
     lblYear->setBuddy(cboYear);
     cmdLoad = button(QStringLiteral("载  入(&L)"), "cmdLoad", this);
 
-    lvw = new QTreeWidget(this);
+    lvw = new QTreeView(this);
     lvw->setObjectName(QStringLiteral("lvw"));
+    lvwRows = new FormalReviewListModel(lvw);
+    lvw->setModel(lvwRows);
     lvw->setRootIsDecorated(false);
     lvw->setUniformRowHeights(true);
     lvw->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -214,8 +216,9 @@ void frmCheckOK::buildControls()
     layout->addLayout(foot);
 
     connect(cmdLoad, &QPushButton::clicked, this, &frmCheckOK::cmdLoad_Click);
-    connect(lvw, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { lvw_ItemClick(item); });
-    connect(lvw, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvw_ItemClick(item); });
+    connect(lvw->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { lvw_ItemClick(current); });
+    connect(lvw, &QTreeView::clicked, this, &frmCheckOK::lvw_ItemClick);
     connect(cmdChkMan, &QPushButton::clicked, this, &frmCheckOK::cmdChkMan_Click);
     connect(cmdChkKeyword, &QPushButton::clicked, this, &frmCheckOK::cmdChkKeyword_Click);
     connect(cmdChkContent, &QPushButton::clicked, this, &frmCheckOK::cmdChkContent_Click);
@@ -228,9 +231,6 @@ void frmCheckOK::loadWindow()
     cboYear->addItems(recentYears(9));
     cboYear->setCurrentIndex(1);
 
-    lvw->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("年度"), QStringLiteral("项目编号"),
-                          QStringLiteral("项目名称"), QStringLiteral("推荐等级"), QStringLiteral("项目类别"),
-                          QStringLiteral("完成人员"), QStringLiteral("完成单位"), QStringLiteral("主题词")});
     const int widths[] = {600, 600, 1200, 5000, 1200, 3000, 3000, 3000, 3000};
     for (int c = 0; c < 9; ++c)
         lvw->setColumnWidth(c, units::twipsX(this, widths[c]));
@@ -271,8 +271,8 @@ void frmCheckOK::note(const QString& text)
 
 QString frmCheckOK::chosenProjectNo() const
 {
-    QTreeWidgetItem* item = lvw->currentItem();
-    return item ? item->text(ColProjectNo) : QString();
+    const QModelIndex current = lvw->currentIndex();
+    return current.isValid() ? lvwRows->project(current.row()).projectNo : QString();
 }
 
 void frmCheckOK::cmdLoad_Click()
@@ -294,7 +294,7 @@ int frmCheckOK::FillProjectList(const std::optional<QString>& year)
                           : QStringLiteral("正在列出项目…… %1 / %2").arg(done).arg(total);
     });
     WorkProgress& work = shown.work();
-    lvw->clear();
+    lvwRows->setProjects({});
     if (!m_store)
         return 0;
     QList<FormalReviewStore::Project> projects;
@@ -328,42 +328,40 @@ int frmCheckOK::FillProjectList(const std::optional<QString>& year)
         showFailure(e.message());
     }
 
-    QList<QTreeWidgetItem*> items;
-    items.reserve(projects.size());
     work.setTotal(int(projects.size()));
     int n = 0;
     for (const auto& p : std::as_const(projects)) {
-        work.setDone(n);
-        items.append(new QTreeWidgetItem(
-            {QString::number(++n), p.year, p.projectNo, p.name, p.level, p.kind, p.contributors, p.units, p.keywords}));
+        work.setDone(n++);
         if (p.contributorCount == 0)
             note(QStringLiteral("该项目'") + p.projectNo + QStringLiteral("'没有录入完成人信息！"));
         if (p.unitCount == 0)
             note(QStringLiteral("该项目'") + p.projectNo + QStringLiteral("'没有录入完成单位信息！"));
     }
     work.setDone(n);
-    lvw->addTopLevelItems(items);
+    const int listed = int(projects.size());
+    lvwRows->setProjects(std::move(projects));
     // The set widths are a minimum: the year and the number are read whole, whatever the font.
-    for (const int c : {ColYear, ColProjectNo}) {
+    for (const int c : {FormalReviewListModel::ColYear, FormalReviewListModel::ColProjectNo}) {
         const int set = lvw->columnWidth(c);
         lvw->resizeColumnToContents(c);
         lvw->setColumnWidth(c, qMax(set, lvw->columnWidth(c)));
     }
     setChecksEnabled(true);
-    lvw->setCurrentItem(lvw->topLevelItem(0));
+    lvw->setCurrentIndex(lvwRows->index(0, 0));
     lvw->setFocus();
-    return int(projects.size());
+    return listed;
 }
 
-void frmCheckOK::lvw_ItemClick(QTreeWidgetItem* item)
+void frmCheckOK::lvw_ItemClick(const QModelIndex& index)
 {
-    if (!item || !m_store)
+    if (!index.isValid() || !m_store)
         return;
-    txtMan->setText(item->text(ColContributors));
-    txtUnit->setText(item->text(ColUnits));
-    txtKeyword->setText(item->text(ColKeywords));
+    const FormalReviewStore::Project& p = lvwRows->project(index.row());
+    txtMan->setText(p.contributors);
+    txtUnit->setText(p.units);
+    txtKeyword->setText(p.keywords);
     try {
-        if (const auto list = m_store->attachmentList(item->text(ColProjectNo)))
+        if (const auto list = m_store->attachmentList(p.projectNo))
             RichTextBox2->setPlainText(*list);
     } catch (const db::DbError& e) {
         showFailure(e.message());
@@ -372,7 +370,7 @@ void frmCheckOK::lvw_ItemClick(QTreeWidgetItem* item)
 
 void frmCheckOK::cmdChkMan_Click()
 {
-    if (!m_store || !lvw->currentItem())
+    if (!m_store || !lvw->currentIndex().isValid())
         return;
     const QString projectNo = chosenProjectNo();
     lblTips->setText(QStringLiteral("查询结果：姓名,项目编号,工作单位,名次,中文名称,获奖等级"));
@@ -393,7 +391,7 @@ void frmCheckOK::cmdChkMan_Click()
 
 void frmCheckOK::cmdChkKeyword_Click()
 {
-    if (!m_store || !lvw->currentItem())
+    if (!m_store || !lvw->currentIndex().isValid())
         return;
     const QString projectNo = chosenProjectNo();
     lblTips->setText(QStringLiteral("查询结果：项目编号,中文名称,相似度,主题词,获奖等级"));

@@ -14,8 +14,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QTreeView;
+class FormalReviewListModel;
 namespace db {
 class Database;
 }
@@ -41,7 +42,8 @@ public:
     QLabel* lblYear = nullptr;
     QComboBox* cboYear = nullptr;
     QPushButton* cmdLoad = nullptr;
-    QTreeWidget* lvw = nullptr;
+    QTreeView* lvw = nullptr; // over lvwRows
+    FormalReviewListModel* lvwRows = nullptr;
     QLabel* lblAddition = nullptr;
     QPlainTextEdit* RichTextBox2 = nullptr;
     QLabel* lblMan = nullptr;
@@ -68,7 +70,7 @@ private:
     void buildControls();
     void loadWindow();
     void cmdLoad_Click();
-    void lvw_ItemClick(QTreeWidgetItem* item);
+    void lvw_ItemClick(const QModelIndex& index);
     void cmdChkMan_Click();
     void cmdChkKeyword_Click();
     void cmdChkContent_Click();

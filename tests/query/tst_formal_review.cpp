@@ -15,7 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -85,11 +85,21 @@ void fillFixture()
     unit(QStringLiteral("201701001"), 1, QStringLiteral("市气象局"));
 }
 
-QStringList column(QTreeWidget* list, int c)
+int rowCount(const QTreeView* list)
+{
+    return list->model()->rowCount();
+}
+
+QString cell(const QTreeView* list, int row, int c)
+{
+    return list->model()->index(row, c).data().toString();
+}
+
+QStringList column(const QTreeView* list, int c)
 {
     QStringList texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        texts.append(list->topLevelItem(i)->text(c));
+    for (int i = 0; i < rowCount(list); ++i)
+        texts.append(cell(list, i, c));
     return texts;
 }
 
@@ -110,8 +120,12 @@ private Q_SLOTS:
 
     void windowOpensEmpty();
     void loadsAYearAndReportsMissingRows();
+    void loadsAllYears_data();
     void loadsAllYears();
+    void namesInRankOrder_data();
     void namesInRankOrder();
+    void readerFailureIsShown_data();
+    void readerFailureIsShown();
     void yearWithoutProjectsDisablesTheChecks();
     void emptyDatabaseForAllYears();
     void repairsMissingCategoryCodes();
@@ -152,6 +166,7 @@ void TestFormalReview::init()
 
 void TestFormalReview::cleanup()
 {
+    FormalReviewStore::rowsPerPartForTests = 0;
     m_window.reset();
     m_folder.reset();
 }
@@ -164,12 +179,13 @@ void TestFormalReview::load(const QString& year)
 
 void TestFormalReview::choose(const QString& projectNo)
 {
-    const auto found = m_window->lvw->findItems(projectNo, Qt::MatchExactly, 2);
+    QTreeView* list = m_window->lvw;
+    const QModelIndexList found =
+        list->model()->match(list->model()->index(0, 2), Qt::DisplayRole, projectNo, -1, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     // At the row's first columns: the nine columns together are wider than the list.
-    QTreeWidget* list = m_window->lvw;
-    list->scrollToItem(found.first());
-    const QRect rect = list->visualItemRect(found.first());
+    list->scrollTo(found.first());
+    const QRect rect = list->visualRect(found.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 10, rect.center().y()));
 }
 
@@ -181,8 +197,8 @@ void TestFormalReview::windowOpensEmpty()
     QCOMPARE(w.cboYear->itemText(0), QStringLiteral("<全部>"));
     QCOMPARE(w.cboYear->currentIndex(), 1);
     QCOMPARE(w.cboYear->itemText(1).toInt() - w.cboYear->itemText(10).toInt(), 9);
-    QCOMPARE(w.lvw->topLevelItemCount(), 0);
-    QCOMPARE(w.lvw->columnCount(), 9);
+    QCOMPARE(rowCount(w.lvw), 0);
+    QCOMPARE(w.lvw->model()->columnCount(), 9);
     QVERIFY(!w.cmdChkMan->isEnabled() && !w.cmdChkKeyword->isEnabled() && !w.cmdChkContent->isEnabled());
     QVERIFY(w.lblTips->text().isEmpty());
     QVERIFY(m_folder->dialogs.shown().isEmpty());
@@ -196,14 +212,13 @@ void TestFormalReview::loadsAYearAndReportsMissingRows()
     // By project number; the row stored as "2019 " belongs to the year.
     QCOMPARE(column(w.lvw, 2), (QStringList{"201901001", "201901002", "201901003", "201902001"}));
     QCOMPARE(column(w.lvw, 0), (QStringList{"1", "2", "3", "4"}));
-    const QTreeWidgetItem* second = w.lvw->topLevelItem(1);
-    QCOMPARE(second->text(1), QStringLiteral("2019"));
-    QCOMPARE(second->text(3), QStringLiteral("雷达定标方法"));
-    QCOMPARE(second->text(4), QStringLiteral("1"));
-    QCOMPARE(second->text(5), QStringLiteral("业务技术开发"));
-    QCOMPARE(second->text(6), QStringLiteral("李四,张三")); // by rank, not by the order of entry
-    QCOMPARE(second->text(7), QStringLiteral("省气象台,省气象局"));
-    QCOMPARE(second->text(8), QStringLiteral("雷达；定标, 方法"));
+    QCOMPARE(cell(w.lvw, 1, 1), QStringLiteral("2019"));
+    QCOMPARE(cell(w.lvw, 1, 3), QStringLiteral("雷达定标方法"));
+    QCOMPARE(cell(w.lvw, 1, 4), QStringLiteral("1"));
+    QCOMPARE(cell(w.lvw, 1, 5), QStringLiteral("业务技术开发"));
+    QCOMPARE(cell(w.lvw, 1, 6), QStringLiteral("李四,张三")); // by rank, not by the order of entry
+    QCOMPARE(cell(w.lvw, 1, 7), QStringLiteral("省气象台,省气象局"));
+    QCOMPARE(cell(w.lvw, 1, 8), QStringLiteral("雷达；定标, 方法"));
 
     QCOMPARE(m_folder->dialogs.texts(), (QStringList{QStringLiteral("该项目'201901003'没有录入完成人信息！"),
                                                      QStringLiteral("该项目'201902001'没有录入完成单位信息！")}));
@@ -213,7 +228,7 @@ void TestFormalReview::loadsAYearAndReportsMissingRows()
     }
 
     // The first row is chosen and shown; the checks are enabled.
-    QCOMPARE(w.lvw->currentItem(), w.lvw->topLevelItem(0));
+    QCOMPARE(w.lvw->currentIndex().row(), 0);
     QCOMPARE(w.txtMan->text(), QStringLiteral("王五"));
     QCOMPARE(w.txtUnit->text(), QStringLiteral("国家气象中心"));
     QCOMPARE(w.txtKeyword->text(), QStringLiteral("数值预报;同化;模式;集合"));
@@ -221,8 +236,25 @@ void TestFormalReview::loadsAYearAndReportsMissingRows()
     QVERIFY(w.cmdChkMan->isEnabled() && w.cmdChkKeyword->isEnabled() && w.cmdChkContent->isEnabled());
 }
 
+// The loads are made once by the window's connection and once by readers of their own, each reading parts of one
+// or two rows, so that a project's rows come in several parts.
+void addReadingWays()
+{
+    QTest::addColumn<int>("rowsPerPart");
+    QTest::newRow("the window's connection") << 0;
+    QTest::newRow("parts read side by side") << 1;
+    QTest::newRow("parts of two rows") << 2;
+}
+
+void TestFormalReview::loadsAllYears_data()
+{
+    addReadingWays();
+}
+
 void TestFormalReview::loadsAllYears()
 {
+    QFETCH(int, rowsPerPart);
+    FormalReviewStore::rowsPerPartForTests = rowsPerPart;
     load(QStringLiteral("2019"));
     m_window->cboYear->setCurrentIndex(0);
     m_folder->dialogs.clear();
@@ -230,10 +262,21 @@ void TestFormalReview::loadsAllYears()
     QCOMPARE(MyGlobal::CurrentItemYear, QString());
     QCOMPARE(column(m_window->lvw, 2),
              (QStringList{"201701001", "201801001", "201901001", "201901002", "201901003", "201902001"}));
+    QCOMPARE(column(m_window->lvw, 0), (QStringList{"1", "2", "3", "4", "5", "6"}));
+    QCOMPARE(column(m_window->lvw, 6), (QStringList{"李四,张三", "李四", "王五", "李四,张三", "", "赵六"}));
+    QCOMPARE(column(m_window->lvw, 7),
+             (QStringList{"市气象局", "省气象台", "国家气象中心", "省气象台,省气象局", "某单位", ""}));
+}
+
+void TestFormalReview::namesInRankOrder_data()
+{
+    addReadingWays();
 }
 
 void TestFormalReview::namesInRankOrder()
 {
+    QFETCH(int, rowsPerPart);
+    FormalReviewStore::rowsPerPartForTests = rowsPerPart;
     // Two 申报书 rows share a number; the other project's rows are entered between theirs; a rank is missing; two
     // share a rank; one contributor has no name.
     const QVariantMap fields{{QStringLiteral("年度"), QStringLiteral("2016")}};
@@ -259,13 +302,41 @@ void TestFormalReview::namesInRankOrder()
     QVERIFY(m_folder->dialogs.shown().isEmpty());
 }
 
+void TestFormalReview::readerFailureIsShown_data()
+{
+    addReadingWays();
+}
+
+// A read that fails, on the window's connection or on a reader of its own, is reported and lists nothing.
+void TestFormalReview::readerFailureIsShown()
+{
+    QFETCH(int, rowsPerPart);
+    FormalReviewStore::rowsPerPartForTests = rowsPerPart;
+    load(QStringLiteral("2019"));
+    QVERIFY(m_window->cmdChkMan->isEnabled());
+    // A 完成人员 table without the names: its rows are found, their reading fails.
+    execSql(QStringLiteral("ALTER TABLE \"完成人员\" RENAME TO \"旧完成人员\""));
+    execSql(
+        QStringLiteral("CREATE TABLE \"完成人员\" (\"ID\" INTEGER PRIMARY KEY, \"项目编号\" TEXT, \"名次\" INTEGER)"));
+    execSql(QStringLiteral("INSERT INTO \"完成人员\" SELECT \"ID\", \"项目编号\", \"名次\" FROM \"旧完成人员\""));
+    m_folder->dialogs.clear();
+    load(QStringLiteral("2019"));
+    QCOMPARE(m_folder->dialogs.shown().size(), 1);
+    const auto& shown = m_folder->dialogs.last().message;
+    QCOMPARE(shown.icon, Dialogs::Icon::Critical);
+    QVERIFY2(shown.text.contains(QStringLiteral("姓名")), qPrintable(shown.text));
+    QCOMPARE(rowCount(m_window->lvw), 0);
+    QVERIFY(!m_window->cmdChkMan->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
 void TestFormalReview::yearWithoutProjectsDisablesTheChecks()
 {
     frmCheckOK& w = *m_window;
     load(QStringLiteral("2019"));
     m_folder->dialogs.clear();
     load(QStringLiteral("1999")); // typed, not in the list
-    QCOMPARE(w.lvw->topLevelItemCount(), 0);
+    QCOMPARE(rowCount(w.lvw), 0);
     QCOMPARE(MyGlobal::CurrentItemYear, QStringLiteral("1999"));
     QCOMPARE(m_folder->dialogs.shown().size(), 1);
     const auto& shown = m_folder->dialogs.last().message;
@@ -312,7 +383,7 @@ void TestFormalReview::categoryRepairIsAllOrNothing()
     QVERIFY2(failure.text.contains(QStringLiteral("拒绝写入")), qPrintable(failure.text));
     QCOMPARE(failure.icon, Dialogs::Icon::Critical);
     // The list is loaded all the same.
-    QCOMPARE(m_window->lvw->topLevelItemCount(), 4);
+    QCOMPARE(rowCount(m_window->lvw), 4);
 }
 
 void TestFormalReview::rowClickShowsTheProject()
@@ -491,12 +562,12 @@ void TestFormalReview::yearAndNumberShowWhole()
 {
     frmCheckOK& w = *m_window;
     load(QStringLiteral("<全部>"));
-    QVERIFY(w.lvw->topLevelItemCount() > 0);
+    QVERIFY(rowCount(w.lvw) > 0);
     // An item view's text margin, as the style lays it out on each side of a cell's text.
     const int margins = 2 * (w.lvw->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.lvw) + 1);
-    for (int i = 0; i < w.lvw->topLevelItemCount(); ++i) {
+    for (int i = 0; i < rowCount(w.lvw); ++i) {
         for (const int c : {1, 2}) {
-            const QString text = w.lvw->topLevelItem(i)->text(c);
+            const QString text = cell(w.lvw, i, c);
             QVERIFY2(w.lvw->columnWidth(c) >= w.lvw->fontMetrics().horizontalAdvance(text) + margins, qPrintable(text));
         }
     }
@@ -531,7 +602,7 @@ void TestFormalReview::loadShowsItsProgress()
         QCOMPARE(shown.first(), QStringLiteral("0/0"));
         QCOMPARE(shown.mid(shown.indexOf(QStringLiteral("0/4"))), (QStringList{"0/4", "1/4", "2/4", "3/4", "4/4"}));
     }
-    QCOMPARE(w.lvw->topLevelItemCount(), 4);
+    QCOMPARE(rowCount(w.lvw), 4);
     QVERIFY(w.ProgressBar1->isHidden());
     QVERIFY(!QApplication::overrideCursor());
 }
