@@ -7,7 +7,8 @@ namespace {
 const QString ScratchTable = QStringLiteral("项目汇总表");
 }
 
-QList<SummaryTableStore::Project> SummaryTableStore::recommended(const QString& year, const QString& unit)
+QList<SummaryTableStore::Project> SummaryTableStore::recommended(const QString& year, const QString& unit,
+                                                                 const std::function<void(int)>& rowRead)
 {
     db::Statement q(m_db,
                     QStringLiteral("SELECT \"中文名称\", \"推荐等级\", \"成果类别\" FROM \"申报书\" "
@@ -16,12 +17,16 @@ QList<SummaryTableStore::Project> SummaryTableStore::recommended(const QString& 
                                    "ORDER BY rowid"),
                     {year, unit});
     QList<Project> out;
-    while (q.next())
+    while (q.next()) {
         out.append({q.text(0), q.text(1), q.text(2)});
+        if (rowRead)
+            rowRead(int(out.size()));
+    }
     return out;
 }
 
-void SummaryTableStore::fill(const QList<Project>& projects, const QString& unit, const QString& year)
+void SummaryTableStore::fill(const QList<Project>& projects, const QString& unit, const QString& year,
+                             const std::function<void(int)>& rowWritten)
 {
     db::Transaction t(m_db);
     MyGlobal::DeleteAllRecords(m_db, ScratchTable);
@@ -32,6 +37,8 @@ void SummaryTableStore::fill(const QList<Project>& projects, const QString& unit
         insert.reset();
         insert.bindAll({++number, p.name, p.level, p.kind, unit, year});
         insert.exec();
+        if (rowWritten)
+            rowWritten(number);
     }
     t.commit();
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace db {
 class Database;
@@ -23,11 +24,13 @@ public:
     };
 
     // The 申报书 rows whose 年度 equals year exactly, whose 推荐单位 contains unit and whose 推荐等级, as text,
-    // lies in ("0", "3"], in table order.
-    QList<Project> recommended(const QString& year, const QString& unit);
+    // lies in ("0", "3"], in table order. rowRead, when given, is called after each row with the number read.
+    QList<Project> recommended(const QString& year, const QString& unit, const std::function<void(int)>& rowRead = {});
 
     // Replaces the rows of 项目汇总表 with the given projects, numbered 1 to n, each with unit and year; all or none.
-    void fill(const QList<Project>& projects, const QString& unit, const QString& year);
+    // rowWritten, when given, is called after each row with the number written.
+    void fill(const QList<Project>& projects, const QString& unit, const QString& year,
+              const std::function<void(int)>& rowWritten = {});
 
     // Deletes every row of 项目汇总表.
     void empty();

@@ -18,9 +18,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -164,43 +166,72 @@ void frmRptHzb::cmdLoad_Click()
 {
     if (!m_store)
         return;
-    WorkProgress work(this);
-    lvw->clear();
-    const QString unit = txtUnit->text();
-    const QString year = cboYear->currentText();
-    QList<SummaryTableStore::Project> projects;
-    try {
-        projects = m_store->recommended(year, unit);
-    } catch (const db::DbError& e) {
-        m_dialogs.critical(this, e.message(), Caption);
-        cmdPrint->setEnabled(false);
-        return;
+    struct Failure
+    {
+        QString text;
+        QString caption;
+    };
+    std::optional<Failure> failure;
+    {
+        // The title counts the projects read, then those listed, then those written into 项目汇总表; it has its
+        // text back, and the wait cursor is gone, before a failure is shown.
+        enum class Step { Reading, Listing, Writing } step = Step::Reading;
+        const QString title = windowTitle();
+        const auto titleBack = qScopeGuard([this, title] { setWindowTitle(title); });
+        WorkProgress work(this, [this, title, &step](int done, int total) {
+            switch (step) {
+            case Step::Reading:
+                setWindowTitle(title + QStringLiteral(" - 正在载入：已读入 %1 个项目").arg(done));
+                break;
+            case Step::Listing:
+                setWindowTitle(title + QStringLiteral(" - 正在列出项目：%1 / %2").arg(done).arg(total));
+                break;
+            case Step::Writing:
+                setWindowTitle(title + QStringLiteral(" - 正在写入汇总表：%1 / %2").arg(done).arg(total));
+                break;
+            }
+        });
+        failure = [&]() -> std::optional<Failure> {
+            lvw->clear();
+            const QString unit = txtUnit->text();
+            const QString year = cboYear->currentText();
+            QList<SummaryTableStore::Project> projects;
+            try {
+                projects = m_store->recommended(year, unit, [&work](int read) { work.setDone(read); });
+            } catch (const db::DbError& e) {
+                return Failure{e.message(), Caption};
+            }
+            if (projects.isEmpty())
+                return Failure{QStringLiteral("数据库中没有 ") + unit + u' ' + year + QStringLiteral(" 年度的记录 ！"),
+                               QStringLiteral("提示")};
+            QList<QTreeWidgetItem*> items;
+            items.reserve(projects.size());
+            step = Step::Listing;
+            work.setTotal(int(projects.size()));
+            int n = 0;
+            for (const auto& p : std::as_const(projects)) {
+                work.setDone(n);
+                auto* item = new QTreeWidgetItem({QString::number(++n), p.name, p.level, p.kind});
+                item->setTextAlignment(2, Qt::AlignHCenter);
+                items.append(item);
+            }
+            work.setDone(n);
+            lvw->addTopLevelItems(items);
+            step = Step::Writing;
+            work.setTotal(int(projects.size()));
+            try {
+                m_store->fill(projects, unit, year, [&work](int written) { work.setDone(written); });
+            } catch (const db::DbError& e) {
+                // The report prints from the scratch table: with the earlier rows still there it would print the
+                // wrong ones.
+                return Failure{e.message(), Caption};
+            }
+            return std::nullopt;
+        }();
     }
-    if (projects.isEmpty()) {
-        m_dialogs.critical(this,
-                           QStringLiteral("数据库中没有 ") + unit + u' ' + year + QStringLiteral(" 年度的记录 ！"),
-                           QStringLiteral("提示"));
-        cmdPrint->setEnabled(false);
-        return;
-    }
-    QList<QTreeWidgetItem*> items;
-    int n = 0;
-    for (const auto& p : std::as_const(projects)) {
-        work.tick();
-        auto* item = new QTreeWidgetItem({QString::number(++n), p.name, p.level, p.kind});
-        item->setTextAlignment(2, Qt::AlignHCenter);
-        items.append(item);
-    }
-    lvw->addTopLevelItems(items);
-    try {
-        m_store->fill(projects, unit, year);
-    } catch (const db::DbError& e) {
-        // The report prints from the scratch table: with the earlier rows still there it would print the wrong ones.
-        m_dialogs.critical(this, e.message(), Caption);
-        cmdPrint->setEnabled(false);
-        return;
-    }
-    cmdPrint->setEnabled(true);
+    if (failure)
+        m_dialogs.critical(this, failure->text, failure->caption);
+    cmdPrint->setEnabled(!failure);
 }
 
 report::TableReport frmRptHzb::summaryReport(const QList<SummaryTableStore::Row>& rows)
@@ -246,20 +277,18 @@ void frmRptHzb::savePdf(const report::TableReport& table, QWidget* over)
     // A name typed without an extension gets ".pdf", as the filter offers; the database is never written over.
     const QString target = QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".pdf") : path;
     if (db::isDatabaseFile(target, MyGlobal::DatabasePath)) {
-        m_dialogs.critical(over,
-                           QStringLiteral("“%1”是本系统的数据库文件，不能用来保存报表！")
-                               .arg(QDir::toNativeSeparators(target)),
-                           PrintFailure);
+        m_dialogs.critical(
+            over, QStringLiteral("“%1”是本系统的数据库文件，不能用来保存报表！").arg(QDir::toNativeSeparators(target)),
+            PrintFailure);
         return;
     }
     QString error;
     bool written = false;
     {
-        // The pages written show in the title of the window the command came from.
+        // The pages laid out, then those written, show in the title of the window the command came from.
         const QString title = over->windowTitle();
         WorkProgress work(over, [over, title](int page, int pages) {
-            if (pages > 0)
-                over->setWindowTitle(title + QStringLiteral(" - 正在写入 PDF：第 %1 / %2 页").arg(page + 1).arg(pages));
+            over->setWindowTitle(report::countedPagesTitle(title, QStringLiteral("正在写入 PDF"), page, pages));
         });
         written = report::writePdf(table, target, &error, [&work](int page, int pages) {
             if (page == 0)

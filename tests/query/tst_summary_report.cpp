@@ -107,6 +107,7 @@ private Q_SLOTS:
     void longReportRunsOverPages();
     void pdfShowsThePagesWritten();
     void previewCountsThePagesLaidOut();
+    void loadCountsTheProjects();
     void fiveDigitNumbersStayOnOneLine();
     void pdfThatCannotBeWrittenIsReported();
     void pdfNameWithoutExtensionGetsOne();
@@ -309,7 +310,8 @@ void TestSummaryReport::longReportRunsOverPages()
         QCOMPARE(numbers[i].toInt(), i + 1);
 }
 
-// The wait cursor while the PDF is written, and the page being written in the preview's title.
+// The wait cursor while the PDF is written, and in the preview's title the page being laid out, then the page being
+// written.
 void TestSummaryReport::pdfShowsThePagesWritten()
 {
     addLongYear();
@@ -340,7 +342,9 @@ void TestSummaryReport::pdfShowsThePagesWritten()
     m_window->cmdPrint->click();
     QVERIFY(waiting);
     QVERIFY(pages >= 3);
-    QStringList expected{title}; // painted at once, before the pages are laid out
+    QStringList expected;
+    for (int page = 1; page <= pages; ++page)
+        expected.append(title + QStringLiteral(" - 正在排版：第 %1 页").arg(page));
     for (int page = 1; page <= pages; ++page)
         expected.append(title + QStringLiteral(" - 正在写入 PDF：第 %1 / %2 页").arg(page).arg(pages));
     QCOMPARE(shown, expected);
@@ -386,6 +390,46 @@ void TestSummaryReport::previewCountsThePagesLaidOut()
     QCOMPARE(titleWhenShown, title);
     QCOMPARE(m_window->windowTitle(), title);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// While 载入 works, the wait cursor is shown and the window's title counts the projects read, then those listed, then
+// those written into 项目汇总表; the title has its text back when it ends, and before a failure is shown.
+void TestSummaryReport::loadCountsTheProjects()
+{
+    addLongYear();
+    const QString title = m_window->windowTitle();
+    QStringList shown;
+    bool waiting = false;
+    {
+        FeedbackProbe probe([this] { return m_window->windowTitle(); });
+        load(QStringLiteral("2021"));
+        shown = probe.shownTexts();
+        waiting = probe.alwaysWaiting();
+    }
+    QVERIFY(waiting);
+    QStringList expected;
+    for (int read = 0; read <= 200; ++read)
+        expected.append(title + QStringLiteral(" - 正在载入：已读入 %1 个项目").arg(read));
+    for (int listed = 0; listed <= 200; ++listed)
+        expected.append(title + QStringLiteral(" - 正在列出项目：%1 / 200").arg(listed));
+    for (int written = 0; written <= 200; ++written)
+        expected.append(title + QStringLiteral(" - 正在写入汇总表：%1 / 200").arg(written));
+    QCOMPARE(shown, expected);
+    QCOMPARE(m_window->windowTitle(), title);
+    QVERIFY(!QApplication::overrideCursor());
+
+    // A year without projects: the box comes after the title is back and the cursor gone.
+    QString titleWithBox;
+    bool cursorWithBox = true;
+    m_folder->dialogs.onShown = [&](const ScriptedDialogs::Shown&) {
+        titleWithBox = m_window->windowTitle();
+        cursorWithBox = QApplication::overrideCursor() != nullptr;
+    };
+    load(QStringLiteral("2018"));
+    QCOMPARE(m_folder->dialogs.texts().size(), 1);
+    QCOMPARE(titleWithBox, title);
+    QVERIFY(!cursorWithBox);
+    QVERIFY(!m_window->cmdPrint->isEnabled());
 }
 
 void TestSummaryReport::fiveDigitNumbersStayOnOneLine()

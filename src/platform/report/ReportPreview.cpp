@@ -65,9 +65,7 @@ void ReportPreview::paintPages(QPrinter* printer)
     const QString title = shown->windowTitle();
     {
         WorkProgress work(shown, [shown, title](int page, int pages) {
-            shown->setWindowTitle(
-                title + (pages == 0 ? QStringLiteral(" - 正在排版：第 %1 页").arg(page + 1)
-                                    : QStringLiteral(" - 正在生成预览：第 %1 / %2 页").arg(page + 1).arg(pages)));
+            shown->setWindowTitle(report::countedPagesTitle(title, QStringLiteral("正在生成预览"), page, pages));
         });
         report::render(m_report, printer, [&work](int page, int pages) {
             if (page == 0)

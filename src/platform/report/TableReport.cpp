@@ -164,6 +164,13 @@ QList<PageRange> paginate(const TableReport& report, QPagedPaintDevice* device)
     return layOut(report, g, &heights);
 }
 
+QString countedPagesTitle(const QString& title, const QString& painting, int page, int pages)
+{
+    if (pages == 0)
+        return title + QStringLiteral(" - 正在排版：第 %1 页").arg(page + 1);
+    return title + QStringLiteral(" - %1：第 %2 / %3 页").arg(painting).arg(page + 1).arg(pages);
+}
+
 int render(const TableReport& report, QPagedPaintDevice* device, const PageProgress& progress)
 {
     QPainter p;

@@ -49,6 +49,10 @@ QList<PageRange> paginate(const TableReport& report, QPagedPaintDevice* device);
 // of pages is not known yet); then before each page is painted with the page's index and the number of pages.
 using PageProgress = std::function<void(int page, int pages)>;
 
+// A window's title while it counts a report's pages (page and pages as PageProgress has them): title and
+// " - 正在排版：第 n 页" while they are laid out, then " - <painting>：第 n / N 页" while they are painted.
+QString countedPagesTitle(const QString& title, const QString& painting, int page, int pages);
+
 // Paints the whole report onto a printer or PDF writer, starting a new page for each page after the first.
 // Returns the number of pages painted, 0 when the device could not be painted on.
 int render(const TableReport& report, QPagedPaintDevice* device, const PageProgress& progress = {});
