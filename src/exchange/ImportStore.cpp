@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 
@@ -94,12 +96,21 @@ Structure checkStructure(db::Database& system, db::Database& file)
     return Structure::Fits;
 }
 
-QList<ListRow> fileProjects(db::Database& file)
+int fileProjectCount(db::Database& file)
+{
+    return int(std::min<qint64>(file.scalar(QStringLiteral("SELECT count(*) FROM main.\"申报书\"")).toLongLong(),
+                                std::numeric_limits<int>::max()));
+}
+
+QList<ListRow> fileProjects(db::Database& file, const std::function<void(int read)>& rowRead)
 {
     QList<ListRow> rows;
     db::Statement q(file, QStringLiteral("SELECT \"项目编号\", \"中文名称\" FROM main.\"申报书\" ORDER BY rowid"));
-    while (q.next())
+    while (q.next()) {
+        if (rowRead)
+            rowRead(int(rows.size()));
         rows.append({q.text(0), q.text(1)});
+    }
     return rows;
 }
 

@@ -31,8 +31,11 @@ enum class Structure { Fits, NoProjectTable, Mismatch };
 // 项目编号 and 中文名称, and with no more fields than the system's 申报书.
 Structure checkStructure(db::Database& system, db::Database& file);
 
-// The file's 申报书 rows in record order: 项目编号 and 中文名称 as text (Null as "").
-QList<ListRow> fileProjects(db::Database& file);
+// The number of the file's 申报书 rows.
+int fileProjectCount(db::Database& file);
+// The file's 申报书 rows in record order: 项目编号 and 中文名称 as text (Null as ""). rowRead, when given, is
+// called before each row with the number of rows read so far.
+QList<ListRow> fileProjects(db::Database& file, const std::function<void(int read)>& rowRead = {});
 
 bool projectExists(db::Database& system, const QString& projectNo);
 

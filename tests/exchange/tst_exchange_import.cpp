@@ -4,6 +4,7 @@
 
 #include "ExchangeTestKit.h"
 #include "FeedbackProbe.h"
+#include "ListClicks.h"
 #include "OutsideReader.h"
 
 #include "exchange/ImportStore.h"
@@ -17,7 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 #include <functional>
 #include <sqlite3.h>
@@ -62,18 +63,29 @@ void load(frmImport& w, TestProgramFolder& folder, const QString& file)
     w.cmdLoad->click();
 }
 
-QTreeWidgetItem* row(frmImport& w, const QString& number)
+// The list's row that shows `number`; -1 when none.
+int row(frmImport& w, const QString& number)
 {
-    for (int i = 0; i < w.lvw->topLevelItemCount(); ++i)
-        if (w.lvw->topLevelItem(i)->text(0) == number)
-            return w.lvw->topLevelItem(i);
-    return nullptr;
+    for (int r = 0; r < listRowCount(w.lvw); ++r)
+        if (listText(w.lvw, r, 0) == number)
+            return r;
+    return -1;
+}
+
+Qt::CheckState tickOf(frmImport& w, int row)
+{
+    return Qt::CheckState(w.lvw->model()->index(row, 0).data(Qt::CheckStateRole).toInt());
+}
+
+void setTick(frmImport& w, int row, Qt::CheckState state)
+{
+    w.lvw->model()->setData(w.lvw->model()->index(row, 0), state, Qt::CheckStateRole);
 }
 
 // A double click as the user makes it: the first click selects the row, the second opens the number edit.
-void doubleClickRow(QTreeWidget* list, QTreeWidgetItem* item)
+void doubleClickRow(QTreeView* list, int row)
 {
-    const QPoint at = list->visualItemRect(item).center();
+    const QPoint at = listRowRect(list, row).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
@@ -151,7 +163,7 @@ void TestExchangeImport::opensWithDefaults()
     QVERIFY(w.ChkAddition->isChecked());
     QVERIFY(w.txtFileName->text().isEmpty());
     QCOMPARE(w.cmdUnSel->text(), QStringLiteral("全请(&U)"));
-    QCOMPARE(w.lvw->headerItem()->text(1), QStringLiteral("项目名称"));
+    QCOMPARE(w.lvw->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("项目名称"));
     // Ticking, clearing and the number edit do nothing on an empty list.
     w.cmdSelAll->click();
     w.cmdUnSel->click();
@@ -177,7 +189,7 @@ void TestExchangeImport::roundTripIntoAnotherInstallation()
     load(w, target, file);
     QCOMPARE(w.windowTitle(), QStringLiteral("数据导入 - 记录数： 3"));
     QVERIFY(w.cmdImport->isEnabled());
-    QCOMPARE(row(w, "2023002")->text(1), QStringLiteral("项目2023002"));
+    QCOMPARE(listText(w.lvw, row(w, "2023002"), 1), QStringLiteral("项目2023002"));
     w.cmdSelAll->click();
     w.cmdImport->click();
     QCOMPARE(target.dialogs.last().message.text, closingMessage(3, 3, 0, 0));
@@ -190,7 +202,7 @@ void TestExchangeImport::roundTripIntoAnotherInstallation()
 
     // The list, its ticks and the button stay, so the same projects can be imported again: each one is asked.
     QVERIFY(w.cmdImport->isEnabled());
-    QCOMPARE(row(w, "2023001")->checkState(0), Qt::Checked);
+    QCOMPARE(tickOf(w, row(w, "2023001")), Qt::Checked);
     target.dialogs.clear();
     for (int i = 0; i < 3; ++i)
         target.dialogs.answer(Dialogs::Button::Yes);
@@ -301,7 +313,7 @@ void TestExchangeImport::refusedFiles()
     QVERIFY2(folder.dialogs.last().message.text.contains(text), qPrintable(folder.dialogs.last().message.text));
     QCOMPARE(folder.dialogs.last().message.title, title);
     QVERIFY(!w.cmdImport->isEnabled());
-    QCOMPARE(w.lvw->topLevelItemCount(), 0);
+    QCOMPARE(listRowCount(w.lvw), 0);
     QCOMPARE(w.windowTitle(), QStringLiteral("数据导入"));
     if (!pipe)
         QCOMPARE(readFile(file), fileBefore);
@@ -378,7 +390,7 @@ void TestExchangeImport::fieldsMatchByContainedNameAndNullNeverClears()
     )"));
     frmImport w(target.dialogs);
     load(w, target, file);
-    QCOMPARE(w.lvw->topLevelItemCount(), 2);
+    QCOMPARE(listRowCount(w.lvw), 2);
     w.cmdSelAll->click();
     target.dialogs.answer(Dialogs::Button::Yes);
     w.cmdImport->click();
@@ -658,8 +670,8 @@ void TestExchangeImport::editedNumberStoresTheProjectUnderIt()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     load(w, target, file);
-    QTreeWidgetItem* item = row(w, "2023001");
-    w.lvw->setCurrentItem(item);
+    const int item = row(w, "2023001");
+    setListCurrentRow(w.lvw, item);
     const auto edit = [&](const QString& answer) {
         target.dialogs.clear();
         target.dialogs.answerInput(answer);
@@ -671,19 +683,19 @@ void TestExchangeImport::editedNumberStoresTheProjectUnderIt()
     QCOMPARE(target.dialogs.shown().first().message.title, QStringLiteral("修改编号"));
     QCOMPARE(target.dialogs.shown().first().defaultText, QStringLiteral("2023001"));
     QVERIFY(target.dialogs.last().message.text.contains(QStringLiteral("不能使用")));
-    QCOMPARE(item->text(0), QStringLiteral("2023001"));
+    QCOMPARE(listText(w.lvw, item, 0), QStringLiteral("2023001"));
     edit(QStringLiteral("2023005")); // in the database
     QCOMPARE(target.dialogs.last().message.text, QStringLiteral("项目编号'2023005'已经存在，请输入另一个编号！"));
     edit(QStringLiteral("2023002")); // another row of the list
     QCOMPARE(target.dialogs.last().message.text, QStringLiteral("项目编号'2023002'已经存在，请输入另一个编号！"));
-    QCOMPARE(item->text(0), QStringLiteral("2023001"));
+    QCOMPARE(listText(w.lvw, item, 0), QStringLiteral("2023001"));
     edit(QString()); // an empty answer changes nothing
-    QCOMPARE(item->text(0), QStringLiteral("2023001"));
+    QCOMPARE(listText(w.lvw, item, 0), QStringLiteral("2023001"));
     edit(QStringLiteral("2099001"));
     QCOMPARE(target.dialogs.shown().size(), 1);
-    QCOMPARE(item->text(0), QStringLiteral("2099001"));
+    QCOMPARE(listText(w.lvw, item, 0), QStringLiteral("2099001"));
 
-    item->setCheckState(0, Qt::Checked);
+    setTick(w, item, Qt::Checked);
     target.dialogs.clear();
     w.cmdImport->click();
     QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 1, 0, 0));
@@ -734,8 +746,8 @@ void TestExchangeImport::numbersThatCannotNameFilesAreRefused()
 
     // With a number given, the project without one is stored under it; its side files are not looked for.
     target.dialogs.clear();
-    QTreeWidgetItem* unnumbered = w.lvw->topLevelItem(1);
-    w.lvw->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    const int unnumbered = 1;
+    setTick(w, 0, Qt::Unchecked);
     target.dialogs.answerInput(QStringLiteral("2023100"));
     doubleClickRow(w.lvw, unnumbered);
     w.cmdImport->click();
@@ -762,7 +774,7 @@ void TestExchangeImport::sideFilesFollowTheBox()
     writeFile(*SideFiles::path(target.path(), "2023001", SideFiles::Kind::Attachment), "kept");
     frmImport w(target.dialogs);
     load(w, target, file);
-    row(w, "2023001")->setCheckState(0, Qt::Checked);
+    setTick(w, row(w, "2023001"), Qt::Checked);
     w.cmdImport->click();
     QCOMPARE(readFile(*SideFiles::path(target.path(), "2023001", SideFiles::Kind::DetailContent)),
              readFile(QDir(exchange.path()).filePath(SideFiles::fileName("2023001", SideFiles::Kind::DetailContent))));
@@ -770,7 +782,7 @@ void TestExchangeImport::sideFilesFollowTheBox()
 
     w.ChkAddition->setChecked(false);
     w.cmdUnSel->click();
-    row(w, "2023002")->setCheckState(0, Qt::Checked);
+    setTick(w, row(w, "2023002"), Qt::Checked);
     w.cmdImport->click();
     QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 1, 0, 0));
     QVERIFY(!QFileInfo::exists(*SideFiles::path(target.path(), "2023002", SideFiles::Kind::DetailContent)));
@@ -1247,7 +1259,7 @@ void TestExchangeImport::loadAndImportShowTheirProgress()
     w.cmdBrowse->click();
     QCOMPARE(FeedbackProbe::barWhile(w.ProgressBar1, [&w] { w.cmdLoad->click(); }),
              (QStringList{"0/0", "0/3", "1/3", "2/3"}));
-    QCOMPARE(w.lvw->topLevelItemCount(), 3);
+    QCOMPARE(listRowCount(w.lvw), 3);
     QVERIFY(w.ProgressBar1->isHidden());
     QVERIFY(!QApplication::overrideCursor());
 
