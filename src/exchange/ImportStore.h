@@ -144,6 +144,7 @@ private:
     bool copyable(const QString& targetNo);
     void flushCopies();
     void copyGroup(const std::vector<size_t>& copies);
+    void findSpans();
 
     db::Database& m_system;
     db::Database& m_file;
@@ -165,11 +166,13 @@ private:
     std::vector<size_t> m_copies;
     bool m_attached = false;
     QSet<QString> m_copiedCut; // the projects of the last group copy that had texts cut to fit
-    // The projects copied so far: each child table may hold rows of them (one set for all the tables, rather
-    // than each table's own set of numbers growing by every project copied).
-    QSet<QString> m_copied;
-    CopyOrder m_copyOrder; // the order of the child table's rows being copied
-    int m_defensive = 0;   // the system connection's settings, given back at the end
+    CopyOrder m_copyOrder;     // the order of the child table's rows being copied
+    // Whether each group copy reads only the rows of its projects in the file's tables (Table::spans): a file of
+    // more projects than one group holds, where every group copy would otherwise read the whole file.
+    bool m_restrictCopies = false;
+    bool m_spansFound = false;
+    qint64 m_spansVersion = 0; // the file's data_version when they were found
+    int m_defensive = 0;       // the system connection's settings, given back at the end
     int m_trustedSchema = 1;
     int m_maxLength = 0;
 };

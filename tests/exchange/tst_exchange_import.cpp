@@ -7,6 +7,7 @@
 #include "ListClicks.h"
 #include "OutsideReader.h"
 
+#include "db/Schema.h"
 #include "exchange/ImportStore.h"
 #include "exchange/OutportStore.h"
 #include "exchange/frmImport.h"
@@ -137,6 +138,8 @@ private Q_SLOTS:
     void projectLostWhenItsGroupIsWrittenAgainIsReported();
     void projectRowsScatteredInTheFile();
     void manyRowsOfOneProject();
+    void largeFileCopiedAGroupAtATime_data();
+    void largeFileCopiedAGroupAtATime();
     void editedNumberStoresTheProjectUnderIt();
     void numbersThatCannotNameFilesAreRefused();
     void sideFilesFollowTheBox();
@@ -658,6 +661,86 @@ void TestExchangeImport::manyRowsOfOneProject()
     w.cmdImport->click();
     QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 1, 0, 0));
     QCOMPARE(snapshot(target.databasePath(), {"2023001"}), exported);
+}
+
+void TestExchangeImport::largeFileCopiedAGroupAtATime_data()
+{
+    QTest::addColumn<QString>("reorder"); // run on each child table of the file, whose rows are in table c
+    QTest::newRow("project by project") << QString();
+    QTest::newRow("child rows backwards") << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC");
+    QTest::newRow("the first project's rows last")
+        << QStringLiteral("SELECT * FROM c ORDER BY \"项目编号\" = '2023001', rowid");
+}
+
+// A file of more projects than one group holds is copied in several groups, each reading the range of rows that
+// holds its projects: every row arrives once, under its project, in its order, also where the file's rows are not
+// in the order of its projects.
+void TestExchangeImport::largeFileCopiedAGroupAtATime()
+{
+    QFETCH(QString, reorder);
+    QTemporaryDir exchange;
+    const QStringList originals{"2023001", "2023002", "2023003"};
+    const QString file = exportFrom(
+        exchange.path(), [&] { fullProjects(originals); }, false);
+    constexpr int Copies = 800; // 2,403 projects, each copy a project of its own number: 2023 and five digits
+    {
+        db::Database edit(file);
+        db::Transaction tx(edit);
+        for (const QString& table : ExchangeFile::tables()) {
+            const QString t = db::quoteName(table);
+            QStringList fields;
+            for (const QString& f : edit.fieldNames(table))
+                fields.append(f == QStringLiteral("项目编号")
+                                  ? QStringLiteral("'2023' || printf('%05d', 3 * o.n + CAST(substr(c.\"项目编号\", 5) "
+                                                   "AS INTEGER))")
+                                  : QStringLiteral("c.") + db::quoteName(f));
+            edit.executeScript(
+                QStringLiteral("CREATE TEMP TABLE c AS SELECT * FROM %1 ORDER BY rowid;"
+                               "INSERT INTO %1 WITH RECURSIVE o(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM o WHERE "
+                               "n < %2) SELECT %3 FROM o CROSS JOIN c ORDER BY o.n, c.rowid;")
+                    .arg(t)
+                    .arg(Copies)
+                    .arg(fields.join(QStringLiteral(", "))));
+            if (!reorder.isEmpty() && table != db::Schema::ProjectTable) {
+                edit.executeScript(QStringLiteral("DROP TABLE c; CREATE TEMP TABLE c AS SELECT * FROM %1;"
+                                                  "DELETE FROM %1; INSERT INTO %1 %2;")
+                                       .arg(t, reorder));
+            }
+            edit.execute(QStringLiteral("DROP TABLE c"));
+        }
+        tx.commit();
+    }
+    const int projects = 3 * (Copies + 1);
+    const QStringList sample{"2023001", "2023003", "202301999", "202302000", "202302001", "202302403"};
+    QList<QVariantList> inFile = snapshot(file, sample);
+    QCOMPARE(inFile.size(), int(sample.size()) * (1 + 8 * 2));
+
+    TestProgramFolder target;
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    int commits = 0;
+    ImportStore::ProjectWriter::beforeCommitForTests = [&] { ++commits; };
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(projects, projects, 0, 0));
+    QVERIFY2(commits >= 2, qPrintable(QString::number(commits)));
+    QCOMPARE(snapshot(target.databasePath(), sample), inFile);
+    // Every row of the file once, read by another program: the same rows, as many of them.
+    db::waitForBackgroundCheckpoint();
+    for (const QString& table : ExchangeFile::tables()) {
+        QStringList fields = db::Database(file).fieldNames(table);
+        fields.removeAll(QStringLiteral("ID"));
+        QStringList quoted;
+        for (const QString& f : fields)
+            quoted.append(db::quoteName(f));
+        const QString t = db::quoteName(table);
+        QCOMPARE(outside::read(target.databasePath(),
+                               QStringLiteral("ATTACH '%1' AS f; SELECT (SELECT count(*) FROM main.%2) || ' ' || "
+                                              "(SELECT count(*) FROM f.%2) || ' ' || (SELECT count(*) FROM (SELECT %3 "
+                                              "FROM main.%2 EXCEPT SELECT %3 FROM f.%2))")
+                                   .arg(file, t, quoted.join(QStringLiteral(", ")))),
+                 QStringLiteral("%1 %1 0").arg(table == db::Schema::ProjectTable ? projects : 2 * projects));
+    }
 }
 
 void TestExchangeImport::editedNumberStoresTheProjectUnderIt()
