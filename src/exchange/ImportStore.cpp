@@ -374,7 +374,9 @@ bool ProjectWriter::attachFile(const QString& path)
         if (sqlite3_db_readonly(h, AttachedSchema.toUtf8().constData()) == 1 && attachedTablesFit()) {
             m_system.execute(QStringLiteral("CREATE TEMP TABLE %1 (seq INTEGER PRIMARY KEY, src TEXT, tgt TEXT)")
                                  .arg(db::quoteName(CopyList)));
-            m_system.execute(QStringLiteral("CREATE INDEX temp.%1 ON %2 (src)")
+            // The child tables' copies find each row's project by its number: the index holds what they read of
+            // it, so that a row costs one look-up.
+            m_system.execute(QStringLiteral("CREATE INDEX temp.%1 ON %2 (src, seq, tgt)")
                                  .arg(db::quoteName(CopyList + QStringLiteral("_src")), db::quoteName(CopyList)));
             return true;
         }
@@ -753,8 +755,13 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             if (f == NumberField) {
                 selected.append(QStringLiteral("g.tgt"));
             } else if (t->sizes[i] > 0) {
+                // A value within the size in UTF-8 is within it in GBK: only a longer one goes through the function
+                // (which would hand every value back as a copy). CAST AS TEXT stores what the function stores.
                 selected.append(
-                    QStringLiteral("%1(f.%2, ?, g.tgt)").arg(QString::fromLatin1(FitFunction), db::quoteName(f)));
+                    QStringLiteral("CASE WHEN length(CAST(f.%2 AS BLOB)) <= ? THEN CAST(f.%2 AS TEXT) ELSE %1(f.%2, ?, "
+                                   "g.tgt) END")
+                        .arg(QString::fromLatin1(FitFunction), db::quoteName(f)));
+                params.append(t->sizes[i]);
                 params.append(t->sizes[i]);
             } else if (t->singles[i]) {
                 selected.append(
