@@ -72,11 +72,11 @@ struct Outcome
 // installation stored through single precision comes in as the decimal it was shown as.
 //
 // Each project is stored whole or not at all. The projects are committed together (db::GroupedCommit):
-// settle() commits them about once a second, before the caller shows anything, and at the end; only then are
-// their side files moved into place. The side files are staged beside their places before, and their moves
-// recorded in the side-file journal (SideFileJournal) in the commit that stores the rows, so that a crash after the
-// commit leaves them to the next start. They are written straight into the group's transaction; when one fails
-// part-way, the group is rolled back and the projects before it are written again, each as a savepoint of its
+// settle() commits them about once a second or every 2,000 projects, before the caller shows anything, and at
+// the end; only then are their side files moved into place. The side files are staged beside their places before,
+// and their moves recorded in the side-file journal (SideFileJournal) in the commit that stores the rows, so that a
+// crash after the commit leaves them to the next start. They are written straight into the group's transaction; when
+// one fails part-way, the group is rolled back and the projects before it are written again, each as a savepoint of its
 // own, so that a failure takes its own project only.
 //
 // New projects (a number of which the system holds no rows) are not written one by one: they wait, and are
@@ -107,8 +107,8 @@ public:
                Failure* failure);
 
     // Commits the pending projects when `now` is set or their group is due (it has run a second, or holds many
-    // side files), then moves their side files into place. Returns what became of each of them, in the order
-    // written; nothing when nothing was committed. A failed commit fails every pending project, and leaves the
+    // projects or many side files), then moves their side files into place. Returns what became of each of them, in the
+    // order written; nothing when nothing was committed. A failed commit fails every pending project, and leaves the
     // database as it was before them.
     QList<Outcome> settle(bool now);
 
