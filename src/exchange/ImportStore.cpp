@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 
@@ -94,12 +96,21 @@ Structure checkStructure(db::Database& system, db::Database& file)
     return Structure::Fits;
 }
 
-QList<ListRow> fileProjects(db::Database& file)
+int fileProjectCount(db::Database& file)
+{
+    return int(std::min<qint64>(file.scalar(QStringLiteral("SELECT count(*) FROM main.\"申报书\"")).toLongLong(),
+                                std::numeric_limits<int>::max()));
+}
+
+QList<ListRow> fileProjects(db::Database& file, const std::function<void(int read)>& rowRead)
 {
     QList<ListRow> rows;
     db::Statement q(file, QStringLiteral("SELECT \"项目编号\", \"中文名称\" FROM main.\"申报书\" ORDER BY rowid"));
-    while (q.next())
+    while (q.next()) {
+        if (rowRead)
+            rowRead(int(rows.size()));
         rows.append({q.text(0), q.text(1)});
+    }
     return rows;
 }
 
@@ -135,7 +146,19 @@ struct ProjectWriter::Table
     bool indexed = false;
     bool numbersLoaded = false;
     QHash<QString, QList<Run>> runsByKey; // a project's rows, read a run at a time
-    QSet<QString> inSystem;               // a child table's project numbers in the system (and those written since)
+    // For the group copies of a large file: where each project number's rows lie in the attached file's table,
+    // sorted by key. A span holds a 32-bit hash of the number (equal hashes only widen a range, the copy's join
+    // takes the project's rows exactly) and the first and last rowid of its rows. Empty with spansUsable unset
+    // when the table's rowids do not fit 32 bits: its copies then read the whole table.
+    struct Span
+    {
+        quint32 key;
+        quint32 first;
+        quint32 last;
+    };
+    std::vector<Span> spans;
+    bool spansUsable = false;
+    QSet<QString> inSystem; // a child table's project numbers in the system (and those written since)
     std::unique_ptr<db::Statement> read;
     std::unique_ptr<db::Statement> insert;
     std::unique_ptr<db::Statement> insertMany[MaxRowsPerInsert]; // [k]: k + 1 rows in one statement
@@ -156,13 +179,22 @@ struct ProjectWriter::Pending
 };
 
 namespace {
-// A group is committed early when it holds this many side files.
+// A group is committed early when it holds this many side files, or this many projects: what the writer and the
+// engine hold for a group (the pending projects, the list of numbers, the journals) does not grow with the run.
 constexpr int MaxPendingFiles = 64;
+constexpr size_t MaxGroupProjects = 2000;
 // The schema name under which the exchange file is attached to the system connection, and the temporary table
 // that lists the projects copied together.
 const QString AttachedSchema = QStringLiteral("import_file");
 const QString CopyList = QStringLiteral("import_projects");
 const QString NotFound = QStringLiteral("数据文件中没有找到项目编号为'%1'的记录");
+
+// The key of a project number in Table::spans: a hash of its UTF-8 text, as the copy's join compares it.
+quint32 spanKey(QByteArrayView utf8)
+{
+    const size_t h = qHash(utf8, 0);
+    return quint32(h ^ (quint64(h) >> 32));
+}
 
 // Whether a declared type gives its field text affinity, by the engine's rule: INT makes it a number field,
 // otherwise CHAR, CLOB or TEXT a text field.
@@ -294,6 +326,17 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
     // on its own.
     if (!beforeTableForTests)
         m_attached = attachFile(file.path());
+    // A file of more projects than a group holds is copied a range of each table at a time (see copyGroup).
+    if (m_attached) {
+        try {
+            m_restrictCopies =
+                m_system
+                    .scalar(QStringLiteral("SELECT max(rowid) FROM %1.\"申报书\"").arg(db::quoteName(AttachedSchema)))
+                    .toLongLong() > qint64(MaxGroupProjects);
+        } catch (const db::DbError&) {
+            // Copied whole, as a smaller file is.
+        }
+    }
 }
 
 // Attaches the exchange file to the system connection for copying whole groups of new projects, held at arm's
@@ -331,7 +374,9 @@ bool ProjectWriter::attachFile(const QString& path)
         if (sqlite3_db_readonly(h, AttachedSchema.toUtf8().constData()) == 1 && attachedTablesFit()) {
             m_system.execute(QStringLiteral("CREATE TEMP TABLE %1 (seq INTEGER PRIMARY KEY, src TEXT, tgt TEXT)")
                                  .arg(db::quoteName(CopyList)));
-            m_system.execute(QStringLiteral("CREATE INDEX temp.%1 ON %2 (src)")
+            // The child tables' copies find each row's project by its number: the index holds what they read of
+            // it, so that a row costs one look-up.
+            m_system.execute(QStringLiteral("CREATE INDEX temp.%1 ON %2 (src, seq, tgt)")
                                  .arg(db::quoteName(CopyList + QStringLiteral("_src")), db::quoteName(CopyList)));
             return true;
         }
@@ -539,7 +584,7 @@ QList<Outcome> ProjectWriter::settle(bool now)
     QList<Outcome> outcomes;
     if (m_pending.empty() && !m_group->isOpen())
         return outcomes;
-    if (!now && !m_group->due() && m_pendingFiles < MaxPendingFiles)
+    if (!now && !m_group->due() && m_pendingFiles < MaxPendingFiles && m_pending.size() < MaxGroupProjects)
         return outcomes;
     std::optional<db::DbError> copyFailure;
     try {
@@ -609,7 +654,7 @@ QList<Outcome> ProjectWriter::settle(bool now)
 
 bool ProjectWriter::copyable(const QString& targetNo)
 {
-    if (!m_attached || m_existing.contains(targetNo) || m_copied.contains(targetNo))
+    if (!m_attached || m_existing.contains(targetNo))
         return false;
     for (auto& t : m_tables) {
         if (t->isProjectTable)
@@ -648,14 +693,25 @@ void ProjectWriter::flushCopies()
 // One INSERT ... SELECT per table for all the projects in `copies`, over the attached file and a temporary list
 // of the projects' numbers filled by bound parameters. Names in the statements are the system's own; the file's
 // tables are checked again first, inside the transaction that reads them. Rows go in as write() would put them:
-// project by project, each table's rows in the file's order, the project's first 申报书 row only.
+// project by project, each table's rows in the file's order, the project's first 申报书 row only. In a large file
+// each statement reads only the range of rowids that holds the group's projects (Table::spans), so that a run of
+// many groups reads the file about once, not once per group.
 void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
 {
     if (!attachedTablesFit())
         throw db::DbError(0, QStringLiteral("数据文件的表结构已经改变"));
+    if (m_restrictCopies) {
+        // Found again should the file have been changed since (by another connection, between two groups).
+        const qint64 version =
+            m_system.scalar(QStringLiteral("PRAGMA %1.data_version").arg(db::quoteName(AttachedSchema))).toLongLong();
+        if (!m_spansFound || version != m_spansVersion)
+            findSpans();
+        m_spansVersion = version;
+    }
     const QString list = QStringLiteral("temp.") + db::quoteName(CopyList);
     const QString schema = db::quoteName(AttachedSchema);
     m_system.execute(QStringLiteral("DELETE FROM %1").arg(list));
+    std::vector<quint32> keys; // of the group's numbers in the file, for the ranges
     {
         db::Statement add(m_system, QStringLiteral("INSERT INTO %1 (seq, src, tgt) VALUES (?, ?, ?)").arg(list));
         for (size_t i = 0; i < copies.size(); ++i) {
@@ -665,10 +721,33 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             add.bind(2, p.sourceNo);
             add.bind(3, p.targetNo);
             add.exec();
+            if (m_spansFound)
+                keys.push_back(spanKey(p.sourceNo.toUtf8()));
         }
     }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     m_copiedCut.clear();
     for (auto& t : m_tables) {
+        // The rowids that hold the group's rows in the file's table; all of them unless the spans are known.
+        qint64 low = std::numeric_limits<qint64>::min();
+        qint64 high = std::numeric_limits<qint64>::max();
+        if (m_spansFound && t->spansUsable) {
+            low = std::numeric_limits<qint64>::max();
+            high = std::numeric_limits<qint64>::min();
+            for (const quint32 key : keys) {
+                auto span = std::lower_bound(t->spans.cbegin(), t->spans.cend(), key,
+                                             [](const Table::Span& s, quint32 k) { return s.key < k; });
+                for (; span != t->spans.cend() && span->key == key; ++span) {
+                    low = std::min<qint64>(low, span->first);
+                    high = std::max<qint64>(high, span->last);
+                }
+            }
+            // None of the group's projects has rows here: nothing to copy (the 申报书 copy then finds none and
+            // fails as it would without the spans).
+            if (low > high && !t->isProjectTable)
+                continue;
+        }
         QStringList selected;
         QVariantList params;
         for (int i = 0; i < t->systemFields.size(); ++i) {
@@ -676,8 +755,13 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             if (f == NumberField) {
                 selected.append(QStringLiteral("g.tgt"));
             } else if (t->sizes[i] > 0) {
+                // A value within the size in UTF-8 is within it in GBK: only a longer one goes through the function
+                // (which would hand every value back as a copy). CAST AS TEXT stores what the function stores.
                 selected.append(
-                    QStringLiteral("%1(f.%2, ?, g.tgt)").arg(QString::fromLatin1(FitFunction), db::quoteName(f)));
+                    QStringLiteral("CASE WHEN length(CAST(f.%2 AS BLOB)) <= ? THEN CAST(f.%2 AS TEXT) ELSE %1(f.%2, ?, "
+                                   "g.tgt) END")
+                        .arg(QString::fromLatin1(FitFunction), db::quoteName(f)));
+                params.append(t->sizes[i]);
                 params.append(t->sizes[i]);
             } else if (t->singles[i]) {
                 selected.append(
@@ -689,24 +773,27 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                 selected.append(QStringLiteral("f.") + db::quoteName(f));
             }
         }
+        params.append(low);
+        params.append(high);
         const QString table = db::quoteName(t->name);
         const QString head = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM ")
                                  .arg(table, joinedNames(t->systemFields), selected.join(QStringLiteral(", ")));
         if (t->isProjectTable) {
             // The list of numbers leads, in its own order: the rows go in as they are read, none of them held
-            // back to be sorted (a group can hold thousands of projects with their long texts).
+            // back to be sorted (a group can hold thousands of projects with their long texts). The range holds
+            // every row of the group's numbers, so the first row of each within it is its first in the file.
             const int rows = m_system.execute(
                 head + QStringLiteral("%3 AS g CROSS JOIN (SELECT CAST(\"项目编号\" AS TEXT) AS k, min(rowid) AS r "
-                                      "FROM %1.%2 GROUP BY 1) AS firsts ON firsts.k = g.src CROSS JOIN %1.%2 AS f "
-                                      "ON f.rowid = firsts.r ORDER BY g.seq")
+                                      "FROM %1.%2 WHERE rowid BETWEEN ? AND ? GROUP BY 1) AS firsts ON firsts.k = "
+                                      "g.src CROSS JOIN %1.%2 AS f ON f.rowid = firsts.r ORDER BY g.seq")
                            .arg(schema, table, list),
                 params);
             if (rows != int(copies.size()))
                 throw db::DbError(0, NotFound.arg(QString()));
         } else {
-            const QString joined =
-                QStringLiteral("%1.%2 AS f CROSS JOIN %3 AS g ON g.src = CAST(f.\"项目编号\" AS TEXT) ")
-                    .arg(schema, table, list);
+            const QString joined = QStringLiteral("%1.%2 AS f CROSS JOIN %3 AS g ON g.src = CAST(f.\"项目编号\" AS "
+                                                  "TEXT) WHERE f.rowid BETWEEN ? AND ? ")
+                                       .arg(schema, table, list);
             // Read in the file's order, the rows usually come project by project already: they are copied so, and
             // the order is watched as they go. Only when it turns out otherwise is the table's copy taken back and
             // made again with the rows sorted by project.
@@ -715,7 +802,7 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                 db::Transaction inFileOrder(m_system);
                 m_system.execute(
                     head + joined +
-                        QStringLiteral("WHERE %1(g.seq) ORDER BY f.rowid").arg(QString::fromLatin1(OrderFunction)),
+                        QStringLiteral("AND %1(g.seq) ORDER BY f.rowid").arg(QString::fromLatin1(OrderFunction)),
                     params);
                 if (m_copyOrder.inOrder)
                     inFileOrder.commit();
@@ -736,8 +823,48 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
         p.addedRowid = rowids.value(p.targetNo);
         p.cut = m_copiedCut.contains(p.targetNo);
         m_existing.insert(p.targetNo, p.addedRowid);
-        m_copied.insert(p.targetNo);
     }
+}
+
+// Learns where each project number's rows lie in each of the attached file's tables (Table::spans), by one pass
+// over the tables' number fields in rowid order. Runs inside the transaction of the first group copy, after its
+// check of the file's tables.
+void ProjectWriter::findSpans()
+{
+    const QString schema = db::quoteName(AttachedSchema);
+    for (auto& t : m_tables) {
+        t->spans.clear();
+        t->spansUsable = true;
+        db::Statement scan(m_system,
+                           QStringLiteral("SELECT rowid, CAST(\"项目编号\" AS TEXT) FROM %1.%2 ORDER BY rowid")
+                               .arg(schema, db::quoteName(t->name)));
+        // A project's rows usually follow one another: one span per run of one number.
+        QByteArray lastNumber;
+        while (scan.next()) {
+            const qint64 rowid = scan.integer(0);
+            if (rowid < 0 || rowid > std::numeric_limits<quint32>::max()) {
+                t->spansUsable = false;
+                break;
+            }
+            if (scan.isNull(1))
+                continue;
+            const QByteArrayView number = scan.utf8(1);
+            if (!t->spans.empty() && number == lastNumber && t->spans.back().last + 1 == quint64(rowid)) {
+                t->spans.back().last = quint32(rowid);
+                continue;
+            }
+            lastNumber = number.toByteArray();
+            t->spans.push_back({spanKey(number), quint32(rowid), quint32(rowid)});
+        }
+        if (!t->spansUsable) {
+            t->spans = {};
+            continue;
+        }
+        std::sort(t->spans.begin(), t->spans.end(),
+                  [](const Table::Span& a, const Table::Span& b) { return a.key < b.key; });
+        t->spans.shrink_to_fit();
+    }
+    m_spansFound = true;
 }
 
 void ProjectWriter::loadSystemNumbers(Table& t)
@@ -833,8 +960,9 @@ void ProjectWriter::writeChildRows(Table& t, const QString& sourceNo, const QStr
     // A table without rows of the project leaves the project's rows in the system as they are.
     if (runs == t.runsByKey.cend())
         return;
-    // Only a number the table holds rows of has rows to remove.
-    if (t.inSystem.contains(targetNo) || m_copied.contains(targetNo)) {
+    // Only a number the table holds rows of has rows to remove: one the system held, or one stored in this run
+    // (a group copy does not note its numbers in inSystem).
+    if (t.inSystem.contains(targetNo) || m_existing.contains(targetNo)) {
         t.remove->reset();
         t.remove->bind(1, targetNo);
         t.remove->exec();

@@ -31,8 +31,11 @@ enum class Structure { Fits, NoProjectTable, Mismatch };
 // 项目编号 and 中文名称, and with no more fields than the system's 申报书.
 Structure checkStructure(db::Database& system, db::Database& file);
 
-// The file's 申报书 rows in record order: 项目编号 and 中文名称 as text (Null as "").
-QList<ListRow> fileProjects(db::Database& file);
+// The number of the file's 申报书 rows.
+int fileProjectCount(db::Database& file);
+// The file's 申报书 rows in record order: 项目编号 and 中文名称 as text (Null as ""). rowRead, when given, is
+// called before each row with the number of rows read so far.
+QList<ListRow> fileProjects(db::Database& file, const std::function<void(int read)>& rowRead = {});
 
 bool projectExists(db::Database& system, const QString& projectNo);
 
@@ -69,11 +72,11 @@ struct Outcome
 // installation stored through single precision comes in as the decimal it was shown as.
 //
 // Each project is stored whole or not at all. The projects are committed together (db::GroupedCommit):
-// settle() commits them about once a second, before the caller shows anything, and at the end; only then are
-// their side files moved into place. The side files are staged beside their places before, and their moves
-// recorded in the side-file journal (SideFileJournal) in the commit that stores the rows, so that a crash after the
-// commit leaves them to the next start. They are written straight into the group's transaction; when one fails
-// part-way, the group is rolled back and the projects before it are written again, each as a savepoint of its
+// settle() commits them about once a second or every 2,000 projects, before the caller shows anything, and at
+// the end; only then are their side files moved into place. The side files are staged beside their places before,
+// and their moves recorded in the side-file journal (SideFileJournal) in the commit that stores the rows, so that a
+// crash after the commit leaves them to the next start. They are written straight into the group's transaction; when
+// one fails part-way, the group is rolled back and the projects before it are written again, each as a savepoint of its
 // own, so that a failure takes its own project only.
 //
 // New projects (a number of which the system holds no rows) are not written one by one: they wait, and are
@@ -104,8 +107,8 @@ public:
                Failure* failure);
 
     // Commits the pending projects when `now` is set or their group is due (it has run a second, or holds many
-    // side files), then moves their side files into place. Returns what became of each of them, in the order
-    // written; nothing when nothing was committed. A failed commit fails every pending project, and leaves the
+    // projects or many side files), then moves their side files into place. Returns what became of each of them, in the
+    // order written; nothing when nothing was committed. A failed commit fails every pending project, and leaves the
     // database as it was before them.
     QList<Outcome> settle(bool now);
 
@@ -141,6 +144,7 @@ private:
     bool copyable(const QString& targetNo);
     void flushCopies();
     void copyGroup(const std::vector<size_t>& copies);
+    void findSpans();
 
     db::Database& m_system;
     db::Database& m_file;
@@ -162,11 +166,13 @@ private:
     std::vector<size_t> m_copies;
     bool m_attached = false;
     QSet<QString> m_copiedCut; // the projects of the last group copy that had texts cut to fit
-    // The projects copied so far: each child table may hold rows of them (one set for all the tables, rather
-    // than each table's own set of numbers growing by every project copied).
-    QSet<QString> m_copied;
-    CopyOrder m_copyOrder; // the order of the child table's rows being copied
-    int m_defensive = 0;   // the system connection's settings, given back at the end
+    CopyOrder m_copyOrder;     // the order of the child table's rows being copied
+    // Whether each group copy reads only the rows of its projects in the file's tables (Table::spans): a file of
+    // more projects than one group holds, where every group copy would otherwise read the whole file.
+    bool m_restrictCopies = false;
+    bool m_spansFound = false;
+    qint64 m_spansVersion = 0; // the file's data_version when they were found
+    int m_defensive = 0;       // the system connection's settings, given back at the end
     int m_trustedSchema = 1;
     int m_maxLength = 0;
 };

@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "exchange/ExchangeFile.h"
+#include "exchange/ImportListModel.h"
 #include "exchange/ImportStore.h"
 #include "exchange/ListColumns.h"
 #include "platform/dialogs/Dialogs.h"
@@ -22,7 +23,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -31,8 +32,6 @@ namespace {
 const QString Caption = QStringLiteral("数据导入");
 const QString ErrorTitle = QStringLiteral("错误信息");
 const QString OpenFilter = QStringLiteral("Access 数据库(*.MDB) (*.mdb *.MDB *.Mdb)");
-// The file's own number of a listed row; the number cell may have been changed since.
-constexpr int FileNumberRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -89,13 +88,15 @@ void frmImport::buildControls()
     cmdUnSel = button("cmdUnSel", QStringLiteral("全请(&U)"), QStringLiteral("反向选取所有记录"));
     cmdClose = button("cmdClose", QStringLiteral("关闭(&X)"), QString());
 
-    lvw = new QTreeWidget(this);
+    lvw = new QTreeView(this);
     lvw->setObjectName(QStringLiteral("lvw"));
+    m_list = new ImportListModel(lvw);
+    lvw->setModel(m_list);
     lvw->setRootIsDecorated(false);
+    lvw->setItemsExpandable(false);
     lvw->setUniformRowHeights(true);
     lvw->setSelectionMode(QAbstractItemView::SingleSelection);
     lvw->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvw->setHeaderLabels({QStringLiteral("项目编号"), QStringLiteral("项目名称")});
     fitColumn(lvw, 0, 1300, QStringLiteral("888888888"), true);
     lvw->setColumnWidth(1, units::twipsX(this, 7500));
     lvw->setMinimumSize(units::twipsX(this, 8400), units::twipsY(this, 3600));
@@ -142,7 +143,7 @@ void frmImport::buildControls()
     connect(cmdSelAll, &QPushButton::clicked, this, [this] { setAllTicks(true); });
     connect(cmdUnSel, &QPushButton::clicked, this, [this] { setAllTicks(false); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(lvw, &QTreeWidget::itemDoubleClicked, this, [this] { lvw_DblClick(); });
+    connect(lvw, &QTreeView::doubleClicked, this, [this] { lvw_DblClick(); });
 }
 
 void frmImport::cmdBrowse_Click()
@@ -152,14 +153,13 @@ void frmImport::cmdBrowse_Click()
     if (name.isEmpty())
         return;
     txtFileName->setText(QDir::toNativeSeparators(name));
-    lvw->clear();
+    m_list->clear();
     cmdImport->setEnabled(false);
 }
 
 void frmImport::setAllTicks(bool ticked)
 {
-    for (int i = 0; i < lvw->topLevelItemCount(); ++i)
-        lvw->topLevelItem(i)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+    m_list->setAllTicked(ticked);
 }
 
 bool frmImport::isSystemDatabase(const QString& path) const
@@ -211,35 +211,27 @@ void frmImport::cmdLoad_Click()
 {
     cmdImport->setEnabled(false);
     if (!m_db) {
-        lvw->clear();
+        m_list->clear();
         return;
     }
-    // Opening checks the whole file's structure; the bar runs from there to the filled list.
+    // Opening checks the whole file's structure; the bar then counts the file's projects as they are read.
     WorkProgress work(ProgressBar1);
-    lvw->clear();
+    m_list->clear();
     auto file = openChosenFile(QStringLiteral("导入->载入"));
     if (!file)
         return;
     try {
-        const auto rows = ImportStore::fileProjects(*file);
+        const int count = ImportStore::fileProjectCount(*file);
+        work.setTotal(count);
+        auto rows = ImportStore::fileProjects(*file, [&work](int read) { work.setDone(read); });
         if (rows.isEmpty()) {
             m_dialogs.critical(this, QStringLiteral("所选数据表中记录为空 ！"), ErrorTitle);
             return;
         }
-        work.setTotal(int(rows.size()));
-        QList<QTreeWidgetItem*> items;
-        items.reserve(rows.size());
-        for (const auto& r : rows) {
-            work.setDone(int(items.size()));
-            auto* item = new QTreeWidgetItem({r.projectNo, r.name});
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(0, Qt::Unchecked);
-            item->setData(0, FileNumberRole, r.projectNo);
-            items.append(item);
-        }
-        lvw->addTopLevelItems(items);
+        const auto listed = rows.size();
+        m_list->setRows(std::move(rows));
         cmdImport->setEnabled(true);
-        setWindowTitle(Caption + QStringLiteral(" - 记录数：") + QLatin1Char(' ') + QString::number(rows.size()));
+        setWindowTitle(Caption + QStringLiteral(" - 记录数：") + QLatin1Char(' ') + QString::number(listed));
     } catch (const db::DbError& e) {
         m_dialogs.message(this,
                           {QString::number(e.code()) + QStringLiteral("：") + e.message(), QStringLiteral("导入->载入"),
@@ -247,19 +239,15 @@ void frmImport::cmdLoad_Click()
     }
 }
 
-QString frmImport::fileNumber(const QTreeWidgetItem* item) const
-{
-    return item->data(0, FileNumberRole).toString();
-}
-
 void frmImport::lvw_DblClick()
 {
-    QTreeWidgetItem* item = lvw->currentItem();
-    if (!item || !m_db)
+    const int row = lvw->currentIndex().isValid() ? lvw->currentIndex().row() : -1;
+    if (row < 0 || !m_db)
         return;
+    const QString shown = m_list->number(row);
     const auto answer =
-        m_dialogs.input(this, QStringLiteral("输入或修改记录编号："), QStringLiteral("修改编号"), item->text(0));
-    if (!answer || answer->isEmpty() || *answer == item->text(0))
+        m_dialogs.input(this, QStringLiteral("输入或修改记录编号："), QStringLiteral("修改编号"), shown);
+    if (!answer || answer->isEmpty() || *answer == shown)
         return;
     const QString number = *answer;
     const QString refused = SideFiles::refusal(number);
@@ -271,9 +259,8 @@ void frmImport::lvw_DblClick()
     // A new number must be new: in the database and among the other rows. Going back to the file's own number
     // is always allowed; the run then asks before it overwrites.
     bool taken = false;
-    if (number != fileNumber(item)) {
-        for (int i = 0; i < lvw->topLevelItemCount() && !taken; ++i)
-            taken = lvw->topLevelItem(i) != item && lvw->topLevelItem(i)->text(0) == number;
+    if (number != m_list->fileNumber(row)) {
+        taken = m_list->rowWithNumber(number, row) >= 0;
         try {
             taken = taken || ImportStore::projectExists(*m_db, number);
         } catch (const db::DbError& e) {
@@ -286,7 +273,7 @@ void frmImport::lvw_DblClick()
                            QStringLiteral("修改编号"));
         return;
     }
-    item->setText(0, number);
+    m_list->setNumber(row, number);
 }
 
 void frmImport::cmdImport_Click()
@@ -297,10 +284,10 @@ void frmImport::cmdImport_Click()
     auto file = openChosenFile(ErrorTitle);
     if (!file)
         return;
-    QList<QTreeWidgetItem*> ticked;
-    for (int i = 0; i < lvw->topLevelItemCount(); ++i)
-        if (lvw->topLevelItem(i)->checkState(0) == Qt::Checked)
-            ticked.append(lvw->topLevelItem(i));
+    QList<int> ticked; // rows of the list
+    for (int r = 0; r < m_list->rowCount(); ++r)
+        if (m_list->isTicked(r))
+            ticked.append(r);
     if (ticked.isEmpty()) {
         m_dialogs.inform(this, QStringLiteral("你尚未选中需要进行数据转换的记录！"), Caption);
         return;
@@ -355,10 +342,10 @@ void frmImport::cmdImport_Click()
                                        reason,
                                    ErrorTitle);
         };
-        for (QTreeWidgetItem* item : ticked) {
+        for (const int row : ticked) {
             work.setDone(++done);
-            const QString sourceNo = fileNumber(item);
-            const QString targetNo = item->text(0);
+            const QString sourceNo = m_list->fileNumber(row);
+            const QString targetNo = m_list->number(row);
             const QString refused = SideFiles::refusal(targetNo);
             if (!refused.isEmpty()) {
                 settle(true);

@@ -9,8 +9,8 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+class ImportListModel;
 namespace db {
 class Database;
 }
@@ -40,7 +40,7 @@ public:
     QPushButton* cmdSelAll = nullptr;
     QPushButton* cmdUnSel = nullptr;
     QPushButton* cmdClose = nullptr;
-    QTreeWidget* lvw = nullptr;
+    QTreeView* lvw = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QCheckBox* ChkAddition = nullptr;
     QLabel* lblTipAdd = nullptr;
@@ -56,8 +56,8 @@ private:
     // which has been shown.
     std::unique_ptr<db::Database> openChosenFile(const QString& failureTitle);
     bool isSystemDatabase(const QString& path) const;
-    QString fileNumber(const QTreeWidgetItem* item) const;
 
     Dialogs& m_dialogs;
     std::unique_ptr<db::Database> m_db;
+    ImportListModel* m_list = nullptr; // lvw's rows
 };

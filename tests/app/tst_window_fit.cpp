@@ -13,6 +13,7 @@
 #include "app/MDIFrmVELK.h"
 #include "app/UiConventions.h"
 #include "contributors/frmQXTJ_T8.h"
+#include "exchange/ImportListModel.h"
 #include "exchange/frmImport.h"
 #include "exchange/frmOldDbf.h"
 #include "exchange/frmOutport.h"
@@ -186,9 +187,10 @@ private Q_SLOTS:
         frmImport w(m_folder->dialogs);
         showOn(&w, screenNamed(screen));
         // A row as the window lists a file's project: a tick box and the nine-character number.
-        auto* row = new QTreeWidgetItem({QStringLiteral("202688881"), QStringLiteral("项目")});
-        row->setCheckState(0, Qt::Checked);
-        w.lvw->addTopLevelItem(row);
+        auto* list = qobject_cast<ImportListModel*>(w.lvw->model());
+        QVERIFY(list);
+        list->setRows({{QStringLiteral("202688881"), QStringLiteral("项目")}});
+        list->setTicked(0, true);
         verifyColumnHoldsItsTexts(w.lvw, 0);
         QVERIFY(inWindow(w.lvw).right() <= w.width());
         keepPicture(&w, QStringLiteral("frmImport-") + screen + face);

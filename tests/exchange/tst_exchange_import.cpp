@@ -4,8 +4,10 @@
 
 #include "ExchangeTestKit.h"
 #include "FeedbackProbe.h"
+#include "ListClicks.h"
 #include "OutsideReader.h"
 
+#include "db/Schema.h"
 #include "exchange/ImportStore.h"
 #include "exchange/OutportStore.h"
 #include "exchange/frmImport.h"
@@ -17,7 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 #include <functional>
 #include <sqlite3.h>
@@ -62,18 +64,29 @@ void load(frmImport& w, TestProgramFolder& folder, const QString& file)
     w.cmdLoad->click();
 }
 
-QTreeWidgetItem* row(frmImport& w, const QString& number)
+// The list's row that shows `number`; -1 when none.
+int row(frmImport& w, const QString& number)
 {
-    for (int i = 0; i < w.lvw->topLevelItemCount(); ++i)
-        if (w.lvw->topLevelItem(i)->text(0) == number)
-            return w.lvw->topLevelItem(i);
-    return nullptr;
+    for (int r = 0; r < listRowCount(w.lvw); ++r)
+        if (listText(w.lvw, r, 0) == number)
+            return r;
+    return -1;
+}
+
+Qt::CheckState tickOf(frmImport& w, int row)
+{
+    return Qt::CheckState(w.lvw->model()->index(row, 0).data(Qt::CheckStateRole).toInt());
+}
+
+void setTick(frmImport& w, int row, Qt::CheckState state)
+{
+    w.lvw->model()->setData(w.lvw->model()->index(row, 0), state, Qt::CheckStateRole);
 }
 
 // A double click as the user makes it: the first click selects the row, the second opens the number edit.
-void doubleClickRow(QTreeWidget* list, QTreeWidgetItem* item)
+void doubleClickRow(QTreeView* list, int row)
 {
-    const QPoint at = list->visualItemRect(item).center();
+    const QPoint at = listRowRect(list, row).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
@@ -125,6 +138,8 @@ private Q_SLOTS:
     void projectLostWhenItsGroupIsWrittenAgainIsReported();
     void projectRowsScatteredInTheFile();
     void manyRowsOfOneProject();
+    void largeFileCopiedAGroupAtATime_data();
+    void largeFileCopiedAGroupAtATime();
     void editedNumberStoresTheProjectUnderIt();
     void numbersThatCannotNameFilesAreRefused();
     void sideFilesFollowTheBox();
@@ -151,7 +166,7 @@ void TestExchangeImport::opensWithDefaults()
     QVERIFY(w.ChkAddition->isChecked());
     QVERIFY(w.txtFileName->text().isEmpty());
     QCOMPARE(w.cmdUnSel->text(), QStringLiteral("全请(&U)"));
-    QCOMPARE(w.lvw->headerItem()->text(1), QStringLiteral("项目名称"));
+    QCOMPARE(w.lvw->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("项目名称"));
     // Ticking, clearing and the number edit do nothing on an empty list.
     w.cmdSelAll->click();
     w.cmdUnSel->click();
@@ -177,7 +192,7 @@ void TestExchangeImport::roundTripIntoAnotherInstallation()
     load(w, target, file);
     QCOMPARE(w.windowTitle(), QStringLiteral("数据导入 - 记录数： 3"));
     QVERIFY(w.cmdImport->isEnabled());
-    QCOMPARE(row(w, "2023002")->text(1), QStringLiteral("项目2023002"));
+    QCOMPARE(listText(w.lvw, row(w, "2023002"), 1), QStringLiteral("项目2023002"));
     w.cmdSelAll->click();
     w.cmdImport->click();
     QCOMPARE(target.dialogs.last().message.text, closingMessage(3, 3, 0, 0));
@@ -190,7 +205,7 @@ void TestExchangeImport::roundTripIntoAnotherInstallation()
 
     // The list, its ticks and the button stay, so the same projects can be imported again: each one is asked.
     QVERIFY(w.cmdImport->isEnabled());
-    QCOMPARE(row(w, "2023001")->checkState(0), Qt::Checked);
+    QCOMPARE(tickOf(w, row(w, "2023001")), Qt::Checked);
     target.dialogs.clear();
     for (int i = 0; i < 3; ++i)
         target.dialogs.answer(Dialogs::Button::Yes);
@@ -301,7 +316,7 @@ void TestExchangeImport::refusedFiles()
     QVERIFY2(folder.dialogs.last().message.text.contains(text), qPrintable(folder.dialogs.last().message.text));
     QCOMPARE(folder.dialogs.last().message.title, title);
     QVERIFY(!w.cmdImport->isEnabled());
-    QCOMPARE(w.lvw->topLevelItemCount(), 0);
+    QCOMPARE(listRowCount(w.lvw), 0);
     QCOMPARE(w.windowTitle(), QStringLiteral("数据导入"));
     if (!pipe)
         QCOMPARE(readFile(file), fileBefore);
@@ -378,7 +393,7 @@ void TestExchangeImport::fieldsMatchByContainedNameAndNullNeverClears()
     )"));
     frmImport w(target.dialogs);
     load(w, target, file);
-    QCOMPARE(w.lvw->topLevelItemCount(), 2);
+    QCOMPARE(listRowCount(w.lvw), 2);
     w.cmdSelAll->click();
     target.dialogs.answer(Dialogs::Button::Yes);
     w.cmdImport->click();
@@ -648,6 +663,86 @@ void TestExchangeImport::manyRowsOfOneProject()
     QCOMPARE(snapshot(target.databasePath(), {"2023001"}), exported);
 }
 
+void TestExchangeImport::largeFileCopiedAGroupAtATime_data()
+{
+    QTest::addColumn<QString>("reorder"); // run on each child table of the file, whose rows are in table c
+    QTest::newRow("project by project") << QString();
+    QTest::newRow("child rows backwards") << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC");
+    QTest::newRow("the first project's rows last")
+        << QStringLiteral("SELECT * FROM c ORDER BY \"项目编号\" = '2023001', rowid");
+}
+
+// A file of more projects than one group holds is copied in several groups, each reading the range of rows that
+// holds its projects: every row arrives once, under its project, in its order, also where the file's rows are not
+// in the order of its projects.
+void TestExchangeImport::largeFileCopiedAGroupAtATime()
+{
+    QFETCH(QString, reorder);
+    QTemporaryDir exchange;
+    const QStringList originals{"2023001", "2023002", "2023003"};
+    const QString file = exportFrom(
+        exchange.path(), [&] { fullProjects(originals); }, false);
+    constexpr int Copies = 800; // 2,403 projects, each copy a project of its own number: 2023 and five digits
+    {
+        db::Database edit(file);
+        db::Transaction tx(edit);
+        for (const QString& table : ExchangeFile::tables()) {
+            const QString t = db::quoteName(table);
+            QStringList fields;
+            for (const QString& f : edit.fieldNames(table))
+                fields.append(f == QStringLiteral("项目编号")
+                                  ? QStringLiteral("'2023' || printf('%05d', 3 * o.n + CAST(substr(c.\"项目编号\", 5) "
+                                                   "AS INTEGER))")
+                                  : QStringLiteral("c.") + db::quoteName(f));
+            edit.executeScript(
+                QStringLiteral("CREATE TEMP TABLE c AS SELECT * FROM %1 ORDER BY rowid;"
+                               "INSERT INTO %1 WITH RECURSIVE o(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM o WHERE "
+                               "n < %2) SELECT %3 FROM o CROSS JOIN c ORDER BY o.n, c.rowid;")
+                    .arg(t)
+                    .arg(Copies)
+                    .arg(fields.join(QStringLiteral(", "))));
+            if (!reorder.isEmpty() && table != db::Schema::ProjectTable) {
+                edit.executeScript(QStringLiteral("DROP TABLE c; CREATE TEMP TABLE c AS SELECT * FROM %1;"
+                                                  "DELETE FROM %1; INSERT INTO %1 %2;")
+                                       .arg(t, reorder));
+            }
+            edit.execute(QStringLiteral("DROP TABLE c"));
+        }
+        tx.commit();
+    }
+    const int projects = 3 * (Copies + 1);
+    const QStringList sample{"2023001", "2023003", "202301999", "202302000", "202302001", "202302403"};
+    QList<QVariantList> inFile = snapshot(file, sample);
+    QCOMPARE(inFile.size(), int(sample.size()) * (1 + 8 * 2));
+
+    TestProgramFolder target;
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    int commits = 0;
+    ImportStore::ProjectWriter::beforeCommitForTests = [&] { ++commits; };
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(projects, projects, 0, 0));
+    QVERIFY2(commits >= 2, qPrintable(QString::number(commits)));
+    QCOMPARE(snapshot(target.databasePath(), sample), inFile);
+    // Every row of the file once, read by another program: the same rows, as many of them.
+    db::waitForBackgroundCheckpoint();
+    for (const QString& table : ExchangeFile::tables()) {
+        QStringList fields = db::Database(file).fieldNames(table);
+        fields.removeAll(QStringLiteral("ID"));
+        QStringList quoted;
+        for (const QString& f : fields)
+            quoted.append(db::quoteName(f));
+        const QString t = db::quoteName(table);
+        QCOMPARE(outside::read(target.databasePath(),
+                               QStringLiteral("ATTACH '%1' AS f; SELECT (SELECT count(*) FROM main.%2) || ' ' || "
+                                              "(SELECT count(*) FROM f.%2) || ' ' || (SELECT count(*) FROM (SELECT %3 "
+                                              "FROM main.%2 EXCEPT SELECT %3 FROM f.%2))")
+                                   .arg(file, t, quoted.join(QStringLiteral(", ")))),
+                 QStringLiteral("%1 %1 0").arg(table == db::Schema::ProjectTable ? projects : 2 * projects));
+    }
+}
+
 void TestExchangeImport::editedNumberStoresTheProjectUnderIt()
 {
     QTemporaryDir exchange;
@@ -658,8 +753,8 @@ void TestExchangeImport::editedNumberStoresTheProjectUnderIt()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     load(w, target, file);
-    QTreeWidgetItem* item = row(w, "2023001");
-    w.lvw->setCurrentItem(item);
+    const int item = row(w, "2023001");
+    setListCurrentRow(w.lvw, item);
     const auto edit = [&](const QString& answer) {
         target.dialogs.clear();
         target.dialogs.answerInput(answer);
@@ -671,19 +766,19 @@ void TestExchangeImport::editedNumberStoresTheProjectUnderIt()
     QCOMPARE(target.dialogs.shown().first().message.title, QStringLiteral("修改编号"));
     QCOMPARE(target.dialogs.shown().first().defaultText, QStringLiteral("2023001"));
     QVERIFY(target.dialogs.last().message.text.contains(QStringLiteral("不能使用")));
-    QCOMPARE(item->text(0), QStringLiteral("2023001"));
+    QCOMPARE(listText(w.lvw, item, 0), QStringLiteral("2023001"));
     edit(QStringLiteral("2023005")); // in the database
     QCOMPARE(target.dialogs.last().message.text, QStringLiteral("项目编号'2023005'已经存在，请输入另一个编号！"));
     edit(QStringLiteral("2023002")); // another row of the list
     QCOMPARE(target.dialogs.last().message.text, QStringLiteral("项目编号'2023002'已经存在，请输入另一个编号！"));
-    QCOMPARE(item->text(0), QStringLiteral("2023001"));
+    QCOMPARE(listText(w.lvw, item, 0), QStringLiteral("2023001"));
     edit(QString()); // an empty answer changes nothing
-    QCOMPARE(item->text(0), QStringLiteral("2023001"));
+    QCOMPARE(listText(w.lvw, item, 0), QStringLiteral("2023001"));
     edit(QStringLiteral("2099001"));
     QCOMPARE(target.dialogs.shown().size(), 1);
-    QCOMPARE(item->text(0), QStringLiteral("2099001"));
+    QCOMPARE(listText(w.lvw, item, 0), QStringLiteral("2099001"));
 
-    item->setCheckState(0, Qt::Checked);
+    setTick(w, item, Qt::Checked);
     target.dialogs.clear();
     w.cmdImport->click();
     QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 1, 0, 0));
@@ -734,8 +829,8 @@ void TestExchangeImport::numbersThatCannotNameFilesAreRefused()
 
     // With a number given, the project without one is stored under it; its side files are not looked for.
     target.dialogs.clear();
-    QTreeWidgetItem* unnumbered = w.lvw->topLevelItem(1);
-    w.lvw->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    const int unnumbered = 1;
+    setTick(w, 0, Qt::Unchecked);
     target.dialogs.answerInput(QStringLiteral("2023100"));
     doubleClickRow(w.lvw, unnumbered);
     w.cmdImport->click();
@@ -762,7 +857,7 @@ void TestExchangeImport::sideFilesFollowTheBox()
     writeFile(*SideFiles::path(target.path(), "2023001", SideFiles::Kind::Attachment), "kept");
     frmImport w(target.dialogs);
     load(w, target, file);
-    row(w, "2023001")->setCheckState(0, Qt::Checked);
+    setTick(w, row(w, "2023001"), Qt::Checked);
     w.cmdImport->click();
     QCOMPARE(readFile(*SideFiles::path(target.path(), "2023001", SideFiles::Kind::DetailContent)),
              readFile(QDir(exchange.path()).filePath(SideFiles::fileName("2023001", SideFiles::Kind::DetailContent))));
@@ -770,7 +865,7 @@ void TestExchangeImport::sideFilesFollowTheBox()
 
     w.ChkAddition->setChecked(false);
     w.cmdUnSel->click();
-    row(w, "2023002")->setCheckState(0, Qt::Checked);
+    setTick(w, row(w, "2023002"), Qt::Checked);
     w.cmdImport->click();
     QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 1, 0, 0));
     QVERIFY(!QFileInfo::exists(*SideFiles::path(target.path(), "2023002", SideFiles::Kind::DetailContent)));
@@ -1247,7 +1342,7 @@ void TestExchangeImport::loadAndImportShowTheirProgress()
     w.cmdBrowse->click();
     QCOMPARE(FeedbackProbe::barWhile(w.ProgressBar1, [&w] { w.cmdLoad->click(); }),
              (QStringList{"0/0", "0/3", "1/3", "2/3"}));
-    QCOMPARE(w.lvw->topLevelItemCount(), 3);
+    QCOMPARE(listRowCount(w.lvw), 3);
     QVERIFY(w.ProgressBar1->isHidden());
     QVERIFY(!QApplication::overrideCursor());
 
