@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
@@ -265,6 +266,28 @@ void watchOrder(sqlite3_context* ctx, int, sqlite3_value** argv)
     order->last = seq;
     sqlite3_result_int(ctx, 1);
 }
+
+// The SQL function through which the first group copy of a large file notes where each project's rows lie as it reads
+// a table: note(rowid, number) is 1, and hands both to the ProjectWriter::RowSeen given as the function's data. In a
+// statement's condition on the file's table alone, the engine calls it for every row it reads of the table.
+const QByteArray SpanFunction("velk_note_span");
+
+// The condition that notes each row read of the file's table (alias: "f." or nothing).
+QString notingTerm(const QString& alias)
+{
+    return QStringLiteral("AND %1(%2rowid, CAST(%2\"项目编号\" AS TEXT))")
+        .arg(QString::fromLatin1(SpanFunction), alias);
+}
+
+void noteSpan(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* seen = static_cast<const ProjectWriter::RowSeen*>(sqlite3_user_data(ctx));
+    if (*seen && sqlite3_value_type(argv[1]) != SQLITE_NULL) {
+        const auto* number = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        (*seen)(sqlite3_value_int64(argv[0]), QByteArrayView(number, number ? sqlite3_value_bytes(argv[1]) : 0));
+    }
+    sqlite3_result_int(ctx, 1);
+}
 } // namespace
 
 ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QString& programFolder)
@@ -365,6 +388,7 @@ bool ProjectWriter::attachFile(const QString& path)
     sqlite3_create_function(h, DecimalFunction.constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             storedDecimal, nullptr, nullptr);
     sqlite3_create_function(h, OrderFunction.constData(), 1, SQLITE_UTF8, &m_copyOrder, watchOrder, nullptr, nullptr);
+    sqlite3_create_function(h, SpanFunction.constData(), 2, SQLITE_UTF8, &m_rowSeen, noteSpan, nullptr, nullptr);
     bool attached = false;
     try {
         const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
@@ -406,6 +430,7 @@ void ProjectWriter::releaseFile(bool attached)
     sqlite3_create_function(h, DecimalFunction.constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                             nullptr, nullptr);
     sqlite3_create_function(h, OrderFunction.constData(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    sqlite3_create_function(h, SpanFunction.constData(), 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, m_trustedSchema, nullptr);
     sqlite3_limit(h, SQLITE_LIMIT_LENGTH, m_maxLength);
@@ -695,19 +720,43 @@ void ProjectWriter::flushCopies()
 // tables are checked again first, inside the transaction that reads them. Rows go in as write() would put them:
 // project by project, each table's rows in the file's order, the project's first 申报书 row only. In a large file
 // each statement reads only the range of rowids that holds the group's projects (Table::spans), so that a run of
-// many groups reads the file about once, not once per group.
+// many groups reads the file about once, not once per group. The first group copy reads each table whole and notes
+// the spans as it goes (velk_note_span in the statement's condition on the file's table).
 void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
 {
     if (!attachedTablesFit())
         throw db::DbError(0, QStringLiteral("数据文件的表结构已经改变"));
+    bool noting = false;
     if (m_restrictCopies) {
-        // Found again should the file have been changed since (by another connection, between two groups).
+        // Found again, by a pass of their own, should the file have been changed since (by another connection,
+        // between two groups).
         const qint64 version =
             m_system.scalar(QStringLiteral("PRAGMA %1.data_version").arg(db::quoteName(AttachedSchema))).toLongLong();
-        if (!m_spansFound || version != m_spansVersion)
+        if (m_spansFound && version != m_spansVersion)
             findSpans();
+        noting = !m_spansFound;
         m_spansVersion = version;
     }
+    // The rows a statement reads of the table being noted; nothing noted once the statement is over, however it ends.
+    const auto notingEnds = qScopeGuard([this] { m_rowSeen = nullptr; });
+    const auto noteRows = [this](Table& t) {
+        t.spans.clear();
+        t.spansUsable = true;
+        m_rowSeen = [&t, last = QByteArray()](qint64 rowid, QByteArrayView number) mutable {
+            if (!t.spansUsable)
+                return;
+            if (rowid < 0 || rowid > std::numeric_limits<quint32>::max()) {
+                t.spansUsable = false;
+                return;
+            }
+            if (!t.spans.empty() && number == last && t.spans.back().last + 1 == quint64(rowid)) {
+                t.spans.back().last = quint32(rowid);
+                return;
+            }
+            last = number.toByteArray();
+            t.spans.push_back({spanKey(number), quint32(rowid), quint32(rowid)});
+        };
+    };
     const QString list = QStringLiteral("temp.") + db::quoteName(CopyList);
     const QString schema = db::quoteName(AttachedSchema);
     m_system.execute(QStringLiteral("DELETE FROM %1").arg(list));
@@ -782,12 +831,15 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             // The list of numbers leads, in its own order: the rows go in as they are read, none of them held
             // back to be sorted (a group can hold thousands of projects with their long texts). The range holds
             // every row of the group's numbers, so the first row of each within it is its first in the file.
+            if (noting)
+                noteRows(*t);
             const int rows = m_system.execute(
                 head + QStringLiteral("%3 AS g CROSS JOIN (SELECT CAST(\"项目编号\" AS TEXT) AS k, min(rowid) AS r "
-                                      "FROM %1.%2 WHERE rowid BETWEEN ? AND ? GROUP BY 1) AS firsts ON firsts.k = "
+                                      "FROM %1.%2 WHERE rowid BETWEEN ? AND ? %4 GROUP BY 1) AS firsts ON firsts.k = "
                                       "g.src CROSS JOIN %1.%2 AS f ON f.rowid = firsts.r ORDER BY g.seq")
-                           .arg(schema, table, list),
+                           .arg(schema, table, list, noting ? notingTerm(QString()) : QString()),
                 params);
+            m_rowSeen = nullptr;
             if (rows != int(copies.size()))
                 throw db::DbError(0, NotFound.arg(QString()));
         } else {
@@ -798,18 +850,34 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             // the order is watched as they go. Only when it turns out otherwise is the table's copy taken back and
             // made again with the rows sorted by project.
             m_copyOrder = {};
+            if (noting)
+                noteRows(*t);
             {
                 db::Transaction inFileOrder(m_system);
-                m_system.execute(
-                    head + joined +
-                        QStringLiteral("AND %1(g.seq) ORDER BY f.rowid").arg(QString::fromLatin1(OrderFunction)),
-                    params);
+                m_system.execute(head + joined +
+                                     QStringLiteral("%1 AND %2(g.seq) ORDER BY f.rowid")
+                                         .arg(noting ? notingTerm(QStringLiteral("f.")) : QString(),
+                                              QString::fromLatin1(OrderFunction)),
+                                 params);
+                m_rowSeen = nullptr;
                 if (m_copyOrder.inOrder)
                     inFileOrder.commit();
             }
             if (!m_copyOrder.inOrder)
                 m_system.execute(head + joined + QStringLiteral("ORDER BY g.seq, f.rowid"), params);
         }
+    }
+    if (noting) {
+        for (auto& t : m_tables) {
+            if (!t->spansUsable) {
+                t->spans = {};
+                continue;
+            }
+            std::sort(t->spans.begin(), t->spans.end(),
+                      [](const Table::Span& a, const Table::Span& b) { return a.key < b.key; });
+            t->spans.shrink_to_fit();
+        }
+        m_spansFound = true;
     }
     QHash<QString, qint64> rowids;
     db::Statement added(m_system,
@@ -827,8 +895,8 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
 }
 
 // Learns where each project number's rows lie in each of the attached file's tables (Table::spans), by one pass
-// over the tables' number fields in rowid order. Runs inside the transaction of the first group copy, after its
-// check of the file's tables.
+// over the tables' number fields in rowid order: for a file that changed after the first group copy noted them.
+// Runs inside the transaction of a group copy, after its check of the file's tables.
 void ProjectWriter::findSpans()
 {
     const QString schema = db::quoteName(AttachedSchema);

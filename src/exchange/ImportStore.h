@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -125,6 +126,9 @@ public:
         qint64 last = -1;
         bool inOrder = true;
     };
+    // Called for each row that the first group copy of a large file reads of a table, with its rowid and 项目编号
+    // (see copyGroup); empty while no copy notes the rows.
+    using RowSeen = std::function<void(qint64 rowid, QByteArrayView number)>;
 
 private:
     struct Table;
@@ -172,6 +176,7 @@ private:
     bool m_restrictCopies = false;
     bool m_spansFound = false;
     qint64 m_spansVersion = 0; // the file's data_version when they were found
+    RowSeen m_rowSeen;         // notes the spans of the table the first group copy reads
     int m_defensive = 0;       // the system connection's settings, given back at the end
     int m_trustedSchema = 1;
     int m_maxLength = 0;
