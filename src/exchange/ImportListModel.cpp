@@ -1,6 +1,6 @@
 #include "exchange/ImportListModel.h"
 
-ImportListModel::ImportListModel(QObject* parent) : QAbstractTableModel(parent) {}
+ImportListModel::ImportListModel(QObject* parent) : TickedRowsModel(parent) {}
 
 void ImportListModel::setRows(QList<ImportStore::ListRow> rows)
 {
@@ -46,27 +46,6 @@ int ImportListModel::rowWithNumber(const QString& number, int except) const
     return -1;
 }
 
-bool ImportListModel::isTicked(int row) const
-{
-    return row >= 0 && row < m_ticks.size() && m_ticks[row];
-}
-
-void ImportListModel::setTicked(int row, bool ticked)
-{
-    if (row < 0 || row >= m_ticks.size() || m_ticks[row] == ticked)
-        return;
-    m_ticks[row] = ticked;
-    Q_EMIT dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
-}
-
-void ImportListModel::setAllTicked(bool ticked)
-{
-    if (m_ticks.isEmpty())
-        return;
-    m_ticks.fill(ticked);
-    Q_EMIT dataChanged(index(0, 0), index(int(m_ticks.size()) - 1, 0), {Qt::CheckStateRole});
-}
-
 int ImportListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -83,27 +62,14 @@ QVariant ImportListModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return index.column() == 0 ? number(index.row()) : m_rows[index.row()].name;
-    if (role == Qt::CheckStateRole && index.column() == 0)
-        return m_ticks[index.row()] ? Qt::Checked : Qt::Unchecked;
-    return {};
-}
-
-bool ImportListModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (role != Qt::CheckStateRole || !index.isValid() || index.column() != 0)
-        return false;
-    setTicked(index.row(), value.toInt() == Qt::Checked);
-    return true;
+    return tickData(index, role);
 }
 
 Qt::ItemFlags ImportListModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (index.column() == 0)
-        f |= Qt::ItemIsUserCheckable;
-    return f;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | tickFlag(index);
 }
 
 QVariant ImportListModel::headerData(int section, Qt::Orientation orientation, int role) const

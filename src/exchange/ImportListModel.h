@@ -2,7 +2,8 @@
 
 #include "exchange/ImportStore.h"
 
-#include <QAbstractTableModel>
+#include "exchange/TickedRowsModel.h"
+
 #include <QHash>
 #include <QList>
 
@@ -11,7 +12,7 @@
 // the project are found under it) and the number it is to be stored under, which the user may change; only the
 // changed numbers are held apart. Held compactly: a list that shows tens of thousands of projects costs little
 // more than their texts.
-class ImportListModel : public QAbstractTableModel
+class ImportListModel : public TickedRowsModel
 {
     Q_OBJECT
 
@@ -28,19 +29,14 @@ public:
     void setNumber(int row, const QString& number);
     // The first row other than `except` whose number (as stored) is `number`; -1 when none.
     int rowWithNumber(const QString& number, int except = -1) const;
-    bool isTicked(int row) const;
-    void setTicked(int row, bool ticked);
-    void setAllTicked(bool ticked);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     QList<ImportStore::ListRow> m_rows; // as the file holds them
-    QList<bool> m_ticks;
-    QHash<int, QString> m_numbers; // row -> the number the user gave it
+    QHash<int, QString> m_numbers;      // row -> the number the user gave it
 };

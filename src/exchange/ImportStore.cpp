@@ -159,6 +159,12 @@ struct ProjectWriter::Table
     };
     std::vector<Span> spans;
     bool spansUsable = false;
+    QByteArray spanNumber; // the number of the span noted last
+    // The spans are noted row by row (rows of one number that follow one another make one span), then put in the
+    // order of their keys.
+    void beginSpans();
+    void noteRow(qint64 rowid, QByteArrayView number);
+    void endSpans();
     QSet<QString> inSystem; // a child table's project numbers in the system (and those written since)
     std::unique_ptr<db::Statement> read;
     std::unique_ptr<db::Statement> insert;
@@ -196,6 +202,43 @@ quint32 spanKey(QByteArrayView utf8)
     const size_t h = qHash(utf8, 0);
     return quint32(h ^ (quint64(h) >> 32));
 }
+
+} // namespace
+
+void ProjectWriter::Table::beginSpans()
+{
+    spans.clear();
+    spansUsable = true;
+    spanNumber.clear();
+}
+
+void ProjectWriter::Table::noteRow(qint64 rowid, QByteArrayView number)
+{
+    if (!spansUsable)
+        return;
+    if (rowid < 0 || rowid > std::numeric_limits<quint32>::max()) {
+        spansUsable = false;
+        return;
+    }
+    if (!spans.empty() && number == spanNumber && spans.back().last + 1 == quint64(rowid)) {
+        spans.back().last = quint32(rowid);
+        return;
+    }
+    spanNumber = number.toByteArray();
+    spans.push_back({spanKey(number), quint32(rowid), quint32(rowid)});
+}
+
+void ProjectWriter::Table::endSpans()
+{
+    if (!spansUsable) {
+        spans = {};
+        return;
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.key < b.key; });
+    spans.shrink_to_fit();
+}
+
+namespace {
 
 // Whether a declared type gives its field text affinity, by the engine's rule: INT makes it a number field,
 // otherwise CHAR, CLOB or TEXT a text field.
@@ -740,22 +783,8 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
     // The rows a statement reads of the table being noted; nothing noted once the statement is over, however it ends.
     const auto notingEnds = qScopeGuard([this] { m_rowSeen = nullptr; });
     const auto noteRows = [this](Table& t) {
-        t.spans.clear();
-        t.spansUsable = true;
-        m_rowSeen = [&t, last = QByteArray()](qint64 rowid, QByteArrayView number) mutable {
-            if (!t.spansUsable)
-                return;
-            if (rowid < 0 || rowid > std::numeric_limits<quint32>::max()) {
-                t.spansUsable = false;
-                return;
-            }
-            if (!t.spans.empty() && number == last && t.spans.back().last + 1 == quint64(rowid)) {
-                t.spans.back().last = quint32(rowid);
-                return;
-            }
-            last = number.toByteArray();
-            t.spans.push_back({spanKey(number), quint32(rowid), quint32(rowid)});
-        };
+        t.beginSpans();
+        m_rowSeen = [&t](qint64 rowid, QByteArrayView number) { t.noteRow(rowid, number); };
     };
     const QString list = QStringLiteral("temp.") + db::quoteName(CopyList);
     const QString schema = db::quoteName(AttachedSchema);
@@ -868,15 +897,8 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
         }
     }
     if (noting) {
-        for (auto& t : m_tables) {
-            if (!t->spansUsable) {
-                t->spans = {};
-                continue;
-            }
-            std::sort(t->spans.begin(), t->spans.end(),
-                      [](const Table::Span& a, const Table::Span& b) { return a.key < b.key; });
-            t->spans.shrink_to_fit();
-        }
+        for (auto& t : m_tables)
+            t->endSpans();
         m_spansFound = true;
     }
     QHash<QString, qint64> rowids;
@@ -901,36 +923,14 @@ void ProjectWriter::findSpans()
 {
     const QString schema = db::quoteName(AttachedSchema);
     for (auto& t : m_tables) {
-        t->spans.clear();
-        t->spansUsable = true;
+        t->beginSpans();
         db::Statement scan(m_system,
                            QStringLiteral("SELECT rowid, CAST(\"项目编号\" AS TEXT) FROM %1.%2 ORDER BY rowid")
                                .arg(schema, db::quoteName(t->name)));
-        // A project's rows usually follow one another: one span per run of one number.
-        QByteArray lastNumber;
-        while (scan.next()) {
-            const qint64 rowid = scan.integer(0);
-            if (rowid < 0 || rowid > std::numeric_limits<quint32>::max()) {
-                t->spansUsable = false;
-                break;
-            }
-            if (scan.isNull(1))
-                continue;
-            const QByteArrayView number = scan.utf8(1);
-            if (!t->spans.empty() && number == lastNumber && t->spans.back().last + 1 == quint64(rowid)) {
-                t->spans.back().last = quint32(rowid);
-                continue;
-            }
-            lastNumber = number.toByteArray();
-            t->spans.push_back({spanKey(number), quint32(rowid), quint32(rowid)});
-        }
-        if (!t->spansUsable) {
-            t->spans = {};
-            continue;
-        }
-        std::sort(t->spans.begin(), t->spans.end(),
-                  [](const Table::Span& a, const Table::Span& b) { return a.key < b.key; });
-        t->spans.shrink_to_fit();
+        while (t->spansUsable && scan.next())
+            if (!scan.isNull(1))
+                t->noteRow(scan.integer(0), scan.utf8(1));
+        t->endSpans();
     }
     m_spansFound = true;
 }

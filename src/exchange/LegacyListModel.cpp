@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-LegacyListModel::LegacyListModel(bool tickable, QObject* parent) : QAbstractTableModel(parent), m_tickable(tickable) {}
+LegacyListModel::LegacyListModel(bool tickable, QObject* parent) : TickedRowsModel(parent), m_tickable(tickable) {}
 
 void LegacyListModel::setTable(const QStringList& headers, LegacyDbfSet::Rows rows,
                                std::shared_ptr<const LegacyDbfSet::Memos> memos)
@@ -36,27 +36,6 @@ void LegacyListModel::setText(int row, int column, const QString& text)
         return;
     m_rows.setCell(row, column, text);
     Q_EMIT dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
-}
-
-bool LegacyListModel::isTicked(int row) const
-{
-    return row >= 0 && row < m_ticks.size() && m_ticks[row];
-}
-
-void LegacyListModel::setTicked(int row, bool ticked)
-{
-    if (row < 0 || row >= m_ticks.size() || m_ticks[row] == ticked)
-        return;
-    m_ticks[row] = ticked;
-    Q_EMIT dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
-}
-
-void LegacyListModel::setAllTicked(bool ticked)
-{
-    if (m_ticks.isEmpty())
-        return;
-    m_ticks.fill(ticked);
-    Q_EMIT dataChanged(index(0, 0), index(int(m_ticks.size()) - 1, 0), {Qt::CheckStateRole});
 }
 
 void LegacyListModel::dropRow(int row)
@@ -140,27 +119,14 @@ QVariant LegacyListModel::data(const QModelIndex& index, int role) const
         flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
         return flat;
     }
-    if (role == Qt::CheckStateRole && m_tickable && index.column() == 0)
-        return m_ticks[index.row()] ? Qt::Checked : Qt::Unchecked;
-    return {};
-}
-
-bool LegacyListModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (role != Qt::CheckStateRole || !m_tickable || !index.isValid() || index.column() != 0)
-        return false;
-    setTicked(index.row(), value.toInt() == Qt::Checked);
-    return true;
+    return tickData(index, role);
 }
 
 Qt::ItemFlags LegacyListModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (m_tickable && index.column() == 0)
-        f |= Qt::ItemIsUserCheckable;
-    return f;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | tickFlag(index);
 }
 
 QVariant LegacyListModel::headerData(int section, Qt::Orientation orientation, int role) const

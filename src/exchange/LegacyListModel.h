@@ -2,7 +2,8 @@
 
 #include "exchange/LegacyDbfSet.h"
 
-#include <QAbstractTableModel>
+#include "exchange/TickedRowsModel.h"
+
 #include <QList>
 #include <QStringList>
 #include <memory>
@@ -13,7 +14,7 @@
 // The window renumbers, sorts and drops rows here; the import reads the texts back through rows(), which shares
 // them without copying. The texts of memo fields are not held: their cells in rows() are empty, and text() and
 // the view read them from the memo file (memos()) by the row's record (records()) when they are shown.
-class LegacyListModel : public QAbstractTableModel
+class LegacyListModel : public TickedRowsModel
 {
     Q_OBJECT
 
@@ -32,9 +33,6 @@ public:
     // As listed; a memo text read from its file.
     QString text(int row, int column) const;
     void setText(int row, int column, const QString& text);
-    bool isTicked(int row) const;
-    void setTicked(int row, bool ticked);
-    void setAllTicked(bool ticked);
     void dropRow(int row);
     // Orders the rows by the text of column in the order of the user's language, equal texts keeping their
     // order; the current row and the selection follow their rows.
@@ -43,7 +41,6 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
@@ -53,5 +50,4 @@ private:
     LegacyDbfSet::Rows m_rows;
     QList<qsizetype> m_records;
     std::shared_ptr<const LegacyDbfSet::Memos> m_memos;
-    QList<bool> m_ticks;
 };
