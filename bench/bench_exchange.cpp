@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
