@@ -169,4 +169,17 @@ inline QVariantMap describeExchangeFile(const QString& path)
         .toMap();
 }
 
+// The one box a write stopped by a full disk leaves: critical, naming the file it could not finish, and not the
+// database's own failure. A failure is recorded in the running test (QTest::currentTestFailed()).
+inline void verifyDiskFullReported(const ScriptedDialogs& dialogs, const QString& file)
+{
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.last().message.icon, Dialogs::Icon::Critical);
+    const QString text = dialogs.last().message.text;
+    QVERIFY2(text.startsWith(QStringLiteral("磁盘空间不足，文件“%1”不能写完。请清理该磁盘后再试。\n")
+                                 .arg(QDir::toNativeSeparators(file))),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("数据库不能保存修改")), qPrintable(text));
+}
+
 } // namespace exchangekit

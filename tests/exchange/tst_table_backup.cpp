@@ -294,13 +294,9 @@ void TestTableBackup::fullDiskNamesTheBackupFile()
         const EngineDiskFull disk(out.path());
         w.cmdOk->click();
     }
-    QCOMPARE(folder.dialogs.messages().size(), 1);
-    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
-    const QString text = folder.dialogs.last().message.text;
-    QVERIFY2(text.startsWith(QStringLiteral("磁盘空间不足，文件“%1”不能写完。请清理该磁盘后再试。\n")
-                                 .arg(QDir::toNativeSeparators(file))),
-             qPrintable(text));
-    QVERIFY2(!text.contains(QStringLiteral("数据库不能保存修改")), qPrintable(text));
+    verifyDiskFullReported(folder.dialogs, file);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(entries(out.path()), QStringList());
 }
 

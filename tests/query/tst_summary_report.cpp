@@ -89,6 +89,17 @@ void addLongYear()
     t.commit();
 }
 
+// The titles of a window that counts a report's pages, in order: each page laid out, then each page painted.
+QStringList countedPages(const QString& title, const QString& painting, int pages)
+{
+    QStringList titles;
+    for (int page = 1; page <= pages; ++page)
+        titles.append(title + QStringLiteral(" - 正在排版：第 %1 页").arg(page));
+    for (int page = 1; page <= pages; ++page)
+        titles.append(title + QStringLiteral(" - %1：第 %2 / %3 页").arg(painting).arg(page).arg(pages));
+    return titles;
+}
+
 } // namespace
 
 class TestSummaryReport : public QObject
@@ -342,11 +353,7 @@ void TestSummaryReport::pdfShowsThePagesWritten()
     m_window->cmdPrint->click();
     QVERIFY(waiting);
     QVERIFY(pages >= 3);
-    QStringList expected;
-    for (int page = 1; page <= pages; ++page)
-        expected.append(title + QStringLiteral(" - 正在排版：第 %1 页").arg(page));
-    for (int page = 1; page <= pages; ++page)
-        expected.append(title + QStringLiteral(" - 正在写入 PDF：第 %1 / %2 页").arg(page).arg(pages));
+    const QStringList expected = countedPages(title, QStringLiteral("正在写入 PDF"), pages);
     QCOMPARE(shown, expected);
     QVERIFY(!QApplication::overrideCursor());
 }
@@ -379,11 +386,7 @@ void TestSummaryReport::previewCountsThePagesLaidOut()
     }
     QVERIFY(waiting);
     QVERIFY(pages >= 3);
-    QStringList expected;
-    for (int page = 1; page <= pages; ++page)
-        expected.append(title + QStringLiteral(" - 正在排版：第 %1 页").arg(page));
-    for (int page = 1; page <= pages; ++page)
-        expected.append(title + QStringLiteral(" - 正在生成预览：第 %1 / %2 页").arg(page).arg(pages));
+    const QStringList expected = countedPages(title, QStringLiteral("正在生成预览"), pages);
     const qsizetype from = shown.indexOf(expected.first());
     QVERIFY2(from >= 0, qPrintable(shown.join(u'\n')));
     QCOMPARE(shown.mid(from, expected.size()), expected);
