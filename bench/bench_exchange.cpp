@@ -356,7 +356,12 @@ void BM_ImportWriter(benchmark::State& state)
         db::Database system(target);
         auto file = ExchangeFile::openForReading(f.exchangeFile);
         ImportStore::ProjectWriter writer(system, *file);
-        const auto projects = ImportStore::fileProjects(*file);
+        QList<ImportStore::ListRow> projects;
+        {
+            ImportStore::FileProjects rows(*file);
+            for (ImportStore::ListRow r; rows.next(r);)
+                projects.append(r);
+        }
         for (const auto& p : projects) {
             if (!writer.write(p.projectNo, p.projectNo, false, {}, nullptr))
                 state.SkipWithError("a project failed");

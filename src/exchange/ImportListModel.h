@@ -6,21 +6,35 @@
 
 #include <QHash>
 #include <QList>
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace db {
+class Database;
+}
 
 // The import window's list of an exchange file's projects: column 0 the project number with a tick box, column 1
 // the project's name, in the file's record order. A row keeps the file's own number (the rows and side files of
 // the project are found under it) and the number it is to be stored under, which the user may change; only the
-// changed numbers are held apart. Held compactly: a list that shows tens of thousands of projects costs little
-// more than their texts.
+// changed numbers are held apart.
+//
+// The rows are kept as they were loaded in a private temporary database of the list's own, which the engine holds
+// in a few pages of memory and a temporary file, and are read back a block at a time for what the view shows and
+// the run reads: a list of a hundred thousand projects takes no more of the process's memory than a short one,
+// besides a tick a row.
 class ImportListModel : public TickedRowsModel
 {
     Q_OBJECT
 
 public:
     explicit ImportListModel(QObject* parent = nullptr);
+    ~ImportListModel() override;
 
-    // Puts in a file's projects, every row unticked.
-    void setRows(QList<ImportStore::ListRow> rows);
+    // Puts in the rows that `next` hands over one at a time (false once there are none), every row unticked.
+    // Throws db::DbError, leaving the list empty, when they cannot be kept.
+    void load(const std::function<bool(ImportStore::ListRow& row)>& next);
+    void setRows(const QList<ImportStore::ListRow>& rows);
     void clear();
 
     QString fileNumber(int row) const;
@@ -37,6 +51,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QList<ImportStore::ListRow> m_rows; // as the file holds them
-    QHash<int, QString> m_numbers;      // row -> the number the user gave it
+    // Rows first .. first + rows.size() - 1 as they were loaded, read back together.
+    struct Block
+    {
+        int first = -1;
+        QList<ImportStore::ListRow> rows;
+        quint64 used = 0; // when it was last read, for replacing the oldest
+    };
+    const ImportStore::ListRow* row(int row) const;
+
+    std::unique_ptr<db::Database> m_store; // the rows as loaded; none while the list is empty
+    int m_count = 0;
+    mutable std::array<Block, 4> m_blocks;
+    mutable quint64 m_reads = 0;
+    QHash<int, QString> m_numbers; // row -> the number the user gave it
 };

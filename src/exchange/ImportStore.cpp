@@ -103,16 +103,21 @@ int fileProjectCount(db::Database& file)
                                 std::numeric_limits<int>::max()));
 }
 
-QList<ListRow> fileProjects(db::Database& file, const std::function<void(int read)>& rowRead)
+FileProjects::FileProjects(db::Database& file)
+    : m_query(std::make_unique<db::Statement>(
+          file, QStringLiteral("SELECT \"项目编号\", \"中文名称\" FROM main.\"申报书\" ORDER BY rowid")))
 {
-    QList<ListRow> rows;
-    db::Statement q(file, QStringLiteral("SELECT \"项目编号\", \"中文名称\" FROM main.\"申报书\" ORDER BY rowid"));
-    while (q.next()) {
-        if (rowRead)
-            rowRead(int(rows.size()));
-        rows.append({q.text(0), q.text(1)});
-    }
-    return rows;
+}
+
+FileProjects::~FileProjects() = default;
+
+bool FileProjects::next(ListRow& row)
+{
+    if (!m_query->next())
+        return false;
+    row.projectNo = m_query->text(0);
+    row.name = m_query->text(1);
+    return true;
 }
 
 bool projectExists(db::Database& system, const QString& projectNo)

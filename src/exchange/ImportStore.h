@@ -34,9 +34,21 @@ Structure checkStructure(db::Database& system, db::Database& file);
 
 // The number of the file's 申报书 rows.
 int fileProjectCount(db::Database& file);
-// The file's 申报书 rows in record order: 项目编号 and 中文名称 as text (Null as ""). rowRead, when given, is
-// called before each row with the number of rows read so far.
-QList<ListRow> fileProjects(db::Database& file, const std::function<void(int read)>& rowRead = {});
+// The file's 申报书 rows in record order, read one at a time: 项目编号 and 中文名称 as text (Null as "").
+class FileProjects
+{
+public:
+    explicit FileProjects(db::Database& file);
+    ~FileProjects();
+    FileProjects(const FileProjects&) = delete;
+    FileProjects& operator=(const FileProjects&) = delete;
+
+    // Reads the next row into `row`; false after the last. Throws db::DbError.
+    bool next(ListRow& row);
+
+private:
+    std::unique_ptr<db::Statement> m_query;
+};
 
 bool projectExists(db::Database& system, const QString& projectNo);
 

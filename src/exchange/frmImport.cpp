@@ -23,7 +23,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -88,13 +88,13 @@ void frmImport::buildControls()
     cmdUnSel = button("cmdUnSel", QStringLiteral("全请(&U)"), QStringLiteral("反向选取所有记录"));
     cmdClose = button("cmdClose", QStringLiteral("关闭(&X)"), QString());
 
-    lvw = new QTreeView(this);
+    // A table view rather than a tree: it keeps nothing of its own per row beyond the height, so that a list of
+    // tens of thousands of projects costs the window little.
+    lvw = new QTableView(this);
     lvw->setObjectName(QStringLiteral("lvw"));
     m_list = new ImportListModel(lvw);
     lvw->setModel(m_list);
-    lvw->setRootIsDecorated(false);
-    lvw->setItemsExpandable(false);
-    lvw->setUniformRowHeights(true);
+    listLikeReport(lvw, true);
     lvw->setSelectionMode(QAbstractItemView::SingleSelection);
     lvw->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fitColumn(lvw, 0, 1300, QStringLiteral("888888888"), true);
@@ -143,7 +143,7 @@ void frmImport::buildControls()
     connect(cmdSelAll, &QPushButton::clicked, this, [this] { setAllTicks(true); });
     connect(cmdUnSel, &QPushButton::clicked, this, [this] { setAllTicks(false); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(lvw, &QTreeView::doubleClicked, this, [this] { lvw_DblClick(); });
+    connect(lvw, &QTableView::doubleClicked, this, [this] { lvw_DblClick(); });
 }
 
 void frmImport::cmdBrowse_Click()
@@ -223,15 +223,21 @@ void frmImport::cmdLoad_Click()
     try {
         const int count = ImportStore::fileProjectCount(*file);
         work.setTotal(count);
-        auto rows = ImportStore::fileProjects(*file, [&work](int read) { work.setDone(read); });
-        if (rows.isEmpty()) {
+        ImportStore::FileProjects projects(*file);
+        int read = 0;
+        m_list->load([&](ImportStore::ListRow& row) {
+            if (!projects.next(row))
+                return false;
+            work.setDone(read++);
+            return true;
+        });
+        if (m_list->rowCount() == 0) {
             m_dialogs.critical(this, QStringLiteral("所选数据表中记录为空 ！"), ErrorTitle);
             return;
         }
-        const auto listed = rows.size();
-        m_list->setRows(std::move(rows));
         cmdImport->setEnabled(true);
-        setWindowTitle(Caption + QStringLiteral(" - 记录数：") + QLatin1Char(' ') + QString::number(listed));
+        setWindowTitle(Caption + QStringLiteral(" - 记录数：") + QLatin1Char(' ') +
+                       QString::number(m_list->rowCount()));
     } catch (const db::DbError& e) {
         m_dialogs.message(this,
                           {QString::number(e.code()) + QStringLiteral("：") + e.message(), QStringLiteral("导入->载入"),

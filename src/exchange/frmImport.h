@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTreeView;
+class QTableView;
 class ImportListModel;
 namespace db {
 class Database;
@@ -40,7 +40,7 @@ public:
     QPushButton* cmdSelAll = nullptr;
     QPushButton* cmdUnSel = nullptr;
     QPushButton* cmdClose = nullptr;
-    QTreeView* lvw = nullptr;
+    QTableView* lvw = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QCheckBox* ChkAddition = nullptr;
     QLabel* lblTipAdd = nullptr;

@@ -34,6 +34,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -67,8 +68,12 @@ QRect inWindow(const QWidget* w)
 }
 
 // Every row of the list is drawn as wide as the delegate wants it: no number is cut to "2026…".
-void verifyColumnHoldsItsTexts(QTreeView* list, int column)
+void verifyColumnHoldsItsTexts(QAbstractItemView* list, int column)
 {
+    auto* tree = qobject_cast<QTreeView*>(list);
+    auto* table = qobject_cast<QTableView*>(list);
+    QVERIFY(tree || table);
+    const int width = tree ? tree->columnWidth(column) : table->columnWidth(column);
     QStyleOptionViewItem option;
     option.initFrom(list->viewport());
     option.font = list->font(); // the list's own, not the application's
@@ -77,10 +82,8 @@ void verifyColumnHoldsItsTexts(QTreeView* list, int column)
     for (int r = 0; r < list->model()->rowCount(); ++r) {
         const QModelIndex index = list->model()->index(r, column);
         const int wanted = list->itemDelegateForIndex(index)->sizeHint(option, index).width();
-        QVERIFY2(
-            list->columnWidth(column) >= wanted,
-            qPrintable(
-                QStringLiteral("%1: %2 < %3").arg(index.data().toString()).arg(list->columnWidth(column)).arg(wanted)));
+        QVERIFY2(width >= wanted,
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(index.data().toString()).arg(width).arg(wanted)));
     }
 }
 

@@ -19,7 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeView>
+#include <QTableView>
 #include <QtTest>
 #include <functional>
 #include <sqlite3.h>
@@ -84,7 +84,7 @@ void setTick(frmImport& w, int row, Qt::CheckState state)
 }
 
 // A double click as the user makes it: the first click selects the row, the second opens the number edit.
-void doubleClickRow(QTreeView* list, int row)
+void doubleClickRow(QAbstractItemView* list, int row)
 {
     const QPoint at = listRowRect(list, row).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -945,7 +945,13 @@ void importAll(const QString& target, const QString& file, bool* attached = null
         ImportStore::ProjectWriter writer(system, *in);
         if (attached)
             *attached = attachedSchemas(system).contains(QStringLiteral("import_file"));
-        for (const auto& p : ImportStore::fileProjects(*in)) {
+        QList<ImportStore::ListRow> projects;
+        {
+            ImportStore::FileProjects rows(*in);
+            for (ImportStore::ListRow r; rows.next(r);)
+                projects.append(r);
+        }
+        for (const auto& p : projects) {
             QVERIFY(writer.write(p.projectNo, p.projectNo, false, {}, nullptr));
             writer.settle(false);
         }
