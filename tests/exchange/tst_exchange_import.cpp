@@ -142,6 +142,7 @@ private Q_SLOTS:
     void largeFileCopiedAGroupAtATime_data();
     void largeFileCopiedAGroupAtATime();
     void numberTwiceInALargeFileAskedAboutAgain();
+    void largeFileChangedBetweenGroupsReadAgain();
     void editedNumberStoresTheProjectUnderIt();
     void numbersThatCannotNameFilesAreRefused();
     void sideFilesFollowTheBox();
@@ -1075,6 +1076,52 @@ void TestExchangeImport::groupCopyStoresWhatProjectByProjectStores()
     QCOMPARE(together, allRows(oneByOne));
     QVERIFY(together.size() > 20);
     QCOMPARE(readFile(file), fileBefore);
+}
+
+// A large file that another program changes between two groups (its log lets it write while the import reads) is
+// read once more to find where the rows of the later groups lie now: here the rows of projects of the last group
+// moved past the end of each child table, where the places found by the first group copy do not reach.
+void TestExchangeImport::largeFileChangedBetweenGroupsReadAgain()
+{
+    QTemporaryDir exchange;
+    const QString file = largeFile(exchange.path(), QString());
+    db::Database other(file);
+    other.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    const QString moved = QStringLiteral("\"项目编号\" IN ('202302001', '202302402')");
+    TestProgramFolder target;
+    int commits = 0;
+    ImportStore::ProjectWriter::beforeCommitForTests = [&] {
+        if (++commits != 1)
+            return;
+        db::Transaction tx(other);
+        for (const QString& table : ExchangeFile::tables()) {
+            if (table == db::Schema::ProjectTable)
+                continue;
+            const QString t = db::quoteName(table);
+            other.executeScript(QStringLiteral("CREATE TEMP TABLE m AS SELECT * FROM %1 WHERE %2 ORDER BY rowid;"
+                                               "DELETE FROM %1 WHERE %2; INSERT INTO %1 SELECT * FROM m; DROP TABLE m;")
+                                    .arg(t, moved));
+        }
+        tx.commit();
+    };
+    importAll(target.databasePath(), file);
+    QVERIFY2(commits >= 2, qPrintable(QString::number(commits)));
+    db::waitForBackgroundCheckpoint();
+    for (const QString& table : ExchangeFile::tables()) {
+        QStringList fields = other.fieldNames(table);
+        fields.removeAll(QStringLiteral("ID"));
+        QStringList quoted;
+        for (const QString& f : fields)
+            quoted.append(db::quoteName(f));
+        const QString t = db::quoteName(table);
+        QCOMPARE(
+            outside::read(target.databasePath(),
+                          QStringLiteral("ATTACH '%1' AS f; SELECT (SELECT count(*) FROM main.%2) || ' ' || "
+                                         "(SELECT count(*) FROM (SELECT %3 FROM f.%2 EXCEPT SELECT %3 FROM "
+                                         "main.%2))")
+                              .arg(file, t, quoted.join(QStringLiteral(", ")))),
+            QStringLiteral("%1 0").arg(table == db::Schema::ProjectTable ? LargeFileProjects : 2 * LargeFileProjects));
+    }
 }
 
 // An exchange file of an installation that stored amounts and scores through single precision (62.3 as
