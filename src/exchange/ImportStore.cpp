@@ -152,24 +152,26 @@ struct ProjectWriter::Table
     bool indexed = false;
     bool numbersLoaded = false;
     QHash<QString, QList<Run>> runsByKey; // a project's rows, read a run at a time
-    // For the group copies of a large file: where each project number's rows lie in the attached file's table,
-    // sorted by key. A span holds a 32-bit hash of the number (equal hashes only widen a range, the copy's join
-    // takes the project's rows exactly) and the first and last rowid of its rows. Empty with spansUsable unset
-    // when the table's rowids do not fit 32 bits: its copies then read the whole table.
-    struct Span
+    // For the group copies of a large file, per bucket of the file's 申报书 rows (see Spans): the lowest and highest
+    // rowid of this table's rows whose project lies in the bucket. Empty while unknown, and when the table's rowids
+    // do not fit 32 bits: its copies then read the whole table.
+    struct Range
     {
-        quint32 key;
-        quint32 first;
-        quint32 last;
+        quint32 low = std::numeric_limits<quint32>::max();
+        quint32 high = 0;
+        bool empty() const { return low > high; }
+        void take(quint32 rowid)
+        {
+            low = std::min(low, rowid);
+            high = std::max(high, rowid);
+        }
     };
-    std::vector<Span> spans;
-    bool spansUsable = false;
-    QByteArray spanNumber; // the number of the span noted last
-    // The spans are noted row by row (rows of one number that follow one another make one span), then put in the
-    // order of their keys.
-    void beginSpans();
-    void noteRow(qint64 rowid, QByteArrayView number);
-    void endSpans();
+    std::vector<Range> ranges;
+    quint32 lastKey = 0; // the key of the row noted last, and the span of 申报书 rows it names
+    std::pair<size_t, size_t> lastRows{0, 0};
+    bool noted = false;
+    void beginSpans(const Spans& spans);
+    void noteRow(const Spans& spans, qint64 rowid, QByteArrayView number);
     QSet<QString> inSystem; // a child table's project numbers in the system (and those written since)
     std::unique_ptr<db::Statement> read;
     std::unique_ptr<db::Statement> insert;
@@ -201,46 +203,108 @@ const QString AttachedSchema = QStringLiteral("import_file");
 const QString CopyList = QStringLiteral("import_projects");
 const QString NotFound = QStringLiteral("数据文件中没有找到项目编号为'%1'的记录");
 
-// The key of a project number in Table::spans: a hash of its UTF-8 text, as the copy's join compares it.
-quint32 spanKey(QByteArrayView utf8)
+// The rowids of a large file's 申报书 are cut into this many buckets of one width for the group copies' ranges.
+constexpr qint64 SpanBuckets = 2048;
+
+// The key of a project number (its UTF-8 text, as the copy's join compares it) in Spans and among the numbers
+// stored in the run: a 32-bit hash. Numbers that share a key only widen a range or cost a look-up.
+quint32 numberKey(QByteArrayView utf8)
 {
+    if (ProjectWriter::numberKeyForTests)
+        return ProjectWriter::numberKeyForTests(utf8);
     const size_t h = qHash(utf8, 0);
     return quint32(h ^ (quint64(h) >> 32));
 }
 
 } // namespace
 
-void ProjectWriter::Table::beginSpans()
+// Where the rows of a large file's projects lie in its tables, for its group copies (see copyGroup), in room that
+// does not grow with the rows: eight bytes per 申报书 row and a fixed array per table. The file's 申报书 rows,
+// noted first, are held as (key of the number, rowid), sorted by key, and their rowids cut into SpanBuckets
+// buckets of one width. Each table (Table::ranges) holds per bucket the lowest and highest rowid of its rows whose
+// number's key names a 申报书 row in that bucket: every row of that key, so that a number the file holds twice and
+// numbers that share a key only widen a range. A group's range in a table is what the buckets of its numbers hold.
+// A child row whose number 申报书 does not hold is in no bucket: no copy takes it. When 申报书's rowids do not fit
+// 32 bits nothing is kept and every copy reads the whole tables.
+struct ProjectWriter::Spans
 {
-    spans.clear();
-    spansUsable = true;
-    spanNumber.clear();
+    struct Row
+    {
+        quint32 key;
+        quint32 rowid;
+    };
+    std::vector<Row> rows;
+    qint64 origin = 0; // the lowest rowid of 申报书, and the rowids per bucket
+    qint64 width = 1;
+    bool usable = false;
+
+    void beginProjects()
+    {
+        rows.clear();
+        usable = true;
+    }
+    void noteProject(qint64 rowid, QByteArrayView number)
+    {
+        if (!usable)
+            return;
+        if (rowid < 0 || rowid > std::numeric_limits<quint32>::max()) {
+            usable = false;
+            rows = {};
+            return;
+        }
+        rows.push_back({numberKey(number), quint32(rowid)});
+    }
+    // Puts the rows noted in the order of their keys and fills 申报书's own ranges.
+    void endProjects(Table& projects)
+    {
+        if (!usable || rows.empty()) {
+            rows = {};
+            projects.ranges = {};
+            return;
+        }
+        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+        rows.shrink_to_fit();
+        const auto [lowest, highest] = std::minmax_element(
+            rows.cbegin(), rows.cend(), [](const Row& a, const Row& b) { return a.rowid < b.rowid; });
+        origin = lowest->rowid;
+        width = (qint64(highest->rowid) - origin) / SpanBuckets + 1;
+        projects.beginSpans(*this);
+        for (const Row& r : rows)
+            projects.ranges[bucket(r.rowid)].take(r.rowid);
+    }
+    size_t bucket(quint32 rowid) const { return size_t((qint64(rowid) - origin) / width); }
+    // The rows of a key: [first, second) in `rows`.
+    std::pair<size_t, size_t> rowsOf(quint32 key) const
+    {
+        const auto [from, to] = std::equal_range(rows.cbegin(), rows.cend(), Row{key, 0},
+                                                 [](const Row& a, const Row& b) { return a.key < b.key; });
+        return {size_t(from - rows.cbegin()), size_t(to - rows.cbegin())};
+    }
+};
+
+void ProjectWriter::Table::beginSpans(const Spans& spans)
+{
+    ranges.assign(spans.usable && !spans.rows.empty() ? size_t(SpanBuckets) : 0, Range{});
+    noted = false;
 }
 
-void ProjectWriter::Table::noteRow(qint64 rowid, QByteArrayView number)
+void ProjectWriter::Table::noteRow(const Spans& spans, qint64 rowid, QByteArrayView number)
 {
-    if (!spansUsable)
+    if (ranges.empty())
         return;
     if (rowid < 0 || rowid > std::numeric_limits<quint32>::max()) {
-        spansUsable = false;
+        ranges = {};
         return;
     }
-    if (!spans.empty() && number == spanNumber && spans.back().last + 1 == quint64(rowid)) {
-        spans.back().last = quint32(rowid);
-        return;
+    // A project's rows usually follow one another: one search per project.
+    const quint32 key = numberKey(number);
+    if (!noted || key != lastKey) {
+        lastKey = key;
+        lastRows = spans.rowsOf(key);
+        noted = true;
     }
-    spanNumber = number.toByteArray();
-    spans.push_back({spanKey(number), quint32(rowid), quint32(rowid)});
-}
-
-void ProjectWriter::Table::endSpans()
-{
-    if (!spansUsable) {
-        spans = {};
-        return;
-    }
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.key < b.key; });
-    spans.shrink_to_fit();
+    for (size_t i = lastRows.first; i < lastRows.second; ++i)
+        ranges[spans.bucket(spans.rows[i].rowid)].take(quint32(rowid));
 }
 
 namespace {
@@ -340,7 +404,7 @@ void noteSpan(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QString& programFolder)
     : m_system(system), m_file(file), m_programFolder(programFolder),
-      m_group(std::make_unique<db::GroupedCommit>(system))
+      m_group(std::make_unique<db::GroupedCommit>(system)), m_spans(std::make_unique<Spans>())
 {
     // The whole run reads one snapshot of the file under one lock, rather than locking and checking the file
     // again for each of its many small reads.
@@ -358,8 +422,8 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
     system.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
     db::Statement numbers(system, QStringLiteral("SELECT rowid, \"项目编号\" FROM \"申报书\" ORDER BY rowid"));
     while (numbers.next())
-        if (!numbers.isNull(1) && !m_existing.contains(numbers.text(1)))
-            m_existing.insert(numbers.text(1), numbers.integer(0));
+        if (!numbers.isNull(1) && !m_systemNumbers.contains(numbers.text(1)))
+            m_systemNumbers.insert(numbers.text(1), numbers.integer(0));
     for (const QString& name : ExchangeFile::tables()) {
         if (!ExchangeFile::hasPlainTable(file, QStringLiteral("main"), name))
             continue;
@@ -551,7 +615,7 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
             return false;
         }
         m_copies.push_back(m_pending.size());
-        m_existing.insert(targetNo, -1); // its rowid is known once it is copied
+        m_groupNumbers.insert(targetNo);
         m_pendingFiles += int(staged.size());
         m_pending.push_back({sourceNo, targetNo, overwrite, -1, false, std::move(staged), {}});
         return true;
@@ -580,7 +644,7 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
         return false;
     }
     if (m_addedRowid != 0)
-        m_existing.insert(targetNo, m_addedRowid);
+        m_groupNumbers.insert(targetNo);
     m_pendingFiles += int(staged.size());
     m_pending.push_back({sourceNo, targetNo, overwrite, m_addedRowid, m_cut, std::move(staged), {}});
     return true;
@@ -590,14 +654,15 @@ void ProjectWriter::writeTables(const QString& sourceNo, const QString& targetNo
 {
     m_addedRowid = 0;
     m_cut = false;
+    const std::optional<qint64> first = firstRow(targetNo);
     for (auto& t : m_tables) {
         *current = t->name;
         if (beforeTableForTests)
             beforeTableForTests(*current);
         if (t->isProjectTable)
-            writeProjectRow(*t, sourceNo, targetNo, overwrite);
+            writeProjectRow(*t, sourceNo, targetNo, overwrite ? first : std::nullopt);
         else
-            writeChildRows(*t, sourceNo, targetNo);
+            writeChildRows(*t, sourceNo, targetNo, first.has_value());
     }
     current->clear();
 }
@@ -608,9 +673,7 @@ void ProjectWriter::writeTables(const QString& sourceNo, const QString& targetNo
 // when the group is settled.
 void ProjectWriter::rewriteGroup()
 {
-    for (const Pending& p : m_pending)
-        if (p.addedRowid != 0)
-            m_existing.remove(p.targetNo);
+    m_groupNumbers.clear();
     try {
         m_group->rollback();
     } catch (const db::DbError& e) {
@@ -649,7 +712,7 @@ void ProjectWriter::writeInSavepoint(Pending& p)
     p.addedRowid = m_addedRowid;
     p.cut = m_cut;
     if (p.addedRowid != 0)
-        m_existing.insert(p.targetNo, p.addedRowid);
+        m_groupNumbers.insert(p.targetNo);
 }
 
 QList<Outcome> ProjectWriter::settle(bool now)
@@ -692,13 +755,13 @@ QList<Outcome> ProjectWriter::settle(bool now)
         } catch (const db::DbError&) {
             // The connection is unusable; the projects are reported with the failure that brought us here.
         }
+        m_groupNumbers.clear();
         for (const Pending& p : pending) {
-            if (p.addedRowid != 0)
-                m_existing.remove(p.targetNo);
             outcomes.append({p.targetNo, p.overwrite, false, false, p.error.isEmpty() ? e.message() : p.error});
         }
         return outcomes; // the staged files are removed with `pending`
     }
+    keepGroupNumbers();
     QList<qint64> entries;
     for (Pending& p : pending) {
         if (!p.error.isEmpty()) {
@@ -725,9 +788,61 @@ QList<Outcome> ProjectWriter::settle(bool now)
     return outcomes;
 }
 
+bool ProjectWriter::exists(const QString& projectNo) const
+{
+    if (m_systemNumbers.contains(projectNo) || m_groupNumbers.contains(projectNo))
+        return true;
+    if (!storedInRun(projectNo))
+        return false;
+    try {
+        return firstRow(projectNo).has_value();
+    } catch (const db::DbError&) {
+        // Counted as found: the write that follows reads it again and fails with the reason, where a number taken
+        // as new could be stored twice.
+        return true;
+    }
+}
+
+// Whether a committed group of this run may have stored the number: its key is among theirs.
+bool ProjectWriter::storedInRun(const QString& projectNo) const
+{
+    return std::binary_search(m_storedKeys.cbegin(), m_storedKeys.cend(), numberKey(projectNo.toUtf8()));
+}
+
+// The rowid of the number's first 申报书 row, when the system holds the number; nothing for a number that only a
+// copy still waiting holds.
+std::optional<qint64> ProjectWriter::firstRow(const QString& projectNo) const
+{
+    if (const auto held = m_systemNumbers.constFind(projectNo); held != m_systemNumbers.cend())
+        return *held;
+    if (!m_groupNumbers.contains(projectNo) && !storedInRun(projectNo))
+        return std::nullopt;
+    db::Statement& first =
+        m_system.cached(QStringLiteral("SELECT min(rowid) FROM main.\"申报书\" WHERE \"项目编号\" = ?"));
+    first.bind(1, projectNo);
+    std::optional<qint64> rowid;
+    if (first.next() && !first.isNull(0))
+        rowid = first.integer(0);
+    first.reset();
+    return rowid;
+}
+
+// The numbers of the group just committed join the keys of those stored in the run, merged in one step.
+void ProjectWriter::keepGroupNumbers()
+{
+    const auto before = qsizetype(m_storedKeys.size());
+    for (const QString& number : std::as_const(m_groupNumbers))
+        if (!m_systemNumbers.contains(number))
+            m_storedKeys.push_back(numberKey(number.toUtf8()));
+    std::sort(m_storedKeys.begin() + before, m_storedKeys.end());
+    std::inplace_merge(m_storedKeys.begin(), m_storedKeys.begin() + before, m_storedKeys.end());
+    m_storedKeys.erase(std::unique(m_storedKeys.begin(), m_storedKeys.end()), m_storedKeys.end());
+    m_groupNumbers.clear();
+}
+
 bool ProjectWriter::copyable(const QString& targetNo)
 {
-    if (!m_attached || m_existing.contains(targetNo))
+    if (!m_attached || exists(targetNo))
         return false;
     for (auto& t : m_tables) {
         if (t->isProjectTable)
@@ -758,7 +873,7 @@ void ProjectWriter::flushCopies()
     }
     for (size_t index : copies) {
         Pending& p = m_pending[index];
-        m_existing.remove(p.targetNo);
+        m_groupNumbers.remove(p.targetNo);
         writeInSavepoint(p);
     }
 }
@@ -767,7 +882,7 @@ void ProjectWriter::flushCopies()
 // of the projects' numbers filled by bound parameters. Names in the statements are the system's own; the file's
 // tables are checked again first, inside the transaction that reads them. Rows go in as write() would put them:
 // project by project, each table's rows in the file's order, the project's first 申报书 row only. In a large file
-// each statement reads only the range of rowids that holds the group's projects (Table::spans), so that a run of
+// each statement reads only the range of rowids that holds the group's projects (Spans), so that a run of
 // many groups reads the file about once, not once per group. The first group copy reads each table whole and notes
 // the spans as it goes (velk_note_span in the statement's condition on the file's table).
 void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
@@ -788,8 +903,13 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
     // The rows a statement reads of the table being noted; nothing noted once the statement is over, however it ends.
     const auto notingEnds = qScopeGuard([this] { m_rowSeen = nullptr; });
     const auto noteRows = [this](Table& t) {
-        t.beginSpans();
-        m_rowSeen = [&t](qint64 rowid, QByteArrayView number) { t.noteRow(rowid, number); };
+        if (t.isProjectTable) {
+            m_spans->beginProjects();
+            m_rowSeen = [this](qint64 rowid, QByteArrayView number) { m_spans->noteProject(rowid, number); };
+        } else {
+            t.beginSpans(*m_spans);
+            m_rowSeen = [this, &t](qint64 rowid, QByteArrayView number) { t.noteRow(*m_spans, rowid, number); };
+        }
     };
     const QString list = QStringLiteral("temp.") + db::quoteName(CopyList);
     const QString schema = db::quoteName(AttachedSchema);
@@ -805,25 +925,33 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             add.bind(3, p.targetNo);
             add.exec();
             if (m_spansFound)
-                keys.push_back(spanKey(p.sourceNo.toUtf8()));
+                keys.push_back(numberKey(p.sourceNo.toUtf8()));
         }
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    // The buckets of the 申报书 rows of the group's keys.
+    std::vector<size_t> buckets;
+    for (const quint32 key : keys) {
+        const auto [from, to] = m_spans->rowsOf(key);
+        for (size_t i = from; i < to; ++i)
+            buckets.push_back(m_spans->bucket(m_spans->rows[i].rowid));
+    }
+    std::sort(buckets.begin(), buckets.end());
+    buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
     m_copiedCut.clear();
     for (auto& t : m_tables) {
         // The rowids that hold the group's rows in the file's table; all of them unless the spans are known.
         qint64 low = std::numeric_limits<qint64>::min();
         qint64 high = std::numeric_limits<qint64>::max();
-        if (m_spansFound && t->spansUsable) {
+        if (m_spansFound && !t->ranges.empty()) {
             low = std::numeric_limits<qint64>::max();
             high = std::numeric_limits<qint64>::min();
-            for (const quint32 key : keys) {
-                auto span = std::lower_bound(t->spans.cbegin(), t->spans.cend(), key,
-                                             [](const Table::Span& s, quint32 k) { return s.key < k; });
-                for (; span != t->spans.cend() && span->key == key; ++span) {
-                    low = std::min<qint64>(low, span->first);
-                    high = std::max<qint64>(high, span->last);
+            for (const size_t b : buckets) {
+                const Table::Range& range = t->ranges[b];
+                if (!range.empty()) {
+                    low = std::min<qint64>(low, range.low);
+                    high = std::max<qint64>(high, range.high);
                 }
             }
             // None of the group's projects has rows here: nothing to copy (the 申报书 copy then finds none and
@@ -874,6 +1002,8 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                            .arg(schema, table, list, noting ? notingTerm(QString()) : QString()),
                 params);
             m_rowSeen = nullptr;
+            if (noting)
+                m_spans->endProjects(*t);
             if (rows != int(copies.size()))
                 throw db::DbError(0, NotFound.arg(QString()));
         } else {
@@ -901,11 +1031,8 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                 m_system.execute(head + joined + QStringLiteral("ORDER BY g.seq, f.rowid"), params);
         }
     }
-    if (noting) {
-        for (auto& t : m_tables)
-            t->endSpans();
+    if (noting)
         m_spansFound = true;
-    }
     QHash<QString, qint64> rowids;
     db::Statement added(m_system,
                         QStringLiteral("SELECT \"项目编号\", min(rowid) FROM main.\"申报书\" WHERE \"项目编号\" IN "
@@ -917,25 +1044,32 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
         Pending& p = m_pending[index];
         p.addedRowid = rowids.value(p.targetNo);
         p.cut = m_copiedCut.contains(p.targetNo);
-        m_existing.insert(p.targetNo, p.addedRowid);
     }
 }
 
-// Learns where each project number's rows lie in each of the attached file's tables (Table::spans), by one pass
+// Learns where each project number's rows lie in each of the attached file's tables (Spans), by one pass
 // over the tables' number fields in rowid order: for a file that changed after the first group copy noted them.
 // Runs inside the transaction of a group copy, after its check of the file's tables.
 void ProjectWriter::findSpans()
 {
     const QString schema = db::quoteName(AttachedSchema);
+    // 申报书 first (m_tables begins with it): the other tables' rows are placed by its rows.
     for (auto& t : m_tables) {
-        t->beginSpans();
         db::Statement scan(m_system,
                            QStringLiteral("SELECT rowid, CAST(\"项目编号\" AS TEXT) FROM %1.%2 ORDER BY rowid")
                                .arg(schema, db::quoteName(t->name)));
-        while (t->spansUsable && scan.next())
+        if (t->isProjectTable) {
+            m_spans->beginProjects();
+            while (m_spans->usable && scan.next())
+                if (!scan.isNull(1))
+                    m_spans->noteProject(scan.integer(0), scan.utf8(1));
+            m_spans->endProjects(*t);
+            continue;
+        }
+        t->beginSpans(*m_spans);
+        while (!t->ranges.empty() && scan.next())
             if (!scan.isNull(1))
-                t->noteRow(scan.integer(0), scan.utf8(1));
-        t->endSpans();
+                t->noteRow(*m_spans, scan.integer(0), scan.utf8(1));
     }
     m_spansFound = true;
 }
@@ -997,7 +1131,8 @@ void ProjectWriter::prepare(Table& t)
     loadSystemNumbers(t);
 }
 
-void ProjectWriter::writeProjectRow(Table& t, const QString& sourceNo, const QString& targetNo, bool overwrite)
+void ProjectWriter::writeProjectRow(Table& t, const QString& sourceNo, const QString& targetNo,
+                                    std::optional<qint64> overwritten)
 {
     prepare(t);
     const auto runs = t.runsByKey.constFind(sourceNo);
@@ -1011,11 +1146,10 @@ void ProjectWriter::writeProjectRow(Table& t, const QString& sourceNo, const QSt
         throw db::DbError(0, QStringLiteral("数据文件中没有找到项目编号为'%1'的记录").arg(sourceNo));
 
     db::Statement* out = t.insert.get();
-    const auto existing = m_existing.constFind(targetNo);
-    if (overwrite && existing != m_existing.cend()) {
+    if (overwritten) {
         out = t.update.get();
         out->rewind();
-        out->bind(int(t.systemFields.size()) + 1, *existing);
+        out->bind(int(t.systemFields.size()) + 1, *overwritten);
     } else {
         out->rewind();
     }
@@ -1026,7 +1160,7 @@ void ProjectWriter::writeProjectRow(Table& t, const QString& sourceNo, const QSt
     t.read->rewind();
 }
 
-void ProjectWriter::writeChildRows(Table& t, const QString& sourceNo, const QString& targetNo)
+void ProjectWriter::writeChildRows(Table& t, const QString& sourceNo, const QString& targetNo, bool known)
 {
     prepare(t);
     const auto runs = t.runsByKey.constFind(sourceNo);
@@ -1035,7 +1169,7 @@ void ProjectWriter::writeChildRows(Table& t, const QString& sourceNo, const QStr
         return;
     // Only a number the table holds rows of has rows to remove: one the system held, or one stored in this run
     // (a group copy does not note its numbers in inSystem).
-    if (t.inSystem.contains(targetNo) || m_existing.contains(targetNo)) {
+    if (t.inSystem.contains(targetNo) || known) {
         t.remove->reset();
         t.remove->bind(1, targetNo);
         t.remove->exec();

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -106,9 +107,9 @@ public:
     ProjectWriter(const ProjectWriter&) = delete;
     ProjectWriter& operator=(const ProjectWriter&) = delete;
 
-    // Whether the system holds a 申报书 row of this number (read once when the writer is made, kept up to
-    // date by write()).
-    bool exists(const QString& projectNo) const { return m_existing.contains(projectNo); }
+    // Whether the system holds a 申报书 row of this number: one it held when the writer was made, or one that
+    // write() stored (or holds pending) and that no failure has taken back since.
+    bool exists(const QString& projectNo) const;
 
     // Writes the file's project `sourceNo` under the number `targetNo`: a new 申报书 row, or the first existing
     // row of targetNo when overwrite is set; the project's rows of each child table that the file holds rows
@@ -131,6 +132,9 @@ public:
     // Fault injection for tests: called before the pending projects are committed; throwing db::DbError there
     // fails the commit.
     static inline std::function<void()> beforeCommitForTests;
+    // For tests: the key under which a project number (UTF-8) is held in place of its hash, to make numbers share
+    // keys.
+    static inline std::function<quint32(QByteArrayView number)> numberKeyForTests;
 
     // Whether the rows a group copy reads come in the order of its list of projects.
     struct CopyOrder
@@ -145,9 +149,13 @@ public:
 private:
     struct Table;
     struct Pending;
+    struct Spans;
     void prepare(Table& t);
-    void writeProjectRow(Table& t, const QString& sourceNo, const QString& targetNo, bool overwrite);
-    void writeChildRows(Table& t, const QString& sourceNo, const QString& targetNo);
+    std::optional<qint64> firstRow(const QString& projectNo) const;
+    bool storedInRun(const QString& projectNo) const;
+    void keepGroupNumbers();
+    void writeProjectRow(Table& t, const QString& sourceNo, const QString& targetNo, std::optional<qint64> overwritten);
+    void writeChildRows(Table& t, const QString& sourceNo, const QString& targetNo, bool known);
     void bindRow(Table& t, db::Statement& out, const QString& targetNo, int offset = 0);
     db::Statement& insertStatement(Table& t, int rows);
     void writeTables(const QString& sourceNo, const QString& targetNo, bool overwrite, QString* current);
@@ -166,10 +174,17 @@ private:
     db::Database& m_file;
     QString m_programFolder;
     QList<std::shared_ptr<Table>> m_tables; // 申报书 first, then the child tables the file holds
-    QHash<QString, qint64> m_existing;      // project number -> rowid of its first 申报书 row
-    qint64 m_addedRowid = 0;                // the 申报书 row added by the write in hand
-    bool m_cut = false;                     // the write in hand cut a text to fit its field
-    std::vector<Pending> m_pending;         // written since the last commit, in order
+    // The numbers the system holds. Those it held when the writer was made, with the rowid of the first 申报书 row
+    // of each: the system's size, whatever the file's. Those stored by the open group (new 申报书 rows, copies
+    // waiting included), forgotten when the group fails. And those stored by the groups committed before, kept only
+    // as their keys (numberKey), sorted: a key found is confirmed by the system's 申报书 index, which a key shared
+    // with another number does not pass.
+    QHash<QString, qint64> m_systemNumbers;
+    QSet<QString> m_groupNumbers;
+    std::vector<quint32> m_storedKeys;
+    qint64 m_addedRowid = 0;        // the 申报书 row added by the write in hand
+    bool m_cut = false;             // the write in hand cut a text to fit its field
+    std::vector<Pending> m_pending; // written since the last commit, in order
     int m_pendingFiles = 0;
     bool m_savepoints = false; // the open group has been written again: each project is a savepoint
     std::unique_ptr<db::GroupedCommit> m_group;
@@ -183,9 +198,10 @@ private:
     bool m_attached = false;
     QSet<QString> m_copiedCut; // the projects of the last group copy that had texts cut to fit
     CopyOrder m_copyOrder;     // the order of the child table's rows being copied
-    // Whether each group copy reads only the rows of its projects in the file's tables (Table::spans): a file of
+    // Whether each group copy reads only the rows of its projects in the file's tables (Spans): a file of
     // more projects than one group holds, where every group copy would otherwise read the whole file.
     bool m_restrictCopies = false;
+    std::unique_ptr<Spans> m_spans;
     bool m_spansFound = false;
     qint64 m_spansVersion = 0; // the file's data_version when they were found
     RowSeen m_rowSeen;         // notes the spans of the table the first group copy reads

@@ -121,6 +121,7 @@ private Q_SLOTS:
     {
         ImportStore::ProjectWriter::beforeTableForTests = nullptr;
         ImportStore::ProjectWriter::beforeCommitForTests = nullptr;
+        ImportStore::ProjectWriter::numberKeyForTests = nullptr;
     }
 
     void opensWithDefaults();
@@ -140,6 +141,8 @@ private Q_SLOTS:
     void manyRowsOfOneProject();
     void largeFileCopiedAGroupAtATime_data();
     void largeFileCopiedAGroupAtATime();
+    void numberTwiceInALargeFileAskedAboutAgain();
+    void largeFileChangedBetweenGroupsReadAgain();
     void editedNumberStoresTheProjectUnderIt();
     void numbersThatCannotNameFilesAreRefused();
     void sideFilesFollowTheBox();
@@ -663,25 +666,18 @@ void TestExchangeImport::manyRowsOfOneProject()
     QCOMPARE(snapshot(target.databasePath(), {"2023001"}), exported);
 }
 
-void TestExchangeImport::largeFileCopiedAGroupAtATime_data()
-{
-    QTest::addColumn<QString>("reorder"); // run on each child table of the file, whose rows are in table c
-    QTest::newRow("project by project") << QString();
-    QTest::newRow("child rows backwards") << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC");
-    QTest::newRow("the first project's rows last")
-        << QStringLiteral("SELECT * FROM c ORDER BY \"项目编号\" = '2023001', rowid");
-}
+namespace {
 
-// A file of more projects than one group holds is copied in several groups, each reading the range of rows that
-// holds its projects: every row arrives once, under its project, in its order, also where the file's rows are not
-// in the order of its projects.
-void TestExchangeImport::largeFileCopiedAGroupAtATime()
+// An exchange file of 2,403 projects, more than one group holds: three exported projects and 800 copies of each
+// under numbers of their own (2023 and five digits). `reorder`, when given, is run on each child table, whose
+// rows are then in table c.
+constexpr int LargeFileProjects = 2403;
+
+QString largeFile(const QString& dir, const QString& reorder)
 {
-    QFETCH(QString, reorder);
-    QTemporaryDir exchange;
     const QStringList originals{"2023001", "2023002", "2023003"};
     const QString file = exportFrom(
-        exchange.path(), [&] { fullProjects(originals); }, false);
+        dir, [&] { fullProjects(originals); }, false);
     constexpr int Copies = 800; // 2,403 projects, each copy a project of its own number: 2023 and five digits
     {
         db::Database edit(file);
@@ -710,7 +706,36 @@ void TestExchangeImport::largeFileCopiedAGroupAtATime()
         }
         tx.commit();
     }
-    const int projects = 3 * (Copies + 1);
+    return file;
+}
+
+} // namespace
+
+void TestExchangeImport::largeFileCopiedAGroupAtATime_data()
+{
+    QTest::addColumn<QString>("reorder"); // run on each child table of the file, whose rows are in table c
+    QTest::addColumn<bool>("sharedKey");  // every number held under one key
+    QTest::newRow("project by project") << QString() << false;
+    QTest::newRow("child rows backwards") << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC") << false;
+    QTest::newRow("the first project's rows last")
+        << QStringLiteral("SELECT * FROM c ORDER BY \"项目编号\" = '2023001', rowid") << false;
+    QTest::newRow("every number under one key, child rows backwards")
+        << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC") << true;
+}
+
+// A file of more projects than one group holds is copied in several groups, each reading the range of rows that
+// holds its projects: every row arrives once, under its project, in its order, also where the file's rows are not
+// in the order of its projects, and where the numbers share their keys (a group's range is then the whole table,
+// and every number new to the system is found new by the look-up of a key that the groups before stored).
+void TestExchangeImport::largeFileCopiedAGroupAtATime()
+{
+    QFETCH(QString, reorder);
+    QFETCH(bool, sharedKey);
+    QTemporaryDir exchange;
+    const QString file = largeFile(exchange.path(), reorder);
+    if (sharedKey)
+        ImportStore::ProjectWriter::numberKeyForTests = [](QByteArrayView) { return 7u; };
+    const int projects = LargeFileProjects;
     const QStringList sample{"2023001", "2023003", "202301999", "202302000", "202302001", "202302403"};
     QList<QVariantList> inFile = snapshot(file, sample);
     QCOMPARE(inFile.size(), int(sample.size()) * (1 + 8 * 2));
@@ -741,6 +766,32 @@ void TestExchangeImport::largeFileCopiedAGroupAtATime()
                                    .arg(file, t, quoted.join(QStringLiteral(", ")))),
                  QStringLiteral("%1 %1 0").arg(table == db::Schema::ProjectTable ? projects : 2 * projects));
     }
+}
+
+// A number the file holds twice is asked about the second time also where a group committed before stored it (its
+// second row past the first group of a large file); Yes writes over the project stored, and no row is added.
+void TestExchangeImport::numberTwiceInALargeFileAskedAboutAgain()
+{
+    QTemporaryDir exchange;
+    const QString file = largeFile(exchange.path(), QString());
+    db::Database(file).execute(
+        QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"中文名称\") VALUES ('2023001', '第二次')"));
+    TestProgramFolder target;
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    int commits = 0;
+    ImportStore::ProjectWriter::beforeCommitForTests = [&] { ++commits; };
+    target.dialogs.answer(Dialogs::Button::Yes);
+    w.cmdImport->click();
+    QCOMPARE(target.dialogs.last().message.text, closingMessage(LargeFileProjects + 1, LargeFileProjects, 1, 0));
+    QVERIFY2(commits >= 3, qPrintable(QString::number(commits)));
+    QCOMPARE(target.dialogs.texts().count(QStringLiteral("项目编号='2023001'已经存在，是否覆盖？")), 1);
+    db::waitForBackgroundCheckpoint();
+    QCOMPARE(outside::read(target.databasePath(),
+                           QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = '2023001'; "
+                                          "SELECT count(*) FROM \"申报书\";")),
+             QStringLiteral("1\n%1").arg(LargeFileProjects));
 }
 
 void TestExchangeImport::editedNumberStoresTheProjectUnderIt()
@@ -1031,6 +1082,52 @@ void TestExchangeImport::groupCopyStoresWhatProjectByProjectStores()
     QCOMPARE(together, allRows(oneByOne));
     QVERIFY(together.size() > 20);
     QCOMPARE(readFile(file), fileBefore);
+}
+
+// A large file that another program changes between two groups (its log lets it write while the import reads) is
+// read once more to find where the rows of the later groups lie now: here the rows of projects of the last group
+// moved past the end of each child table, where the places found by the first group copy do not reach.
+void TestExchangeImport::largeFileChangedBetweenGroupsReadAgain()
+{
+    QTemporaryDir exchange;
+    const QString file = largeFile(exchange.path(), QString());
+    db::Database other(file);
+    other.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    const QString moved = QStringLiteral("\"项目编号\" IN ('202302001', '202302402')");
+    TestProgramFolder target;
+    int commits = 0;
+    ImportStore::ProjectWriter::beforeCommitForTests = [&] {
+        if (++commits != 1)
+            return;
+        db::Transaction tx(other);
+        for (const QString& table : ExchangeFile::tables()) {
+            if (table == db::Schema::ProjectTable)
+                continue;
+            const QString t = db::quoteName(table);
+            other.executeScript(QStringLiteral("CREATE TEMP TABLE m AS SELECT * FROM %1 WHERE %2 ORDER BY rowid;"
+                                               "DELETE FROM %1 WHERE %2; INSERT INTO %1 SELECT * FROM m; DROP TABLE m;")
+                                    .arg(t, moved));
+        }
+        tx.commit();
+    };
+    importAll(target.databasePath(), file);
+    QVERIFY2(commits >= 2, qPrintable(QString::number(commits)));
+    db::waitForBackgroundCheckpoint();
+    for (const QString& table : ExchangeFile::tables()) {
+        QStringList fields = other.fieldNames(table);
+        fields.removeAll(QStringLiteral("ID"));
+        QStringList quoted;
+        for (const QString& f : fields)
+            quoted.append(db::quoteName(f));
+        const QString t = db::quoteName(table);
+        QCOMPARE(
+            outside::read(target.databasePath(),
+                          QStringLiteral("ATTACH '%1' AS f; SELECT (SELECT count(*) FROM main.%2) || ' ' || "
+                                         "(SELECT count(*) FROM (SELECT %3 FROM f.%2 EXCEPT SELECT %3 FROM "
+                                         "main.%2))")
+                              .arg(file, t, quoted.join(QStringLiteral(", ")))),
+            QStringLiteral("%1 0").arg(table == db::Schema::ProjectTable ? LargeFileProjects : 2 * LargeFileProjects));
+    }
 }
 
 // An exchange file of an installation that stored amounts and scores through single precision (62.3 as
