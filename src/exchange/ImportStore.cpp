@@ -507,6 +507,9 @@ bool ProjectWriter::attachFile(const QString& path)
                             QStringLiteral("?mode=ro");
         m_system.execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(db::quoteName(AttachedSchema)), {uri});
         attached = true;
+        // The copies read the file's tables about once, a range at a time: a few of its pages at hand are enough,
+        // where the engine's default would keep megabytes of them for the whole run.
+        m_system.execute(QStringLiteral("PRAGMA %1.cache_size = -256").arg(db::quoteName(AttachedSchema)));
         if (sqlite3_db_readonly(h, AttachedSchema.toUtf8().constData()) == 1 && attachedTablesFit()) {
             m_system.execute(QStringLiteral("CREATE TEMP TABLE %1 (seq INTEGER PRIMARY KEY, src TEXT, tgt TEXT)")
                                  .arg(db::quoteName(CopyList)));
@@ -883,13 +886,14 @@ void ProjectWriter::flushCopies()
 // tables are checked again first, inside the transaction that reads them. Rows go in as write() would put them:
 // project by project, each table's rows in the file's order, the project's first 申报书 row only. In a large file
 // each statement reads only the range of rowids that holds the group's projects (Spans), so that a run of
-// many groups reads the file about once, not once per group. The first group copy reads each table whole and notes
-// the spans as it goes (velk_note_span in the statement's condition on the file's table).
+// many groups reads the file about once, not once per group. The first group copy places 申报书's rows by a pass of
+// their own and reads the other tables whole, noting their spans as it goes (velk_note_span in the statement's
+// condition on the file's table).
 void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
 {
     if (!attachedTablesFit())
         throw db::DbError(0, QStringLiteral("数据文件的表结构已经改变"));
-    bool noting = false;
+    bool noting = false; // the child tables' spans are noted by this copy as it reads them
     if (m_restrictCopies) {
         // Found again, by a pass of their own, should the file have been changed since (by another connection,
         // between two groups).
@@ -897,19 +901,20 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             m_system.scalar(QStringLiteral("PRAGMA %1.data_version").arg(db::quoteName(AttachedSchema))).toLongLong();
         if (m_spansFound && version != m_spansVersion)
             findSpans();
-        noting = !m_spansFound;
+        if (!m_spansFound) {
+            // The first group copy: 申报书's rows are placed by a pass of their own, so that its copy reads only the
+            // group's range of them as the later ones do (finding each number's first row in the whole table would
+            // sort all the file's numbers in memory). The other tables are read whole and noted as they are copied.
+            noteProjects();
+            noting = true;
+        }
         m_spansVersion = version;
     }
     // The rows a statement reads of the table being noted; nothing noted once the statement is over, however it ends.
     const auto notingEnds = qScopeGuard([this] { m_rowSeen = nullptr; });
     const auto noteRows = [this](Table& t) {
-        if (t.isProjectTable) {
-            m_spans->beginProjects();
-            m_rowSeen = [this](qint64 rowid, QByteArrayView number) { m_spans->noteProject(rowid, number); };
-        } else {
-            t.beginSpans(*m_spans);
-            m_rowSeen = [this, &t](qint64 rowid, QByteArrayView number) { t.noteRow(*m_spans, rowid, number); };
-        }
+        t.beginSpans(*m_spans);
+        m_rowSeen = [this, &t](qint64 rowid, QByteArrayView number) { t.noteRow(*m_spans, rowid, number); };
     };
     const QString list = QStringLiteral("temp.") + db::quoteName(CopyList);
     const QString schema = db::quoteName(AttachedSchema);
@@ -924,7 +929,7 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             add.bind(2, p.sourceNo);
             add.bind(3, p.targetNo);
             add.exec();
-            if (m_spansFound)
+            if (m_restrictCopies)
                 keys.push_back(numberKey(p.sourceNo.toUtf8()));
         }
     }
@@ -941,10 +946,11 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
     buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
     m_copiedCut.clear();
     for (auto& t : m_tables) {
-        // The rowids that hold the group's rows in the file's table; all of them unless the spans are known.
+        // The rowids that hold the group's rows in the file's table; all of them unless the spans are known (for
+        // 申报书 from the start, for the other tables once the first copy has noted them).
         qint64 low = std::numeric_limits<qint64>::min();
         qint64 high = std::numeric_limits<qint64>::max();
-        if (m_spansFound && !t->ranges.empty()) {
+        if ((t->isProjectTable ? m_restrictCopies : m_spansFound) && !t->ranges.empty()) {
             low = std::numeric_limits<qint64>::max();
             high = std::numeric_limits<qint64>::min();
             for (const size_t b : buckets) {
@@ -993,17 +999,12 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             // The list of numbers leads, in its own order: the rows go in as they are read, none of them held
             // back to be sorted (a group can hold thousands of projects with their long texts). The range holds
             // every row of the group's numbers, so the first row of each within it is its first in the file.
-            if (noting)
-                noteRows(*t);
             const int rows = m_system.execute(
                 head + QStringLiteral("%3 AS g CROSS JOIN (SELECT CAST(\"项目编号\" AS TEXT) AS k, min(rowid) AS r "
-                                      "FROM %1.%2 WHERE rowid BETWEEN ? AND ? %4 GROUP BY 1) AS firsts ON firsts.k = "
+                                      "FROM %1.%2 WHERE rowid BETWEEN ? AND ? GROUP BY 1) AS firsts ON firsts.k = "
                                       "g.src CROSS JOIN %1.%2 AS f ON f.rowid = firsts.r ORDER BY g.seq")
-                           .arg(schema, table, list, noting ? notingTerm(QString()) : QString()),
+                           .arg(schema, table, list),
                 params);
-            m_rowSeen = nullptr;
-            if (noting)
-                m_spans->endProjects(*t);
             if (rows != int(copies.size()))
                 throw db::DbError(0, NotFound.arg(QString()));
         } else {
@@ -1052,26 +1053,34 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
 // Runs inside the transaction of a group copy, after its check of the file's tables.
 void ProjectWriter::findSpans()
 {
-    const QString schema = db::quoteName(AttachedSchema);
-    // 申报书 first (m_tables begins with it): the other tables' rows are placed by its rows.
+    // 申报书 first: the other tables' rows are placed by its rows.
+    noteProjects();
     for (auto& t : m_tables) {
+        if (t->isProjectTable)
+            continue;
         db::Statement scan(m_system,
                            QStringLiteral("SELECT rowid, CAST(\"项目编号\" AS TEXT) FROM %1.%2 ORDER BY rowid")
-                               .arg(schema, db::quoteName(t->name)));
-        if (t->isProjectTable) {
-            m_spans->beginProjects();
-            while (m_spans->usable && scan.next())
-                if (!scan.isNull(1))
-                    m_spans->noteProject(scan.integer(0), scan.utf8(1));
-            m_spans->endProjects(*t);
-            continue;
-        }
+                               .arg(db::quoteName(AttachedSchema), db::quoteName(t->name)));
         t->beginSpans(*m_spans);
         while (!t->ranges.empty() && scan.next())
             if (!scan.isNull(1))
                 t->noteRow(*m_spans, scan.integer(0), scan.utf8(1));
     }
     m_spansFound = true;
+}
+
+// Learns where the attached file's 申报书 rows lie (Spans, and 申报书's own ranges) by one pass over its number field
+// in rowid order. Runs inside the transaction of a group copy, after its check of the file's tables.
+void ProjectWriter::noteProjects()
+{
+    Table& projects = *m_tables.first(); // attachFile attaches only a file whose tables begin with 申报书
+    db::Statement scan(m_system, QStringLiteral("SELECT rowid, CAST(\"项目编号\" AS TEXT) FROM %1.%2 ORDER BY rowid")
+                                     .arg(db::quoteName(AttachedSchema), db::quoteName(projects.name)));
+    m_spans->beginProjects();
+    while (m_spans->usable && scan.next())
+        if (!scan.isNull(1))
+            m_spans->noteProject(scan.integer(0), scan.utf8(1));
+    m_spans->endProjects(projects);
 }
 
 void ProjectWriter::loadSystemNumbers(Table& t)

@@ -142,7 +142,7 @@ public:
         qint64 last = -1;
         bool inOrder = true;
     };
-    // Called for each row that the first group copy of a large file reads of a table, with its rowid and 项目编号
+    // Called for each row that the first group copy of a large file reads of a child table, with its rowid and 项目编号
     // (see copyGroup); empty while no copy notes the rows.
     using RowSeen = std::function<void(qint64 rowid, QByteArrayView number)>;
 
@@ -169,6 +169,7 @@ private:
     void flushCopies();
     void copyGroup(const std::vector<size_t>& copies);
     void findSpans();
+    void noteProjects();
 
     db::Database& m_system;
     db::Database& m_file;
