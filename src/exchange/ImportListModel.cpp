@@ -13,14 +13,19 @@ ImportListModel::ImportListModel(QObject* parent) : TickedRowsModel(parent) {}
 
 ImportListModel::~ImportListModel() = default;
 
-void ImportListModel::load(const std::function<bool(ImportStore::ListRow& row)>& next)
+void ImportListModel::forget()
 {
-    beginResetModel();
     m_store.reset();
     m_count = 0;
     m_ticks.clear();
     m_numbers.clear();
     m_blocks = {};
+}
+
+void ImportListModel::load(const std::function<bool(ImportStore::ListRow& row)>& next)
+{
+    beginResetModel();
+    forget();
     try {
         // An empty name makes the engine's private temporary database, removed when it is closed. Nothing in it
         // needs to survive a crash: no journal, no syncs.
@@ -67,11 +72,7 @@ void ImportListModel::setRows(const QList<ImportStore::ListRow>& rows)
 void ImportListModel::clear()
 {
     beginResetModel();
-    m_store.reset();
-    m_count = 0;
-    m_ticks.clear();
-    m_numbers.clear();
-    m_blocks = {};
+    forget();
     endResetModel();
 }
 

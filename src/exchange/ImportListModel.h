@@ -59,6 +59,7 @@ private:
         quint64 used = 0; // when it was last read, for replacing the oldest
     };
     const ImportStore::ListRow* row(int row) const;
+    void forget(); // empties the list; the caller tells the views
 
     std::unique_ptr<db::Database> m_store; // the rows as loaded; none while the list is empty
     int m_count = 0;
