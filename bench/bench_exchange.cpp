@@ -76,13 +76,16 @@ struct Fixture
 
     bool exportThroughWindow(const QString& file);
 
-    // Puts the empty database back in place of the program's (the import's target).
-    void emptyDatabase() const
+    // Puts the empty database at `path`, with no log, log index or journal of an earlier database beside it: the
+    // engine would take a log left there for the new file's and replay the earlier run's rows into it.
+    void emptyDatabaseAt(const QString& path) const
     {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(folder.databasePath() + QLatin1String(suffix));
-        QFile::copy(pristine, folder.databasePath());
+            QFile::remove(path + QLatin1String(suffix));
+        QFile::copy(pristine, path);
     }
+    // Puts the empty database back in place of the program's (the import's target).
+    void emptyDatabase() const { emptyDatabaseAt(folder.databasePath()); }
 
     QString importDone() const { return QStringLiteral("新加入记录： %1").arg(projects); }
 };
@@ -298,10 +301,7 @@ void BM_ImportWindow(benchmark::State& state)
 {
     Fixture& f = fixture(int(state.range(0)));
     const QString floorTarget = f.out.filePath(QStringLiteral("target.db"));
-    const auto emptyFloorTarget = [&] {
-        QFile::remove(floorTarget);
-        QFile::copy(f.pristine, floorTarget);
-    };
+    const auto emptyFloorTarget = [&] { f.emptyDatabaseAt(floorTarget); };
     windowbench::Figures figures;
     for (auto _ : state) {
         state.PauseTiming();
@@ -350,8 +350,7 @@ void BM_ImportWriter(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         db::waitForBackgroundCheckpoint(); // the last repeat's log is still being copied into the file replaced here
-        QFile::remove(target);
-        QFile::copy(f.pristine, target);
+        f.emptyDatabaseAt(target);
         state.ResumeTiming();
         db::Database system(target);
         auto file = ExchangeFile::openForReading(f.exchangeFile);
@@ -379,8 +378,7 @@ void BM_ImportRawAttach(benchmark::State& state)
     const QString target = f.out.filePath(QStringLiteral("target.db"));
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(target);
-        QFile::copy(f.pristine, target);
+        f.emptyDatabaseAt(target);
         state.ResumeTiming();
         rawCopy(f.exchangeFile, target, true);
     }
