@@ -18,8 +18,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <sqlite3.h>
@@ -673,6 +673,16 @@ namespace {
 // rows are then in table c.
 constexpr int LargeFileProjects = 2403;
 
+// The fields of a table of the exchange file that an import stores (all but its ID), quoted for SQL text.
+QString storedFields(db::Database& file, const QString& table)
+{
+    QStringList quoted;
+    for (const QString& f : file.fieldNames(table))
+        if (f != QLatin1String("ID"))
+            quoted.append(db::quoteName(f));
+    return quoted.join(QStringLiteral(", "));
+}
+
 QString largeFile(const QString& dir, const QString& reorder)
 {
     const QStringList originals{"2023001", "2023002", "2023003"};
@@ -752,18 +762,14 @@ void TestExchangeImport::largeFileCopiedAGroupAtATime()
     QCOMPARE(snapshot(target.databasePath(), sample), inFile);
     // Every row of the file once, read by another program: the same rows, as many of them.
     db::waitForBackgroundCheckpoint();
+    db::Database source(file);
     for (const QString& table : ExchangeFile::tables()) {
-        QStringList fields = db::Database(file).fieldNames(table);
-        fields.removeAll(QStringLiteral("ID"));
-        QStringList quoted;
-        for (const QString& f : fields)
-            quoted.append(db::quoteName(f));
         const QString t = db::quoteName(table);
         QCOMPARE(outside::read(target.databasePath(),
                                QStringLiteral("ATTACH '%1' AS f; SELECT (SELECT count(*) FROM main.%2) || ' ' || "
                                               "(SELECT count(*) FROM f.%2) || ' ' || (SELECT count(*) FROM (SELECT %3 "
                                               "FROM main.%2 EXCEPT SELECT %3 FROM f.%2))")
-                                   .arg(file, t, quoted.join(QStringLiteral(", ")))),
+                                   .arg(file, t, storedFields(source, table))),
                  QStringLiteral("%1 %1 0").arg(table == db::Schema::ProjectTable ? projects : 2 * projects));
     }
 }
@@ -1114,18 +1120,13 @@ void TestExchangeImport::largeFileChangedBetweenGroupsReadAgain()
     QVERIFY2(commits >= 2, qPrintable(QString::number(commits)));
     db::waitForBackgroundCheckpoint();
     for (const QString& table : ExchangeFile::tables()) {
-        QStringList fields = other.fieldNames(table);
-        fields.removeAll(QStringLiteral("ID"));
-        QStringList quoted;
-        for (const QString& f : fields)
-            quoted.append(db::quoteName(f));
         const QString t = db::quoteName(table);
         QCOMPARE(
             outside::read(target.databasePath(),
                           QStringLiteral("ATTACH '%1' AS f; SELECT (SELECT count(*) FROM main.%2) || ' ' || "
                                          "(SELECT count(*) FROM (SELECT %3 FROM f.%2 EXCEPT SELECT %3 FROM "
                                          "main.%2))")
-                              .arg(file, t, quoted.join(QStringLiteral(", ")))),
+                              .arg(file, t, storedFields(other, table))),
             QStringLiteral("%1 0").arg(table == db::Schema::ProjectTable ? LargeFileProjects : 2 * LargeFileProjects));
     }
 }
