@@ -365,17 +365,38 @@ void storedDecimal(sqlite3_context* ctx, int, sqlite3_value** argv)
     const QString field = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
     sqlite3_result_double(ctx, storedSingle(field, sqlite3_value_double(argv[0])));
 }
-// The SQL function through which a group copy that reads a child table in the file's order watches that order:
-// in_order(seq) is 1, and clears the flag given as the function's data when seq is lower than the one before.
-const QByteArray OrderFunction("velk_in_order");
+// The SQL function through which a group copy of a child table watches the rows it reads:
+// watch(seq, text...) is 1. It clears `inOrder` of the ProjectWriter::CopyWatch given as the function's data
+// when seq is lower than the one before, and `asRead` when a text is not one that the copy may store as read: text
+// within its field's size in UTF-8 bytes (and so within it in GBK), or no value. Any other value, a number
+// included, is left to the copy that puts each value through the fit function.
+const QByteArray WatchFunction("velk_watch_copy");
 
-void watchOrder(sqlite3_context* ctx, int, sqlite3_value** argv)
+void watchCopy(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    auto* order = static_cast<ProjectWriter::CopyOrder*>(sqlite3_user_data(ctx));
+    auto* watch = static_cast<ProjectWriter::CopyWatch*>(sqlite3_user_data(ctx));
     const qint64 seq = sqlite3_value_int64(argv[0]);
-    if (seq < order->last)
-        order->inOrder = false;
-    order->last = seq;
+    if (seq < watch->last)
+        watch->inOrder = false;
+    watch->last = seq;
+    if (watch->asRead) {
+        const int texts = std::min(argc - 1, int(watch->sizes.size()));
+        if (texts != argc - 1)
+            watch->asRead = false;
+        for (int i = 0; i < texts && watch->asRead; ++i) {
+            sqlite3_value* value = argv[i + 1];
+            switch (sqlite3_value_type(value)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_TEXT:
+                if (const int size = watch->sizes[size_t(i)]; size > 0 && sqlite3_value_bytes(value) > size)
+                    watch->asRead = false;
+                break;
+            default:
+                watch->asRead = false;
+            }
+        }
+    }
     sqlite3_result_int(ctx, 1);
 }
 
@@ -499,7 +520,7 @@ bool ProjectWriter::attachFile(const QString& path)
     sqlite3_create_function(h, FitFunction.constData(), 3, SQLITE_UTF8, &m_copiedCut, fitToField, nullptr, nullptr);
     sqlite3_create_function(h, DecimalFunction.constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             storedDecimal, nullptr, nullptr);
-    sqlite3_create_function(h, OrderFunction.constData(), 1, SQLITE_UTF8, &m_copyOrder, watchOrder, nullptr, nullptr);
+    sqlite3_create_function(h, WatchFunction.constData(), -1, SQLITE_UTF8, &m_copyWatch, watchCopy, nullptr, nullptr);
     sqlite3_create_function(h, SpanFunction.constData(), 2, SQLITE_UTF8, &m_rowSeen, noteSpan, nullptr, nullptr);
     bool attached = false;
     try {
@@ -544,7 +565,7 @@ void ProjectWriter::releaseFile(bool attached)
     sqlite3_create_function(h, FitFunction.constData(), 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_create_function(h, DecimalFunction.constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                             nullptr, nullptr);
-    sqlite3_create_function(h, OrderFunction.constData(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    sqlite3_create_function(h, WatchFunction.constData(), -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_create_function(h, SpanFunction.constData(), 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, m_trustedSchema, nullptr);
@@ -965,71 +986,103 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             if (low > high && !t->isProjectTable)
                 continue;
         }
-        QStringList selected;
-        QVariantList params;
+        // Each value as the system stores it (`checked`), and, for a child table's rows, the same with its texts as
+        // read (`asRead`): what the copy stores when the watch finds every text within its size.
+        QStringList checked, asRead, watched;
+        QVariantList checkedParams, asReadParams;
+        std::vector<int> sizes;
         for (int i = 0; i < t->systemFields.size(); ++i) {
             const QString& f = t->systemFields[i];
+            const QString value = QStringLiteral("f.") + db::quoteName(f);
             if (f == NumberField) {
-                selected.append(QStringLiteral("g.tgt"));
-            } else if (t->sizes[i] > 0) {
-                // A value within the size in UTF-8 is within it in GBK: only a longer one goes through the function
-                // (which would hand every value back as a copy). CAST AS TEXT stores what the function stores.
-                selected.append(
-                    QStringLiteral("CASE WHEN length(CAST(f.%2 AS BLOB)) <= ? THEN CAST(f.%2 AS TEXT) ELSE %1(f.%2, ?, "
-                                   "g.tgt) END")
-                        .arg(QString::fromLatin1(FitFunction), db::quoteName(f)));
-                params.append(t->sizes[i]);
-                params.append(t->sizes[i]);
+                checked.append(QStringLiteral("g.tgt"));
+                asRead.append(QStringLiteral("g.tgt"));
+            } else if (t->sizes[i] > 0 || t->texts[i]) {
+                if (t->sizes[i] > 0) {
+                    // A value within the size in UTF-8 is within it in GBK: only a longer one goes through the
+                    // function (which would hand every value back as a copy). CAST AS TEXT stores what the function
+                    // stores.
+                    checked.append(QStringLiteral("CASE WHEN length(CAST(%2 AS BLOB)) <= ? THEN CAST(%2 AS TEXT) "
+                                                  "ELSE %1(%2, ?, g.tgt) END")
+                                       .arg(QString::fromLatin1(FitFunction), value));
+                    checkedParams.append(t->sizes[i]);
+                    checkedParams.append(t->sizes[i]);
+                } else {
+                    checked.append(QStringLiteral("CAST(%1 AS TEXT)").arg(value));
+                }
+                asRead.append(value);
+                watched.append(value);
+                sizes.push_back(std::max(t->sizes[i], 0));
             } else if (t->singles[i]) {
-                selected.append(
-                    QStringLiteral("%1(f.%2, ?)").arg(QString::fromLatin1(DecimalFunction), db::quoteName(f)));
-                params.append(f);
-            } else if (t->texts[i]) {
-                selected.append(QStringLiteral("CAST(f.%1 AS TEXT)").arg(db::quoteName(f)));
+                const QString decimal = QStringLiteral("%1(%2, ?)").arg(QString::fromLatin1(DecimalFunction), value);
+                checked.append(decimal);
+                checkedParams.append(f);
+                asRead.append(decimal);
+                asReadParams.append(f);
             } else {
-                selected.append(QStringLiteral("f.") + db::quoteName(f));
+                checked.append(value);
+                asRead.append(value);
             }
         }
-        params.append(low);
-        params.append(high);
+        checkedParams.append(low);
+        checkedParams.append(high);
+        asReadParams.append(low);
+        asReadParams.append(high);
         const QString table = db::quoteName(t->name);
-        const QString head = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM ")
-                                 .arg(table, joinedNames(t->systemFields), selected.join(QStringLiteral(", ")));
+        const auto insert = [&](const QStringList& selected) {
+            return QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM ")
+                .arg(table, joinedNames(t->systemFields), selected.join(QStringLiteral(", ")));
+        };
         if (t->isProjectTable) {
             // The list of numbers leads, in its own order: the rows go in as they are read, none of them held
             // back to be sorted (a group can hold thousands of projects with their long texts). The range holds
             // every row of the group's numbers, so the first row of each within it is its first in the file.
             const int rows = m_system.execute(
-                head + QStringLiteral("%3 AS g CROSS JOIN (SELECT CAST(\"项目编号\" AS TEXT) AS k, min(rowid) AS r "
-                                      "FROM %1.%2 WHERE rowid BETWEEN ? AND ? GROUP BY 1) AS firsts ON firsts.k = "
-                                      "g.src CROSS JOIN %1.%2 AS f ON f.rowid = firsts.r ORDER BY g.seq")
-                           .arg(schema, table, list),
-                params);
+                insert(checked) +
+                    QStringLiteral("%3 AS g CROSS JOIN (SELECT CAST(\"项目编号\" AS TEXT) AS k, min(rowid) AS r "
+                                   "FROM %1.%2 WHERE rowid BETWEEN ? AND ? GROUP BY 1) AS firsts ON firsts.k = "
+                                   "g.src CROSS JOIN %1.%2 AS f ON f.rowid = firsts.r ORDER BY g.seq")
+                        .arg(schema, table, list),
+                checkedParams);
             if (rows != int(copies.size()))
                 throw db::DbError(0, NotFound.arg(QString()));
         } else {
             const QString joined = QStringLiteral("%1.%2 AS f CROSS JOIN %3 AS g ON g.src = CAST(f.\"项目编号\" AS "
                                                   "TEXT) WHERE f.rowid BETWEEN ? AND ? ")
                                        .arg(schema, table, list);
-            // Read in the file's order, the rows usually come project by project already: they are copied so, and
-            // the order is watched as they go. Only when it turns out otherwise is the table's copy taken back and
-            // made again with the rows sorted by project.
-            m_copyOrder = {};
+            // Read in the file's order, the rows usually come project by project already, their texts within their
+            // fields' sizes: they are copied as read, and watched as they go. Only when it turns out otherwise is the
+            // table's copy taken back and made again with every value checked, and the rows sorted by project if
+            // they were not in order. The watch takes as many values as the engine lets a function take.
+            const bool watchable = watched.size() < 127;
+            m_copyWatch = {};
+            if (watchable)
+                m_copyWatch.sizes = std::move(sizes);
             if (noting)
                 noteRows(*t);
+            // The statement journals the pages that it changes or that the cache gives up to make room while it
+            // runs, when they were in the database before it: every page the group has written and the cache still
+            // holds would be saved there once more (megabytes in a temporary file). Written out to the log before,
+            // they are put aside without it.
+            if (const int rc = sqlite3_db_cacheflush(m_system.handle()); rc != SQLITE_OK)
+                m_system.fail(rc);
             {
-                db::Transaction inFileOrder(m_system);
-                m_system.execute(head + joined +
-                                     QStringLiteral("%1 AND %2(g.seq) ORDER BY f.rowid")
-                                         .arg(noting ? notingTerm(QStringLiteral("f.")) : QString(),
-                                              QString::fromLatin1(OrderFunction)),
-                                 params);
+                db::Transaction asFound(m_system);
+                m_system.execute(
+                    insert(watchable ? asRead : checked) + joined +
+                        QStringLiteral("%1 AND %2(g.seq%3) ORDER BY f.rowid")
+                            .arg(noting ? notingTerm(QStringLiteral("f.")) : QString(),
+                                 QString::fromLatin1(WatchFunction),
+                                 watchable ? QStringLiteral(", ") + watched.join(QStringLiteral(", ")) : QString()),
+                    watchable ? asReadParams : checkedParams);
                 m_rowSeen = nullptr;
-                if (m_copyOrder.inOrder)
-                    inFileOrder.commit();
+                if (m_copyWatch.inOrder && m_copyWatch.asRead)
+                    asFound.commit();
             }
-            if (!m_copyOrder.inOrder)
-                m_system.execute(head + joined + QStringLiteral("ORDER BY g.seq, f.rowid"), params);
+            if (!m_copyWatch.inOrder)
+                m_system.execute(insert(checked) + joined + QStringLiteral("ORDER BY g.seq, f.rowid"), checkedParams);
+            else if (!m_copyWatch.asRead)
+                m_system.execute(insert(checked) + joined + QStringLiteral("ORDER BY f.rowid"), checkedParams);
         }
     }
     if (noting)

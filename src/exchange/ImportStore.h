@@ -136,11 +136,15 @@ public:
     // keys.
     static inline std::function<quint32(QByteArrayView number)> numberKeyForTests;
 
-    // Whether the rows a group copy reads come in the order of its list of projects.
-    struct CopyOrder
+    // What a child table's group copy finds in the rows as it reads them: whether they come in the order of its list
+    // of projects, and whether every text it checks can be stored as read. `sizes` holds, for each text checked,
+    // its field's size (0: no size).
+    struct CopyWatch
     {
+        std::vector<int> sizes;
         qint64 last = -1;
         bool inOrder = true;
+        bool asRead = true;
     };
     // Called for each row that the first group copy of a large file reads of a child table, with its rowid and 项目编号
     // (see copyGroup); empty while no copy notes the rows.
@@ -198,7 +202,7 @@ private:
     std::vector<size_t> m_copies;
     bool m_attached = false;
     QSet<QString> m_copiedCut; // the projects of the last group copy that had texts cut to fit
-    CopyOrder m_copyOrder;     // the order of the child table's rows being copied
+    CopyWatch m_copyWatch;     // what the copy of a child table found in its rows
     // Whether each group copy reads only the rows of its projects in the file's tables (Spans): a file of
     // more projects than one group holds, where every group copy would otherwise read the whole file.
     bool m_restrictCopies = false;

@@ -1050,6 +1050,19 @@ void TestExchangeImport::groupCopyStoresWhatProjectByProjectStores_data()
                           "\"中文名称\") VALUES ('2023002', '重复');")
                .arg(child)
         << true;
+    // Values a child table's copy cannot store as it reads them (its last field holds 50 bytes in GBK).
+    const QString set = QStringLiteral("UPDATE %1 SET \"%LAST%\" = %2 WHERE \"项目编号\" = '2023002';").arg(child);
+    QTest::newRow("a text held as bytes") << set.arg(QStringLiteral("CAST('一等奖' AS BLOB)")) << true;
+    QTest::newRow("a number in a text field") << set.arg(QStringLiteral("12345")) << true;
+    QTest::newRow("a text over its size") << set.arg(QStringLiteral("'甲' || hex(zeroblob(40))")) << true;
+    QTest::newRow("over its size in UTF-8, within it in GBK")
+        << set.arg(QStringLiteral("replace(hex(zeroblob(10)), '0', '奖')")) << true;
+    QTest::newRow("a text over its size, rows out of order")
+        << set.arg(QStringLiteral("'甲' || hex(zeroblob(40))")) +
+               QStringLiteral("CREATE TEMP TABLE c AS SELECT * FROM %1 ORDER BY rowid % 2 = 0, rowid; DELETE FROM "
+                              "%1; INSERT INTO %1 SELECT * FROM c; DROP TABLE c;")
+                   .arg(child)
+        << true;
 }
 
 void TestExchangeImport::groupCopyStoresWhatProjectByProjectStores()
