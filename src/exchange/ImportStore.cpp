@@ -365,20 +365,34 @@ void storedDecimal(sqlite3_context* ctx, int, sqlite3_value** argv)
     const QString field = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
     sqlite3_result_double(ctx, storedSingle(field, sqlite3_value_double(argv[0])));
 }
-// The SQL function through which a group copy of a child table watches the rows it reads:
-// watch(seq, text...) is 1. It clears `inOrder` of the ProjectWriter::CopyWatch given as the function's data
-// when seq is lower than the one before, and `asRead` when a text is not one that the copy may store as read: text
-// within its field's size in UTF-8 bytes (and so within it in GBK), or no value. Any other value, a number
-// included, is left to the copy that puts each value through the fit function.
-const QByteArray WatchFunction("velk_watch_copy");
+// The SQL functions through which a group copy of a child table reads the file's rows without joining them to the
+// list of the group's projects, given the ProjectWriter::CopyWatch as their data.
+// copy_row(number, text...) is 1 for a row of one of the group's projects, else 0. For the group's rows, it clears
+// `inOrder` when the project's place in the group is lower than the one before, and `asRead` when a text is not
+// one that the copy may store as read: text within its field's size in UTF-8 bytes (and so within it in GBK), or no
+// value. Any other value, a number included, is left to the copy that puts each value through the fit function.
+// copy_target(number) is the number the row's project is stored under.
+const QByteArray CopyRowFunction("velk_copy_row");
+const QByteArray CopyTargetFunction("velk_copy_target");
 
-void watchCopy(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+QByteArrayView utf8Of(sqlite3_value* value)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return QByteArrayView(text, text ? sqlite3_value_bytes(value) : 0);
+}
+
+void copyRow(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* watch = static_cast<ProjectWriter::CopyWatch*>(sqlite3_user_data(ctx));
-    const qint64 seq = sqlite3_value_int64(argv[0]);
-    if (seq < watch->last)
+    const ProjectWriter::CopyWatch::Member* member =
+        sqlite3_value_type(argv[0]) == SQLITE_NULL ? nullptr : watch->find(utf8Of(argv[0]));
+    if (!member) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    if (member->seq < watch->last)
         watch->inOrder = false;
-    watch->last = seq;
+    watch->last = member->seq;
     if (watch->asRead) {
         const int texts = std::min(argc - 1, int(watch->sizes.size()));
         if (texts != argc - 1)
@@ -400,17 +414,22 @@ void watchCopy(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, 1);
 }
 
-// The SQL function through which the first group copy of a large file notes where each project's rows lie as it reads
-// a table: note(rowid, number) is 1, and hands both to the ProjectWriter::RowSeen given as the function's data. In a
-// statement's condition on the file's table alone, the engine calls it for every row it reads of the table.
-const QByteArray SpanFunction("velk_note_span");
-
-// The condition that notes each row read of the file's table (alias: "f." or nothing).
-QString notingTerm(const QString& alias)
+void copyTarget(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    return QStringLiteral("AND %1(%2rowid, CAST(%2\"项目编号\" AS TEXT))")
-        .arg(QString::fromLatin1(SpanFunction), alias);
+    auto* watch = static_cast<ProjectWriter::CopyWatch*>(sqlite3_user_data(ctx));
+    const ProjectWriter::CopyWatch::Member* member =
+        sqlite3_value_type(argv[0]) == SQLITE_NULL ? nullptr : watch->find(utf8Of(argv[0]));
+    if (member) // the text stays as it is until the statement is over
+        sqlite3_result_text(ctx, member->target.constData(), int(member->target.size()), SQLITE_STATIC);
+    else
+        sqlite3_result_null(ctx);
 }
+
+// The SQL function through which the pass finding a large file's spans notes where each project's rows lie as it
+// reads a table: note(rowid, number) is 1, and hands both to the ProjectWriter::RowSeen given as the function's
+// data. In a statement's condition on the file's table alone, the engine calls it for every row it reads of the
+// table.
+const QByteArray SpanFunction("velk_note_span");
 
 void noteSpan(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -422,6 +441,28 @@ void noteSpan(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, 1);
 }
 } // namespace
+
+const ProjectWriter::CopyWatch::Member* ProjectWriter::CopyWatch::find(QByteArrayView number)
+{
+    if (!m_asked || number != m_lastNumber) {
+        const auto it = members.constFind(QByteArray::fromRawData(number.data(), number.size()));
+        m_lastMember = it == members.cend() ? nullptr : &it.value();
+        m_lastNumber.resize(number.size());
+        std::copy(number.begin(), number.end(), m_lastNumber.begin());
+        m_asked = true;
+    }
+    return m_lastMember;
+}
+
+void ProjectWriter::CopyWatch::beginTable(std::vector<int> checkedSizes)
+{
+    sizes = std::move(checkedSizes);
+    last = -1;
+    inOrder = true;
+    asRead = true;
+    m_asked = false;
+    m_lastMember = nullptr;
+}
 
 ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QString& programFolder)
     : m_system(system), m_file(file), m_programFolder(programFolder),
@@ -520,7 +561,9 @@ bool ProjectWriter::attachFile(const QString& path)
     sqlite3_create_function(h, FitFunction.constData(), 3, SQLITE_UTF8, &m_copiedCut, fitToField, nullptr, nullptr);
     sqlite3_create_function(h, DecimalFunction.constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             storedDecimal, nullptr, nullptr);
-    sqlite3_create_function(h, WatchFunction.constData(), -1, SQLITE_UTF8, &m_copyWatch, watchCopy, nullptr, nullptr);
+    sqlite3_create_function(h, CopyRowFunction.constData(), -1, SQLITE_UTF8, &m_copyWatch, copyRow, nullptr, nullptr);
+    sqlite3_create_function(h, CopyTargetFunction.constData(), 1, SQLITE_UTF8, &m_copyWatch, copyTarget, nullptr,
+                            nullptr);
     sqlite3_create_function(h, SpanFunction.constData(), 2, SQLITE_UTF8, &m_rowSeen, noteSpan, nullptr, nullptr);
     bool attached = false;
     try {
@@ -565,7 +608,8 @@ void ProjectWriter::releaseFile(bool attached)
     sqlite3_create_function(h, FitFunction.constData(), 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_create_function(h, DecimalFunction.constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                             nullptr, nullptr);
-    sqlite3_create_function(h, WatchFunction.constData(), -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    sqlite3_create_function(h, CopyRowFunction.constData(), -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    sqlite3_create_function(h, CopyTargetFunction.constData(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_create_function(h, SpanFunction.constData(), 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, m_trustedSchema, nullptr);
@@ -907,40 +951,30 @@ void ProjectWriter::flushCopies()
 // tables are checked again first, inside the transaction that reads them. Rows go in as write() would put them:
 // project by project, each table's rows in the file's order, the project's first 申报书 row only. In a large file
 // each statement reads only the range of rowids that holds the group's projects (Spans), so that a run of
-// many groups reads the file about once, not once per group. The first group copy places 申报书's rows by a pass of
-// their own and reads the other tables whole, noting their spans as it goes (velk_note_span in the statement's
-// condition on the file's table).
+// many groups reads the file about once, not once per group; the first group copy finds the spans by a pass over
+// the file's tables (findSpans).
 void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
 {
     if (!attachedTablesFit())
         throw db::DbError(0, QStringLiteral("数据文件的表结构已经改变"));
-    bool noting = false; // the child tables' spans are noted by this copy as it reads them
     if (m_restrictCopies) {
-        // Found again, by a pass of their own, should the file have been changed since (by another connection,
-        // between two groups).
+        // Found again should the file have been changed since (by another connection, between two groups).
         const qint64 version =
             m_system.scalar(QStringLiteral("PRAGMA %1.data_version").arg(db::quoteName(AttachedSchema))).toLongLong();
-        if (m_spansFound && version != m_spansVersion)
+        if (!m_spansFound || version != m_spansVersion)
             findSpans();
-        if (!m_spansFound) {
-            // The first group copy: 申报书's rows are placed by a pass of their own, so that its copy reads only the
-            // group's range of them as the later ones do (finding each number's first row in the whole table would
-            // sort all the file's numbers in memory). The other tables are read whole and noted as they are copied.
-            noteProjects();
-            noting = true;
-        }
         m_spansVersion = version;
     }
-    // The rows a statement reads of the table being noted; nothing noted once the statement is over, however it ends.
-    const auto notingEnds = qScopeGuard([this] { m_rowSeen = nullptr; });
-    const auto noteRows = [this](Table& t) {
-        t.beginSpans(*m_spans);
-        m_rowSeen = [this, &t](qint64 rowid, QByteArrayView number) { t.noteRow(*m_spans, rowid, number); };
-    };
     const QString list = QStringLiteral("temp.") + db::quoteName(CopyList);
     const QString schema = db::quoteName(AttachedSchema);
     m_system.execute(QStringLiteral("DELETE FROM %1").arg(list));
     std::vector<quint32> keys; // of the group's numbers in the file, for the ranges
+    // The child tables' copies find the group's projects among the rows they read by the members; a number the
+    // group copies twice (under two numbers of the system) needs the list's join.
+    m_copyWatch.members.clear();
+    m_copyWatch.members.reserve(qsizetype(copies.size()));
+    bool numbersTwice = false;
+    bool renumbered = false;
     {
         db::Statement add(m_system, QStringLiteral("INSERT INTO %1 (seq, src, tgt) VALUES (?, ?, ?)").arg(list));
         for (size_t i = 0; i < copies.size(); ++i) {
@@ -950,10 +984,17 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             add.bind(2, p.sourceNo);
             add.bind(3, p.targetNo);
             add.exec();
+            const QByteArray source = p.sourceNo.toUtf8();
             if (m_restrictCopies)
-                keys.push_back(numberKey(p.sourceNo.toUtf8()));
+                keys.push_back(numberKey(source));
+            if (m_copyWatch.members.contains(source))
+                numbersTwice = true;
+            else
+                m_copyWatch.members.insert(source, {qint64(i), p.targetNo.toUtf8()});
+            renumbered = renumbered || p.targetNo != p.sourceNo;
         }
     }
+    const auto membersEnd = qScopeGuard([this] { m_copyWatch.members.clear(); });
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     // The buckets of the 申报书 rows of the group's keys.
@@ -966,12 +1007,19 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
     std::sort(buckets.begin(), buckets.end());
     buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
     m_copiedCut.clear();
+    // Before each copy that may be taken back. Its statement journals the pages that it changes or that the cache
+    // gives up to make room while it runs, when they were in the database before it: every page the group has
+    // written and the cache still holds would be saved there once more (megabytes in a temporary file). Written out
+    // to the log before, they are put aside without it.
+    const auto writeOutCache = [this] {
+        if (const int rc = sqlite3_db_cacheflush(m_system.handle()); rc != SQLITE_OK)
+            m_system.fail(rc);
+    };
     for (auto& t : m_tables) {
-        // The rowids that hold the group's rows in the file's table; all of them unless the spans are known (for
-        // 申报书 from the start, for the other tables once the first copy has noted them).
+        // The rowids that hold the group's rows in the file's table; all of them unless the spans are known.
         qint64 low = std::numeric_limits<qint64>::min();
         qint64 high = std::numeric_limits<qint64>::max();
-        if ((t->isProjectTable ? m_restrictCopies : m_spansFound) && !t->ranges.empty()) {
+        if (m_restrictCopies && !t->ranges.empty()) {
             low = std::numeric_limits<qint64>::max();
             high = std::numeric_limits<qint64>::min();
             for (const size_t b : buckets) {
@@ -1037,13 +1085,31 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             // The list of numbers leads, in its own order: the rows go in as they are read, none of them held
             // back to be sorted (a group can hold thousands of projects with their long texts). The range holds
             // every row of the group's numbers, so the first row of each within it is its first in the file.
-            const int rows = m_system.execute(
-                insert(checked) +
-                    QStringLiteral("%3 AS g CROSS JOIN (SELECT CAST(\"项目编号\" AS TEXT) AS k, min(rowid) AS r "
-                                   "FROM %1.%2 WHERE rowid BETWEEN ? AND ? GROUP BY 1) AS firsts ON firsts.k = "
-                                   "g.src CROSS JOIN %1.%2 AS f ON f.rowid = firsts.r ORDER BY g.seq")
-                        .arg(schema, table, list),
-                checkedParams);
+            const QString from =
+                QStringLiteral("%3 AS g CROSS JOIN (SELECT CAST(\"项目编号\" AS TEXT) AS k, min(rowid) AS r FROM %1.%2 "
+                               "WHERE rowid BETWEEN ? AND ? GROUP BY 1) AS firsts ON firsts.k = g.src CROSS JOIN %1.%2 "
+                               "AS f ON f.rowid = firsts.r ")
+                    .arg(schema, table, list);
+            // Copied with its texts as read while the watch finds them within their fields' sizes (copy_row, all
+            // of whose rows are the group's); taken back and made again with every value checked otherwise.
+            int rows = -1;
+            if (watched.size() < 127) {
+                watched.prepend(QStringLiteral("CAST(f.\"项目编号\" AS TEXT)"));
+                m_copyWatch.beginTable(std::move(sizes));
+                writeOutCache();
+                db::Transaction asFound(m_system);
+                rows = m_system.execute(insert(asRead) + from +
+                                            QStringLiteral("WHERE %1(%2) ORDER BY g.seq")
+                                                .arg(QString::fromLatin1(CopyRowFunction),
+                                                     watched.join(QStringLiteral(", "))),
+                                        asReadParams);
+                if (m_copyWatch.asRead)
+                    asFound.commit();
+                else
+                    rows = -1;
+            }
+            if (rows < 0)
+                rows = m_system.execute(insert(checked) + from + QStringLiteral("ORDER BY g.seq"), checkedParams);
             if (rows != int(copies.size()))
                 throw db::DbError(0, NotFound.arg(QString()));
         } else {
@@ -1051,33 +1117,30 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                                                   "TEXT) WHERE f.rowid BETWEEN ? AND ? ")
                                        .arg(schema, table, list);
             // Read in the file's order, the rows usually come project by project already, their texts within their
-            // fields' sizes: they are copied as read, and watched as they go. Only when it turns out otherwise is the
-            // table's copy taken back and made again with every value checked, and the rows sorted by project if
-            // they were not in order. The watch takes as many values as the engine lets a function take.
-            const bool watchable = watched.size() < 127;
-            m_copyWatch = {};
-            if (watchable)
-                m_copyWatch.sizes = std::move(sizes);
-            if (noting)
-                noteRows(*t);
-            // The statement journals the pages that it changes or that the cache gives up to make room while it
-            // runs, when they were in the database before it: every page the group has written and the cache still
-            // holds would be saved there once more (megabytes in a temporary file). Written out to the log before,
-            // they are put aside without it.
-            if (const int rc = sqlite3_db_cacheflush(m_system.handle()); rc != SQLITE_OK)
-                m_system.fail(rc);
-            {
+            // fields' sizes: they are copied as read, found among the group's projects and watched as they go
+            // (copy_row). Only when it turns out otherwise is the table's copy taken back and made again with every
+            // value checked, and the rows sorted by project if they were not in order. The watch takes as many
+            // values as the engine lets a function take.
+            const bool watchable = !numbersTwice && watched.size() < 127;
+            m_copyWatch.beginTable(watchable ? std::move(sizes) : std::vector<int>());
+            if (watchable) {
+                // A row found among the group's projects is stored under its project's number in the system: the
+                // number it holds in the file unless the group changes some.
+                const QString number = QStringLiteral("CAST(f.\"项目编号\" AS TEXT)");
+                asRead[t->numberPosition] =
+                    renumbered ? QStringLiteral("%1(%2)").arg(QString::fromLatin1(CopyTargetFunction), number) : number;
+                watched.prepend(number);
+                writeOutCache();
                 db::Transaction asFound(m_system);
-                m_system.execute(
-                    insert(watchable ? asRead : checked) + joined +
-                        QStringLiteral("%1 AND %2(g.seq%3) ORDER BY f.rowid")
-                            .arg(noting ? notingTerm(QStringLiteral("f.")) : QString(),
-                                 QString::fromLatin1(WatchFunction),
-                                 watchable ? QStringLiteral(", ") + watched.join(QStringLiteral(", ")) : QString()),
-                    watchable ? asReadParams : checkedParams);
-                m_rowSeen = nullptr;
+                m_system.execute(insert(asRead) +
+                                     QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3(%4) ORDER BY f.rowid")
+                                         .arg(schema, table, QString::fromLatin1(CopyRowFunction),
+                                              watched.join(QStringLiteral(", "))),
+                                 asReadParams);
                 if (m_copyWatch.inOrder && m_copyWatch.asRead)
                     asFound.commit();
+            } else {
+                m_copyWatch.inOrder = false;
             }
             if (!m_copyWatch.inOrder)
                 m_system.execute(insert(checked) + joined + QStringLiteral("ORDER BY g.seq, f.rowid"), checkedParams);
@@ -1085,8 +1148,6 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                 m_system.execute(insert(checked) + joined + QStringLiteral("ORDER BY f.rowid"), checkedParams);
         }
     }
-    if (noting)
-        m_spansFound = true;
     QHash<QString, qint64> rowids;
     db::Statement added(m_system,
                         QStringLiteral("SELECT \"项目编号\", min(rowid) FROM main.\"申报书\" WHERE \"项目编号\" IN "
@@ -1108,16 +1169,15 @@ void ProjectWriter::findSpans()
 {
     // 申报书 first: the other tables' rows are placed by its rows.
     noteProjects();
+    const auto notingEnds = qScopeGuard([this] { m_rowSeen = nullptr; });
     for (auto& t : m_tables) {
         if (t->isProjectTable)
             continue;
-        db::Statement scan(m_system,
-                           QStringLiteral("SELECT rowid, CAST(\"项目编号\" AS TEXT) FROM %1.%2 ORDER BY rowid")
-                               .arg(db::quoteName(AttachedSchema), db::quoteName(t->name)));
         t->beginSpans(*m_spans);
-        while (!t->ranges.empty() && scan.next())
-            if (!scan.isNull(1))
-                t->noteRow(*m_spans, scan.integer(0), scan.utf8(1));
+        m_rowSeen = [this, &t](qint64 rowid, QByteArrayView number) { t->noteRow(*m_spans, rowid, number); };
+        m_system.scalar(QStringLiteral("SELECT count(*) FROM %1.%2 WHERE %3(rowid, CAST(\"项目编号\" AS TEXT))")
+                            .arg(db::quoteName(AttachedSchema), db::quoteName(t->name),
+                                 QString::fromLatin1(SpanFunction)));
     }
     m_spansFound = true;
 }

@@ -136,18 +136,34 @@ public:
     // keys.
     static inline std::function<quint32(QByteArrayView number)> numberKeyForTests;
 
-    // What a child table's group copy finds in the rows as it reads them: whether they come in the order of its list
-    // of projects, and whether every text it checks can be stored as read. `sizes` holds, for each text checked,
-    // its field's size (0: no size).
+    // What a child table's group copy finds in the rows it reads of the file. `members` holds the group's projects
+    // by their number in the file, each with its place in the group and the number it is stored under. For the table
+    // in hand, the copy notes whether the rows of the group come in the group's order, and whether every text it
+    // checks can be stored as read; `sizes` holds, for each text checked, its field's size (0: no size).
     struct CopyWatch
     {
+        struct Member
+        {
+            qint64 seq = 0;
+            QByteArray target; // UTF-8
+        };
+        QHash<QByteArray, Member> members;
         std::vector<int> sizes;
         qint64 last = -1;
         bool inOrder = true;
         bool asRead = true;
+        // The member of the number, or null; the last one asked for is kept at hand, since a project's rows
+        // usually follow one another.
+        const Member* find(QByteArrayView number);
+        void beginTable(std::vector<int> checkedSizes);
+
+    private:
+        QByteArray m_lastNumber;
+        const Member* m_lastMember = nullptr;
+        bool m_asked = false;
     };
-    // Called for each row that the first group copy of a large file reads of a child table, with its rowid and 项目编号
-    // (see copyGroup); empty while no copy notes the rows.
+    // Called for each row of a child table that the pass finding a large file's spans reads, with its rowid and
+    // 项目编号 (see findSpans); empty while no pass notes the rows.
     using RowSeen = std::function<void(qint64 rowid, QByteArrayView number)>;
 
 private:
@@ -209,7 +225,7 @@ private:
     std::unique_ptr<Spans> m_spans;
     bool m_spansFound = false;
     qint64 m_spansVersion = 0; // the file's data_version when they were found
-    RowSeen m_rowSeen;         // notes the spans of the table the first group copy reads
+    RowSeen m_rowSeen;         // notes the spans of the table findSpans reads
     int m_defensive = 0;       // the system connection's settings, given back at the end
     int m_trustedSchema = 1;
     int m_maxLength = 0;

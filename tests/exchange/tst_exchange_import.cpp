@@ -149,6 +149,7 @@ private Q_SLOTS:
     void untrustedFileRunsNothing();
     void groupCopyStoresWhatProjectByProjectStores_data();
     void groupCopyStoresWhatProjectByProjectStores();
+    void oneProjectUnderTwoNumbersInOneGroup();
     void roundedNumbersStoredAsShown_data();
     void roundedNumbersStoredAsShown();
     void attachedFileLeavesInEveryPathOut();
@@ -1057,6 +1058,10 @@ void TestExchangeImport::groupCopyStoresWhatProjectByProjectStores_data()
     QTest::newRow("a text over its size") << set.arg(QStringLiteral("'甲' || hex(zeroblob(40))")) << true;
     QTest::newRow("over its size in UTF-8, within it in GBK")
         << set.arg(QStringLiteral("replace(hex(zeroblob(10)), '0', '奖')")) << true;
+    QTest::newRow("a text of 申报书 over its size")
+        << QStringLiteral("UPDATE \"申报书\" SET \"主要完成人\" = '甲' || hex(zeroblob(100)) WHERE \"项目编号\" = "
+                          "'2023002';")
+        << true;
     QTest::newRow("a text over its size, rows out of order")
         << set.arg(QStringLiteral("'甲' || hex(zeroblob(40))")) +
                QStringLiteral("CREATE TEMP TABLE c AS SELECT * FROM %1 ORDER BY rowid % 2 = 0, rowid; DELETE FROM "
@@ -1101,6 +1106,41 @@ void TestExchangeImport::groupCopyStoresWhatProjectByProjectStores()
     QCOMPARE(together, allRows(oneByOne));
     QVERIFY(together.size() > 20);
     QCOMPARE(readFile(file), fileBefore);
+}
+
+// A project of the file stored twice in one group, under its own number and under another (a second row of it in
+// the list, its number changed): each number has the project's rows, as when each is written on its own.
+void TestExchangeImport::oneProjectUnderTwoNumbersInOneGroup()
+{
+    QTemporaryDir exchange;
+    const QString file = exportFrom(
+        exchange.path(), [&] { fullProjects({"2023001", "2023002", "2023003"}); }, false);
+    TestProgramFolder target;
+    const QString oneByOne = QDir(exchange.path()).filePath(QStringLiteral("one-by-one.db"));
+    QVERIFY(QFile::copy(target.databasePath(), oneByOne));
+    const QList<std::pair<QString, QString>> writes{
+        {"2023001", "2023001"}, {"2023002", "2023002"}, {"2023002", "2099002"}, {"2023003", "2023003"}};
+    const auto writeAll = [&](const QString& path) {
+        db::Database system(path);
+        auto in = ExchangeFile::openForReading(file);
+        ImportStore::ProjectWriter writer(system, *in);
+        for (const auto& [from, to] : writes)
+            QVERIFY(writer.write(from, to, false, {}, nullptr));
+        const auto outcomes = writer.settle(true);
+        QCOMPARE(outcomes.size(), writes.size());
+        for (const auto& o : outcomes)
+            QVERIFY2(o.committed, qPrintable(o.error));
+    };
+    writeAll(target.databasePath());
+    ImportStore::ProjectWriter::beforeTableForTests = [](const QString&) {};
+    writeAll(oneByOne);
+    ImportStore::ProjectWriter::beforeTableForTests = nullptr;
+
+    QCOMPARE(allRows(target.databasePath()), allRows(oneByOne));
+    QCOMPARE(outside::read(target.databasePath(),
+                           QStringLiteral("SELECT group_concat(\"项目编号\", ' ') FROM (SELECT \"项目编号\" FROM "
+                                          "\"完成人员\" ORDER BY \"ID\")")),
+             QStringLiteral("2023001 2023001 2023002 2023002 2099002 2099002 2023003 2023003"));
 }
 
 // A large file that another program changes between two groups (its log lets it write while the import reads) is
