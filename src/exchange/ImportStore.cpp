@@ -206,7 +206,7 @@ const QString NotFound = QStringLiteral("数据文件中没有找到项目编号
 // The rowids of a large file's 申报书 are cut into this many buckets of one width for the group copies' ranges.
 constexpr qint64 SpanBuckets = 2048;
 
-// The key of a project number (its UTF-8 text, as the copy's join compares it) in Spans and among the numbers
+// The key of a project number (its UTF-8 text, as the copies compare it) in Spans and among the numbers
 // stored in the run: a 32-bit hash. Numbers that share a key only widen a range or cost a look-up.
 quint32 numberKey(QByteArrayView utf8)
 {
@@ -951,8 +951,7 @@ void ProjectWriter::flushCopies()
 // tables are checked again first, inside the transaction that reads them. Rows go in as write() would put them:
 // project by project, each table's rows in the file's order, the project's first 申报书 row only. In a large file
 // each statement reads only the range of rowids that holds the group's projects (Spans), so that a run of
-// many groups reads the file about once, not once per group; the first group copy finds the spans by a pass over
-// the file's tables (findSpans).
+// many groups reads the file about twice (once to find the spans, findSpans), not once per group.
 void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
 {
     if (!attachedTablesFit())
@@ -1163,8 +1162,8 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
 }
 
 // Learns where each project number's rows lie in each of the attached file's tables (Spans), by one pass
-// over the tables' number fields in rowid order: for a file that changed after the first group copy noted them.
-// Runs inside the transaction of a group copy, after its check of the file's tables.
+// over the tables' number fields in rowid order: before the first group copy, and again for a file that changed
+// since. Runs inside the transaction of a group copy, after its check of the file's tables.
 void ProjectWriter::findSpans()
 {
     // 申报书 first: the other tables' rows are placed by its rows.
