@@ -202,7 +202,6 @@ constexpr size_t MaxGroupProjects = 2000;
 const QString AttachedSchema = QStringLiteral("import_file");
 const QString CopyList = QStringLiteral("import_projects");
 const QString NotFound = QStringLiteral("数据文件中没有找到项目编号为'%1'的记录");
-const QString UnsyncedRows = QStringLiteral("不能确认已写入磁盘：");
 
 // The rowids of a large file's 申报书 are cut into this many buckets of one width for the group copies' ranges.
 constexpr qint64 SpanBuckets = 2048;
@@ -799,17 +798,8 @@ void ProjectWriter::writeInSavepoint(Pending& p)
 QList<Outcome> ProjectWriter::settle(bool now)
 {
     QList<Outcome> outcomes;
-    if (m_pending.empty() && !m_group->isOpen()) {
-        // Groups committed before without a sync are synced before anything is shown.
-        if (now && m_logUnsynced) {
-            try {
-                syncLog();
-            } catch (const db::DbError& e) {
-                outcomes.append({QString(), false, true, false, UnsyncedRows + e.message()});
-            }
-        }
+    if (m_pending.empty() && !m_group->isOpen())
         return outcomes;
-    }
     if (!now && !m_group->due() && m_pendingFiles < MaxPendingFiles && m_pending.size() < MaxGroupProjects)
         return outcomes;
     std::optional<db::DbError> copyFailure;
@@ -855,13 +845,12 @@ QList<Outcome> ProjectWriter::settle(bool now)
     // The projects are shown as stored, and their side files moved over what they replace, once their rows are on
     // the disk. Should the sync fail, the side files stay staged for the next start, as after a crash.
     QString unsynced;
-    m_logUnsynced = m_synchronous >= 0;
-    if (m_logUnsynced && (now || std::any_of(pending.begin(), pending.end(),
-                                             [](const Pending& p) { return !p.staged.empty(); }))) {
+    if (m_synchronous >= 0 && (now || std::any_of(pending.begin(), pending.end(),
+                                                  [](const Pending& p) { return !p.staged.empty(); }))) {
         try {
             syncLog();
         } catch (const db::DbError& e) {
-            unsynced = UnsyncedRows + e.message();
+            unsynced = QStringLiteral("不能确认它已写入磁盘：") + e.message();
         }
     }
     QList<qint64> entries;
@@ -1209,7 +1198,6 @@ void ProjectWriter::syncLog()
         rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
     if (rc != SQLITE_OK)
         throw db::DbError(rc, QStringLiteral("磁盘同步失败（错误代码 %1）").arg(rc));
-    m_logUnsynced = false;
 }
 
 // Learns where each project number's rows lie in each of the attached file's tables (Spans), by one pass

@@ -124,8 +124,7 @@ public:
     // Commits the pending projects when `now` is set or their group is due (it has run a second, or holds many
     // projects or many side files), then moves their side files into place. Returns what became of each of them, in the
     // order written; nothing when nothing was committed. A failed commit fails every pending project, and leaves the
-    // database as it was before them. With `now`, what was committed is on the disk when it returns; should the disk
-    // refuse, the projects say so, or, when none was pending, one outcome without a number.
+    // database as it was before them.
     QList<Outcome> settle(bool now);
 
     // Fault injection for tests: called before each table of a project is written; throwing db::DbError there
@@ -219,7 +218,6 @@ private:
     int m_tempStore = 0;        // the system connection's temp_store, given back at the end
     int m_autoCheckpoint = 0;   // and its wal_autocheckpoint
     int m_synchronous = -1;     // and its synchronous, when the run lowered it (see syncLog)
-    bool m_logUnsynced = false; // a group was committed since the last sync
     // New projects that are copied together, one INSERT ... SELECT per table, over the file attached read-only
     // to the system connection: indexes into m_pending, written when the group is settled or before any other
     // write.

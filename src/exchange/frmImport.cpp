@@ -331,10 +331,6 @@ void frmImport::cmdImport_Click()
                     same->second.append(o.targetNo);
             };
             for (const ImportStore::Outcome& o : writer->settle(now)) {
-                if (o.targetNo.isEmpty()) { // the projects stored before
-                    m_dialogs.critical(this, QStringLiteral("前面导入的项目的数据") + o.error, ErrorTitle);
-                    continue;
-                }
                 if (o.committed && o.cut)
                     cutProjects.append(o.targetNo);
                 if (o.committed && o.error.isEmpty()) {

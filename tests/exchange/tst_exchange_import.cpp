@@ -149,7 +149,6 @@ private Q_SLOTS:
     void sideFilesFollowTheBox();
     void logSyncedBeforeAnythingIsShown();
     void unsyncedProjectsLeaveTheirSideFilesToTheNextStart();
-    void groupCommittedWhenFullSyncedBeforeTheEnd();
     void untrustedFileRunsNothing();
     void groupCopyStoresWhatProjectByProjectStores_data();
     void groupCopyStoresWhatProjectByProjectStores();
@@ -994,7 +993,7 @@ void TestExchangeImport::unsyncedProjectsLeaveTheirSideFilesToTheNextStart()
     const auto messages = target.dialogs.messages();
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages.at(0).message.text,
-             QStringLiteral("项目'2023001'、'2023002'的数据已经导入，但不能确认已写入磁盘：磁盘出错"));
+             QStringLiteral("项目'2023001'、'2023002'的数据已经导入，但不能确认它已写入磁盘：磁盘出错"));
     QVERIFY(messages.at(1).message.text.contains(QStringLiteral("导入失败记录： 2")));
     const auto place = [&](const char* no) { return *SideFiles::path(target.path(), no, SideFiles::Kind::DetailContent); };
     const QByteArray brought =
@@ -1007,49 +1006,6 @@ void TestExchangeImport::unsyncedProjectsLeaveTheirSideFilesToTheNextStart()
     QVERIFY(SideFileJournal::replay(system, target.path()).isEmpty());
     QCOMPARE(readFile(place("2023001")), brought);
     QVERIFY(QFileInfo::exists(place("2023002")));
-}
-
-// A group committed because it was full, with nothing pending after it, is synced all the same when the run asks
-// for everything to be on the disk; a refused sync is then reported without a project of its own.
-void TestExchangeImport::groupCommittedWhenFullSyncedBeforeTheEnd()
-{
-    QTemporaryDir exchange;
-    const QString file = largeFile(exchange.path(), QString());
-    for (const bool refused : {false, true}) {
-        TestProgramFolder target;
-        db::Database system(target.databasePath());
-        auto in = ExchangeFile::openForReading(file);
-        ImportStore::ProjectWriter writer(system, *in);
-        QStringList numbers;
-        {
-            ImportStore::FileProjects rows(*in);
-            for (ImportStore::ListRow r; numbers.size() < 2000 && rows.next(r);)
-                numbers.append(r.projectNo);
-        }
-        int committed = 0;
-        for (const QString& no : numbers) {
-            QVERIFY(writer.write(no, no, false, {}, nullptr));
-            committed += int(writer.settle(false).size());
-        }
-        QCOMPARE(committed, 2000); // the group was full: committed without waiting for the disk
-        int syncs = 0;
-        ImportStore::ProjectWriter::syncLogForTests = [&] {
-            ++syncs;
-            if (refused)
-                throw db::DbError(10, QStringLiteral("磁盘出错"));
-        };
-        const auto outcomes = writer.settle(true);
-        ImportStore::ProjectWriter::syncLogForTests = nullptr;
-        QCOMPARE(syncs, 1);
-        if (refused) {
-            QCOMPARE(outcomes.size(), 1);
-            QVERIFY(outcomes.first().targetNo.isEmpty());
-            QCOMPARE(outcomes.first().error, QStringLiteral("不能确认已写入磁盘：磁盘出错"));
-        } else {
-            QVERIFY(outcomes.isEmpty());
-            QCOMPARE(writer.settle(true).size(), 0); // nothing left to sync
-        }
-    }
 }
 
 void TestExchangeImport::untrustedFileRunsNothing()
