@@ -482,16 +482,6 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
     // the run writes each page once.
     m_autoCheckpoint = system.scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toInt();
     system.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
-    // Nor does a commit wait for the disk: the log is synced once by each settle() that shows its projects as
-    // stored or moves their side files (syncLog), rather than by each group's commit. A power cut loses at most the
-    // groups since the last sync, which nothing has shown, and leaves the database as it was then.
-    const int synchronous = system.scalar(QStringLiteral("PRAGMA synchronous")).toInt();
-    if (synchronous > 1 && sqlite3_get_autocommit(system.handle()) &&
-        system.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
-                                                                             Qt::CaseInsensitive) == 0) {
-        system.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
-        m_synchronous = synchronous;
-    }
     db::Statement numbers(system, QStringLiteral("SELECT rowid, \"项目编号\" FROM \"申报书\" ORDER BY rowid"));
     while (numbers.next())
         if (!numbers.isNull(1) && !m_systemNumbers.contains(numbers.text(1)))
@@ -662,10 +652,8 @@ ProjectWriter::~ProjectWriter()
     try {
         m_system.execute(QStringLiteral("PRAGMA temp_store = %1").arg(m_tempStore));
         m_system.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_autoCheckpoint));
-        if (m_synchronous >= 0)
-            m_system.execute(QStringLiteral("PRAGMA synchronous = %1").arg(m_synchronous));
     } catch (const db::DbError&) {
-        // Only the temporary journals, the checkpoints and the later commits' syncs: the data is not concerned.
+        // Only the temporary journals and the checkpoints: the data is not concerned.
     }
     m_system.checkpointInBackground();
     if (m_readingFile) {
@@ -842,34 +830,21 @@ QList<Outcome> ProjectWriter::settle(bool now)
         return outcomes; // the staged files are removed with `pending`
     }
     keepGroupNumbers();
-    // The projects are shown as stored, and their side files moved over what they replace, once their rows are on
-    // the disk. Should the sync fail, the side files stay staged for the next start, as after a crash.
-    QString unsynced;
-    if (m_synchronous >= 0 && (now || std::any_of(pending.begin(), pending.end(),
-                                                  [](const Pending& p) { return !p.staged.empty(); }))) {
-        try {
-            syncLog();
-        } catch (const db::DbError& e) {
-            unsynced = QStringLiteral("不能确认它已写入磁盘：") + e.message();
-        }
-    }
     QList<qint64> entries;
     for (Pending& p : pending) {
         if (!p.error.isEmpty()) {
             outcomes.append({p.targetNo, p.overwrite, false, false, p.error});
             continue;
         }
-        Outcome o{p.targetNo, p.overwrite, true, p.cut, unsynced};
+        Outcome o{p.targetNo, p.overwrite, true, p.cut, {}};
         for (auto& file : p.staged) {
             file->release(); // the journal's now: a file that cannot be moved now is moved by the next start
-            if (!unsynced.isEmpty())
-                continue;
             QString error;
             if (!files::moveIntoPlace(file->path, file->place, &error) && o.error.isEmpty())
-                o.error = QStringLiteral("文档没有复制成功：") + error;
+                o.error = error;
             SideFileJournal::faultPoint("file done");
         }
-        if (p.journalEntry != 0 && unsynced.isEmpty())
+        if (p.journalEntry != 0)
             entries.append(p.journalEntry);
         outcomes.append(o);
     }
@@ -1184,20 +1159,6 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
         p.addedRowid = rowids.value(p.targetNo);
         p.cut = m_copiedCut.contains(p.targetNo);
     }
-}
-
-// Syncs the system database's log: what the commits since the last sync wrote is on the disk once it returns.
-// Throws db::DbError when the disk refuses.
-void ProjectWriter::syncLog()
-{
-    if (syncLogForTests)
-        syncLogForTests();
-    sqlite3_file* log = nullptr;
-    int rc = sqlite3_file_control(m_system.handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
-    if (rc == SQLITE_OK && log && log->pMethods)
-        rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
-    if (rc != SQLITE_OK)
-        throw db::DbError(rc, QStringLiteral("磁盘同步失败（错误代码 %1）").arg(rc));
 }
 
 // Learns where each project number's rows lie in each of the attached file's tables (Spans), by one pass

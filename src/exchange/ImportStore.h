@@ -73,8 +73,7 @@ struct Outcome
     bool overwrite = false; // written over an existing project
     bool committed = false; // its rows are stored
     bool cut = false;       // with committed: texts longer than their fields were cut to fit
-    QString error;          // with committed: what was not done, to follow "the data was stored, but" (a side
-                            // file not moved into place, the rows not known to be on the disk); without: why the
+    QString error;          // with committed: a side file that could not be moved into place; without: why the
                             // commit failed. Empty when the project was stored whole.
 };
 
@@ -133,9 +132,6 @@ public:
     // Fault injection for tests: called before the pending projects are committed; throwing db::DbError there
     // fails the commit.
     static inline std::function<void()> beforeCommitForTests;
-    // Fault injection for tests: called before the log is synced (see syncLog); throwing db::DbError there fails
-    // the sync.
-    static inline std::function<void()> syncLogForTests;
     // For tests: the key under which a project number (UTF-8) is held in place of its hash, to make numbers share
     // keys.
     static inline std::function<quint32(QByteArrayView number)> numberKeyForTests;
@@ -194,7 +190,6 @@ private:
     void copyGroup(const std::vector<size_t>& copies);
     void findSpans();
     void noteProjects();
-    void syncLog();
 
     db::Database& m_system;
     db::Database& m_file;
@@ -217,7 +212,6 @@ private:
     bool m_readingFile = false; // a read transaction is open on the file
     int m_tempStore = 0;        // the system connection's temp_store, given back at the end
     int m_autoCheckpoint = 0;   // and its wal_autocheckpoint
-    int m_synchronous = -1;     // and its synchronous, when the run lowered it (see syncLog)
     // New projects that are copied together, one INSERT ... SELECT per table, over the file attached read-only
     // to the system connection: indexes into m_pending, written when the group is settled or before any other
     // write.

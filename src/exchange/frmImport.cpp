@@ -319,17 +319,8 @@ void frmImport::cmdImport_Click()
         // The projects written are committed together (see ProjectWriter::settle); every box is shown with
         // nothing pending, so the user is never asked anything while stored work waits for the disk.
         const auto settle = [&](bool now) {
-            // The projects not stored, and those stored with something left undone: one box for each reason, in
-            // their order.
-            QList<QPair<QString, QStringList>> lost, stored;
-            const auto note = [](QList<QPair<QString, QStringList>>& reasons, const ImportStore::Outcome& o) {
-                auto same =
-                    std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return r.first == o.error; });
-                if (same == reasons.end())
-                    reasons.append({o.error, {o.targetNo}});
-                else
-                    same->second.append(o.targetNo);
-            };
+            // The projects not stored, one box for each reason, in their order.
+            QList<QPair<QString, QStringList>> lost;
             for (const ImportStore::Outcome& o : writer->settle(now)) {
                 if (o.committed && o.cut)
                     cutProjects.append(o.targetNo);
@@ -338,13 +329,18 @@ void frmImport::cmdImport_Click()
                     continue;
                 }
                 ++failed;
-                note(o.committed ? stored : lost, o);
+                if (o.committed) {
+                    m_dialogs.critical(
+                        this, QStringLiteral("项目'%1'的数据已经导入，但文档没有复制成功：").arg(o.targetNo) + o.error,
+                        ErrorTitle);
+                    continue;
+                }
+                auto same = std::find_if(lost.begin(), lost.end(), [&](const auto& l) { return l.first == o.error; });
+                if (same == lost.end())
+                    lost.append({o.error, {o.targetNo}});
+                else
+                    same->second.append(o.targetNo);
             }
-            for (const auto& [reason, numbers] : stored)
-                m_dialogs.critical(this,
-                                   QStringLiteral("项目'%1'的数据已经导入，但").arg(numbers.join(QStringLiteral("'、'"))) +
-                                       reason,
-                                   ErrorTitle);
             for (const auto& [reason, numbers] : lost)
                 m_dialogs.critical(this,
                                    QStringLiteral("项目'%1'导入失败，数据库中的数据保持原样。\n")

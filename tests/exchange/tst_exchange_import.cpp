@@ -8,7 +8,6 @@
 #include "OutsideReader.h"
 
 #include "db/Schema.h"
-#include "core/SideFileJournal.h"
 #include "exchange/ImportStore.h"
 #include "exchange/OutportStore.h"
 #include "exchange/frmImport.h"
@@ -147,8 +146,6 @@ private Q_SLOTS:
     void editedNumberStoresTheProjectUnderIt();
     void numbersThatCannotNameFilesAreRefused();
     void sideFilesFollowTheBox();
-    void logSyncedBeforeAnythingIsShown();
-    void unsyncedProjectsLeaveTheirSideFilesToTheNextStart();
     void untrustedFileRunsNothing();
     void groupCopyStoresWhatProjectByProjectStores_data();
     void groupCopyStoresWhatProjectByProjectStores();
@@ -760,13 +757,9 @@ void TestExchangeImport::largeFileCopiedAGroupAtATime()
     w.cmdSelAll->click();
     int commits = 0;
     ImportStore::ProjectWriter::beforeCommitForTests = [&] { ++commits; };
-    int syncs = 0;
-    ImportStore::ProjectWriter::syncLogForTests = [&] { ++syncs; };
     w.cmdImport->click();
-    ImportStore::ProjectWriter::syncLogForTests = nullptr;
     QCOMPARE(target.dialogs.last().message.text, closingMessage(projects, projects, 0, 0));
     QVERIFY2(commits >= 2, qPrintable(QString::number(commits)));
-    QCOMPARE(syncs, 1); // the groups' commits do not wait for the disk; the run's end does
     QCOMPARE(snapshot(target.databasePath(), sample), inFile);
     // Every row of the file once, read by another program: the same rows, as many of them.
     db::waitForBackgroundCheckpoint();
@@ -934,78 +927,6 @@ void TestExchangeImport::sideFilesFollowTheBox()
     w.cmdImport->click();
     QCOMPARE(target.dialogs.last().message.text, closingMessage(1, 1, 0, 0));
     QVERIFY(!QFileInfo::exists(*SideFiles::path(target.path(), "2023002", SideFiles::Kind::DetailContent)));
-}
-
-// The commits of the groups do not wait for the disk: the log is synced before each box that follows stored projects
-// and at the end, and the connection's own setting is given back after the run.
-void TestExchangeImport::logSyncedBeforeAnythingIsShown()
-{
-    QTemporaryDir exchange;
-    const QString file = exportFrom(exchange.path(), [] { fullProjects({"2023001", "2023002", "2023003"}); }, false);
-    TestProgramFolder target;
-    insertProject(QStringLiteral("2023002"));
-    QList<qsizetype> boxesAtSync;
-    ImportStore::ProjectWriter::syncLogForTests = [&] { boxesAtSync.append(target.dialogs.messages().size()); };
-    frmImport w(target.dialogs);
-    load(w, target, file);
-    w.cmdSelAll->click();
-    target.dialogs.answer(Dialogs::Button::Yes); // over 2023002
-    w.cmdImport->click();
-    ImportStore::ProjectWriter::syncLogForTests = nullptr;
-    // Before the question about 2023002 (2023001 stored), and before the closing message.
-    QCOMPARE(boxesAtSync, (QList<qsizetype>{0, 1}));
-    QCOMPARE(target.dialogs.messages().size(), 2);
-    QCOMPARE(target.dialogs.last().message.text, closingMessage(3, 2, 1, 0));
-
-    // The writer's own connection: commits not synced during the run, as before after it.
-    db::Database system(target.databasePath());
-    const QVariant before = system.scalar(QStringLiteral("PRAGMA synchronous"));
-    QVariant during;
-    ImportStore::ProjectWriter::syncLogForTests = [&] { during = system.scalar(QStringLiteral("PRAGMA synchronous")); };
-    {
-        auto in = ExchangeFile::openForReading(file);
-        ImportStore::ProjectWriter writer(system, *in);
-        QVERIFY(writer.write(QStringLiteral("2023001"), QStringLiteral("2099001"), false, {}, nullptr));
-        QCOMPARE(writer.settle(true).size(), 1);
-    }
-    ImportStore::ProjectWriter::syncLogForTests = nullptr;
-    QCOMPARE(during, QVariant(1));
-    QCOMPARE(system.scalar(QStringLiteral("PRAGMA synchronous")), before);
-    QVERIFY(before.toInt() > 1);
-}
-
-// When the disk refuses the sync, the projects are reported as stored but not known to be on the disk, in one box,
-// and their side files are not moved over what they replace: they stay staged, and the next start moves them in as
-// after a crash.
-void TestExchangeImport::unsyncedProjectsLeaveTheirSideFilesToTheNextStart()
-{
-    QTemporaryDir exchange;
-    const QString file = exportFrom(exchange.path(), [] { fullProjects({"2023001", "2023002"}); });
-    TestProgramFolder target;
-    writeFile(*SideFiles::path(target.path(), "2023001", SideFiles::Kind::DetailContent), "older copy");
-    ImportStore::ProjectWriter::syncLogForTests = [] { throw db::DbError(10, QStringLiteral("磁盘出错")); };
-    frmImport w(target.dialogs);
-    load(w, target, file);
-    w.cmdSelAll->click();
-    w.cmdImport->click();
-    ImportStore::ProjectWriter::syncLogForTests = nullptr;
-
-    const auto messages = target.dialogs.messages();
-    QCOMPARE(messages.size(), 2);
-    QCOMPARE(messages.at(0).message.text,
-             QStringLiteral("项目'2023001'、'2023002'的数据已经导入，但不能确认它已写入磁盘：磁盘出错"));
-    QVERIFY(messages.at(1).message.text.contains(QStringLiteral("导入失败记录： 2")));
-    const auto place = [&](const char* no) { return *SideFiles::path(target.path(), no, SideFiles::Kind::DetailContent); };
-    const QByteArray brought =
-        readFile(QDir(exchange.path()).filePath(SideFiles::fileName("2023001", SideFiles::Kind::DetailContent)));
-    QCOMPARE(readFile(place("2023001")), QByteArray("older copy"));
-    QVERIFY(!QFileInfo::exists(place("2023002")));
-    QVERIFY(QFileInfo::exists(*SideFileJournal::stagedPath(target.path(), "2023001", SideFiles::Kind::DetailContent)));
-
-    db::Database system(target.databasePath());
-    QVERIFY(SideFileJournal::replay(system, target.path()).isEmpty());
-    QCOMPARE(readFile(place("2023001")), brought);
-    QVERIFY(QFileInfo::exists(place("2023002")));
 }
 
 void TestExchangeImport::untrustedFileRunsNothing()
