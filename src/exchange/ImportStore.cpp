@@ -167,11 +167,13 @@ struct ProjectWriter::Table
         }
     };
     std::vector<Range> ranges;
-    quint32 lastKey = 0; // the key of the row noted last, and the span of 申报书 rows it names
-    std::pair<size_t, size_t> lastRows{0, 0};
-    bool noted = false;
+    // The run of rows of one number noted last, not yet taken into the ranges, and that number's buckets.
+    QByteArray runNumber;
+    std::vector<size_t> runBuckets;
+    Range run;
     void beginSpans(const Spans& spans);
     void noteRow(const Spans& spans, qint64 rowid, QByteArrayView number);
+    void endSpans();
     QSet<QString> inSystem; // a child table's project numbers in the system (and those written since)
     std::unique_ptr<db::Statement> read;
     std::unique_ptr<db::Statement> insert;
@@ -185,7 +187,6 @@ struct ProjectWriter::Pending
     QString sourceNo;
     QString targetNo;
     bool overwrite = false;
-    qint64 addedRowid = 0;
     bool cut = false;
     std::vector<std::unique_ptr<StagedFile>> staged;
     QString error;           // why it was lost when its group was written again; its rows are then not stored
@@ -285,7 +286,7 @@ struct ProjectWriter::Spans
 void ProjectWriter::Table::beginSpans(const Spans& spans)
 {
     ranges.assign(spans.usable && !spans.rows.empty() ? size_t(SpanBuckets) : 0, Range{});
-    noted = false;
+    run = Range{};
 }
 
 void ProjectWriter::Table::noteRow(const Spans& spans, qint64 rowid, QByteArrayView number)
@@ -296,15 +297,30 @@ void ProjectWriter::Table::noteRow(const Spans& spans, qint64 rowid, QByteArrayV
         ranges = {};
         return;
     }
-    // A project's rows usually follow one another: one search per project.
-    const quint32 key = numberKey(number);
-    if (!noted || key != lastKey) {
-        lastKey = key;
-        lastRows = spans.rowsOf(key);
-        noted = true;
+    // A project's rows usually follow one another: they are taken as one run, with one search for their buckets.
+    if (run.empty() || number != runNumber) {
+        endSpans();
+        runNumber.resize(number.size());
+        std::copy(number.begin(), number.end(), runNumber.begin());
+        runBuckets.clear();
+        const auto [from, to] = spans.rowsOf(numberKey(number));
+        for (size_t i = from; i < to; ++i)
+            runBuckets.push_back(spans.bucket(spans.rows[i].rowid));
     }
-    for (size_t i = lastRows.first; i < lastRows.second; ++i)
-        ranges[spans.bucket(spans.rows[i].rowid)].take(quint32(rowid));
+    run.take(quint32(rowid));
+}
+
+// Takes the run in hand into the ranges of its number's buckets.
+void ProjectWriter::Table::endSpans()
+{
+    if (run.empty())
+        return;
+    if (!ranges.empty())
+        for (const size_t b : runBuckets) {
+            ranges[b].take(run.low);
+            ranges[b].take(run.high);
+        }
+    run = Range{};
 }
 
 namespace {
@@ -362,12 +378,20 @@ void storedDecimal(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_value(ctx, argv[0]);
         return;
     }
-    const QString field = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
-    sqlite3_result_double(ctx, storedSingle(field, sqlite3_value_double(argv[0])));
+    // The field's name is a parameter of the statement: made a QString once per statement and field.
+    const double value = sqlite3_value_double(argv[0]);
+    if (const auto* field = static_cast<const QString*>(sqlite3_get_auxdata(ctx, 1))) {
+        sqlite3_result_double(ctx, storedSingle(*field, value));
+        return;
+    }
+    auto* field = new QString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1]))));
+    sqlite3_result_double(ctx, storedSingle(*field, value));
+    sqlite3_set_auxdata(ctx, 1, field, [](void* p) { delete static_cast<QString*>(p); });
 }
-// The SQL functions through which a group copy of a child table reads the file's rows without joining them to the
-// list of the group's projects, given the ProjectWriter::CopyWatch as their data.
-// copy_row(number, text...) is 1 for a row of one of the group's projects, else 0. For the group's rows, it clears
+// The SQL functions through which a group copy reads the file's rows without joining them to the list of the
+// group's projects, given the ProjectWriter::CopyWatch as their data.
+// copy_row(number, text...) is 1 for a row of one of the group's projects (in a copy of first rows only, for the
+// first row of each), else 0. For the rows it takes, it clears
 // `inOrder` when the project's place in the group is lower than the one before, and `asRead` when a text is not
 // one that the copy may store as read: text within its field's size in UTF-8 bytes (and so within it in GBK), or no
 // value. Any other value, a number included, is left to the copy that puts each value through the fit function.
@@ -386,7 +410,7 @@ void copyRow(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     auto* watch = static_cast<ProjectWriter::CopyWatch*>(sqlite3_user_data(ctx));
     const ProjectWriter::CopyWatch::Member* member =
         sqlite3_value_type(argv[0]) == SQLITE_NULL ? nullptr : watch->find(utf8Of(argv[0]));
-    if (!member) {
+    if (!member || !watch->take(*member)) {
         sqlite3_result_int(ctx, 0);
         return;
     }
@@ -454,9 +478,10 @@ const ProjectWriter::CopyWatch::Member* ProjectWriter::CopyWatch::find(QByteArra
     return m_lastMember;
 }
 
-void ProjectWriter::CopyWatch::beginTable(std::vector<int> checkedSizes)
+void ProjectWriter::CopyWatch::beginTable(std::vector<int> checkedSizes, bool firstRowsOnly)
 {
     sizes = std::move(checkedSizes);
+    taken.assign(firstRowsOnly ? size_t(members.size()) : 0, false);
     last = -1;
     inOrder = true;
     asRead = true;
@@ -577,7 +602,7 @@ bool ProjectWriter::attachFile(const QString& path)
         if (sqlite3_db_readonly(h, AttachedSchema.toUtf8().constData()) == 1 && attachedTablesFit()) {
             m_system.execute(QStringLiteral("CREATE TEMP TABLE %1 (seq INTEGER PRIMARY KEY, src TEXT, tgt TEXT)")
                                  .arg(db::quoteName(CopyList)));
-            // The child tables' copies find each row's project by its number: the index holds what they read of
+            // A copy through the list finds each row's project by its number: the index holds what it reads of
             // it, so that a row costs one look-up.
             m_system.execute(QStringLiteral("CREATE INDEX temp.%1 ON %2 (src, seq, tgt)")
                                  .arg(db::quoteName(CopyList + QStringLiteral("_src")), db::quoteName(CopyList)));
@@ -685,7 +710,7 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
         m_copies.push_back(m_pending.size());
         m_groupNumbers.insert(targetNo);
         m_pendingFiles += int(staged.size());
-        m_pending.push_back({sourceNo, targetNo, overwrite, -1, false, std::move(staged), {}});
+        m_pending.push_back({sourceNo, targetNo, overwrite, false, std::move(staged), {}});
         return true;
     }
     // The projects before it are stored before it, in their order.
@@ -714,7 +739,7 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
     if (m_addedRowid != 0)
         m_groupNumbers.insert(targetNo);
     m_pendingFiles += int(staged.size());
-    m_pending.push_back({sourceNo, targetNo, overwrite, m_addedRowid, m_cut, std::move(staged), {}});
+    m_pending.push_back({sourceNo, targetNo, overwrite, m_cut, std::move(staged), {}});
     return true;
 }
 
@@ -752,7 +777,6 @@ void ProjectWriter::rewriteGroup()
     }
     m_savepoints = true;
     for (Pending& p : m_pending) {
-        p.addedRowid = 0;
         if (!p.error.isEmpty()) {
             p.staged.clear();
             continue;
@@ -766,7 +790,6 @@ void ProjectWriter::rewriteGroup()
 // table it failed at.
 void ProjectWriter::writeInSavepoint(Pending& p)
 {
-    p.addedRowid = 0;
     QString current;
     try {
         db::Transaction project(m_system);
@@ -777,9 +800,8 @@ void ProjectWriter::writeInSavepoint(Pending& p)
         p.staged.clear();
         return;
     }
-    p.addedRowid = m_addedRowid;
     p.cut = m_cut;
-    if (p.addedRowid != 0)
+    if (m_addedRowid != 0)
         m_groupNumbers.insert(p.targetNo);
 }
 
@@ -946,8 +968,9 @@ void ProjectWriter::flushCopies()
     }
 }
 
-// One INSERT ... SELECT per table for all the projects in `copies`, over the attached file and a temporary list
-// of the projects' numbers filled by bound parameters. Names in the statements are the system's own; the file's
+// One INSERT ... SELECT per table for all the projects in `copies`, over the attached file: each row read is found
+// among the group's projects by the watch (CopyWatch), or, where the watch does not do, by a join with a temporary
+// list of the projects' numbers filled by bound parameters. Names in the statements are the system's own; the file's
 // tables are checked again first, inside the transaction that reads them. Rows go in as write() would put them:
 // project by project, each table's rows in the file's order, the project's first 申报书 row only. In a large file
 // each statement reads only the range of rowids that holds the group's projects (Spans), so that a run of
@@ -966,7 +989,6 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
     }
     const QString list = QStringLiteral("temp.") + db::quoteName(CopyList);
     const QString schema = db::quoteName(AttachedSchema);
-    m_system.execute(QStringLiteral("DELETE FROM %1").arg(list));
     std::vector<quint32> keys; // of the group's numbers in the file, for the ranges
     // The child tables' copies find the group's projects among the rows they read by the members; a number the
     // group copies twice (under two numbers of the system) needs the list's join.
@@ -974,7 +996,24 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
     m_copyWatch.members.reserve(qsizetype(copies.size()));
     bool numbersTwice = false;
     bool renumbered = false;
-    {
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const Pending& p = m_pending[copies[i]];
+        const QByteArray source = p.sourceNo.toUtf8();
+        if (m_restrictCopies)
+            keys.push_back(numberKey(source));
+        if (m_copyWatch.members.contains(source))
+            numbersTwice = true;
+        else
+            m_copyWatch.members.insert(source, {qint64(i), p.targetNo.toUtf8()});
+        renumbered = renumbered || p.targetNo != p.sourceNo;
+    }
+    // The list of the group's numbers, filled when a copy first needs it: one that goes through the list in place of
+    // the watch.
+    bool listed = false;
+    const auto fillList = [&] {
+        if (listed)
+            return;
+        m_system.execute(QStringLiteral("DELETE FROM %1").arg(list));
         db::Statement add(m_system, QStringLiteral("INSERT INTO %1 (seq, src, tgt) VALUES (?, ?, ?)").arg(list));
         for (size_t i = 0; i < copies.size(); ++i) {
             const Pending& p = m_pending[copies[i]];
@@ -983,16 +1022,9 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             add.bind(2, p.sourceNo);
             add.bind(3, p.targetNo);
             add.exec();
-            const QByteArray source = p.sourceNo.toUtf8();
-            if (m_restrictCopies)
-                keys.push_back(numberKey(source));
-            if (m_copyWatch.members.contains(source))
-                numbersTwice = true;
-            else
-                m_copyWatch.members.insert(source, {qint64(i), p.targetNo.toUtf8()});
-            renumbered = renumbered || p.targetNo != p.sourceNo;
         }
-    }
+        listed = true;
+    };
     const auto membersEnd = qScopeGuard([this] { m_copyWatch.members.clear(); });
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
@@ -1081,7 +1113,7 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                 .arg(table, joinedNames(t->systemFields), selected.join(QStringLiteral(", ")));
         };
         if (t->isProjectTable) {
-            // The list of numbers leads, in its own order: the rows go in as they are read, none of them held
+            // Through the list of numbers, in its own order: the rows go in as they are read, none of them held
             // back to be sorted (a group can hold thousands of projects with their long texts). The range holds
             // every row of the group's numbers, so the first row of each within it is its first in the file.
             const QString from =
@@ -1089,26 +1121,49 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                                "WHERE rowid BETWEEN ? AND ? GROUP BY 1) AS firsts ON firsts.k = g.src CROSS JOIN %1.%2 "
                                "AS f ON f.rowid = firsts.r ")
                     .arg(schema, table, list);
-            // Copied with its texts as read while the watch finds them within their fields' sizes (copy_row, all
-            // of whose rows are the group's); taken back and made again with every value checked otherwise.
+            // Usually the group's projects come in the file's order, each number once: the range is then read as
+            // it lies, the first row of each of the group's numbers copied with its texts as read (copy_row), as
+            // long as the watch finds them in the group's order and within their fields' sizes. Otherwise the copy
+            // is taken back and made through the list; with the texts as read when they were found within their
+            // sizes, else with every value checked. A group that copies a number twice goes through the list at
+            // once, watched.
             int rows = -1;
+            bool textsFit = false;
             if (watched.size() < 127) {
-                watched.prepend(QStringLiteral("CAST(f.\"项目编号\" AS TEXT)"));
-                m_copyWatch.beginTable(std::move(sizes));
+                const QString number = QStringLiteral("CAST(f.\"项目编号\" AS TEXT)");
+                watched.prepend(number);
+                m_copyWatch.beginTable(std::move(sizes), !numbersTwice);
+                const QString watch =
+                    QStringLiteral("%1(%2)").arg(QString::fromLatin1(CopyRowFunction), watched.join(QStringLiteral(", ")));
                 writeOutCache();
                 db::Transaction asFound(m_system);
-                rows = m_system.execute(insert(asRead) + from +
-                                            QStringLiteral("WHERE %1(%2) ORDER BY g.seq")
-                                                .arg(QString::fromLatin1(CopyRowFunction),
-                                                     watched.join(QStringLiteral(", "))),
-                                        asReadParams);
-                if (m_copyWatch.asRead)
+                if (numbersTwice) {
+                    fillList();
+                    rows = m_system.execute(insert(asRead) + from + QStringLiteral("WHERE %1 ORDER BY g.seq").arg(watch),
+                                            asReadParams);
+                    m_copyWatch.inOrder = true; // the list's order
+                } else {
+                    QStringList scanned = asRead;
+                    scanned[t->numberPosition] =
+                        renumbered ? QStringLiteral("%1(%2)").arg(QString::fromLatin1(CopyTargetFunction), number)
+                                   : number;
+                    rows = m_system.execute(insert(scanned) +
+                                                QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 "
+                                                               "ORDER BY f.rowid")
+                                                    .arg(schema, table, watch),
+                                            asReadParams);
+                }
+                textsFit = m_copyWatch.asRead;
+                if (textsFit && m_copyWatch.inOrder)
                     asFound.commit();
                 else
                     rows = -1;
             }
-            if (rows < 0)
-                rows = m_system.execute(insert(checked) + from + QStringLiteral("ORDER BY g.seq"), checkedParams);
+            if (rows < 0) {
+                fillList();
+                rows = m_system.execute(insert(textsFit ? asRead : checked) + from + QStringLiteral("ORDER BY g.seq"),
+                                        textsFit ? asReadParams : checkedParams);
+            }
             if (rows != int(copies.size()))
                 throw db::DbError(0, NotFound.arg(QString()));
         } else {
@@ -1141,22 +1196,17 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             } else {
                 m_copyWatch.inOrder = false;
             }
-            if (!m_copyWatch.inOrder)
-                m_system.execute(insert(checked) + joined + QStringLiteral("ORDER BY g.seq, f.rowid"), checkedParams);
-            else if (!m_copyWatch.asRead)
-                m_system.execute(insert(checked) + joined + QStringLiteral("ORDER BY f.rowid"), checkedParams);
+            if (!m_copyWatch.inOrder || !m_copyWatch.asRead) {
+                fillList();
+                m_system.execute(insert(checked) + joined +
+                                     (m_copyWatch.inOrder ? QStringLiteral("ORDER BY f.rowid")
+                                                          : QStringLiteral("ORDER BY g.seq, f.rowid")),
+                                 checkedParams);
+            }
         }
     }
-    QHash<QString, qint64> rowids;
-    db::Statement added(m_system,
-                        QStringLiteral("SELECT \"项目编号\", min(rowid) FROM main.\"申报书\" WHERE \"项目编号\" IN "
-                                       "(SELECT tgt FROM %1) GROUP BY 1")
-                            .arg(list));
-    while (added.next())
-        rowids.insert(added.text(0), added.integer(1));
     for (size_t index : copies) {
         Pending& p = m_pending[index];
-        p.addedRowid = rowids.value(p.targetNo);
         p.cut = m_copiedCut.contains(p.targetNo);
     }
 }
@@ -1177,6 +1227,7 @@ void ProjectWriter::findSpans()
         m_system.scalar(QStringLiteral("SELECT count(*) FROM %1.%2 WHERE %3(rowid, CAST(\"项目编号\" AS TEXT))")
                             .arg(db::quoteName(AttachedSchema), db::quoteName(t->name),
                                  QString::fromLatin1(SpanFunction)));
+        t->endSpans();
     }
     m_spansFound = true;
 }

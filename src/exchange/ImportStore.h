@@ -136,10 +136,11 @@ public:
     // keys.
     static inline std::function<quint32(QByteArrayView number)> numberKeyForTests;
 
-    // What a child table's group copy finds in the rows it reads of the file. `members` holds the group's projects
-    // by their number in the file, each with its place in the group and the number it is stored under. For the table
-    // in hand, the copy notes whether the rows of the group come in the group's order, and whether every text it
-    // checks can be stored as read; `sizes` holds, for each text checked, its field's size (0: no size).
+    // What a group copy finds in the rows it reads of the file. `members` holds the group's projects by their number
+    // in the file, each with its place in the group and the number it is stored under. For the table in hand, the
+    // copy notes whether the rows of the group come in the group's order, and whether every text it checks can be
+    // stored as read; `sizes` holds, for each text checked, its field's size (0: no size). A copy of first rows only
+    // (申报书's) takes the first row of each member and passes over the others.
     struct CopyWatch
     {
         struct Member
@@ -149,13 +150,24 @@ public:
         };
         QHash<QByteArray, Member> members;
         std::vector<int> sizes;
+        std::vector<bool> taken; // by place in the group, for a copy of first rows only
         qint64 last = -1;
         bool inOrder = true;
         bool asRead = true;
         // The member of the number, or null; the last one asked for is kept at hand, since a project's rows
         // usually follow one another.
         const Member* find(QByteArrayView number);
-        void beginTable(std::vector<int> checkedSizes);
+        void beginTable(std::vector<int> checkedSizes, bool firstRowsOnly = false);
+        // Whether the copy takes a row of the member: false for a later row of one whose first row it took.
+        bool take(const Member& m)
+        {
+            if (taken.empty())
+                return true;
+            if (size_t(m.seq) >= taken.size() || taken[size_t(m.seq)])
+                return false;
+            taken[size_t(m.seq)] = true;
+            return true;
+        }
 
     private:
         QByteArray m_lastNumber;

@@ -149,7 +149,8 @@ private Q_SLOTS:
     void untrustedFileRunsNothing();
     void groupCopyStoresWhatProjectByProjectStores_data();
     void groupCopyStoresWhatProjectByProjectStores();
-    void oneProjectUnderTwoNumbersInOneGroup();
+    void groupInAnotherOrderOrUnderOtherNumbers_data();
+    void groupInAnotherOrderOrUnderOtherNumbers();
     void roundedNumbersStoredAsShown_data();
     void roundedNumbersStoredAsShown();
     void attachedFileLeavesInEveryPathOut();
@@ -1108,18 +1109,40 @@ void TestExchangeImport::groupCopyStoresWhatProjectByProjectStores()
     QCOMPARE(readFile(file), fileBefore);
 }
 
-// A project of the file stored twice in one group, under its own number and under another (a second row of it in
-// the list, its number changed): each number has the project's rows, as when each is written on its own.
-void TestExchangeImport::oneProjectUnderTwoNumbersInOneGroup()
+// A group written otherwise than the file lists its projects, one by one: a project stored twice, under its own
+// number and under another (a second row of it in the list, its number changed); the projects in another order;
+// some of them under other numbers. Each number has the project's rows, in the order written, as when each is
+// written on its own.
+void TestExchangeImport::groupInAnotherOrderOrUnderOtherNumbers_data()
 {
+    using Writes = QList<std::pair<QString, QString>>;
+    QTest::addColumn<Writes>("writes");
+    QTest::addColumn<QString>("projects");
+    QTest::addColumn<QString>("people");
+    QTest::newRow("one project under two numbers")
+        << Writes{{"2023001", "2023001"}, {"2023002", "2023002"}, {"2023002", "2099002"}, {"2023003", "2023003"}}
+        << "2023001 2023002 2099002 2023003"
+        << "2023001 2023001 2023002 2023002 2099002 2099002 2023003 2023003";
+    QTest::newRow("in another order than the file's")
+        << Writes{{"2023003", "2023003"}, {"2023001", "2023001"}, {"2023002", "2023002"}}
+        << "2023003 2023001 2023002" << "2023003 2023003 2023001 2023001 2023002 2023002";
+    QTest::newRow("some under other numbers")
+        << Writes{{"2023001", "2099001"}, {"2023002", "2023002"}, {"2023003", "2099003"}}
+        << "2099001 2023002 2099003" << "2099001 2099001 2023002 2023002 2099003 2099003";
+}
+
+void TestExchangeImport::groupInAnotherOrderOrUnderOtherNumbers()
+{
+    using Writes = QList<std::pair<QString, QString>>;
+    QFETCH(Writes, writes);
+    QFETCH(QString, projects);
+    QFETCH(QString, people);
     QTemporaryDir exchange;
     const QString file = exportFrom(
         exchange.path(), [&] { fullProjects({"2023001", "2023002", "2023003"}); }, false);
     TestProgramFolder target;
     const QString oneByOne = QDir(exchange.path()).filePath(QStringLiteral("one-by-one.db"));
     QVERIFY(QFile::copy(target.databasePath(), oneByOne));
-    const QList<std::pair<QString, QString>> writes{
-        {"2023001", "2023001"}, {"2023002", "2023002"}, {"2023002", "2099002"}, {"2023003", "2023003"}};
     const auto writeAll = [&](const QString& path) {
         db::Database system(path);
         auto in = ExchangeFile::openForReading(file);
@@ -1137,10 +1160,14 @@ void TestExchangeImport::oneProjectUnderTwoNumbersInOneGroup()
     ImportStore::ProjectWriter::beforeTableForTests = nullptr;
 
     QCOMPARE(allRows(target.databasePath()), allRows(oneByOne));
-    QCOMPARE(outside::read(target.databasePath(),
-                           QStringLiteral("SELECT group_concat(\"项目编号\", ' ') FROM (SELECT \"项目编号\" FROM "
-                                          "\"完成人员\" ORDER BY \"ID\")")),
-             QStringLiteral("2023001 2023001 2023002 2023002 2099002 2099002 2023003 2023003"));
+    const auto numbers = [&](const QString& table, const QString& order) {
+        return outside::read(target.databasePath(),
+                             QStringLiteral("SELECT group_concat(\"项目编号\", ' ') FROM (SELECT \"项目编号\" FROM "
+                                            "\"%1\" ORDER BY %2)")
+                                 .arg(table, order));
+    };
+    QCOMPARE(numbers(QStringLiteral("申报书"), QStringLiteral("rowid")), projects);
+    QCOMPARE(numbers(QStringLiteral("完成人员"), QStringLiteral("\"ID\"")), people);
 }
 
 // A large file that another program changes between two groups (its log lets it write while the import reads) is
