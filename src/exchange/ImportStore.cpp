@@ -450,9 +450,9 @@ void copyTarget(sqlite3_context* ctx, int, sqlite3_value** argv)
 }
 
 // The SQL function through which the pass finding a large file's spans notes where each project's rows lie as it
-// reads a table: note(rowid, number) is 1, and hands both to the ProjectWriter::RowSeen given as the function's
-// data. In a statement's condition on the file's table alone, the engine calls it for every row it reads of the
-// table.
+// reads a table: note(rowid, number) hands both, the number as text, to the ProjectWriter::RowSeen given as the
+// function's data, and is 0. As the condition of a statement on the file's table alone, it is called for every row
+// the engine reads of the table, and the statement selects none.
 const QByteArray SpanFunction("velk_note_span");
 
 void noteSpan(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -462,7 +462,7 @@ void noteSpan(sqlite3_context* ctx, int, sqlite3_value** argv)
         const auto* number = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
         (*seen)(sqlite3_value_int64(argv[0]), QByteArrayView(number, number ? sqlite3_value_bytes(argv[1]) : 0));
     }
-    sqlite3_result_int(ctx, 1);
+    sqlite3_result_int(ctx, 0);
 }
 } // namespace
 
@@ -1224,7 +1224,7 @@ void ProjectWriter::findSpans()
             continue;
         t->beginSpans(*m_spans);
         m_rowSeen = [this, &t](qint64 rowid, QByteArrayView number) { t->noteRow(*m_spans, rowid, number); };
-        m_system.scalar(QStringLiteral("SELECT count(*) FROM %1.%2 WHERE %3(rowid, CAST(\"项目编号\" AS TEXT))")
+        m_system.scalar(QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3(rowid, \"项目编号\")")
                             .arg(db::quoteName(AttachedSchema), db::quoteName(t->name),
                                  QString::fromLatin1(SpanFunction)));
         t->endSpans();
