@@ -16,11 +16,15 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
+#include <system_error>
+#include <thread>
 
 namespace ImportStore {
 
@@ -203,6 +207,10 @@ constexpr size_t MaxGroupProjects = 2000;
 const QString AttachedSchema = QStringLiteral("import_file");
 const QString CopyList = QStringLiteral("import_projects");
 const QString NotFound = QStringLiteral("数据文件中没有找到项目编号为'%1'的记录");
+
+// The child tables of a large file are read side by side by at most this many threads to find their spans: each
+// holds a connection of its own to the file, and its memory with it.
+constexpr int MaxSideBySideReaders = 4;
 
 // The rowids of a large file's 申报书 are cut into this many buckets of one width for the group copies' ranges.
 constexpr qint64 SpanBuckets = 2048;
@@ -1213,23 +1221,92 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
 
 // Learns where each project number's rows lie in each of the attached file's tables (Spans), by one pass
 // over the tables' number fields in rowid order: before the first group copy, and again for a file that changed
-// since. Runs inside the transaction of a group copy, after its check of the file's tables.
+// since. Runs inside the transaction of a group copy, after its check of the file's tables. The child tables are
+// read side by side, each on a connection of its own (noteSideBySide), when nothing can change the file meanwhile;
+// otherwise one after the other through the attached file, in the group's own reading of it.
 void ProjectWriter::findSpans()
 {
     // 申报书 first: the other tables' rows are placed by its rows.
     noteProjects();
-    const auto notingEnds = qScopeGuard([this] { m_rowSeen = nullptr; });
-    for (auto& t : m_tables) {
-        if (t->isProjectTable)
-            continue;
-        t->beginSpans(*m_spans);
-        m_rowSeen = [this, &t](qint64 rowid, QByteArrayView number) { t->noteRow(*m_spans, rowid, number); };
-        m_system.scalar(QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3(rowid, \"项目编号\")")
-                            .arg(db::quoteName(AttachedSchema), db::quoteName(t->name),
-                                 QString::fromLatin1(SpanFunction)));
-        t->endSpans();
+    std::vector<Table*> children;
+    for (auto& t : m_tables)
+        if (!t->isProjectTable)
+            children.push_back(t.get());
+    if (!noteSideBySide(children)) {
+        const auto notingEnds = qScopeGuard([this] { m_rowSeen = nullptr; });
+        for (Table* t : children) {
+            t->beginSpans(*m_spans);
+            m_rowSeen = [this, t](qint64 rowid, QByteArrayView number) { t->noteRow(*m_spans, rowid, number); };
+            m_system.scalar(QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3(rowid, \"项目编号\")")
+                                .arg(db::quoteName(AttachedSchema), db::quoteName(t->name),
+                                     QString::fromLatin1(SpanFunction)));
+            t->endSpans();
+        }
     }
     m_spansFound = true;
+}
+
+// Notes the spans of the child tables on threads of their own, each table through a read-only connection of its own
+// to the file, where the pass would otherwise read them one after the other. Only for a file that no one can change
+// meanwhile: one in rollback-journal mode, whose lock the writer's own reading of the file holds from start to end
+// (a file in WAL mode can be written while it is read, and its readers could see different states of it). Returns
+// false, with nothing noted, when it did not run or any of its readers failed.
+bool ProjectWriter::noteSideBySide(const std::vector<Table*>& tables)
+{
+    const int threads = std::min({int(tables.size()), QThread::idealThreadCount(), MaxSideBySideReaders});
+    if (threads < 2 || m_file.path().isEmpty())
+        return false;
+    try {
+        if (m_system.scalar(QStringLiteral("PRAGMA %1.journal_mode").arg(db::quoteName(AttachedSchema)))
+                .toString()
+                .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+            return false;
+    } catch (const db::DbError&) {
+        return false;
+    }
+    const QString path = m_file.path();
+    const Spans& spans = *m_spans;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto read = [&] {
+        while (!failed) {
+            const size_t i = next++;
+            if (i >= tables.size())
+                break;
+            Table& t = *tables[i];
+            try {
+                t.beginSpans(spans);
+                if (beforeSideBySideReadForTests)
+                    beforeSideBySideReadForTests(t.name);
+                RowSeen seen = [&t, &spans](qint64 rowid, QByteArrayView number) { t.noteRow(spans, rowid, number); };
+                auto file = ExchangeFile::openForReading(path);
+                file->execute(QStringLiteral("PRAGMA cache_size = -32"));
+                sqlite3_create_function(file->handle(), SpanFunction.constData(), 2, SQLITE_UTF8, &seen, noteSpan,
+                                        nullptr, nullptr);
+                file->scalar(QStringLiteral("SELECT 1 FROM main.%1 WHERE %2(rowid, \"项目编号\")")
+                                 .arg(db::quoteName(t.name), QString::fromLatin1(SpanFunction)));
+                t.endSpans();
+            } catch (...) {
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> readers;
+    readers.reserve(size_t(threads - 1));
+    try {
+        for (int i = 1; i < threads; ++i)
+            readers.emplace_back(read);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: this one reads what they leave.
+    }
+    read();
+    for (std::thread& r : readers)
+        r.join();
+    if (!failed)
+        return true;
+    for (Table* t : tables)
+        t->beginSpans(spans);
+    return false;
 }
 
 // Learns where the attached file's 申报书 rows lie (Spans, and 申报书's own ranges) by one pass over its number field

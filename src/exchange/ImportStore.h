@@ -132,6 +132,9 @@ public:
     // Fault injection for tests: called before the pending projects are committed; throwing db::DbError there
     // fails the commit.
     static inline std::function<void()> beforeCommitForTests;
+    // Fault injection for tests: called, on a thread of its own, before a child table is read side by side to find
+    // the spans of a large file (see findSpans); throwing db::DbError there fails that reader.
+    static inline std::function<void(const QString& table)> beforeSideBySideReadForTests;
     // For tests: the key under which a project number (UTF-8) is held in place of its hash, to make numbers share
     // keys.
     static inline std::function<quint32(QByteArrayView number)> numberKeyForTests;
@@ -201,6 +204,7 @@ private:
     void flushCopies();
     void copyGroup(const std::vector<size_t>& copies);
     void findSpans();
+    bool noteSideBySide(const std::vector<Table*>& tables);
     void noteProjects();
 
     db::Database& m_system;

@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -122,6 +123,7 @@ private Q_SLOTS:
         ImportStore::ProjectWriter::beforeTableForTests = nullptr;
         ImportStore::ProjectWriter::beforeCommitForTests = nullptr;
         ImportStore::ProjectWriter::numberKeyForTests = nullptr;
+        ImportStore::ProjectWriter::beforeSideBySideReadForTests = nullptr;
     }
 
     void opensWithDefaults();
@@ -727,26 +729,40 @@ void TestExchangeImport::largeFileCopiedAGroupAtATime_data()
 {
     QTest::addColumn<QString>("reorder"); // run on each child table of the file, whose rows are in table c
     QTest::addColumn<bool>("sharedKey");  // every number held under one key
-    QTest::newRow("project by project") << QString() << false;
-    QTest::newRow("child rows backwards") << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC") << false;
+    QTest::addColumn<QString>("failingReader"); // the child table whose reader on a thread of its own fails
+    QTest::newRow("project by project") << QString() << false << QString();
+    QTest::newRow("child rows backwards") << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC") << false
+                                          << QString();
     QTest::newRow("the first project's rows last")
-        << QStringLiteral("SELECT * FROM c ORDER BY \"项目编号\" = '2023001', rowid") << false;
+        << QStringLiteral("SELECT * FROM c ORDER BY \"项目编号\" = '2023001', rowid") << false << QString();
     QTest::newRow("every number under one key, child rows backwards")
-        << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC") << true;
+        << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC") << true << QString();
+    QTest::newRow("a reader of the spans fails, child rows backwards")
+        << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC") << false << QStringLiteral("审查表1");
 }
 
 // A file of more projects than one group holds is copied in several groups, each reading the range of rows that
 // holds its projects: every row arrives once, under its project, in its order, also where the file's rows are not
 // in the order of its projects, and where the numbers share their keys (a group's range is then the whole table,
-// and every number new to the system is found new by the look-up of a key that the groups before stored).
+// and every number new to the system is found new by the look-up of a key that the groups before stored). Where one
+// of the readers that find the ranges side by side fails, the ranges are found one table after the other.
 void TestExchangeImport::largeFileCopiedAGroupAtATime()
 {
     QFETCH(QString, reorder);
     QFETCH(bool, sharedKey);
+    QFETCH(QString, failingReader);
     QTemporaryDir exchange;
     const QString file = largeFile(exchange.path(), reorder);
     if (sharedKey)
         ImportStore::ProjectWriter::numberKeyForTests = [](QByteArrayView) { return 7u; };
+    std::atomic<int> readersFailed{0};
+    if (!failingReader.isEmpty())
+        ImportStore::ProjectWriter::beforeSideBySideReadForTests = [&](const QString& table) {
+            if (table == failingReader) {
+                ++readersFailed;
+                throw db::DbError(0, QStringLiteral("读取失败"));
+            }
+        };
     const int projects = LargeFileProjects;
     const QStringList sample{"2023001", "2023003", "202301999", "202302000", "202302001", "202302403"};
     QList<QVariantList> inFile = snapshot(file, sample);
@@ -774,6 +790,8 @@ void TestExchangeImport::largeFileCopiedAGroupAtATime()
                                    .arg(file, t, storedFields(source, table))),
                  QStringLiteral("%1 %1 0").arg(table == db::Schema::ProjectTable ? projects : 2 * projects));
     }
+    if (!failingReader.isEmpty() && QThread::idealThreadCount() > 1)
+        QCOMPARE(readersFailed.load(), 1);
 }
 
 // A number the file holds twice is asked about the second time also where a group committed before stored it (its
