@@ -1143,10 +1143,11 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                 m_copyWatch.beginTable(std::move(sizes), !numbersTwice);
                 const QString watch =
                     QStringLiteral("%1(%2)").arg(QString::fromLatin1(CopyRowFunction), watched.join(QStringLiteral(", ")));
+                if (numbersTwice)
+                    fillList(); // before the savepoint, which a copy taken back would take it back with
                 writeOutCache();
                 db::Transaction asFound(m_system);
                 if (numbersTwice) {
-                    fillList();
                     rows = m_system.execute(insert(asRead) + from + QStringLiteral("WHERE %1 ORDER BY g.seq").arg(watch),
                                             asReadParams);
                     m_copyWatch.inOrder = true; // the list's order

@@ -1135,17 +1135,22 @@ void TestExchangeImport::groupInAnotherOrderOrUnderOtherNumbers_data()
 {
     using Writes = QList<std::pair<QString, QString>>;
     QTest::addColumn<Writes>("writes");
+    QTest::addColumn<QString>("script"); // run on the file first
     QTest::addColumn<QString>("projects");
     QTest::addColumn<QString>("people");
+    const Writes twice{{"2023001", "2023001"}, {"2023002", "2023002"}, {"2023002", "2099002"}, {"2023003", "2023003"}};
     QTest::newRow("one project under two numbers")
-        << Writes{{"2023001", "2023001"}, {"2023002", "2023002"}, {"2023002", "2099002"}, {"2023003", "2023003"}}
-        << "2023001 2023002 2099002 2023003"
+        << twice << QString() << "2023001 2023002 2099002 2023003"
         << "2023001 2023001 2023002 2023002 2099002 2099002 2023003 2023003";
+    QTest::newRow("one project under two numbers, a text of 申报书 over its size")
+        << twice
+        << "UPDATE \"申报书\" SET \"主要完成人\" = '甲' || hex(zeroblob(100)) WHERE \"项目编号\" = '2023003';"
+        << "2023001 2023002 2099002 2023003" << "2023001 2023001 2023002 2023002 2099002 2099002 2023003 2023003";
     QTest::newRow("in another order than the file's")
-        << Writes{{"2023003", "2023003"}, {"2023001", "2023001"}, {"2023002", "2023002"}}
+        << Writes{{"2023003", "2023003"}, {"2023001", "2023001"}, {"2023002", "2023002"}} << QString()
         << "2023003 2023001 2023002" << "2023003 2023003 2023001 2023001 2023002 2023002";
     QTest::newRow("some under other numbers")
-        << Writes{{"2023001", "2099001"}, {"2023002", "2023002"}, {"2023003", "2099003"}}
+        << Writes{{"2023001", "2099001"}, {"2023002", "2023002"}, {"2023003", "2099003"}} << QString()
         << "2099001 2023002 2099003" << "2099001 2099001 2023002 2023002 2099003 2099003";
 }
 
@@ -1153,18 +1158,26 @@ void TestExchangeImport::groupInAnotherOrderOrUnderOtherNumbers()
 {
     using Writes = QList<std::pair<QString, QString>>;
     QFETCH(Writes, writes);
+    QFETCH(QString, script);
     QFETCH(QString, projects);
     QFETCH(QString, people);
     QTemporaryDir exchange;
     const QString file = exportFrom(
         exchange.path(), [&] { fullProjects({"2023001", "2023002", "2023003"}); }, false);
+    if (!script.isEmpty())
+        db::Database(file).executeScript(script);
     TestProgramFolder target;
     const QString oneByOne = QDir(exchange.path()).filePath(QStringLiteral("one-by-one.db"));
     QVERIFY(QFile::copy(target.databasePath(), oneByOne));
+    // Tables written one by one after the writer was made: by a group copy that failed and left its projects to
+    // be written on their own.
+    int writtenOnTheirOwn = 0;
     const auto writeAll = [&](const QString& path) {
         db::Database system(path);
         auto in = ExchangeFile::openForReading(file);
         ImportStore::ProjectWriter writer(system, *in);
+        if (!ImportStore::ProjectWriter::beforeTableForTests)
+            ImportStore::ProjectWriter::beforeTableForTests = [&](const QString&) { ++writtenOnTheirOwn; };
         for (const auto& [from, to] : writes)
             QVERIFY(writer.write(from, to, false, {}, nullptr));
         const auto outcomes = writer.settle(true);
@@ -1173,6 +1186,7 @@ void TestExchangeImport::groupInAnotherOrderOrUnderOtherNumbers()
             QVERIFY2(o.committed, qPrintable(o.error));
     };
     writeAll(target.databasePath());
+    QCOMPARE(writtenOnTheirOwn, 0);
     ImportStore::ProjectWriter::beforeTableForTests = [](const QString&) {};
     writeAll(oneByOne);
     ImportStore::ProjectWriter::beforeTableForTests = nullptr;
