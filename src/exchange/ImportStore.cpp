@@ -998,8 +998,8 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
     const QString list = QStringLiteral("temp.") + db::quoteName(CopyList);
     const QString schema = db::quoteName(AttachedSchema);
     std::vector<quint32> keys; // of the group's numbers in the file, for the ranges
-    // The child tables' copies find the group's projects among the rows they read by the members; a number the
-    // group copies twice (under two numbers of the system) needs the list's join.
+    // The copies find the group's projects among the rows they read by the members; a number the group copies
+    // twice (under two numbers of the system) needs the list's join.
     m_copyWatch.members.clear();
     m_copyWatch.members.reserve(qsizetype(copies.size()));
     bool numbersTwice = false;
@@ -1073,8 +1073,8 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             if (low > high && !t->isProjectTable)
                 continue;
         }
-        // Each value as the system stores it (`checked`), and, for a child table's rows, the same with its texts as
-        // read (`asRead`): what the copy stores when the watch finds every text within its size.
+        // Each value as the system stores it (`checked`), and the same with its texts as read (`asRead`): what the
+        // copy stores when the watch finds every text within its size.
         QStringList checked, asRead, watched;
         QVariantList checkedParams, asReadParams;
         std::vector<int> sizes;
@@ -1120,6 +1120,11 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             return QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM ")
                 .arg(table, joinedNames(t->systemFields), selected.join(QStringLiteral(", ")));
         };
+        // Read without the list, a row is stored under its project's number in the system: the number it holds in
+        // the file unless the group changes some.
+        const QString number = QStringLiteral("CAST(f.\"项目编号\" AS TEXT)");
+        const QString storedNumber =
+            renumbered ? QStringLiteral("%1(%2)").arg(QString::fromLatin1(CopyTargetFunction), number) : number;
         if (t->isProjectTable) {
             // Through the list of numbers, in its own order: the rows go in as they are read, none of them held
             // back to be sorted (a group can hold thousands of projects with their long texts). The range holds
@@ -1138,7 +1143,6 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             int rows = -1;
             bool textsFit = false;
             if (watched.size() < 127) {
-                const QString number = QStringLiteral("CAST(f.\"项目编号\" AS TEXT)");
                 watched.prepend(number);
                 m_copyWatch.beginTable(std::move(sizes), !numbersTwice);
                 const QString watch =
@@ -1153,9 +1157,7 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                     m_copyWatch.inOrder = true; // the list's order
                 } else {
                     QStringList scanned = asRead;
-                    scanned[t->numberPosition] =
-                        renumbered ? QStringLiteral("%1(%2)").arg(QString::fromLatin1(CopyTargetFunction), number)
-                                   : number;
+                    scanned[t->numberPosition] = storedNumber;
                     rows = m_system.execute(insert(scanned) +
                                                 QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 "
                                                                "ORDER BY f.rowid")
@@ -1187,11 +1189,7 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             const bool watchable = !numbersTwice && watched.size() < 127;
             m_copyWatch.beginTable(watchable ? std::move(sizes) : std::vector<int>());
             if (watchable) {
-                // A row found among the group's projects is stored under its project's number in the system: the
-                // number it holds in the file unless the group changes some.
-                const QString number = QStringLiteral("CAST(f.\"项目编号\" AS TEXT)");
-                asRead[t->numberPosition] =
-                    renumbered ? QStringLiteral("%1(%2)").arg(QString::fromLatin1(CopyTargetFunction), number) : number;
+                asRead[t->numberPosition] = storedNumber;
                 watched.prepend(number);
                 writeOutCache();
                 db::Transaction asFound(m_system);
