@@ -1,6 +1,7 @@
 #include "word_import/ImportContext.h"
 #include "word_import/Readers.h"
 #include "word_import/ReadingRules.h"
+#include "word_import/BlockTexts.h"
 
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
@@ -9,6 +10,8 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include <QDate>
+#include <QRegularExpression>
+#include <optional>
 
 using docengine::Movement;
 using docengine::Unit;
@@ -32,13 +35,6 @@ void takeCodeDigits(QString& category, QString& code)
         code += category.front();
         category.remove(0, 1);
     }
-}
-
-// A whole number as the level fields hold it: no leading zeros, the empty text for 0.
-QString levelText(double value)
-{
-    const qint64 n = qRound64(value);
-    return n == 0 ? QString() : QString::number(n);
 }
 
 // A date text as the date fields take it: Null when there is none.
@@ -65,6 +61,16 @@ public:
         MyGlobal::CurrentCategory.clear();
         QString number;
 
+        // The section's table deleted: only the number is asked for; the walk goes on from the heading, and the
+        // closing message says that the basic information was not read.
+        if (!tableBelow(ctx, [](const QString&) { return true; }, 4)) {
+            settleNumber(QString());
+            ctx.step([&] { ctx.setText(row, QStringLiteral("年度"), ctx.year); });
+            row.set(QStringLiteral("项目编号"), ctx.projectNo());
+            ctx.note(QStringLiteral("一、项目基本情况：文档中没有基本情况表，其中各项没有读入"));
+            return;
+        }
+
         QString header;
         ctx.step([&] {
             auto s = ctx.selection();
@@ -85,8 +91,10 @@ public:
             }
             if (const qsizetype c = header.indexOf(QStringLiteral("成果类别")); c >= 0)
                 MyGlobal::CurrentCategory = ImportContext::trimBlanks(header.mid(c + 5));
+            ctx.consumed(MyGlobal::CurrentCategory); // stored as its code and its name
         } else {
             MyGlobal::CurrentCategory = ImportContext::trimBlanks(afterColon(header));
+            ctx.consumed(MyGlobal::CurrentCategory);
             takeCodeDigits(MyGlobal::CurrentCategory, code);
             ctx.step([&] { MyGlobal::CurrentReviewGroup = afterColon(ctx.cellRead()); });
             ctx.step([&] { number = ImportContext::trimBlanks(afterColon(ctx.cellRead())); });
@@ -109,17 +117,15 @@ public:
 
         ctx.step([&] { ctx.setText(row, QStringLiteral("年度"), ctx.year); });
         ctx.step([&] {
-            const int size = ctx.declaredSize(Table, QStringLiteral("成果类别"));
-            if (size > 0 && 2 * MyGlobal::CurrentCategory.size() > size)
-                MyGlobal::CurrentCategory = MyGlobal::CurrentCategory.left(size);
-            ctx.setText(row, QStringLiteral("成果类别"), MyGlobal::CurrentCategory);
+            ctx.setText(row, QStringLiteral("成果类别"), MyGlobal::CurrentCategory, where(QStringLiteral("成果类别")));
+            MyGlobal::CurrentCategory = row.text(QStringLiteral("成果类别"));
         });
         ctx.step([&] { ctx.setText(row, QStringLiteral("类别编号"), code); });
         row.set(QStringLiteral("项目编号"), ctx.projectNo());
 
         // The name rows by position: the Chinese name three cells on, the English name one line below it,
         // read from the start of its line.
-        ctx.step([&] { setHalf(QStringLiteral("中文名称"), ctx.cellRead(3)); });
+        ctx.step([&] { setHalf(QStringLiteral("中文名称"), ctx.cellText(3)); });
         ctx.step([&] {
             auto s = ctx.selection();
             s.moveDown(Unit::Line, 1);
@@ -133,9 +139,25 @@ public:
     }
 
 private:
+    static QString where(const QString& field) { return QStringLiteral("项目的“%1”").arg(field); }
+
     void setHalf(const QString& field, const QString& text)
     {
-        ctx.setText(row, field, ctx.halfSize(Table, field, text));
+        ctx.setText(row, field, text, where(field));
+    }
+
+    // A coded value read from the words typed: stored, and the text accounted for; a text that gives no value
+    // leaves the field as it is and is named.
+    template <typename T>
+    bool coded(const QString& field, const QString& text, const std::optional<T>& value)
+    {
+        if (value) {
+            ctx.consumed(text);
+            return true;
+        }
+        if (!ImportContext::trimBlanks(text).isEmpty())
+            ctx.note(QStringLiteral("%1“%2”无法识别，未存入").arg(where(field), ImportContext::trimBlanks(text)), text);
+        return false;
     }
 
     // The number from the document, or from the user when it is missing, unusable or already taken.
@@ -199,53 +221,88 @@ private:
         LoopGuard guard(ctx, QStringLiteral("一、项目基本情况"), 80, LoopGuard::AtCap::Stop);
         while (guard.next()) {
             QString label;
-            ctx.step([&] { label = ctx.cellRead(); });
+            ctx.step([&] { label = BlockTexts::labelText(ctx.cellRead()); });
             if (label == QStringLiteral("项目投资"))
                 return;
-            if (label == QStringLiteral("主要完成人")) {
-                ctx.step([&] { setHalf(QStringLiteral("主要完成人"), ctx.cellRead()); });
-            } else if (label == QStringLiteral("主要完成单位") || label == QStringLiteral("推荐单位")) {
-                ctx.step([&] { ctx.setText(row, label, ctx.cellRead()); });
+            if (label == QStringLiteral("主要完成人") || label == QStringLiteral("主要完成单位") ||
+                label == QStringLiteral("推荐单位")) {
+                ctx.step([&] { setHalf(label, ctx.cellText()); });
             } else if (label == QStringLiteral("项目名称可否公布")) {
                 ctx.step([&] {
-                    const QString t = ctx.cellRead();
-                    row.set(label, t.contains(QStringLiteral("可")) && !t.contains(QStringLiteral("不")));
+                    const QString t = ctx.cellText();
+                    const std::optional<bool> open = ReadingRules::yesNo(t);
+                    if (coded(label, t, open))
+                        row.set(label, *open);
                 });
             } else if (label == QStringLiteral("密级及保密期限")) {
-                ctx.step([&] { ctx.cellRead(); });
+                // The export writes the two values into one cell, a blank between them.
+                ctx.step([&] {
+                    const QString t = ctx.cellText();
+                    if (t.isEmpty())
+                        return;
+                    const BlockTexts::Split parts = BlockTexts::splitDuty(t);
+                    setHalf(QStringLiteral("密级"), parts.first);
+                    if (parts.second)
+                        setHalf(QStringLiteral("保密期限"), *parts.second);
+                    ctx.consumed(t);
+                });
             } else if (label == QStringLiteral("推荐等级") || label == QStringLiteral("申报等级")) {
                 ctx.step([&] {
-                    double n = textNumber(ctx.cellRead());
-                    if (n == 0)
-                        n = 1;
-                    ctx.setText(row, QStringLiteral("推荐等级"), levelText(n));
+                    const QString t = ctx.cellText();
+                    // An empty cell is the first level, as the editor offers it first.
+                    const std::optional<int> level = t.isEmpty() ? std::optional<int>(1) : ReadingRules::prizeLevel(t);
+                    if (coded(QStringLiteral("推荐等级"), t, level))
+                        ctx.setText(row, QStringLiteral("推荐等级"), QString::number(*level));
                 });
             } else if (label == QStringLiteral("审定等级")) {
-                ctx.step([&] { ctx.setText(row, label, levelText(textNumber(ctx.cellRead()))); });
+                ctx.step([&] {
+                    const QString t = ctx.cellText();
+                    const std::optional<int> level = ReadingRules::prizeLevel(t);
+                    if (coded(label, t, level))
+                        ctx.setText(row, label, QString::number(*level));
+                    else if (t.isEmpty())
+                        ctx.setText(row, label, QString());
+                });
             } else if (label == QStringLiteral("基层获奖等级")) {
                 ctx.step([&] {
-                    const QString t = levelText(textNumber(ctx.cellRead()));
-                    row.set(QStringLiteral("基层奖励等级"), t.isEmpty() ? QVariant() : QVariant(t.toInt()));
+                    const QString t = ctx.cellText();
+                    const std::optional<int> level = ReadingRules::prizeLevel(t);
+                    row.set(QStringLiteral("基层奖励等级"),
+                            coded(label, t, level) ? QVariant(*level) : QVariant());
                 });
-            } else if (label == QStringLiteral("主题词") || label == QStringLiteral("主 题 词")) {
-                ctx.step([&] { ctx.setText(row, QStringLiteral("主题词"), ctx.cellRead()); });
+            } else if (label == QStringLiteral("主题词")) {
+                ctx.step([&] { setHalf(QStringLiteral("主题词"), ctx.cellText()); });
             } else if (label == QStringLiteral("任务来源")) {
                 ctx.step([&] {
-                    const QString cell = ctx.cellRead();
+                    const QString cell = ctx.cellText();
                     const QStringList sources = taskSources(cell);
                     for (int i = 0; i < 3; ++i)
                         if (cell.isEmpty() || i < sources.size())
                             ctx.setText(row, QStringLiteral("任务来源%1").arg(i + 1), sources.value(i));
+                    // The codes as written, separators between them: every one stored.
+                    static const QRegularExpression separators(QStringLiteral("[,，、 \\t\\r\\n]+"));
+                    if (cell.split(separators, Qt::SkipEmptyParts) == sources)
+                        ctx.consumed(cell);
                 });
-                ctx.step([&] { ctx.setText(row, QStringLiteral("计划名称"), ctx.cellRead(2)); });
+                ctx.step([&] { setHalf(QStringLiteral("计划名称"), ctx.cellText(2)); });
             }
         }
     }
 
     void investmentBlock()
     {
+        // An amount as typed; a text that holds no number is named and leaves the field empty. An empty cell is
+        // no investment.
         const auto amount = [&](const QString& field, const QString& text) {
-            row.set(field, storedSingle(field, textNumber(text)));
+            if (ImportContext::trimBlanks(text).isEmpty()) {
+                row.set(field, storedSingle(field, 0));
+                return;
+            }
+            const std::optional<double> value = ReadingRules::amount(text);
+            if (coded(field, text, value))
+                row.set(field, storedSingle(field, *value));
+            else
+                row.set(field, QVariant());
         };
         ctx.step([&] {
             auto s = ctx.selection();
@@ -267,6 +324,11 @@ private:
             setHalf(QStringLiteral("投资单位3"), ctx.lineRead());
         });
         ctx.step([&] { amount(QStringLiteral("投资额3"), ctx.cellRead()); });
+        // The total below the amounts is theirs, not a value of its own.
+        ctx.step([&] {
+            if (BlockTexts::labelText(ctx.cellRead()) == QStringLiteral("合计"))
+                ctx.consumed(ctx.cellText());
+        });
     }
 
     void period()

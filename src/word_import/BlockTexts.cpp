@@ -1,6 +1,7 @@
 #include "word_import/BlockTexts.h"
 
 #include "core/TextRules.h"
+#include "word_import/ReadingRules.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -15,7 +16,11 @@ const QChar CellMark(7);
 
 int wholeNumber(const QString& text)
 {
-    const double v = textNumber(text);
+    // Digits of any width, or a Chinese numeral ("第一完成人", "第十五完成单位").
+    const QString t = ReadingRules::squeezed(ReadingRules::asciiWidth(text));
+    if (const int n = ReadingRules::numeralValue(t); n > 0)
+        return n;
+    const double v = textNumber(t);
     if (!std::isfinite(v) || std::fabs(v) > 2147483647.0)
         return 0;
     return int(v);
@@ -63,14 +68,12 @@ std::optional<QString> postCodeOf(const QString& address)
 {
     if (address.size() <= 6)
         return std::nullopt;
-    const double v = textNumber(address.right(6));
-    const qint64 n = std::isfinite(v) ? qint64(std::llround(v)) : 0;
-    if (n == 0)
-        return QStringLiteral("0");
-    QString digits = QString::number(n < 0 ? -n : n);
-    if (digits.size() < 6)
-        digits.prepend(QLatin1Char('0'));
-    return n < 0 ? QLatin1Char('-') + digits : digits;
+    // Six digits that end the address after something else than a digit: a post code is never made up.
+    static const QRegularExpression code(QStringLiteral("(?<![0-9])[0-9]{6}$"));
+    const QString ascii = ReadingRules::asciiWidth(address);
+    if (const auto m = code.match(ascii); m.hasMatch())
+        return m.captured(0);
+    return std::nullopt;
 }
 
 Address splitAddress(const QString& cell)

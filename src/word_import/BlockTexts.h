@@ -11,8 +11,9 @@ namespace BlockTexts {
 // Blanks (U+0020) removed at both ends; tabs and line breaks stay. The one trimming rule of the whole import.
 QString trimBlanks(const QString& text);
 
-// The rank of a contributor block from its rank cell ("第1 完成人", "第 10 完成人"): the number with which the
-// text strictly between the first "第" and the first "完" begins; 0 when no digits stand there. Throws
+// The rank of a contributor block from its rank cell ("第1 完成人", "第 10 完成人", "第一完成人"): the number, in digits
+// of any width or a Chinese numeral, that the text strictly between the first "第" and the first "完" holds or
+// begins with; 0 when no number stands there. Throws
 // std::runtime_error when the first "完" stands before the first "第" (no text between them).
 int contributorRank(const QString& text);
 
@@ -22,9 +23,8 @@ int contributorRank(const QString& text);
 // std::runtime_error when the text holds neither "第" nor "完".
 int unitRank(const QString& text);
 
-// The post code taken from the end of an address: when the address has more than six characters, its last six
-// read as a number and written with the number format "0#####" (six digits unchanged, a shorter number with
-// one 0 in front, no number as "0"). Nothing for an address of six characters or fewer.
+// The post code taken from the end of an address: the six digits (of any width) that end an address of more than
+// six characters, no digit before them. Nothing otherwise: an address without a post code gives none.
 std::optional<QString> postCodeOf(const QString& address);
 
 // An address cell: the address and its post code. The export writes the two into one cell joined by two blanks;

@@ -6,11 +6,19 @@ using namespace docengine;
 
 // One application certificate: from the heading, the value cells of its table, each read as its cell's first
 // paragraph, and the description as the whole last cell. One row when the certificate names a project.
+bool certificateTableBelow(ImportContext& ctx)
+{
+    return tableBelow(ctx, [](const QString& label) { return label == QStringLiteral("项目名称"); });
+}
+
 void ReadCertificate(ImportContext& ctx)
 {
     static const QString Table = QStringLiteral("推广应用证明");
     Selection s = ctx.selection();
     ImportRow row(Table);
+    // A line that names the certificate without its table (a line of a list) is no certificate: the walk goes on.
+    if (!certificateTableBelow(ctx))
+        return;
 
     ctx.step([&] { s.moveDown(Unit::Line, 1); });
     ctx.step([&] { s.homeKey(Unit::Line); });
@@ -24,15 +32,17 @@ void ReadCertificate(ImportContext& ctx)
     };
     const auto fitted = [&](const char* field, const QString& text) {
         const QString name = QString::fromUtf8(field);
-        ctx.step([&] { row.set(name, ctx.halfSize(Table, name, text)); });
+        ctx.step([&] { ctx.setText(row, name, text, QStringLiteral("推广应用证明的“%1”").arg(name)); });
     };
 
     fitted("项目名称", read(1));
     fitted("推广单位", read(2));
     fitted("通讯地址", read(2));
-    const BlockTexts::Split period = BlockTexts::splitCertificatePeriod(read(2));
+    const QString periodText = read(2);
+    const BlockTexts::Split period = BlockTexts::splitCertificatePeriod(periodText);
     fitted("起始时间", period.first);
     fitted("截止时间", period.second.value_or(QString()));
+    ctx.consumed(periodText); // its two parts stored as typed
     fitted("年度", read(3));
     fitted("新增产值", read(2));
     fitted("新增利税", read(2));

@@ -1,6 +1,7 @@
 #include "word_import/BlockTexts.h"
 #include "word_import/ImportContext.h"
 #include "word_import/Readers.h"
+#include "word_import/ReadingRules.h"
 
 using namespace docengine;
 
@@ -15,6 +16,10 @@ void ReadContributor(ImportContext& ctx)
     static const QString Table = QStringLiteral("完成人员");
     Selection s = ctx.selection();
     ImportRow row(Table);
+
+    // A block whose table was deleted holds nothing to read: the walk goes on from its heading, to the next block.
+    if (!tableBelow(ctx, [](const QString&) { return true; }))
+        return;
 
     // The rank cell: from the first cell reached, leftwards until a cell holds "第" and "完成人".
     QString rank;
@@ -40,6 +45,8 @@ void ReadContributor(ImportContext& ctx)
     ctx.step([&] {
         rankNumber = BlockTexts::contributorRank(rank);
         row.set(QStringLiteral("名次"), rankNumber);
+        if (rankNumber > 0)
+            ctx.consumed(rank);
     });
     bool blank = rankNumber == 0; // the form's blank block, as the export leaves it for a project without contributors
     const QString who = rankNumber > 0 ? QStringLiteral("第%1完成人").arg(rankNumber) : QStringLiteral("完成人");
@@ -48,12 +55,7 @@ void ReadContributor(ImportContext& ctx)
     };
 
     const auto half = [&](const QString& field, const QString& text) {
-        row.set(field, ctx.halfSize(Table, field, text));
-    };
-    // Telephone numbers: whole when they have at most as many characters as the field's size, else the half.
-    const auto phone = [&](const QString& field, const QString& text) {
-        const int size = ctx.declaredSize(Table, field);
-        row.set(field, size > 0 && text.size() > size ? ctx.halfSize(Table, field, text) : text);
+        ctx.setText(row, field, text, who + QStringLiteral("的“%1”").arg(field));
     };
     const auto store = [&](const char* field) {
         return [&half, name = QString::fromUtf8(field)](const QString& text) { half(name, text); };
@@ -61,23 +63,25 @@ void ReadContributor(ImportContext& ctx)
     using Put = std::function<void(const QString&)>;
     const QList<QPair<QString, Put>> values{
         {QStringLiteral("姓名"), store("姓名")},
-        {QStringLiteral("性别"), [&](const QString& t) { row.set(QStringLiteral("性别"), t.left(2)); }},
+        {QStringLiteral("性别"), store("性别")},
         {QStringLiteral("民族"), store("民族")},
         {QStringLiteral("籍贯"), store("籍贯")},
         {QStringLiteral("出生年月"),
          [&](const QString& t) { row.set(QStringLiteral("出生年月"), date(t, "出生年月").left(7)); }},
         {QStringLiteral("政治面貌"), store("政治面貌")},
         {QStringLiteral("工作单位"), store("工作单位")},
-        {QStringLiteral("联系电话"), [&](const QString& t) { phone(QStringLiteral("联系电话"), t); }},
+        {QStringLiteral("联系电话"), store("联系电话")},
         {QStringLiteral("通讯地址"),
          [&](const QString& t) {
              const BlockTexts::Address a = BlockTexts::splitAddress(t);
              half(QStringLiteral("通讯地址"), a.address);
-             if (a.postCode)
+             if (a.postCode) {
                  row.set(QStringLiteral("邮政编码"), *a.postCode);
+                 ctx.consumed(t);
+             }
          }},
         {QStringLiteral("家庭住址"), store("家庭住址")},
-        {QStringLiteral("住宅电话"), [&](const QString& t) { phone(QStringLiteral("住宅电话"), t); }},
+        {QStringLiteral("住宅电话"), store("住宅电话")},
         {QStringLiteral("电子信箱"), store("电子信箱")},
         {QStringLiteral("毕业学校"), store("毕业学校")},
         {QStringLiteral("文化程度"), store("文化程度")},
@@ -88,10 +92,16 @@ void ReadContributor(ImportContext& ctx)
              half(QStringLiteral("职务"), duty.first);
              if (duty.second)
                  half(QStringLiteral("职称"), *duty.second);
+             ctx.consumed(t);
          }},
         {QStringLiteral("专业专长"), store("专业专长")},
         {QStringLiteral("毕业时间"),
-         [&](const QString& t) { row.set(QStringLiteral("毕业时间"), date(t, "毕业时间").left(4)); }},
+         [&](const QString& t) {
+             // A year alone stays a year; with its month the month is kept ("1995.07" as "1995-07").
+             const QString d = date(t, "毕业时间");
+             const bool yearOnly = ReadingRules::squeezed(ReadingRules::asciiWidth(t)).remove(QChar(u'年')).size() == 4;
+             row.set(QStringLiteral("毕业时间"), d.left(yearOnly ? 4 : 7));
+         }},
         {QStringLiteral("奖励荣誉"), store("奖励荣誉")},
         {QStringLiteral("起止时间"),
          [&](const QString& t) {
@@ -100,6 +110,7 @@ void ReadContributor(ImportContext& ctx)
                  return;
              row.set(QStringLiteral("起始时间"), date(period.first, "起止时间"));
              row.set(QStringLiteral("截止时间"), date(*period.second, "起止时间"));
+             ctx.consumed(t); // each part stored or named
          }},
     };
     static const QString ContributionLabel = QStringLiteral("主要贡献");
@@ -134,7 +145,7 @@ void ReadContributor(ImportContext& ctx)
                 continue;
             found[i] = true;
             QString text;
-            ctx.step([&] { text = ctx.cellRead(1); });
+            ctx.step([&] { text = ctx.cellText(1); });
             blank = blank && text.isEmpty();
             ctx.step([&] { values[i].second(text); });
             break;

@@ -8,8 +8,10 @@
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "word_import/BlockTexts.h"
+#include "word_import/ReadingRules.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -35,6 +37,15 @@ void ImportRow::set(const QString& field, const QVariant& value)
             return;
         }
     m_fields.append({field, value});
+}
+
+void ImportRow::append(const QString& field, const QString& text)
+{
+    const QString before = this->text(field);
+    if (before.isEmpty() || text.isEmpty())
+        set(field, before.isEmpty() ? text : before);
+    else
+        set(field, before + QStringLiteral("\r\n") + text);
 }
 
 bool ImportRow::has(const QString& field) const
@@ -91,12 +102,20 @@ QList<ImportRow> ImportContext::childRows(const QString& table) const
     return rows;
 }
 
-void ImportContext::setText(ImportRow& row, const QString& field, const QString& value)
+void ImportContext::setText(ImportRow& row, const QString& field, const QString& value, const QString& where)
 {
-    // The same check as checkFieldFits(), with the sizes this run has already looked up.
     const int size = declaredSize(row.table(), field);
-    if (size > 0 && !fitsGbk(value, size))
-        throw db::DbError(SQLITE_TOOBIG, fieldTooSmallText() + QStringLiteral(" [%1.%2]").arg(row.table(), field));
+    if (size > 0 && !fitsGbk(value, size)) {
+        const QString name = where.isEmpty() ? QStringLiteral("%1的“%2”").arg(row.table(), field) : where;
+        const QString shown = value.size() > 20 ? value.left(20) + QStringLiteral("…") : value;
+        throw db::DbError(SQLITE_TOOBIG,
+                          QStringLiteral("%1“%2”有%3个字，超出了该栏的长度（%4个字节，一个汉字占两个字节），"
+                                         "请在文档中改短后再转换。\n")
+                                  .arg(name, shown)
+                                  .arg(value.size())
+                                  .arg(size) +
+                              fieldTooSmallText() + QStringLiteral(" [%1.%2]").arg(row.table(), field));
+    }
     row.set(field, value);
 }
 
@@ -171,6 +190,13 @@ QString ImportContext::cellRead(int cells)
     return paragraphRead();
 }
 
+QString ImportContext::cellText(int cells)
+{
+    auto s = selection();
+    s.moveRight(Unit::Cell, cells);
+    return trimBlanks(BlockTexts::trimEmptyParagraphs(BlockTexts::storedCellText(s.text())));
+}
+
 int ImportContext::declaredSize(const QString& table, const QString& field)
 {
     // The readers ask again and again, mostly of one table in a row: its sizes are kept at hand.
@@ -185,33 +211,37 @@ int ImportContext::declaredSize(const QString& table, const QString& field)
     return size;
 }
 
-QString ImportContext::halfSize(const QString& table, const QString& field, const QString& text)
-{
-    const int size = declaredSize(table, field);
-    if (size > 0 && 2 * text.size() > size)
-        return text.left(importCharLimit(size));
-    return text;
-}
-
 QString ImportContext::importDate(const QString& text)
 {
-    const QString t = text.trimmed();
+    QString t = ReadingRules::squeezed(ReadingRules::asciiWidth(text));
+    if (t.startsWith(QChar(u'自')) || t.startsWith(QChar(u'从')))
+        t.remove(0, 1);
     if (t.isEmpty())
         return {};
-    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})$"));
-    if (const auto m = compact.match(t); m.hasMatch()) {
-        const int month = m.captured(2).toInt();
-        if (month >= 1 && month <= 12)
-            return m.captured(1) + QLatin1Char('-') + m.captured(2) + QStringLiteral("-01");
-    }
-    return MyGlobal::FreeDate(t).value_or(QString());
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})?$"));
+    static const QRegularExpression written(
+        QStringLiteral("^(\\d{4})(?:(?:年|[./\\-．])(\\d{1,2})(?:(?:月|[./\\-．])(\\d{1,2})日?|月)?)?年?$"));
+    QRegularExpressionMatch m = compact.match(t);
+    if (!m.hasMatch())
+        m = written.match(t);
+    if (!m.hasMatch())
+        return {};
+    const int year = m.captured(1).toInt();
+    const int month = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+    const int day = m.captured(3).isEmpty() ? 1 : m.captured(3).toInt();
+    const QDate date(year, month, day);
+    if (!date.isValid() || year < 1000)
+        return {};
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString ImportContext::readDate(const QString& text, const QString& where)
 {
     const QString date = importDate(text);
     if (date.isEmpty() && !trimBlanks(text).isEmpty())
-        note(QStringLiteral("%1“%2”不是日期，未存入").arg(where, trimBlanks(text)));
+        note(QStringLiteral("%1“%2”不是日期，未存入").arg(where, trimBlanks(text)), text);
+    else
+        consumed(text);
     return date;
 }
 
@@ -293,9 +323,30 @@ int ImportContext::documentBound()
     return m_documentBound;
 }
 
-void ImportContext::note(const QString& what)
+void ImportContext::note(const QString& what, const QString& raw)
 {
     m_notes.append(what);
+    consumed(raw);
+}
+
+void ImportContext::consumed(const QString& raw)
+{
+    if (!ReadingRules::squeezed(raw).isEmpty())
+        m_consumed.append(raw);
+}
+
+QStringList ImportContext::accounted() const
+{
+    QStringList texts = m_consumed;
+    const auto add = [&](const ImportRow& row) {
+        for (const auto& f : row.fields())
+            if (f.second.typeId() == QMetaType::QString)
+                texts.append(f.second.toString());
+    };
+    add(m_projectRow);
+    for (const ImportRow& row : m_childRows)
+        add(row);
+    return texts;
 }
 
 void ImportContext::abandon(const QString& why)

@@ -31,6 +31,9 @@ public:
     // Sets (or replaces) a field's value; a null QVariant writes Null.
     void set(const QString& field, const QVariant& value);
     bool has(const QString& field) const;
+    // A text section met a second time (its heading pasted again with new text): the new text is added to what
+    // the field holds, as a paragraph of its own; nothing read before is replaced.
+    void append(const QString& field, const QString& text);
     QVariant value(const QString& field) const;
     QString text(const QString& field) const { return value(field).toString(); }
     const QList<QPair<QString, QVariant>>& fields() const { return m_fields; }
@@ -70,8 +73,9 @@ public:
 //    after a move into a cell this is the cell's first paragraph whole.
 //  - cellRead(n): MoveRight n cells, then paragraphRead(): a cell's value is its first paragraph whole, never
 //    only the first line of a wrapped paragraph.
-//  - halfSize(): the half-size rule against the field's declared size read from the database.
-//  - importDate(): a free date text to "yyyy-mm-dd" (empty stays empty, "YYYYMM" is year and month).
+//  - cellText(n): MoveRight n cells, the cell's every paragraph: the value cells, whose lines are all the value.
+//  - setText(): a value stored as typed, or refused (the import stores nothing) when its field cannot hold it.
+//  - importDate(): a date as typed to "yyyy-MM-dd" (empty stays empty, a text that is no date too).
 //
 // Failure rule: each reader runs its steps through step(); a WordError 4605 inside a step is silent (the value
 // stays empty), any other failure is shown at once with the critical icon under "Word—>数据库：PageN" (N the
@@ -128,9 +132,11 @@ public:
     const QList<ImportRow>& allChildRows() const { return m_childRows; }
     bool replaces(const QString& table) const { return m_replaced.contains(table); }
 
-    // Sets a text field of row after checking it against the field's declared size (GBK bytes); a text that
-    // does not fit throws db::DbError, which step() reports, and the field stays unset.
-    void setText(ImportRow& row, const QString& field, const QString& value);
+    // Sets a text field of row as typed, after checking it against the field's declared size (GBK bytes). A text
+    // that does not fit is never cut: it throws db::DbError naming the field (where, as the message names it;
+    // "table的“field”" when empty), its length and the size; step() reports it, the field stays unset and the
+    // import stores nothing.
+    void setText(ImportRow& row, const QString& field, const QString& value, const QString& where = QString());
 
     // --- Reading operations ---------------------------------------------------------------------------------
     QString ReadLineText();
@@ -142,15 +148,16 @@ public:
     QString lineRead();
     QString paragraphRead();
     QString cellRead(int cells = 1);
+    // MoveRight n cells, then the cell whole: every paragraph and line of it joined by CR LF (the form in which
+    // the program stores texts of several lines), blanks at both ends and the empty paragraphs around it removed.
+    QString cellText(int cells = 1);
 
-    // The half-size rule: when twice the text's length in characters exceeds the declared size of table.field,
-    // the text is cut to half the size (an exact half rounded to even). Fields without a declared size keep it.
-    QString halfSize(const QString& table, const QString& field, const QString& text);
     int declaredSize(const QString& table, const QString& field);
 
-    // A free date text as "yyyy-mm-dd" (MyGlobal::FreeDate), except: an empty or blank text stays empty,
-    // and six digits "YYYYMM" read as year and month (day 01). A text that gives no date is empty as well, never
-    // today's date. Readers keep the whole result, or its first 7 or 4 characters, as their section needs.
+    // A date as typed, in the program's one stored form "yyyy-MM-dd": year, month and day separated by ".", "/",
+    // "-", "．" or 年/月/日 (one-digit parts, digits of any width, an optional 自/从 before it), or "YYYYMM" /
+    // "YYYYMMDD"; a date typed without a day is the month's first, without a month the year's first. A text that
+    // is no date (a month or day out of range included) gives the empty text, never another date.
     static QString importDate(const QString& text);
     // importDate() of a value read from the document; a text that is not empty and gives no date is noted under
     // where (the field as the closing message names it) and leaves the field empty.
@@ -185,9 +192,17 @@ public:
     int documentBound();
 
     // What the closing message tells beside a successful import: values that were read but could not be stored
-    // as they stand (a date cell without a date, a form label the document no longer holds), one entry each.
-    void note(const QString& what);
+    // as they stand (a date cell without a date, a cut value, a form label the document no longer holds), one
+    // entry each. With raw, the text the entry names is taken as accounted for (accounted()).
+    void note(const QString& what, const QString& raw = QString());
     const QStringList& notes() const { return m_notes; }
+    // A text read from the document that a reader stored in a form of its own (a date, an amount, a code, a
+    // rank, an address split from its post code, a text that belongs to a side file): it is accounted for.
+    void consumed(const QString& raw);
+    // Every text the readers accounted for: the values of every pending row and the texts marked consumed or
+    // named. What the document holds beyond these and the form's own texts is what the closing message names
+    // (Leftovers).
+    QStringList accounted() const;
     // Failures reported so far in this run; any of them keeps commit() from writing.
     int failureCount() const { return m_failures; }
     QStringList failureTexts() const { return m_failureTexts; }
@@ -224,6 +239,7 @@ private:
     QSet<int> m_boundReported;
     QSet<int> m_cutReported;
     QStringList m_notes;
+    QStringList m_consumed;
     int m_documentBound = 0;
     bool m_abandoned = false;
     QString m_abandonReason;

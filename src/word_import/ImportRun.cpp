@@ -9,6 +9,7 @@
 #include "platform/docengine/WordApplication.h"
 #include "platform/files/AtomicFile.h"
 #include "word_import/ImportContext.h"
+#include "word_import/Leftovers.h"
 #include "word_import/Readers.h"
 
 #include <QDir>
@@ -146,6 +147,15 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
     }
 
     ReadDocument(ctx);
+    // What the readers did not account for is named in the closing message, whichever reader passed it over.
+    if (!ctx.abandoned() && ctx.failureCount() == 0) {
+        try {
+            for (const QString& entry : Leftovers::named(word->activeDocument().paragraphs(), ctx.accounted()))
+                ctx.note(entry);
+        } catch (const WordError& e) {
+            ctx.report(e);
+        }
+    }
     m_projectNo = ctx.projectNo();
     m_idCheckPending = ctx.idCheckPending;
 

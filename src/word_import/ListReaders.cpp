@@ -84,6 +84,10 @@ void readList(ImportContext& ctx, List kind)
     // The table: the first line in a table below the heading, a line or two down (the note line between them
     // may have been deleted).
     auto s = ctx.selection();
+    // A heading without its table below (the table deleted): nothing is read and the project's rows stay as they
+    // are; the walk goes on from the heading.
+    if (!tableBelow(ctx, [](const QString&) { return true; }))
+        return;
     bool inTable = false;
     ctx.step([&] {
         s.homeKey(Unit::Line);
@@ -177,7 +181,7 @@ void readList(ImportContext& ctx, List kind)
             else if (kind == List::Evaluations)
                 ctx.setText(row, fields[0].first, ctx.readDate(first, where));
             else
-                ctx.setText(row, fields[0].first, ctx.halfSize(table, fields[0].first, first));
+                ctx.setText(row, fields[0].first, first, where);
         });
         for (int f = 1; f < fields.size(); ++f) {
             const QString& field = fields[f].first;
@@ -197,8 +201,7 @@ void readList(ImportContext& ctx, List kind)
                     text = f == 3 ? ImportContext::trimBlanks(raw) : raw;
                 }
                 // Application and patent numbers are kept as copied, blanks and all.
-                const bool whole = kind == List::Patents && f < 3;
-                ctx.setText(row, field, whole ? text : ctx.halfSize(table, field, text));
+                ctx.setText(row, field, text, table + QStringLiteral("第%1行的“%2”").arg(number).arg(fields[f].second));
             });
         }
         ctx.addChildRow(row);

@@ -29,24 +29,38 @@ bool endsWithSeal(const QString& line)
     return t.endsWith(QStringLiteral("（推荐单位公章）")) || t.endsWith(QStringLiteral("(推荐单位公章)"));
 }
 
-// Where a text section of 九 or 十 ends: a line that is a heading the walk knows, the form's "十一、附件", or
-// one of the annex titles; the line is left to the walk.
-bool endsTextSection(const QString& line)
+// Where the opinion (九) ends: a line that is a heading the walk knows, the form's "十一、附件", or one of the
+// annex titles; the line is left to the walk.
+bool endsOpinion(ImportContext&, const QString& line)
 {
     return isWalkHeading(line) || ReadingRules::isFormLine(line, QStringLiteral("十一、附件")) ||
            ReadingRules::isFormLine(line, QStringLiteral("主要完成单位情况表")) ||
            ReadingRules::isFormLine(line, QStringLiteral("主要完成人情况表"));
 }
 
+// Where the material list (十) ends: "十一、附件" as the form has it, or a heading the walk knows; a certificate's
+// title only with its table below. A numbered line ("4、主要完成人情况表") or an item of a numbered list ("推广应用
+// 证明") is a line of the list.
+bool endsMaterialList(ImportContext& ctx, const QString& line)
+{
+    const QString text = ReadingRules::squeezed(line);
+    if (text == QStringLiteral("十一、附件"))
+        return true;
+    if (!isWalkHeading(line))
+        return false;
+    return text != QStringLiteral("推广应用证明") || certificateTableBelow(ctx);
+}
+
 // How a text section of 九 or 十 ended.
 enum class SectionEnd { Heading, Stop, DocumentEnd };
 
 // The lines of a text section of 九 or 十 from the line below its heading, gathered paragraph by paragraph. Lines
-// that are the form's hint are passed over by their text; the section ends at endsTextSection() (the selection
+// that are the form's hint are passed over by their text; the section ends at ends() (the selection
 // goes back above that line), at stop() (the line is the form's; the selection stays at its end), or at the end
 // of the document.
-template <typename Stop>
-QString gatherSection(ImportContext& ctx, const QString& what, const QString& hint, Stop stop, SectionEnd* how)
+template <typename Ends, typename Stop>
+QString gatherSection(ImportContext& ctx, const QString& what, const QString& hint, Ends ends, Stop stop,
+                      SectionEnd* how)
 {
     Selection s = ctx.selection();
     BlockTexts::GatheredText gathered;
@@ -62,9 +76,15 @@ QString gatherSection(ImportContext& ctx, const QString& what, const QString& hi
         ctx.step([&] { read = readTextLine(ctx); });
         const bool whole = atStart && read.endsParagraph;
         atStart = read.endsParagraph;
-        if (whole && endsTextSection(read.text)) {
+        if (whole && ends(ctx, read.text)) {
             *how = SectionEnd::Heading;
             break;
+        }
+        QString table;
+        if (gatherTable(ctx, &table)) {
+            gathered.addLine(table, true);
+            atStart = true;
+            continue;
         }
         if (whole && ReadingRules::isFormLine(read.text, hint))
             continue;
@@ -109,7 +129,7 @@ void ReadRecommendOpinion(ImportContext& ctx)
     SectionEnd how;
     bool sealed = false;
     const QString text = gatherSection(
-        ctx, QStringLiteral("九、推荐单位意见"), QStringLiteral("（不超过600个汉字）"),
+        ctx, QStringLiteral("九、推荐单位意见"), QStringLiteral("（不超过600个汉字）"), endsOpinion,
         [&](const TextLine& line, bool whole, BlockTexts::GatheredText& gathered) {
             if (line.endsParagraph && line.text.contains(Seal) && (endsWithSeal(line.text) || dateLineBelow(ctx))) {
                 gathered.addLine(beforeSeal(line.text), true);
@@ -119,7 +139,7 @@ void ReadRecommendOpinion(ImportContext& ctx)
             return whole && ReadingRules::isDateLine(line.text);
         },
         &how);
-    ctx.projectRow().set(QStringLiteral("推荐意见"), text);
+    ctx.projectRow().append(QStringLiteral("推荐意见"), text);
     if (how == SectionEnd::DocumentEnd) {
         // The document ended before the seal line: what was gathered is the opinion.
         ctx.reportBound(QStringLiteral("九、推荐单位意见"));
@@ -137,20 +157,20 @@ void ReadRecommendOpinion(ImportContext& ctx)
             break;
         QString line;
         ctx.step([&] { line = readTextLine(ctx).text; });
-        if (endsTextSection(line)) {
+        if (endsOpinion(ctx, line)) {
             ctx.step([&] { s.moveUp(Unit::Line, 1); });
             break;
         }
     }
 }
 
-// Section 十: the list lines below the heading up to "十一、附件", the next heading the walk knows or an annex
-// title, or to the end of the document.
+// Section 十: the list lines below the heading up to "十一、附件", the next heading the walk knows (a certificate's
+// title with its table), or to the end of the document.
 void ReadMaterialList(ImportContext& ctx)
 {
     SectionEnd how;
     const QString text = gatherSection(
-        ctx, QStringLiteral("十、附件资料目录"), QStringLiteral("（列出随推荐书报送的附件资料）"),
+        ctx, QStringLiteral("十、附件资料目录"), QStringLiteral("（列出随推荐书报送的附件资料）"), endsMaterialList,
         [](const TextLine&, bool, BlockTexts::GatheredText&) { return false; }, &how);
-    ctx.projectRow().set(QStringLiteral("资料目录"), text);
+    ctx.projectRow().append(QStringLiteral("资料目录"), text);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class ImportContext;
 
@@ -41,6 +42,13 @@ void ReadRecommendOpinion(ImportContext& ctx);
 void ReadMaterialList(ImportContext& ctx);
 // One application certificate: a 推广应用证明 row when its 项目名称 is not empty.
 void ReadCertificate(ImportContext& ctx);
+// Within the `lines` lines below the one that holds the selection, before any heading the walk knows, stands a
+// table whose first line, as a label (BlockTexts::labelText), satisfies firstCell. The selection comes back to
+// the end of its line. A section whose table was deleted is told by it before its reader moves.
+bool tableBelow(ImportContext& ctx, const std::function<bool(const QString&)>& firstCell, int lines = 3);
+// The line that holds the selection is a certificate's title: its table ("项目名称" first) stands below it. A line
+// of a list that merely names the certificate is not its title.
+bool certificateTableBelow(ImportContext& ctx);
 // One review sheet of each kind: a 审查表1 / 审查表2 row when its 项目名称 is not empty.
 void ReadReviewSheet1(ImportContext& ctx);
 void ReadReviewSheet2(ImportContext& ctx);
@@ -55,3 +63,9 @@ struct TextLine
     bool endsParagraph = true;
 };
 TextLine readTextLine(ImportContext& ctx);
+
+// A table met by a text section's line step (a table pasted between the paragraphs of 二, 三, 九 or 十): every
+// cell of it, in reading order, one paragraph each (empty cells left out), added to gathered; the selection is
+// left in the table's last cell, so that the next line step reaches the line after the table. False, and nothing
+// read, when the selection is not in a table.
+bool gatherTable(ImportContext& ctx, QString* text);

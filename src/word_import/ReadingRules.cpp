@@ -15,6 +15,115 @@ QString dropOneTab(QString text)
     return text;
 }
 
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c.isSpace() || c == QChar(0x3000) || c == QChar(0x00A0) || c == QChar(0xFEFF) || c == QChar(7);
+}
+
+// The value of a Chinese numeral from 一 to 九十九 ("十五", "二十"), or -1.
+int chineseNumber(QStringView t)
+{
+    static const QString digits = QStringLiteral("零一二三四五六七八九");
+    const auto digit = [&](QChar c) { return int(digits.indexOf(c)); };
+    if (t.isEmpty() || t.size() > 3)
+        return -1;
+    const qsizetype ten = t.indexOf(QChar(u'十'));
+    if (ten < 0)
+        return t.size() == 1 ? digit(t.front()) : -1;
+    const int tens = ten == 0 ? 1 : ten == 1 ? digit(t.front()) : -1;
+    const int ones = ten + 1 == t.size() ? 0 : ten + 2 == t.size() ? digit(t.back()) : -1;
+    if (tens <= 0 || ones < 0)
+        return -1;
+    return tens * 10 + ones;
+}
+
+} // namespace
+
+int numeralValue(QStringView text)
+{
+    return qMax(0, chineseNumber(text));
+}
+
+QString squeezed(QStringView text)
+{
+    QString t;
+    t.reserve(text.size());
+    for (const QChar c : text)
+        if (!isBlank(c))
+            t += c;
+    return t;
+}
+
+QString asciiWidth(QStringView text)
+{
+    QString t;
+    t.reserve(text.size());
+    for (const QChar c : text)
+        t += c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E ? QChar(c.unicode() - 0xFEE0) : c;
+    return t;
+}
+
+std::optional<double> amount(const QString& text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^([+-]?(?:\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.\\d+)?|[+-]?\\.\\d+)(万元|万|元)?$"));
+    const QString t = squeezed(asciiWidth(text));
+    const auto m = form.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = m.captured(1).remove(QLatin1Char(',')).toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+std::optional<bool> yesNo(const QString& text)
+{
+    const QString t = squeezed(text);
+    for (const char16_t* yes : {u"是", u"可", u"可以", u"公布", u"可公布", u"可以公布", u"能", u"Y", u"y", u"1"})
+        if (t == QStringView(yes))
+            return true;
+    for (const char16_t* no : {u"否", u"不", u"不可", u"不可以", u"不公布", u"不可公布", u"不能", u"N", u"n", u"0"})
+        if (t == QStringView(no))
+            return false;
+    return std::nullopt;
+}
+
+std::optional<int> prizeLevel(const QString& text)
+{
+    QString t = squeezed(asciiWidth(text));
+    if (t.endsWith(QChar(u'奖')))
+        t.chop(1);
+    if (t.endsWith(QChar(u'等')))
+        t.chop(1);
+    int n = chineseNumber(t);
+    if (n < 0) {
+        bool ok = false;
+        n = t.toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return n >= 1 && n <= 3 ? std::optional<int>(n) : std::nullopt;
+}
+
+std::optional<int> rankNumber(const QString& text)
+{
+    const QString t = squeezed(asciiWidth(text));
+    const qsizetype di = t.indexOf(QChar(u'第'));
+    qsizetype end = di + 1;
+    while (end < t.size() && t.at(end) != QChar(u'完') && t.at(end) != QChar(u'名'))
+        ++end;
+    if (di < 0 || end == di + 1)
+        return std::nullopt;
+    const QString number = t.mid(di + 1, end - di - 1);
+    bool ok = false;
+    int n = number.toInt(&ok);
+    if (!ok)
+        n = chineseNumber(number);
+    return n > 0 ? std::optional<int>(n) : std::nullopt;
+}
+
 QStringList taskSources(const QString& cell)
 {
     static const QRegularExpression separators(QStringLiteral("[,，、 \\t]+"));
@@ -42,7 +151,7 @@ QStringView trimmedForm(const QString& line)
 {
     QStringView v(line);
     const auto blank = [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x3000) || c == QLatin1Char('\r') ||
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x3000) || c == QChar(0x00A0) || c == QLatin1Char('\r') ||
                c == QLatin1Char('\n') || c == QLatin1Char('\v') || c == QChar(7);
     };
     while (!v.isEmpty() && blank(v.front()))
@@ -56,15 +165,16 @@ QStringView trimmedForm(const QString& line)
 
 bool isFormLine(const QString& line, const QString& formText)
 {
-    const QStringView v = trimmedForm(line);
-    if (v == formText)
+    const QString v = squeezed(line);
+    const QString form = squeezed(formText);
+    if (v == form)
         return true;
-    if (!v.endsWith(formText))
+    if (!v.endsWith(form))
         return false;
     // The part before the form's text is its numbering: digits or Chinese numerals and one stop mark.
     static const QRegularExpression numbering(
-        QStringLiteral("^[0-9\\x{FF10}-\\x{FF19}一二三四五六七八九十]+[、．.]\\s*$"));
-    return numbering.match(v.left(v.size() - formText.size()).toString()).hasMatch();
+        QStringLiteral("^[0-9\\x{FF10}-\\x{FF19}一二三四五六七八九十]+[、．.]$"));
+    return numbering.match(v.left(v.size() - form.size())).hasMatch();
 }
 
 bool beginsWithLabel(const QString& line, const QString& label)

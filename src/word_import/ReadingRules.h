@@ -2,12 +2,39 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <optional>
 
 // Text rules of the walk and the readers that do not touch the document.
 namespace ReadingRules {
 
 // The walk's line rules: at most one leading and one trailing tab dropped, blanks trimmed again after each.
 QString dropOneTab(QString text);
+
+// A text without any blank: ASCII blanks, full-width blanks, non-breaking blanks, tabs, line ends and cell marks
+// removed wherever they stand. Headings, titles and labels of the form are known by this text, so that a blank
+// typed before, after or inside one changes nothing.
+QString squeezed(QStringView text);
+
+// Full-width digits, letters and signs ("１２．５") as their ASCII forms; everything else as it stands.
+QString asciiWidth(QStringView text);
+
+// An amount as typed: digits in any width, thousands separators ("1,234.56") and a unit word after the number
+// ("万元") give the number; a text that holds no number, or more than the number and its unit, gives nothing.
+std::optional<double> amount(const QString& text);
+
+// A yes-or-no cell: 是/可/可以/公布 give true, 否/不/不可/不公布 false; anything else nothing.
+std::optional<bool> yesNo(const QString& text);
+
+// A prize level written in words or digits ("二等", "二等奖", "2", "２", "三等奖"): 1 to 3; anything else nothing.
+std::optional<int> prizeLevel(const QString& text);
+
+// The value of a Chinese numeral from 一 to 九十九 ("三", "十五", "二十"), or 0.
+int numeralValue(QStringView text);
+
+// A rank as the blocks' rank cells hold it ("第1完成人", "第 10 完成单位", "第一完成人", "第十五完成单位"): the number
+// after "第" in digits of any width or in Chinese numerals (一 to 九十九); nothing when no number stands there.
+std::optional<int> rankNumber(const QString& text);
 
 // The task sources of one cell: the codes "A." to "L." as written, in order, separated by ",", "，", "、" or
 // blanks; at most three. A text that does not begin with such a code gives none.

@@ -30,7 +30,7 @@ public:
 
     void fitted(const QString& field, const QString& text)
     {
-        ctx.step([&] { row.set(field, ctx.halfSize(table, field, text)); });
+        ctx.step([&] { ctx.setText(row, field, text, QStringLiteral("主要完成人审查表的“%1”").arg(field)); });
     }
 
     void whole(const QString& field, const QString& text)

@@ -74,26 +74,25 @@ private:
 
 } // namespace
 
-bool isWalkHeading(const QString& line)
+namespace {
+
+// The heading that a line of the document is, whatever blanks stand before, after or inside it; or none.
+const Heading* headingOf(const QString& line)
 {
-    // The walk's line rules on a view of the line (the readers ask this of every line they gather): blanks
-    // trimmed, then at most one tab at each end, blanks trimmed again after each.
-    const auto trimBlanks = [](QStringView v) {
-        while (!v.isEmpty() && v.front() == QLatin1Char(' '))
-            v = v.mid(1);
-        while (!v.isEmpty() && v.back() == QLatin1Char(' '))
-            v.chop(1);
-        return v;
-    };
-    QStringView text = trimBlanks(line);
-    if (text.startsWith(QLatin1Char('\t')))
-        text = trimBlanks(text.mid(1));
-    if (text.endsWith(QLatin1Char('\t')))
-        text = trimBlanks(text.chopped(1));
+    const QString text = ReadingRules::squeezed(line);
+    if (text.isEmpty())
+        return nullptr;
     for (const Heading& h : Headings)
         if (text == QStringView(h.text))
-            return true;
-    return false;
+            return &h;
+    return nullptr;
+}
+
+} // namespace
+
+bool isWalkHeading(const QString& line)
+{
+    return headingOf(line) != nullptr;
 }
 
 bool ReadDocument(ImportContext& ctx)
@@ -126,7 +125,7 @@ bool ReadDocument(ImportContext& ctx)
             const int before = ctx.failureCount();
             ctx.step([&] {
                 moved = ctx.selection().moveDown(Unit::Line, 1);
-                text = ReadingRules::dropOneTab(ctx.lineText());
+                text = ctx.lineText();
             });
             // A read that fails again and again would report every line: three in a row end the walk.
             failedReads = ctx.failureCount() > before ? failedReads + 1 : 0;
@@ -136,9 +135,8 @@ bool ReadDocument(ImportContext& ctx)
             // reader has read it already.
             if (moved == 0)
                 break;
-            for (const Heading& h : Headings) {
-                if (text != QStringView(h.text))
-                    continue;
+            if (const Heading* found = headingOf(text)) {
+                const Heading& h = *found;
                 if (h.page == 7 && !contributorsEmptied) {
                     ctx.replaceProjectRows(QStringLiteral("完成人员"));
                     contributorsEmptied = true;
@@ -157,7 +155,6 @@ bool ReadDocument(ImportContext& ctx)
                     ctx.report(e);
                 }
                 progress.set(h.page);
-                break;
             }
             if (ctx.abandoned())
                 return false;

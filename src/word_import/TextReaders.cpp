@@ -121,9 +121,15 @@ public:
                                 s.moveDown(Unit::Line, 2);
                         });
                     } else {
-                        if (k == 1)
+                        if (k == 1) {
                             takeTable();
-                        else
+                            // The table's text belongs to the side file (or to the one beside the document).
+                            QString table;
+                            step([&] {
+                                if (gatherTable(ctx, &table))
+                                    ctx.consumed(table);
+                            });
+                        } else
                             readText(k);
                         taken[k] = true;
                         step([&] { ctx.selection().endKey(Unit::Line); });
@@ -199,6 +205,11 @@ private:
             }
             if (whole && isDetailHint(line.text))
                 continue;
+            if (QString table; gatherTable(ctx, &table)) {
+                gathered.addLine(table, true);
+                paragraphs.atStart = true;
+                continue;
+            }
             gathered.addLine(line.text, line.endsParagraph);
         }
         if (handBack)
@@ -277,14 +288,71 @@ void ReadSummary(ImportContext& ctx)
         }
         if (whole && (ReadingRules::isFormLine(line.text, TitleHint) || ReadingRules::isFormLine(line.text, LimitHint)))
             continue;
+        if (QString table; gatherTable(ctx, &table)) {
+            gathered.addLine(table, true);
+            paragraphs.atStart = true;
+            continue;
+        }
         gathered.addLine(line.text, line.endsParagraph);
     }
     if (atHeading)
         ctx.step([&] { ctx.selection().moveUp(Unit::Line, 1); });
     QString text = gathered.text();
     replaceFirstCellMark(text);
-    ctx.projectRow().set(QStringLiteral("项目简介"), ImportContext::trimBlanks(text));
+    ctx.projectRow().append(QStringLiteral("项目简介"), ImportContext::trimBlanks(text));
     ctx.step([&] { ctx.selection().endKey(Unit::Line); });
+}
+
+bool tableBelow(ImportContext& ctx, const std::function<bool(const QString&)>& firstCell, int lines)
+{
+    auto s = ctx.selection();
+    bool found = false;
+    ctx.step([&] {
+        int moved = 0;
+        for (int i = 0; i < lines; ++i) {
+            if (s.moveDown(Unit::Line, 1) == 0)
+                break;
+            ++moved;
+            ctx.selectLine();
+            const QString line = s.text();
+            if (s.inTable()) {
+                found = firstCell(BlockTexts::labelText(line));
+                break;
+            }
+            if (isWalkHeading(line))
+                break;
+        }
+        if (moved > 0)
+            s.moveUp(Unit::Line, moved);
+        s.endKey(Unit::Line);
+    });
+    return found;
+}
+
+bool gatherTable(ImportContext& ctx, QString* text)
+{
+    auto s = ctx.selection();
+    if (!s.inTable())
+        return false;
+    QStringList cells;
+    LoopGuard guard(ctx, QStringLiteral("表格"));
+    ctx.step([&] {
+        // From the table's first cell, selected whole as the cell moves select the others.
+        s.tables(1).select();
+        s.moveLeft(Unit::Character, 1);
+        if (s.moveRight(Unit::Cell, 1) > 0)
+            s.moveLeft(Unit::Cell, 1);
+        while (guard.next()) {
+            const QString cell =
+                ImportContext::trimBlanks(BlockTexts::trimEmptyParagraphs(BlockTexts::storedCellText(s.text())));
+            if (!cell.isEmpty())
+                cells.append(cell);
+            if (s.moveRight(Unit::Cell, 1) == 0)
+                break;
+        }
+    });
+    *text = cells.join(QStringLiteral("\r\n"));
+    return true;
 }
 
 TextLine readTextLine(ImportContext& ctx)

@@ -11,14 +11,18 @@ using namespace docengine;
 // table's cells in order, each value found by its label (the form's label texts) in the cell after the label's:
 // the unit's name and, in the cell after it, its rank; the other values likewise, so that a row added or taken
 // out of the table moves no value into another field. A label the table no longer holds leaves its field empty
-// and is named in the closing message. Nothing is shortened: a text longer than its field is refused and
-// reported, and that field stays unset.
+// and is named in the closing message. A text longer than its field is stored cut and the cut named, as
+// everywhere in the import.
 void ReadUnit(ImportContext& ctx)
 {
     static const QString Table = QStringLiteral("完成单位");
     Selection s = ctx.selection();
     ImportRow row(Table);
-    const auto put = [&](const char* field, const QString& text) { ctx.setText(row, QString::fromUtf8(field), text); };
+    QString who = QStringLiteral("完成单位");
+    const auto put = [&](const char* field, const QString& text) {
+        const QString name = QString::fromUtf8(field);
+        ctx.setText(row, name, text, who + QStringLiteral("的“%1”").arg(name));
+    };
 
     ctx.step([&] { s.moveDown(Unit::Line, 1); });
     ctx.step([&] { s.endKey(Unit::Line); });
@@ -53,34 +57,38 @@ void ReadUnit(ImportContext& ctx)
         ctx.step([&] {
             rankNumber = BlockTexts::unitRank(rank);
             row.set(QStringLiteral("名次"), rankNumber);
+            if (rankNumber > 0) {
+                ctx.consumed(rank);
+                who = QStringLiteral("第%1完成单位").arg(rankNumber);
+            }
         });
     };
     const auto kind = [&] {
         QString text;
-        ctx.step([&] { text = ctx.cellRead(1); });
+        ctx.step([&] { text = ctx.cellText(1); });
         ctx.step([&] { put("单位性质", BlockTexts::before(text, QStringLiteral(" "))); });
         texts << text;
     };
     const auto contact = [&](const char* field) {
         return [&, field] {
             QString text;
-            ctx.step([&] { text = ctx.cellRead(1); });
+            ctx.step([&] { text = ctx.cellText(1); });
             texts << text;
             ctx.step([&] { put(field, text); });
         };
     };
-    // Address: the cell's first paragraph; a post code after it is the post code's.
+    // Address: the cell whole; a post code at its end is the post code's.
     const auto address = [&] {
         QString text;
-        ctx.step([&] { s.moveRight(Unit::Cell, 1); });
-        ctx.step([&] { s.homeKey(Unit::Line); });
-        ctx.step([&] { text = ctx.paragraphRead(); });
+        ctx.step([&] { text = ctx.cellText(1); });
         const BlockTexts::Address a = BlockTexts::splitAddress(text);
         ctx.step([&] { put("通讯地址", a.address); });
         texts << text;
         ctx.step([&] {
-            if (a.postCode)
+            if (a.postCode) {
                 put("邮政编码", *a.postCode);
+                ctx.consumed(text);
+            }
         });
     };
     // Contribution: the whole cell, without the empty paragraphs a form leaves in it around the text.
@@ -132,7 +140,6 @@ void ReadUnit(ImportContext& ctx)
     const bool blank = rankNumber == 0 && BlockTexts::trimLines(texts.join(QString())).isEmpty();
     if (blank)
         return;
-    const QString who = rankNumber > 0 ? QStringLiteral("第%1完成单位").arg(rankNumber) : QStringLiteral("完成单位");
     for (int i = 0; i < labels.size(); ++i)
         if (!found[i])
             ctx.note(who + QStringLiteral("：表中没有“%1”一栏").arg(labels[i].first));

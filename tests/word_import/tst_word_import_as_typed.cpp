@@ -29,7 +29,12 @@ const QString Done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\
 //   ["cell", first, index, row, column, [paragraphs]]
 //                                          typed into a cell of the index-th table whose first cell is `first`: on
 //                                          its first empty paragraph, or after its label
-//   ["rank", first, row, column, n]        n typed after "第" in the rank cell
+//   ["rank", first, row, column, n]        n typed after "第" in the rank cell (a cell already ranked, or a
+//                                          table no longer found by its first cell, is left as it is)
+//   ["table", text, [[cells of a row]]]    a table added below the paragraph whose text, trimmed, is text
+//   ["after", text, [paragraphs]]          paragraphs added below the paragraph whose text, trimmed, is text
+//   ["copyBlock", first, index, n]         the table and the n paragraphs before it copied below the table
+//   ["deleteTable", first, index]          a table taken out
 //   ["insertRow", first, index, after]     an empty row added below row `after`
 //   ["deleteRow", first, index, row]       a row taken out
 //   ["append", [paragraphs]]               paragraphs added at the end of the document
@@ -102,8 +107,42 @@ for op in plan:
         else:
             cell.paragraphs[0].add_run(op[5][0])
     elif kind == 'rank':
-        runs = table_of(op[1], 0).cell(op[2], op[3]).paragraphs[0].runs
-        runs[0].text = runs[0].text.replace('第', '第' + op[4], 1)
+        found = [t for t in d.tables if t.cell(0, 0).text == op[1]]
+        if not found:
+            continue
+        runs = found[op[5] if len(op) > 5 else 0].cell(op[2], op[3]).paragraphs[0].runs
+        if '第 ' in runs[0].text:
+            runs[0].text = runs[0].text.replace('第', '第' + op[4], 1)
+    elif kind == 'after':
+        anchor = paragraphs_with(op[1])[0]
+        prev = anchor
+        for t in op[2]:
+            new = emptied(anchor)
+            prev.addnext(new)
+            Paragraph(new, None).add_run(t)
+            prev = new
+    elif kind == 'copyBlock':
+        tbl = table_of(op[1], op[2])._tbl
+        block = [tbl]
+        e = tbl
+        for i in range(op[3]):
+            e = e.getprevious()
+            block.insert(0, e)
+        last = tbl
+        for e in block:
+            new = copy.deepcopy(e)
+            last.addnext(new)
+            last = new
+    elif kind == 'deleteTable':
+        tbl = table_of(op[1], op[2])._tbl
+        tbl.getparent().remove(tbl)
+    elif kind == 'table':
+        anchor = paragraphs_with(op[1])[0]
+        t = d.add_table(rows=len(op[2]), cols=len(op[2][0]))
+        for r, cells in enumerate(op[2]):
+            for c, text in enumerate(cells):
+                t.cell(r, c).text = text
+        anchor.addnext(t._tbl)
     elif kind == 'insertRow':
         tr = table_of(op[1], op[2]).rows[op[3]]._tr
         new = copy.deepcopy(tr)
@@ -196,6 +235,8 @@ QJsonArray operator+(QJsonArray a, const QJsonArray& b)
 }
 
 using Expected = QMap<QString, QString>; // "table.field" -> the value read back
+const QString NoRow = QStringLiteral("<no row>");  // the table holds no row of the project
+const QString NullValue = QStringLiteral("<null>"); // the field holds Null
 
 Expected baseExpected()
 {
@@ -251,6 +292,8 @@ private Q_SLOTS:
 
     void importsAsTyped_data();
     void importsAsTyped();
+    void refusedWhole_data();
+    void refusedWhole();
 };
 
 void TestImportAsTyped::importsAsTyped_data()
@@ -502,15 +545,192 @@ void TestImportAsTyped::importsAsTyped_data()
             << QStringList{QStringLiteral("第1完成单位：表中没有“联系电话”一栏"),
                            QStringLiteral("第1完成单位：表中没有“传真”一栏")};
     }
+    {
+        // Headings retouched with blanks before, after or inside them; the texts typed under them first.
+        const QStringList summary{QStringLiteral("简介写在改过的标题下。")};
+        const QStringList opinion{QStringLiteral("同意推荐，意见写在改过的标题下。")};
+        const QStringList list{QStringLiteral("1．鉴定证书"), QStringLiteral("2．查新报告")};
+        QJsonArray rest;
+        for (int i = 0; i < 4; ++i)
+            rest.append(values[i]);
+        const QJsonArray plan{
+            type(QStringLiteral("二、项目简介"), summary),
+            type(QStringLiteral("九、推荐单位意见"), opinion),
+            type(QStringLiteral("十、附件资料目录"), list),
+            QJsonArray{QStringLiteral("replace"), QStringLiteral("二、项目简介"), 0, QStringLiteral("　二、项目简介")},
+            QJsonArray{QStringLiteral("replace"), QStringLiteral("九、推荐单位意见"), 0,
+                       QStringLiteral("九、推荐单位意见　")},
+            QJsonArray{QStringLiteral("replace"), QStringLiteral("十、附件资料目录"), 0,
+                       QStringLiteral("十、 附件资料目录")},
+        };
+        QTest::newRow("headings retouched with blanks")
+            << rest + plan
+            << base + Expected{{QStringLiteral("申报书.项目简介"), joined(summary)},
+                               {QStringLiteral("申报书.推荐意见"), joined(opinion)},
+                               {QStringLiteral("申报书.资料目录"), joined(list)}}
+            << QStringList{};
+    }
+    {
+        // Value cells of several lines: every line kept, joined as the program joins lines.
+        const QJsonArray plan{
+            cell(Contributor, 0, 4, 3, {QStringLiteral("010-1111"), QStringLiteral("010-2222")}),
+            cell(Contributor, 0, 4, 1, {QStringLiteral("某某研究院"), QStringLiteral("第二研究所")}),
+            cell(Contributor, 0, 11, 1,
+                 {QStringLiteral("省科技进步一等奖"), QStringLiteral("市劳动模范"), QStringLiteral("优秀工程师")}),
+            cell(UnitTable, 0, 1, 5, {QStringLiteral("李四"), QStringLiteral("王五")}),
+        };
+        QTest::newRow("value cells of several lines")
+            << plan + values
+            << base + Expected{{QStringLiteral("完成人员.联系电话"), QStringLiteral("010-1111\r\n010-2222")},
+                               {QStringLiteral("完成人员.工作单位"), QStringLiteral("某某研究院\r\n第二研究所")},
+                               {QStringLiteral("完成人员.奖励荣誉"),
+                                QStringLiteral("省科技进步一等奖\r\n市劳动模范\r\n优秀工程师")},
+                               {QStringLiteral("完成单位.联系人"), QStringLiteral("李四\r\n王五")}}
+            << QStringList{};
+    }
+    {
+        // Lines added to the material list that name the annexes, and a list numbered by the word processor
+        // (its numbers are no text of the paragraphs).
+        QJsonArray rest;
+        for (int i = 0; i < 4; ++i)
+            rest.append(values[i]);
+        rest.append(type(QStringLiteral("九、推荐单位意见"), {QStringLiteral("同意推荐。")}));
+        const QStringList added{QStringLiteral("1．鉴定证书"), QStringLiteral("4、主要完成人情况表"),
+                                QStringLiteral("5、主要完成单位情况表"), QStringLiteral("6、推广应用证明")};
+        QTest::newRow("list lines that name the annexes")
+            << rest + planOf(type(QStringLiteral("十、附件资料目录"), added))
+            << base + Expected{{QStringLiteral("申报书.资料目录"), joined(added)},
+                               {QStringLiteral("推广应用证明.项目名称"), NoRow}}
+            << QStringList{};
+        const QStringList numbered{QStringLiteral("技术鉴定证书"), QStringLiteral("推广应用证明"),
+                                   QStringLiteral("用户使用报告"), QStringLiteral("查新报告")};
+        QTest::newRow("list numbered by the word processor")
+            << rest + planOf(type(QStringLiteral("十、附件资料目录"), numbered))
+            << base + Expected{{QStringLiteral("申报书.资料目录"), joined(numbered)},
+                               {QStringLiteral("推广应用证明.项目名称"), NoRow}}
+            << QStringList{};
+    }
+    {
+        // A table pasted between the paragraphs of the summary.
+        const QJsonArray plan{
+            type(QStringLiteral("二、项目简介"), {QStringLiteral("简介第一段。"), QStringLiteral("简介第二段。")}),
+            QJsonArray{QStringLiteral("table"), QStringLiteral("简介第一段。"),
+                       QJsonArray{QJsonArray{QStringLiteral("甲1"), QStringLiteral("乙1"), QStringLiteral("丙1")},
+                                  QJsonArray{QStringLiteral("甲2"), QStringLiteral("乙2"), QStringLiteral("丙2")}}},
+        };
+        QTest::newRow("table pasted into the summary")
+            << plan + values
+            << base + Expected{{QStringLiteral("申报书.项目简介"),
+                                joined({QStringLiteral("简介第一段。"), QStringLiteral("甲1"), QStringLiteral("乙1"),
+                                        QStringLiteral("丙1"), QStringLiteral("甲2"), QStringLiteral("乙2"),
+                                        QStringLiteral("丙2"), QStringLiteral("简介第二段。")})}}
+            << QStringList{};
+    }
+    {
+        // Amounts as people type them; a text without a number is named and leaves the field empty.
+        const QString basic = QStringLiteral("成果类别：");
+        QTest::newRow("amounts")
+            << QJsonArray{cell(basic, 0, 12, 4, {QStringLiteral("1,234.56")}),
+                          cell(basic, 0, 13, 4, {QStringLiteral("１２．５")}),
+                          cell(basic, 0, 14, 4, {QStringLiteral("约一百")})} +
+                   values
+            << base + Expected{{QStringLiteral("申报书.投资额1"), QStringLiteral("1234.56")},
+                               {QStringLiteral("申报书.投资额2"), QStringLiteral("12.5")},
+                               {QStringLiteral("申报书.投资额3"), NullValue}}
+            << QStringList{QStringLiteral("“投资额3”“约一百”")};
+        // Coded cells written in words.
+        QTest::newRow("words in coded cells")
+            << QJsonArray{cell(basic, 0, 5, 5, {QStringLiteral("是")}), cell(basic, 0, 7, 1, {QStringLiteral("二等")}),
+                          cell(basic, 0, 7, 3, {QStringLiteral("三等奖")}),
+                          cell(basic, 0, 7, 5, {QStringLiteral("三等奖")})} +
+                   values +
+                   QJsonArray{QJsonArray{QStringLiteral("rank"), Contributor, 0, 0, QStringLiteral("一")},
+                              QJsonArray{QStringLiteral("rank"), UnitTable, 0, 6, QStringLiteral("二")}}
+            << base + Expected{{QStringLiteral("申报书.项目名称可否公布"), QStringLiteral("1")},
+                               {QStringLiteral("申报书.推荐等级"), QStringLiteral("2")},
+                               {QStringLiteral("申报书.审定等级"), QStringLiteral("3")},
+                               {QStringLiteral("申报书.基层奖励等级"), QStringLiteral("3")},
+                               {QStringLiteral("完成人员.名次"), QStringLiteral("1")},
+                               {QStringLiteral("完成单位.名次"), QStringLiteral("2")}}
+            << QStringList{};
+        QTest::newRow("words that are no code")
+            << QJsonArray{cell(basic, 0, 5, 5, {QStringLiteral("待定")}),
+                          cell(basic, 0, 7, 1, {QStringLiteral("特等")})} +
+                   values
+            << base + Expected{{QStringLiteral("申报书.项目名称可否公布"), NullValue},
+                               {QStringLiteral("申报书.推荐等级"), NullValue}}
+            << QStringList{QStringLiteral("“项目名称可否公布”“待定”"), QStringLiteral("“推荐等级”“特等”")};
+        // Dates in their common written forms, every one stored in the one date form.
+        QTest::newRow("dates as people write them")
+            << QJsonArray{cell(Contributor, 0, 3, 1, {QStringLiteral("1975.6")}),
+                          cell(Contributor, 0, 10, 3, {QStringLiteral("1995.07")}),
+                          cell(Contributor, 0, 11, 3, {QStringLiteral("2017.3 至 2020/6/30")}),
+                          cell(basic, 0, 16, 1, {QStringLiteral("2018年1月1日")}),
+                          cell(basic, 0, 16, 4, {QStringLiteral("2019-3-1")})} +
+                   values
+            << base + Expected{{QStringLiteral("完成人员.出生年月"), QStringLiteral("1975-06")},
+                               {QStringLiteral("完成人员.毕业时间"), QStringLiteral("1995-07")},
+                               {QStringLiteral("完成人员.起始时间"), QStringLiteral("2017-03-01")},
+                               {QStringLiteral("完成人员.截止时间"), QStringLiteral("2020-06-30")},
+                               {QStringLiteral("申报书.起始时间"), QStringLiteral("2018-01-01")},
+                               {QStringLiteral("申报书.截止时间"), QStringLiteral("2019-03-01")}}
+            << QStringList{};
+        // Addresses without a post code: none is made up.
+        QTest::newRow("addresses without a post code")
+            << QJsonArray{cell(Contributor, 0, 5, 1, {QStringLiteral("湖北省武汉市东湖东路3号")}),
+                          cell(UnitTable, 0, 4, 2, {QStringLiteral("北京市西城区某路2号")})} +
+                   values
+            << base + Expected{{QStringLiteral("完成人员.通讯地址"), QStringLiteral("湖北省武汉市东湖东路3号")},
+                               {QStringLiteral("完成人员.邮政编码"), NullValue},
+                               {QStringLiteral("完成单位.通讯地址"), QStringLiteral("北京市西城区某路2号")},
+                               {QStringLiteral("完成单位.邮政编码"), NullValue}}
+            << QStringList{};
+        // What no reader stores is named, with its place and its first characters.
+        // Tables of the form deleted: what is there is read, what is missing named.
+        Expected noBasic = base;
+        noBasic.remove(QStringLiteral("申报书.中文名称"));
+        const QStringList summary{QStringLiteral("简介在基本情况表删去之后。")};
+        QTest::newRow("table of 一 deleted")
+            << QJsonArray{type(QStringLiteral("二、项目简介"), summary)} + values +
+                   planOf(QJsonArray{QStringLiteral("deleteTable"), basic, 0})
+            << noBasic + Expected{{QStringLiteral("申报书.项目简介"), joined(summary)}}
+            << QStringList{QStringLiteral("一、项目基本情况：文档中没有基本情况表")};
+        Expected noLists = base;
+        noLists.remove(QStringLiteral("曾获奖励情况.获奖项目名称"));
+        QTest::newRow("tables of 四, 五 and 六 deleted")
+            << values + QJsonArray{QJsonArray{QStringLiteral("deleteTable"), Awards, 0},
+                                   QJsonArray{QStringLiteral("deleteTable"), QStringLiteral("评价时间"), 0},
+                                   QJsonArray{QStringLiteral("deleteTable"), QStringLiteral("国别"), 0}}
+            << noLists + Expected{{QStringLiteral("曾获奖励情况.获奖项目名称"), NoRow}}
+            << QStringList{};
+        QTest::newRow("first contributor's table deleted")
+            << QJsonArray{QJsonArray{QStringLiteral("copyBlock"), Contributor, 0, 2},
+                          cell(Contributor, 1, 1, 1, {QStringLiteral("李四")}),
+                          QJsonArray{QStringLiteral("rank"), Contributor, 0, 0, QStringLiteral("2"), 1}} +
+                   values + planOf(QJsonArray{QStringLiteral("deleteTable"), Contributor, 0})
+            << base + Expected{{QStringLiteral("完成人员.姓名"), QStringLiteral("李四")},
+                               {QStringLiteral("完成人员.名次"), QStringLiteral("2")}}
+            << QStringList{};
+        QTest::newRow("heading of 二 pasted a second time")
+            << QJsonArray{type(QStringLiteral("二、项目简介"), {QStringLiteral("简介甲。")}),
+                          QJsonArray{QStringLiteral("after"), QStringLiteral("简介甲。"),
+                                     texts({QStringLiteral("二、项目简介"), QStringLiteral("简介乙。")})}} +
+                   values
+            << base + Expected{{QStringLiteral("申报书.项目简介"), QStringLiteral("简介甲。\r\n简介乙。")}}
+            << QStringList{};
+        QTest::newRow("text that no field holds is named")
+            << QJsonArray{cell(basic, 0, 0, 2, {QStringLiteral("第三组")}),
+                          cell(Contributor, 0, 13, 1, {QStringLiteral("李明")})} +
+                   values
+            << base << QStringList{QStringLiteral("第三组"), QStringLiteral("“本人签字”一栏之后：李明")};
+    }
 }
 
-void TestImportAsTyped::importsAsTyped()
-{
-    QFETCH(QJsonArray, plan);
-    QFETCH(Expected, expected);
-    QFETCH(QStringList, mentioned);
+namespace {
 
-    TestProgramFolder folder;
+// The blank form edited by the base plan, plan and the ranks, imported; the texts of every box shown.
+QStringList importEdited(TestProgramFolder& folder, const QJsonArray& plan)
+{
     exportkit::installForm(folder, MainForm);
     exportkit::installForm(folder, Supplement);
     QJsonArray steps = basePlan() + plan + rankPlan();
@@ -523,16 +743,30 @@ void TestImportAsTyped::importsAsTyped()
     }
     const QString planPath = folder.filePath(QStringLiteral("work/plan.json"));
     QFile f(planPath);
-    QVERIFY(f.open(QIODevice::WriteOnly));
+    if (!f.open(QIODevice::WriteOnly))
+        return {QStringLiteral("plan not written")};
     f.write(QJsonDocument(steps).toJson());
     f.close();
     const QString typed = folder.filePath(QStringLiteral("work/填好的推荐书.docx"));
     const python::Result made = python::run(QString::fromUtf8(EditScript),
                                             {folder.filePath(QStringLiteral("doc/") + MainForm), typed, planPath});
-    QVERIFY2(made.ok, made.err.constData());
-
+    if (!made.ok)
+        return {QStringLiteral("edit script failed: ") + QString::fromUtf8(made.err)};
+    folder.dialogs.answerInput(Number); // the number, should the import have to ask for it
     importkit::runImport(folder, typed);
-    const QStringList shown = folder.dialogs.texts();
+    return folder.dialogs.texts();
+}
+
+} // namespace
+
+void TestImportAsTyped::importsAsTyped()
+{
+    QFETCH(QJsonArray, plan);
+    QFETCH(Expected, expected);
+    QFETCH(QStringList, mentioned);
+
+    TestProgramFolder folder;
+    const QStringList shown = importEdited(folder, plan);
     const auto done = std::find_if(shown.begin(), shown.end(), [](const QString& t) { return t.startsWith(Done); });
     QVERIFY2(done != shown.end(), qPrintable(shown.join(QLatin1Char('\n'))));
     for (const QString& m : mentioned)
@@ -545,8 +779,13 @@ void TestImportAsTyped::importsAsTyped()
         const QString table = it.key().section(QLatin1Char('.'), 0, 0);
         const QString field = it.key().section(QLatin1Char('.'), 1);
         const QVariantMap row = importkit::row(table, Number);
+        if (it.value() == NoRow) {
+            QVERIFY2(row.isEmpty(), qPrintable(QStringLiteral("a row of ") + table));
+            continue;
+        }
         QVERIFY2(!row.isEmpty(), qPrintable(QStringLiteral("no row of ") + table));
-        const QString value = row.value(field).toString();
+        const QVariant stored = row.value(field);
+        const QString value = stored.isNull() && it.value() == NullValue ? NullValue : stored.toString();
         if (value != it.value())
             QFAIL(qPrintable(QStringLiteral("%1: %2 (%3 characters), expected %4 (%5 characters)")
                                  .arg(it.key(), value.left(80))
@@ -554,6 +793,42 @@ void TestImportAsTyped::importsAsTyped()
                                  .arg(it.value().left(80))
                                  .arg(it.value().size())));
     }
+}
+
+void TestImportAsTyped::refusedWhole_data()
+{
+    QTest::addColumn<QJsonArray>("plan");
+    QTest::addColumn<QStringList>("said"); // what the refusal must say
+
+    const QJsonArray values = baseValues();
+    const QString longUnit = QStringLiteral("某某省某某市某某区某某街道某某研究院某某研究所第三研究室"); // 27 characters
+    QTest::newRow("contributor's 工作单位 of 27 characters")
+        << planOf(cell(Contributor, 0, 4, 1, {longUnit})) + values
+        << QStringList{QStringLiteral("第1完成人的“工作单位”"), QStringLiteral("有27个字")};
+    QTest::newRow("unit's 联系人 of 15 characters")
+        << planOf(cell(UnitTable, 0, 1, 5, {QString(15, QChar(0x674E))})) + values
+        << QStringList{QStringLiteral("第1完成单位的“联系人”"), QStringLiteral("有15个字")};
+    QTest::newRow("two telephone numbers too long together")
+        << planOf(cell(Contributor, 0, 4, 3, {QStringLiteral("010-12345678"), QStringLiteral("13900001111")})) +
+               values
+        << QStringList{QStringLiteral("第1完成人的“联系电话”")};
+}
+
+void TestImportAsTyped::refusedWhole()
+{
+    QFETCH(QJsonArray, plan);
+    QFETCH(QStringList, said);
+
+    TestProgramFolder folder;
+    const QStringList shown = importEdited(folder, plan);
+    const QString joinedShown = shown.join(QLatin1Char('\n'));
+    QVERIFY2(std::none_of(shown.begin(), shown.end(), [](const QString& t) { return t.startsWith(Done); }),
+             qPrintable(joinedShown));
+    QVERIFY2(joinedShown.contains(QStringLiteral("转换没有完成，数据库中的记录未作任何改动")), qPrintable(joinedShown));
+    for (const QString& part : said)
+        QVERIFY2(joinedShown.contains(part), qPrintable(joinedShown));
+    for (const QString& table : importkit::Tables)
+        QVERIFY2(importkit::rows(table, Number).isEmpty(), qPrintable(table));
 }
 
 QTEST_MAIN(TestImportAsTyped)

@@ -106,7 +106,9 @@ void TestImportBlocks::rankTexts_data()
     QTest::newRow("export's form") << QStringLiteral("第1 完成人") << 1 << 1;
     QTest::newRow("blanks around") << QStringLiteral("第 1 完成人") << 1 << 1;
     QTest::newRow("two digits") << QStringLiteral("第10完成人") << 10 << 10;
-    QTest::newRow("Chinese numeral") << QStringLiteral("第一完成人") << 0 << 0;
+    QTest::newRow("Chinese numeral") << QStringLiteral("第一完成人") << 1 << 1;
+    QTest::newRow("Chinese numeral fifteen") << QStringLiteral("第十五完成单位") << 15 << 15;
+    QTest::newRow("full-width digits") << QStringLiteral("第２完成人") << 2 << 2;
     QTest::newRow("blank rank") << QStringLiteral("第 完成人") << 0 << 0;
     QTest::newRow("完 before 第") << QStringLiteral("完成人第1") << -1 << 1;
     QTest::newRow("no 完") << QStringLiteral("第3") << -1 << 3;
@@ -144,8 +146,10 @@ void TestImportBlocks::postCodes_data()
     QTest::newRow("six characters") << QStringLiteral("100001") << QStringLiteral("-");
     QTest::newRow("short") << QStringLiteral("北京") << QStringLiteral("-");
     QTest::newRow("empty") << QString() << QStringLiteral("-");
-    QTest::newRow("no number at the end") << QStringLiteral("北京市海淀区中关村大街") << QStringLiteral("0");
-    QTest::newRow("five digits") << QStringLiteral("某地某路 12345") << QStringLiteral("012345");
+    QTest::newRow("no number at the end") << QStringLiteral("北京市海淀区中关村大街") << QStringLiteral("-");
+    QTest::newRow("five digits") << QStringLiteral("某地某路 12345") << QStringLiteral("-");
+    QTest::newRow("house number") << QStringLiteral("北京市西城区某路2号") << QStringLiteral("-");
+    QTest::newRow("seven digits") << QStringLiteral("某地某路 1000011") << QStringLiteral("-");
 }
 
 void TestImportBlocks::postCodes()

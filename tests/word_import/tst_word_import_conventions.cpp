@@ -62,8 +62,8 @@ private Q_SLOTS:
     void taskSources();
     void importDate_data();
     void importDate();
-    void halfSize_data();
-    void halfSize();
+    void fieldSizes_data();
+    void fieldSizes();
     void emptyReadsNeverCarryAnEarlierCopy();
     void cellReadTakesTheFirstParagraphWhole();
     void failureTitlesAndSilent4605();
@@ -140,7 +140,21 @@ void TestImportConventions::importDate_data()
     QTest::newRow("自 prefix") << "自2001年3月"
                                << "2001-03-01";
     QTest::newRow("six digits, no month") << "200413"
-                                          << "2004-01-01";
+                                          << "";
+    QTest::newRow("one-digit month") << "2017.3"
+                                     << "2017-03-01";
+    QTest::newRow("one-digit parts with -") << "2017-3-1"
+                                            << "2017-03-01";
+    QTest::newRow("slashes keep the day") << "2020/6/30"
+                                          << "2020-06-30";
+    QTest::newRow("年月日 with one-digit parts") << "2018年1月1日"
+                                               << "2018-01-01";
+    QTest::newRow("full-width digits") << "２０１９．１２"
+                                       << "2019-12-01";
+    QTest::newRow("day out of range") << "2019.2.30"
+                                      << "";
+    QTest::newRow("no date") << "待定"
+                             << "";
 }
 
 void TestImportConventions::importDate()
@@ -150,27 +164,39 @@ void TestImportConventions::importDate()
     QCOMPARE(ImportContext::importDate(text), expected);
 }
 
-void TestImportConventions::halfSize_data()
+void TestImportConventions::fieldSizes_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<int>("length");
-    QTest::addColumn<int>("kept");
-    // 推荐单位 is 50 bytes: 25 characters whatever they are; 英文名称 is 255: 128 (an exact half rounds to even).
-    QTest::newRow("26 of 50") << "推荐单位" << 26 << 25;
-    QTest::newRow("25 of 50") << "推荐单位" << 25 << 25;
-    QTest::newRow("200 of 255") << "英文名称" << 200 << 128;
-    QTest::newRow("memo field") << "项目简介" << 5000 << 5000;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("stored");
+    // 推荐单位 is 50 bytes: 50 letters or 25 Chinese characters; a text is stored whole or refused, never cut.
+    QTest::newRow("26 letters of 50") << "推荐单位" << QString(26, QLatin1Char('a')) << true;
+    QTest::newRow("25 characters of 50") << "推荐单位" << QString(25, QChar(0x674E)) << true;
+    QTest::newRow("26 characters of 50") << "推荐单位" << QString(26, QChar(0x674E)) << false;
+    QTest::newRow("200 letters of 255") << "英文名称" << QString(200, QLatin1Char('a')) << true;
+    QTest::newRow("memo field") << "项目简介" << QString(5000, QChar(0x674E)) << true;
 }
 
-void TestImportConventions::halfSize()
+void TestImportConventions::fieldSizes()
 {
     QFETCH(QString, field);
-    QFETCH(int, length);
-    QFETCH(int, kept);
+    QFETCH(QString, text);
+    QFETCH(bool, stored);
     TestProgramFolder folder;
     QTemporaryDir dir;
     Opened o(QStringLiteral("p | x\n"), folder.dialogs, dir);
-    QCOMPARE(o.ctx->halfSize(QStringLiteral("申报书"), field, QString(length, QLatin1Char('a'))).size(), kept);
+    ImportRow row(QStringLiteral("申报书"));
+    bool refused = false;
+    try {
+        o.ctx->setText(row, field, text, QStringLiteral("项目的“%1”").arg(field));
+    } catch (const db::DbError& e) {
+        refused = true;
+        QVERIFY2(e.message().contains(QStringLiteral("项目的“%1”").arg(field)), qPrintable(e.message()));
+    }
+    QCOMPARE(refused, !stored);
+    QCOMPARE(row.has(field), stored);
+    if (stored)
+        QCOMPARE(row.text(field), text);
 }
 
 void TestImportConventions::emptyReadsNeverCarryAnEarlierCopy()
