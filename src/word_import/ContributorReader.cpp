@@ -18,8 +18,10 @@ void ReadContributor(ImportContext& ctx)
     ImportRow row(Table);
 
     // A block whose table was deleted holds nothing to read: the walk goes on from its heading, to the next block.
-    if (!tableBelow(ctx, [](const QString&) { return true; }))
+    if (!tableBelow(ctx, [](const QString&) { return true; })) {
+        ctx.reportBound(QStringLiteral("七、主要完成人情况表"));
         return;
+    }
 
     // The rank cell: from the first cell reached, leftwards until a cell holds "第" and "完成人".
     QString rank;

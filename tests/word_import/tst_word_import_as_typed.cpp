@@ -801,7 +801,7 @@ void TestImportAsTyped::refusedWhole_data()
     QTest::addColumn<QStringList>("said"); // what the refusal must say
 
     const QJsonArray values = baseValues();
-    const QString longUnit = QStringLiteral("某某省某某市某某区某某街道某某研究院某某研究所第三研究室"); // 27 characters
+    const QString longUnit = QStringLiteral("某某省某某市某某区某某街道某某研究院某某研究所三研究室"); // 27 characters
     QTest::newRow("contributor's 工作单位 of 27 characters")
         << planOf(cell(Contributor, 0, 4, 1, {longUnit})) + values
         << QStringList{QStringLiteral("第1完成人的“工作单位”"), QStringLiteral("有27个字")};

@@ -263,7 +263,9 @@ void TestImportConventions::headings_data()
     QTest::newRow("awards") << "四、本项目曾获奖励情况" << 1 << 4;
     QTest::newRow("awards, one tab before") << "\t四、本项目曾获奖励情况" << 1 << 4;
     QTest::newRow("awards, one tab after") << "四、本项目曾获奖励情况\t" << 1 << 4;
-    QTest::newRow("awards, two tabs before") << "\t\t四、本项目曾获奖励情况" << 0 << 0;
+    QTest::newRow("awards, two tabs before") << "\t\t四、本项目曾获奖励情况" << 1 << 4;
+    QTest::newRow("awards, full-width blank before") << "\u3000四、本项目曾获奖励情况" << 1 << 4;
+    QTest::newRow("awards, blank inside") << "四、 本项目曾获奖励情况" << 1 << 4;
     QTest::newRow("awards, text after") << "四、本项目曾获奖励情况：" << 0 << 0;
     QTest::newRow("evaluations, older numbering") << "四、本项目评价情况" << 1 << 5;
 }
