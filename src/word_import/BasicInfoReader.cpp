@@ -63,7 +63,10 @@ public:
 
         // The section's table deleted: only the number is asked for; the walk goes on from the heading, and the
         // closing message says that the basic information was not read.
-        if (!tableBelow(ctx, [](const QString&) { return true; }, 4)) {
+        const auto header = [](const QString& line) {
+            return line.contains(QStringLiteral("项目编号")) || line.contains(QStringLiteral("成果类别"));
+        };
+        if (!tableBelow(ctx, [](const QString&) { return true; }, 4, header)) {
             settleNumber(QString());
             ctx.step([&] { ctx.setText(row, QStringLiteral("年度"), ctx.year); });
             row.set(QStringLiteral("项目编号"), ctx.projectNo());
@@ -71,35 +74,36 @@ public:
             return;
         }
 
-        QString header;
+        QString headerText;
         ctx.step([&] {
             auto s = ctx.selection();
             s.moveDown(Unit::Line, 1);
             s.homeKey(Unit::Line);
             s.moveDown(Unit::Line, 1);
             s.moveDown(Unit::Paragraph, 1, Movement::Extend);
-            header = ImportContext::dropParagraphMark(ctx.copyRaw());
+            headerText = ImportContext::dropParagraphMark(ctx.copyRaw());
         });
 
-        if (const qsizetype p = header.indexOf(QStringLiteral("项目编号")); p >= 0) {
+        if (const qsizetype p = headerText.indexOf(QStringLiteral("项目编号")); p >= 0) {
             // The number ends the line: blanks after it are layout, not part of the number.
-            number = ImportContext::trimBlanks(header.mid(p + 5));
-            header = ImportContext::trimBlanks(header.left(p));
-            if (const qsizetype g = header.indexOf(QStringLiteral("评审组")); g >= 0) {
-                MyGlobal::CurrentReviewGroup = header.mid(g + 4);
-                header = ImportContext::trimBlanks(header.left(g));
+            number = ImportContext::trimBlanks(headerText.mid(p + 5));
+            headerText = ImportContext::trimBlanks(headerText.left(p));
+            if (const qsizetype g = headerText.indexOf(QStringLiteral("评审组")); g >= 0) {
+                MyGlobal::CurrentReviewGroup = headerText.mid(g + 4);
+                headerText = ImportContext::trimBlanks(headerText.left(g));
             }
-            if (const qsizetype c = header.indexOf(QStringLiteral("成果类别")); c >= 0)
-                MyGlobal::CurrentCategory = ImportContext::trimBlanks(header.mid(c + 5));
+            if (const qsizetype c = headerText.indexOf(QStringLiteral("成果类别")); c >= 0)
+                MyGlobal::CurrentCategory = ImportContext::trimBlanks(headerText.mid(c + 5));
             ctx.consumed(MyGlobal::CurrentCategory); // stored as its code and its name
         } else {
-            MyGlobal::CurrentCategory = ImportContext::trimBlanks(afterColon(header));
+            MyGlobal::CurrentCategory = ImportContext::trimBlanks(afterColon(headerText));
             ctx.consumed(MyGlobal::CurrentCategory);
             takeCodeDigits(MyGlobal::CurrentCategory, code);
             ctx.step([&] { MyGlobal::CurrentReviewGroup = afterColon(ctx.cellRead()); });
             ctx.step([&] { number = ImportContext::trimBlanks(afterColon(ctx.cellRead())); });
         }
 
+        ctx.consumed(number); // stored as the project's number, or replaced by the one the user gives
         settleNumber(number); // throws ImportAbandoned when the user cancels
 
         if (!MyGlobal::CurrentCategory.isEmpty()) {
@@ -133,8 +137,9 @@ public:
             setHalf(QStringLiteral("英文名称"), ctx.paragraphRead());
         });
 
-        labelWalk();
-        investmentBlock();
+        // The investment block is read where the label walk met its label, never from lines outside the table.
+        if (labelWalk())
+            investmentBlock();
         period();
     }
 
@@ -216,14 +221,15 @@ private:
         throw ImportAbandoned();
     }
 
-    void labelWalk()
+    // True when the walk stopped at the investment block's label.
+    bool labelWalk()
     {
         LoopGuard guard(ctx, QStringLiteral("一、项目基本情况"), 80, LoopGuard::AtCap::Stop);
         while (guard.next()) {
             QString label;
             ctx.step([&] { label = BlockTexts::labelText(ctx.cellRead()); });
             if (label == QStringLiteral("项目投资"))
-                return;
+                return true;
             if (label == QStringLiteral("主要完成人") || label == QStringLiteral("主要完成单位") ||
                 label == QStringLiteral("推荐单位")) {
                 ctx.step([&] { setHalf(label, ctx.cellText()); });
@@ -287,6 +293,7 @@ private:
                 ctx.step([&] { setHalf(QStringLiteral("计划名称"), ctx.cellText(2)); });
             }
         }
+        return false;
     }
 
     void investmentBlock()

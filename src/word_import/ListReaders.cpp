@@ -1,6 +1,7 @@
 #include "word_import/BlockTexts.h"
 #include "word_import/ImportContext.h"
 #include "word_import/Readers.h"
+#include "word_import/ReadingRules.h"
 
 using docengine::Movement;
 using docengine::Unit;
@@ -190,6 +191,11 @@ void readList(ImportContext& ctx, List kind)
                 QString text;
                 if (kind == List::Awards) {
                     text = ImportContext::trimBlanks(raw);
+                    // The level in words or digits ("一等", "二等奖", "３") as its number, the form the export writes.
+                    if (const std::optional<int> level = ReadingRules::prizeLevel(text); f == 3 && level) {
+                        ctx.consumed(text);
+                        text = QString::number(*level);
+                    }
                 } else if (kind == List::Evaluations) {
                     // 评价水平 is the cell's first paragraph; the other cells their whole text.
                     text = f == 3 ? firstParagraph(raw) : raw;

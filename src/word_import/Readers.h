@@ -45,7 +45,10 @@ void ReadCertificate(ImportContext& ctx);
 // Within the `lines` lines below the one that holds the selection, before any heading the walk knows, stands a
 // table whose first line, as a label (BlockTexts::labelText), satisfies firstCell. The selection comes back to
 // the end of its line. A section whose table was deleted is told by it before its reader moves.
-bool tableBelow(ImportContext& ctx, const std::function<bool(const QString&)>& firstCell, int lines = 3);
+// A line outside a table for which bodyLine holds counts as found as well (a section that begins with a line of
+// its own before its table).
+bool tableBelow(ImportContext& ctx, const std::function<bool(const QString&)>& firstCell, int lines = 3,
+                const std::function<bool(const QString&)>& bodyLine = nullptr);
 // The line that holds the selection is a certificate's title: its table ("项目名称" first) stands below it. A line
 // of a list that merely names the certificate is not its title.
 bool certificateTableBelow(ImportContext& ctx);

@@ -82,9 +82,11 @@ void ReadReviewSheet1(ImportContext& ctx)
     r.fitted(QStringLiteral("职务"), r.cell(2));
     r.fitted(QStringLiteral("职称"), r.cell(2));
     r.fitted(QStringLiteral("所属司室"), r.cell(2));
-    const BlockTexts::Split entry = BlockTexts::splitAtTo(r.cell(2));
+    const QString entryText = r.cell(2);
+    const BlockTexts::Split entry = BlockTexts::splitAtTo(entryText);
     r.fitted(QStringLiteral("进入时间1"), entry.first);
     r.fitted(QStringLiteral("进入时间2"), entry.second.value_or(QString()));
+    ctx.consumed(entryText); // its two parts stored as typed
     r.fitted(QStringLiteral("项目名称"), r.cell(2));
 
     LoopGuard guard(ctx, QStringLiteral("主要完成人审查表"), 40, LoopGuard::AtCap::Stop);
@@ -95,6 +97,7 @@ void ReadReviewSheet1(ImportContext& ctx)
             const BlockTexts::Split period = BlockTexts::splitAtTo(t);
             r.fitted(QStringLiteral("起始时间"), period.first);
             r.fitted(QStringLiteral("截止时间"), period.second.value_or(QString()));
+            ctx.consumed(t);
         } else if (beginsWithLabel(t, QStringLiteral("对项目的主要贡献："))) {
             // The label's cell holds the contribution and the signature line below it, as one paragraph or, once
             // the contribution has paragraphs of its own, several: the block from the label on holds them all. Without
@@ -139,9 +142,13 @@ void ReadReviewSheet2(ImportContext& ctx)
         period = BlockTexts::splitAtTo(label);
         if (period.first.contains(QStringLiteral("间")))
             period.first = ImportContext::trimBlanks(BlockTexts::after(period.first, QStringLiteral("间")));
+        ctx.consumed(BlockTexts::after(label, QStringLiteral("间")));
     } else {
-        period = BlockTexts::splitAtTo(r.cell(1));
+        const QString periodText = r.cell(1);
+        period = BlockTexts::splitAtTo(periodText);
+        ctx.consumed(periodText);
     }
+    // Each part stored as a date, or named.
     const QString where = QStringLiteral("主要完成人审查表的“参加项目起止时间”");
     r.whole(QStringLiteral("起始时间"), ctx.readDate(period.first, where));
     r.whole(QStringLiteral("截止时间"), ctx.readDate(period.second.value_or(QString()), where));

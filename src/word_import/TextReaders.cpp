@@ -303,7 +303,8 @@ void ReadSummary(ImportContext& ctx)
     ctx.step([&] { ctx.selection().endKey(Unit::Line); });
 }
 
-bool tableBelow(ImportContext& ctx, const std::function<bool(const QString&)>& firstCell, int lines)
+bool tableBelow(ImportContext& ctx, const std::function<bool(const QString&)>& firstCell, int lines,
+                const std::function<bool(const QString&)>& bodyLine)
 {
     auto s = ctx.selection();
     bool found = false;
@@ -321,6 +322,10 @@ bool tableBelow(ImportContext& ctx, const std::function<bool(const QString&)>& f
             }
             if (isWalkHeading(line))
                 break;
+            if (bodyLine && bodyLine(line)) {
+                found = true;
+                break;
+            }
         }
         if (moved > 0)
             s.moveUp(Unit::Line, moved);

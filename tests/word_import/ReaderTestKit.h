@@ -25,6 +25,16 @@ inline docengine::WordApplication applicationOf(const docengine::Document& doc)
     return docengine::WordApplication::instances().last();
 }
 
+// The titles of the critical boxes shown, in order.
+inline QStringList criticalTitles(const ScriptedDialogs& dialogs)
+{
+    QStringList titles;
+    for (const auto& m : dialogs.messages())
+        if (m.message.icon == Dialogs::Icon::Critical)
+            titles.append(m.message.title);
+    return titles;
+}
+
 // One import context over a document, on the folder's database.
 struct Reading
 {

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 using namespace docengine;
+using readerkit::criticalTitles;
 using readerkit::field;
 using readerkit::Reading;
 
@@ -51,15 +52,6 @@ void overwrite(Document doc, const QString& heading, int cells, const QString& t
     else
         s.moveDown(Unit::Paragraph, 1, Movement::Extend);
     s.typeText(text);
-}
-
-QStringList criticalTitles(const ScriptedDialogs& dialogs)
-{
-    QStringList titles;
-    for (const auto& m : dialogs.messages())
-        if (m.message.icon == Dialogs::Icon::Critical)
-            titles.append(m.message.title);
-    return titles;
 }
 
 } // namespace

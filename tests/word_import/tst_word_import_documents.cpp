@@ -125,7 +125,7 @@ void TestImportDocuments::documents_data()
     QTest::newRow("one tab before and after the heading")
         << int(Edit::HeadingWithTabs) << false << QStringList() << Project << done;
     QTest::newRow("two tabs before the heading")
-        << int(Edit::HeadingWithTwoTabs) << false << QStringList() << QString() << notDone;
+        << int(Edit::HeadingWithTwoTabs) << false << QStringList() << Project << done;
     QTest::newRow("missing number, typed")
         << int(Edit::NoNumber) << false << QStringList{QStringLiteral("M1")} << QStringLiteral("M1")
         << QStringLiteral("你未填写项目编号，请按‘确定’按钮后输入项目编号！");
@@ -271,8 +271,8 @@ void TestImportDocuments::sectionsBeforeTheNumberFollowIt()
     const auto awards = importkit::rows(QStringLiteral("曾获奖励情况"), QStringLiteral("N7"));
     QVERIFY2(awards.size() == 1, qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
     QCOMPARE(awards[0].value(QStringLiteral("获奖时间")).toString(), QStringLiteral("2003"));
-    // 奖励等级 holds 2 bytes: the half-size rule keeps one character.
-    QCOMPARE(awards[0].value(QStringLiteral("奖励等级")).toString(), QStringLiteral("一"));
+    // The level written in words is stored as its number, as the export writes it.
+    QCOMPARE(awards[0].value(QStringLiteral("奖励等级")).toString(), QStringLiteral("1"));
     QCOMPARE(importkit::rows(QStringLiteral("曾获奖励情况"), QStringLiteral("EARLIER")).size(), 1);
 }
 

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 using namespace docengine;
+using readerkit::criticalTitles;
 using readerkit::field;
 using readerkit::Reading;
 
@@ -278,8 +279,8 @@ void TestImportLateSections::certificatePeriods()
 
 void TestImportLateSections::certificateFromFiller()
 {
-    // The certificate page as the export's filler writes it, read back; the unit's name of 30 characters keeps
-    // half its field's size, the description (on the third line of its cell) is whole.
+    // The certificate page as the export's filler writes it, read back; the unit's name of 30 characters does not
+    // fit its field: it is refused and named, never cut; the description (on the third line of its cell) is whole.
     TestProgramFolder folder;
     const QString sheet = exportkit::installCertificateSheet(folder);
     insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")}});
@@ -309,12 +310,14 @@ void TestImportLateSections::certificateFromFiller()
     Reading r(folder, doc);
     QVERIFY(r.toHeading(QStringLiteral("推广应用证明")));
     r.read(ReadCertificate, 11);
-    QVERIFY(folder.dialogs.messages().isEmpty());
+    QCOMPARE(criticalTitles(folder.dialogs), QStringList{QStringLiteral("Word—>数据库：Page11")});
+    QVERIFY(folder.dialogs.last().message.text.contains(QStringLiteral("推广应用证明的“推广单位”")));
+    QCOMPARE(r.ctx.failureCount(), 1);
     const QList<ImportRow> rows = r.ctx.childRows(QStringLiteral("推广应用证明"));
     QCOMPARE(rows.size(), 1);
     const ImportRow& row = rows[0];
     QCOMPARE(field(row, "项目名称"), QStringLiteral("冻土监测"));
-    QCOMPARE(field(row, "推广单位"), longUnit.left(25));
+    QVERIFY(!row.has(QStringLiteral("推广单位")));
     QCOMPARE(field(row, "通讯地址"), QStringLiteral("西宁市某路1号"));
     QCOMPARE(field(row, "起始时间"), QStringLiteral("200501"));
     QCOMPARE(field(row, "截止时间"), QStringLiteral("200612"));

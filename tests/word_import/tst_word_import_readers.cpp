@@ -305,7 +305,7 @@ void TestImportReaders::basicInfoHeaderForms()
     QCOMPARE(r.ctx->projectRow().text(QStringLiteral("成果类别")), category);
     QCOMPARE(r.ctx->projectRow().text(QStringLiteral("类别编号")), code);
     QVERIFY(!r.ctx->idCheckPending);
-    QCOMPARE(r.ctx->failureCount(), 0);
+    QVERIFY2(r.ctx->failureCount() == 0, qPrintable(r.ctx->failureTexts().join(QLatin1Char('\n'))));
 }
 
 void TestImportReaders::textSectionsByTheirTitles()
@@ -383,12 +383,13 @@ void TestImportReaders::basicInfoValueCells_data()
                            << "起始："
                            << "1"
                            << "" << false << 0.0 << "";
+    // Levels and the yes-or-no cell in words; a unit word without a number leaves the amount empty.
     QTest::newRow("二等") << "二等"
                           << "是"
                           << "万元"
                           << "200103"
-                          << "1"
-                          << "" << false << 0.0 << "2001-03-01";
+                          << "2"
+                          << "2" << true << 0.0 << "2001-03-01";
 }
 
 void TestImportReaders::basicInfoValueCells()

@@ -107,7 +107,9 @@ void TestImportRoundTrip::fullProject()
     QCOMPARE(text("主要完成单位"), QStringLiteral("完成单位01 完成单位02"));
     QCOMPARE(text("推荐单位"), QStringLiteral("某某铁路局"));
     QCOMPARE(p.value(QStringLiteral("项目名称可否公布")).toInt(), 1);
-    QVERIFY(p.value(QStringLiteral("密级")).isNull());
+    // The cell that the export writes both into comes back as both.
+    QCOMPARE(text("密级"), QStringLiteral("秘密"));
+    QCOMPARE(text("保密期限"), QStringLiteral("五年"));
     QCOMPARE(text("推荐等级"), QStringLiteral("1"));
     QCOMPARE(text("审定等级"), QStringLiteral("2"));
     if (grassroots)
