@@ -294,6 +294,7 @@ private Q_SLOTS:
     void importsAsTyped();
     void refusedWhole_data();
     void refusedWhole();
+    void importExportImport();
 };
 
 void TestImportAsTyped::importsAsTyped_data()
@@ -829,6 +830,72 @@ void TestImportAsTyped::refusedWhole()
         QVERIFY2(joinedShown.contains(part), qPrintable(joinedShown));
     for (const QString& table : importkit::Tables)
         QVERIFY2(importkit::rows(table, Number).isEmpty(), qPrintable(table));
+}
+
+void TestImportAsTyped::importExportImport()
+{
+    // A form filled as people fill it (amounts with separators and full-width digits, dates in several written
+    // forms, words in coded cells, cells of several lines), imported, exported by the program and imported again:
+    // every field comes back as the first import stored it.
+    const QString basic = QStringLiteral("成果类别：");
+    const QJsonArray plan{
+        cell(basic, 0, 3, 2, {QStringLiteral("张三 李四")}),
+        cell(basic, 0, 5, 1, {QStringLiteral("某某铁路局")}),
+        cell(basic, 0, 5, 5, {QStringLiteral("是")}),
+        cell(basic, 0, 7, 1, {QStringLiteral("二等")}),
+        cell(basic, 0, 7, 3, {QStringLiteral("三等奖")}),
+        cell(basic, 0, 8, 1, {QStringLiteral("冻土 路基")}),
+        cell(basic, 0, 12, 1, {QStringLiteral("A.国家投资")}),
+        cell(basic, 0, 12, 4, {QStringLiteral("1,234.56")}),
+        cell(basic, 0, 13, 4, {QStringLiteral("１２．５")}),
+        cell(basic, 0, 16, 1, {QStringLiteral("2017.3")}),
+        cell(basic, 0, 16, 4, {QStringLiteral("2020/6")}), // the form carries the project's dates as months
+        type(QStringLiteral("二、项目简介"), {QStringLiteral("简介第一段。"), QStringLiteral("简介第二段。")}),
+        cell(Contributor, 0, 1, 3, {QStringLiteral("男")}),
+        cell(Contributor, 0, 3, 1, {QStringLiteral("1975.6")}),
+        cell(Contributor, 0, 4, 3, {QStringLiteral("010-1111"), QStringLiteral("010-2222")}),
+        cell(Contributor, 0, 5, 1, {QStringLiteral("湖北省武汉市东湖东路3号  430205")}),
+        cell(Contributor, 0, 9, 3, {QStringLiteral("所长、研究员")}),
+        cell(Contributor, 0, 10, 3, {QStringLiteral("1995.07")}),
+        cell(Contributor, 0, 11, 1, {QStringLiteral("省科技进步一等奖"), QStringLiteral("市劳动模范")}),
+        cell(Contributor, 0, 11, 3, {QStringLiteral("2017.3 至 2020.6")}),
+        cell(Contributor, 0, 12, 1, {QStringLiteral("主持总体设计。")}),
+        cell(UnitTable, 0, 1, 5, {QStringLiteral("李四")}),
+        cell(UnitTable, 0, 2, 2, {QStringLiteral("010-3333")}),
+        cell(UnitTable, 0, 4, 2, {QStringLiteral("北京市西城区某路2号")}),
+        cell(UnitTable, 0, 5, 1, {QStringLiteral("承担全部试验。")}),
+        cell(QStringLiteral("评价时间"), 0, 1, 0, {QStringLiteral("2005.5.1")}),
+        cell(QStringLiteral("评价时间"), 0, 1, 1, {QStringLiteral("评价项目甲")}),
+    };
+    TestProgramFolder folder;
+    const QStringList first = importEdited(folder, plan + baseValues());
+    QVERIFY2(first.contains(Done), qPrintable(first.join(QLatin1Char('\n'))));
+    QMap<QString, QList<QVariantMap>> stored;
+    for (const QString& table : importkit::Tables)
+        stored.insert(table, importkit::rows(table, Number));
+    QCOMPARE(stored.value(QStringLiteral("申报书")).value(0).value(QStringLiteral("投资额1")).toDouble(), 1234.56);
+    QCOMPARE(stored.value(QStringLiteral("申报书")).value(0).value(QStringLiteral("投资额2")).toDouble(), 12.5);
+
+    exportkit::installTemplates(folder);
+    const QString exported = folder.filePath(QStringLiteral("work/导出的推荐书.docx"));
+    QVERIFY(importkit::exportToFile(folder, Number, false, exported));
+    for (const QString& table : importkit::Tables)
+        execSql(QStringLiteral("DELETE FROM \"%1\" WHERE \"项目编号\" = ?").arg(table), {Number});
+    folder.dialogs.clear();
+    importkit::runImport(folder, exported);
+    const QStringList second = folder.dialogs.texts();
+    QVERIFY2(second.contains(Done), qPrintable(second.join(QLatin1Char('\n'))));
+    for (const QString& table : importkit::Tables) {
+        const QList<QVariantMap> again = importkit::rows(table, Number);
+        QCOMPARE(again.size(), stored.value(table).size());
+        for (int i = 0; i < again.size(); ++i)
+            for (auto it = again[i].begin(); it != again[i].end(); ++it)
+                if (it.key().compare(QStringLiteral("ID"), Qt::CaseInsensitive) != 0) // the row's own number
+                    QVERIFY2(it.value() == stored.value(table)[i].value(it.key()),
+                             qPrintable(QStringLiteral("%1.%2: %3, first import %4")
+                                            .arg(table, it.key(), it.value().toString(),
+                                                 stored.value(table)[i].value(it.key()).toString())));
+    }
 }
 
 QTEST_MAIN(TestImportAsTyped)
