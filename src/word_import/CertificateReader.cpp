@@ -4,13 +4,13 @@
 
 using namespace docengine;
 
-// One application certificate: from the heading, the value cells of its table, each read as its cell's first
-// paragraph, and the description as the whole last cell. One row when the certificate names a project.
 bool certificateTableBelow(ImportContext& ctx)
 {
     return tableBelow(ctx, [](const QString& label) { return label == QStringLiteral("项目名称"); });
 }
 
+// One application certificate: from the heading, the value cells of its table, each read whole, and the
+// description as the whole last cell. One row when the certificate names a project.
 void ReadCertificate(ImportContext& ctx)
 {
     static const QString Table = QStringLiteral("推广应用证明");
@@ -24,10 +24,10 @@ void ReadCertificate(ImportContext& ctx)
     ctx.step([&] { s.homeKey(Unit::Line); });
     ctx.step([&] { s.moveDown(Unit::Line, 1); });
 
+    // A value cell whole: a value typed on two lines keeps both.
     const auto read = [&](int cells) {
         QString text;
-        ctx.step([&] { s.moveRight(Unit::Cell, cells); });
-        ctx.step([&] { text = ctx.paragraphRead(); });
+        ctx.step([&] { text = ctx.cellText(cells); });
         return text;
     };
     const auto fitted = [&](const char* field, const QString& text) {
