@@ -10,13 +10,11 @@
 #include "query/frmQuerySave.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace editortest;
@@ -28,22 +26,14 @@ void click(QWidget* window, const QString& name)
     control<QAbstractButton>(window, name)->click();
 }
 
-// Types the three amounts into the editor as a user does (each box left by Tab, an investing body chosen) and
-// saves.
-void typeAmounts(TestProgramFolder& folder, const QStringList& amounts)
+// The rows of a saved workbook's first sheet as openpyxl reads them; an empty array when it cannot.
+QJsonArray workbookRows(const QString& path, QByteArray* err)
 {
-    auto w = openEditor(folder);
-    for (int i = 0; i < 3; ++i) {
-        if (amounts.at(i).isEmpty())
-            continue;
-        combo(w.get(), QStringLiteral("cboInvestUnit_%1").arg(i))->setCurrentIndex(i + 1);
-        QLineEdit* box = line(w.get(), QStringLiteral("txtInvestFee_%1").arg(i));
-        enter(box);
-        box->setText(amounts.at(i));
-        leave(box);
-    }
-    control<QToolBar>(w.get(), QStringLiteral("Toolbar1"))->findChild<QAction*>(QStringLiteral("Save"))->trigger();
-    QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('|'))));
+    return python::json(QStringLiteral("import sys, json, openpyxl\n"
+                                       "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                       "print(json.dumps([[c.value for c in r] for r in ws.iter_rows()]))"),
+                        {path}, err)
+        .array();
 }
 
 // The projects that the data query lists for `field` = `value`, built and run in the query window.
@@ -122,6 +112,7 @@ void TestAmountsAsTyped::equalityFindsTheAmountTyped()
     QStringList amounts{QString(), QString(), QString()};
     amounts[box] = typed;
     typeAmounts(folder, amounts);
+    QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('|'))));
     const QString field = QStringLiteral("投资额%1").arg(box + 1);
     QCOMPARE(queryEqual(folder, field, shown), QStringList{ProjectNo});
     QCOMPARE(MyGlobal::QueryCondition, field + QLatin1Char('=') + shown);
@@ -132,6 +123,7 @@ void TestAmountsAsTyped::savedResultsHoldTheTypedValues()
     TestProgramFolder folder;
     insertCompleteProject();
     typeAmounts(folder, {QStringLiteral("253.5"), QStringLiteral("62.3"), QStringLiteral("0.07")});
+    QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('|'))));
     {
         MyGlobal::CurrentItemId = ProjectNo;
         frmPScore review(folder.dialogs);
@@ -149,12 +141,7 @@ void TestAmountsAsTyped::savedResultsHoldTheTypedValues()
     const QString xlsx = folder.filePath(QStringLiteral("work/结果.xlsx"));
     saveResult(folder, fields, 0, xlsx);
     QByteArray err;
-    const QJsonArray sheet =
-        python::json(QStringLiteral("import sys, json, openpyxl\n"
-                                    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                    "print(json.dumps([[c.value for c in r] for r in ws.iter_rows()]))"),
-                     {xlsx}, &err)
-            .array();
+    const QJsonArray sheet = workbookRows(xlsx, &err);
     QVERIFY2(sheet.size() == 2, err.constData());
     for (int i = 0; i < typed.size(); ++i)
         QCOMPARE(sheet[1][i + 1].toDouble(), typed[i]);
@@ -197,6 +184,7 @@ void TestAmountsAsTyped::everyFormatHoldsTheAmountsTyped()
     TestProgramFolder folder;
     insertCompleteProject();
     typeAmounts(folder, typed);
+    QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('|'))));
     QCOMPARE(queryEqual(folder, QStringLiteral("投资额1"), typed.at(0)), QStringList{ProjectNo});
     const QStringList fields{QStringLiteral("项目编号"), QStringLiteral("投资额1"), QStringLiteral("投资额2"),
                              QStringLiteral("投资额3")};
@@ -207,12 +195,7 @@ void TestAmountsAsTyped::everyFormatHoldsTheAmountsTyped()
     QByteArray err;
     const QString xlsx = folder.filePath(QStringLiteral("work/结果.xlsx"));
     saveResult(folder, fields, 0, xlsx);
-    const QJsonArray sheet =
-        python::json(QStringLiteral("import sys, json, openpyxl\n"
-                                    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                    "print(json.dumps([[c.value for c in r] for r in ws.iter_rows()]))"),
-                     {xlsx}, &err)
-            .array();
+    const QJsonArray sheet = workbookRows(xlsx, &err);
     QVERIFY2(sheet.size() == 2, err.constData());
     for (int i = 0; i < 3; ++i)
         QCOMPARE(sheet[1][i + 1].toDouble(), values[i]);

@@ -6,9 +6,7 @@
 #include "ImportTestKit.h"
 #include "Python.h"
 
-#include <QAction>
 #include <QJsonArray>
-#include <QToolBar>
 #include <QtTest>
 
 using namespace docengine;
@@ -17,24 +15,6 @@ using namespace editortest;
 namespace {
 
 const QString NewNumber = QStringLiteral("NEW2023");
-
-// Types the amounts into the editor's three boxes as a user does (each with an investing body) and saves; gives
-// the total the editor then shows.
-QString typeAmounts(TestProgramFolder& folder, const QStringList& amounts)
-{
-    auto w = openEditor(folder);
-    for (int i = 0; i < 3; ++i) {
-        if (amounts.at(i).isEmpty())
-            continue;
-        combo(w.get(), QStringLiteral("cboInvestUnit_%1").arg(i))->setCurrentIndex(i + 1);
-        QLineEdit* box = line(w.get(), QStringLiteral("txtInvestFee_%1").arg(i));
-        enter(box);
-        box->setText(amounts.at(i));
-        leave(box);
-    }
-    control<QToolBar>(w.get(), QStringLiteral("Toolbar1"))->findChild<QAction*>(QStringLiteral("Save"))->trigger();
-    return line(w.get(), QStringLiteral("txtInvestFee_3"))->text();
-}
 
 QString shownTotal(TestProgramFolder& folder, const QString& projectNo)
 {
