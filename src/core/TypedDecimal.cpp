@@ -1,5 +1,9 @@
 #include "core/TypedDecimal.h"
 
+#include "core/TextRules.h"
+
+#include <QLocale>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -91,5 +95,28 @@ double singleDecimal(double value)
 
 double storedSingle(const QString& field, double value)
 {
-    return field.startsWith(u"投资额") ? decimalWithin(value, AmountDecimals) : singleDecimal(value);
+    return isAmountField(field) ? decimalWithin(value, AmountDecimals) : singleDecimal(value);
+}
+
+bool isAmountField(const QString& field)
+{
+    return field.startsWith(u"投资额");
+}
+
+QString storedAmountText(double value)
+{
+    const double stored = decimalWithin(value, AmountDecimals);
+    // A value that rounds to nothing is 0.00, not -0.00.
+    return formatAmount(stored == 0 ? 0.0 : stored);
+}
+
+QString storedScoreText(double value)
+{
+    const double stored = singleDecimal(value);
+    return QString::number(stored == 0 ? 0.0 : stored, 'f', QLocale::FloatingPointShortest);
+}
+
+QString storedSingleText(const QString& field, double value)
+{
+    return isAmountField(field) ? storedAmountText(value) : storedScoreText(value);
 }

@@ -25,3 +25,17 @@ double singleDecimal(double value);
 // A value of the single-precision field `field` of 申报书 as it is stored: an amount (投资额1..3) within
 // AmountDecimals, any other field within SingleDigits.
 double storedSingle(const QString& field, double value);
+
+// Whether `field` of 申报书 is one of the amounts (投资额1..3).
+bool isAmountField(const QString& field);
+
+// The texts in which every file the program writes gives the stored value of a single-precision field, the text
+// the windows show for it: the value is first taken as storedSingle keeps it, so the text is the decimal stored
+// whatever binary form the value came in; never a value rounded through single precision.
+// An amount with AmountDecimals decimals ("1234567.89", "62.30", "0.05").
+QString storedAmountText(double value);
+// Any other single-precision field (the review scores, 基层申报等级): its at most SingleDigits significant digits
+// without trailing zeros or an exponent ("85.5", "80", "0.0001234567", "150000000").
+QString storedScoreText(double value);
+// storedAmountText or storedScoreText, by the field.
+QString storedSingleText(const QString& field, double value);

@@ -1,5 +1,6 @@
 #include "query/QueryResultFile.h"
 
+#include "core/TypedDecimal.h"
 #include "platform/dbase/DbfWriter.h"
 #include "platform/dbase/Gbk.h"
 #include "platform/files/AtomicFile.h"
@@ -18,15 +19,16 @@ void appendLine(QString& line, Format format, const QList<Column>& columns, cons
 
 const QString SheetName = QStringLiteral("申报书");
 
-// A number as the short form of the text files: at most seven significant digits for Single, no zero before
-// the decimal point, a blank in front of a value that is not negative and one after it.
-QString numberText(const QVariant& v, QueryField::Type type)
+// A number as the short form of the text files: a Single as the windows show its stored decimal (an amount with
+// its two decimals), no zero before the decimal point, a blank in front of a value that is not negative and one
+// after it.
+QString numberText(const QVariant& v, const QueryField& field)
 {
     QString s;
-    if (type == QueryField::Type::Integer) {
+    if (field.type == QueryField::Type::Integer) {
         s = QString::number(v.toLongLong());
     } else {
-        s = QString::number(float(v.toDouble()), 'g', 7).toUpper();
+        s = storedSingleText(field.field, v.toDouble()).toUpper();
         if (s.startsWith(QLatin1String("0.")))
             s.remove(0, 1);
         else if (s.startsWith(QLatin1String("-0.")))
@@ -66,6 +68,18 @@ bool needsQuotes(const QString& s)
     return false;
 }
 
+// The decimals of a dBASE numeric field for a Single: an amount's two; a score's seven, so that every score of
+// seven significant digits from 0.1 on is written as stored.
+constexpr int ScoreDecimals = SingleDigits;
+
+int dbaseDecimals(const QueryField& field)
+{
+    return isAmountField(field.field) ? AmountDecimals : ScoreDecimals;
+}
+
+// The numeric fields are 20 characters wide: any 64-bit integer with its sign, and any amount below 10^17.
+constexpr int NumberWidth = 20;
+
 QList<dbase::DbfField> dbaseFields(const QList<Column>& columns)
 {
     QList<dbase::DbfField> fields;
@@ -75,10 +89,10 @@ QList<dbase::DbfField> dbaseFields(const QList<Column>& columns)
             fields.append(dbase::DbfField::character(c.field.field, c.textSize > 0 ? qMin(c.textSize, 254) : 254));
             break;
         case QueryField::Type::Integer:
-            fields.append(dbase::DbfField::numeric(c.field.field, 11));
+            fields.append(dbase::DbfField::numeric(c.field.field, NumberWidth));
             break;
         case QueryField::Type::Single:
-            fields.append(dbase::DbfField::numeric(c.field.field, 20, 5));
+            fields.append(dbase::DbfField::numeric(c.field.field, NumberWidth, dbaseDecimals(c.field)));
             break;
         case QueryField::Type::Date:
             fields.append(dbase::DbfField::date(c.field.field));
@@ -105,7 +119,7 @@ void appendLine(QString& line, Format format, const QList<Column>& columns, cons
             continue;
         const QueryField::Type type = columns[i].field.type;
         if (columns[i].field.isNumber()) {
-            line += numberText(v, type);
+            line += numberText(v, columns[i].field);
             continue;
         }
         const QString s = type == QueryField::Type::Date ? dateText(v) : v.toString();
@@ -163,7 +177,8 @@ struct Writer::Impl
     std::optional<dbase::DbfWriter> dbf; // dBASE: the records' form
     qsizetype recordLength = 1;
     qsizetype pendingRecords = 0;
-    QString text; // the text formats: lines not yet written
+    int roundedValues = 0; // dBASE: values written with fewer decimals than stored
+    QString text;          // the text formats: lines not yet written
     QString error;
 };
 
@@ -211,6 +226,15 @@ bool Writer::add(const QVariantList& row)
     case Format::Dbase:
         if (!m->dbf->addRecord(row))
             return m->fail(m->dbf->errorString());
+        // A stored value with more decimals than its field holds is counted with the values cut.
+        for (int i = 0; i < m->columns.size() && i < row.size(); ++i) {
+            const QueryField& field = m->columns[i].field;
+            if (field.type == QueryField::Type::Single && !row[i].isNull()) {
+                const double d = row[i].toDouble();
+                if (decimalWithin(d, dbaseDecimals(field)) != d)
+                    ++m->roundedValues;
+            }
+        }
         ++m->pendingRecords;
         break;
     case Format::Csv:
@@ -240,7 +264,7 @@ Outcome Writer::finish()
             const QByteArray header = m->dbf->headerBytes();
             out.ok = m->flush(true) && m->file.write("\x1a", 1) &&
                      m->file.writeAt(0, header.constData(), header.size()) && m->file.commit();
-            out.truncated = m->dbf->truncatedValues();
+            out.truncated = m->dbf->truncatedValues() + m->roundedValues;
             if (!out.ok)
                 m->fail(m->file.errorString());
             break;

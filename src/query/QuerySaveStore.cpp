@@ -1,6 +1,7 @@
 #include "query/QuerySaveStore.h"
 
 #include "catalogue/QueryConditionCompiler.h"
+#include "core/TypedDecimal.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 
@@ -16,11 +17,11 @@ QuerySaveStore::~QuerySaveStore() = default;
 
 namespace {
 
-QVariant typed(const QVariant& v, QueryField::Type type)
+QVariant typed(const QVariant& v, const QueryField& field)
 {
     if (v.isNull())
         return v;
-    switch (type) {
+    switch (field.type) {
     case QueryField::Type::Text:
         return v.toString();
     case QueryField::Type::Integer: {
@@ -33,9 +34,9 @@ QVariant typed(const QVariant& v, QueryField::Type type)
     }
     case QueryField::Type::Single: {
         bool ok = false;
-        const float f = float(v.toDouble(&ok));
-        // The shortest text of the single-precision value, so that 12.3 stays 12.3.
-        return ok ? QVariant(QString::number(f, 'g', 7).toDouble()) : QVariant();
+        const double d = v.toDouble(&ok);
+        // The decimal stored (an amount within its two decimals), however an older version left its binary form.
+        return ok ? QVariant(storedSingle(field.field, d)) : QVariant();
     }
     case QueryField::Type::Date: {
         const QString text = v.toString().trimmed();
@@ -92,7 +93,7 @@ bool QuerySaveStore::select(const QList<QueryField>& fields, const QString& cond
         while (q.next()) {
             row.clear();
             for (int i = 0; i < fields.size(); ++i)
-                row.append(typed(q.value(i), fields[i].type));
+                row.append(typed(q.value(i), fields[i]));
             if (!take(row))
                 break;
         }

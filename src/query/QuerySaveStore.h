@@ -24,8 +24,8 @@ public:
     ~QuerySaveStore();
 
     // The chosen fields of every row that condition selects, in the table's order. Values by the entry's type:
-    // Text a QString, Integer a qlonglong, Single a double of single precision's digits, Date a QDate (a
-    // QDateTime when it has a time of day); Null stays Null. On failure (an empty or refused condition, a
+    // Text a QString, Integer a qlonglong, Single a double that is the stored decimal (storedSingle), Date a
+    // QDate (a QDateTime when it has a time of day); Null stays Null. On failure (an empty or refused condition, a
     // database error) false, with the reason in *error. Each row goes to take() as it is read, so that the rows
     // are never held together; when take() returns false the reading stops there (and select() returns true:
     // the caller knows why it stopped).

@@ -1,5 +1,6 @@
 #include "word_export/BriefBlock.h"
 
+#include "core/TypedDecimal.h"
 #include "platform/docengine/Selection.h"
 #include "word_export/ExportRecord.h"
 #include "word_export/ValueForms.h"
@@ -21,9 +22,9 @@ QString reviewValue(const ExportRecord& row, const QString& field, bool first, b
         return first ? QString() : Blanks4;
     if (number) {
         bool ok = false;
-        const float v = row.value(field).toFloat(&ok);
+        const double v = row.value(field).toDouble(&ok);
         if (ok)
-            return ValueForms::numberText(v);
+            return storedScoreText(v);
     }
     return row.text(field);
 }

@@ -172,7 +172,7 @@ void SectionWriters::Page1(WordApplication& objWord)
         [&] { return ValueForms::plan(row.text(QStringLiteral("计划名称")), row.text(QStringLiteral("计划编号"))); });
 
     // The investment block: three rows of unit and amount, then the total below the third amount.
-    float total = 0;
+    QStringList amounts;
     for (int i = 1; i <= 3; ++i) {
         steps.cells(i == 1 ? 5 : 2);
         steps.type([&] {
@@ -181,12 +181,12 @@ void SectionWriters::Page1(WordApplication& objWord)
         });
         const QString amount =
             steps.value([&] { return ValueForms::amountText(row.value(QStringLiteral("投资额%1").arg(i))); });
-        total += float(ValueForms::leadingNumber(amount));
+        amounts.append(amount);
         steps.cells(1);
         steps.typeText(ValueForms::amountCell(amount));
     }
     steps.lines(1);
-    steps.typeText(ValueForms::totalCell(total));
+    steps.typeText(ValueForms::totalCell(ValueForms::amountTotal(amounts)));
 
     steps.cells(2);
     steps.lineEnd();

@@ -2,6 +2,7 @@
 
 #include "core/ChildDates.h"
 #include "core/TextRules.h"
+#include "core/TypedDecimal.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -43,25 +44,6 @@ double leadingNumber(const QString& text)
     return textNumber(text);
 }
 
-QString numberText(float value)
-{
-    if (value == 0.0f || !std::isfinite(value))
-        return value == 0.0f ? QStringLiteral("0") : QString::number(double(value));
-    const double v = double(value);
-    const int magnitude = int(std::floor(std::log10(std::fabs(v)))) + 1;
-    const int decimals = std::max(0, 7 - magnitude);
-    QString s = QString::number(v, 'f', decimals);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s;
-}
-
 QString amountText(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -71,7 +53,7 @@ QString amountText(const QVariant& value)
     case QMetaType::Float:
     case QMetaType::LongLong:
     case QMetaType::Int:
-        return numberText(float(value.toDouble()));
+        return storedAmountText(value.toDouble());
     default:
         return value.toString();
     }
@@ -82,11 +64,19 @@ QString amountCell(const QString& amountText)
     return leadingNumber(amountText) > 0 ? amountText : QString();
 }
 
-QString totalCell(float total)
+double amountTotal(const QStringList& amountTexts)
 {
-    if (total == 0.0f)
+    double total = 0;
+    for (const QString& text : amountTexts)
+        total += leadingNumber(text);
+    return decimalWithin(total, AmountDecimals);
+}
+
+QString totalCell(double total)
+{
+    if (total == 0)
         return {};
-    QString digits = numberText(std::fabs(total));
+    QString digits = storedAmountText(std::fabs(total));
     if (digits.startsWith(QLatin1String("0.")))
         digits.remove(0, 1);
     return (total < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -21,19 +22,19 @@ QString compactMonth(const QString& text);
 // The number with which a text begins after any blanks; 0 for a text that begins with no number.
 double leadingNumber(const QString& text);
 
-// A single-precision number in its ordinary text: at most seven significant digits, no exponent, no trailing
-// zeros ("12.5", "100", "0.5").
-QString numberText(float value);
-
-// The text of an amount field: its ordinary number text, empty for Null and empty values.
+// The text of an amount field: the stored decimal with its two decimals as the windows show it ("1234567.89",
+// "62.30"), empty for Null and empty values; a text that is no number as it is stored.
 QString amountText(const QVariant& value);
 // An amount cell of the basic-information table: the amount's text when its leading number is above 0, else
 // the empty text.
 QString amountCell(const QString& amountText);
 
-// The total of the investment block: empty for 0, otherwise a sign character (a blank, or "-") and the number
-// without a 0 before the point (" 35.5", " 100", " .5", "-4").
-QString totalCell(float total);
+// The sum of the amounts' texts (their leading numbers), as the decimal of two places that the editor shows.
+double amountTotal(const QStringList& amountTexts);
+
+// The total of the investment block: empty for 0, otherwise a sign character (a blank, or "-") and the amount's
+// two decimals without a 0 before the point (" 35.50", " 100.00", " .50", "-4.00").
+QString totalCell(double total);
 
 // The task sources joined by "," (the first always, the others when not empty).
 QString taskSources(const QString& first, const QString& second, const QString& third);

@@ -60,8 +60,8 @@ void TestTextRules::gbk()
 void TestTextRules::importCharLimit()
 {
     QCOMPARE(::importCharLimit(150), 75);
-    QCOMPARE(::importCharLimit(9), 4);   // 4.5 to even
-    QCOMPARE(::importCharLimit(11), 6);  // 5.5 to even
+    QCOMPARE(::importCharLimit(9), 4);  // 4.5 to even
+    QCOMPARE(::importCharLimit(11), 6); // 5.5 to even
     QCOMPARE(::importCharLimit(1), 0);
     QCOMPARE(::importCharLimit(0), 0);
 }
@@ -135,28 +135,34 @@ void TestTextRules::storedDecimals_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("text"); // the text in which the files the program writes give the stored value
     const QString amount = QStringLiteral("投资额2");
     const QString score = QStringLiteral("主审评分1");
-    QTest::newRow("amount typed with one decimal") << amount << 62.3 << 62.3;
-    QTest::newRow("amount typed with two decimals") << amount << 253.45 << 253.45;
-    QTest::newRow("amount rounded through single precision") << amount << double(62.3f) << 62.3;
-    QTest::newRow("amount with two decimals through single precision") << amount << double(0.07f) << 0.07;
-    QTest::newRow("third decimal rounds half up as typed") << amount << 12.345 << 12.35;
-    QTest::newRow("negative rounds away from zero") << amount << -12.345 << -12.35;
-    QTest::newRow("1.005 as typed, not as its binary value") << amount << 1.005 << 1.01;
-    QTest::newRow("carry into a new digit") << amount << 99.995 << 100.0;
-    QTest::newRow("below half a cent") << amount << 0.004 << 0.0;
-    QTest::newRow("half a cent") << amount << 0.005 << 0.01;
-    QTest::newRow("far below") << amount << 1e-9 << 0.0;
-    QTest::newRow("beyond single precision kept") << amount << 1234567.89 << 1234567.89;
-    QTest::newRow("whole amount") << amount << 25000.0 << 25000.0;
-    QTest::newRow("zero") << amount << 0.0 << 0.0;
-    QTest::newRow("very large kept") << amount << 1e300 << 1e300;
-    QTest::newRow("score with one decimal") << score << 85.5 << 85.5;
-    QTest::newRow("score through single precision") << score << double(0.1f) << 0.1;
-    QTest::newRow("score kept to seven digits") << score << 85.123456789 << 85.12346;
-    QTest::newRow("score seven digits of a large number") << score << 123456789.0 << 123456800.0;
-    QTest::newRow("grass-roots level") << QStringLiteral("基层申报等级") << 2.0 << 2.0;
+    QTest::newRow("amount typed with one decimal") << amount << 62.3 << 62.3 << QStringLiteral("62.30");
+    QTest::newRow("amount typed with two decimals") << amount << 253.45 << 253.45 << QStringLiteral("253.45");
+    QTest::newRow("amount rounded through single precision")
+        << amount << double(62.3f) << 62.3 << QStringLiteral("62.30");
+    QTest::newRow("amount with two decimals through single precision")
+        << amount << double(0.07f) << 0.07 << QStringLiteral("0.07");
+    QTest::newRow("third decimal rounds half up as typed") << amount << 12.345 << 12.35 << QStringLiteral("12.35");
+    QTest::newRow("negative rounds away from zero") << amount << -12.345 << -12.35 << QStringLiteral("-12.35");
+    QTest::newRow("1.005 as typed, not as its binary value") << amount << 1.005 << 1.01 << QStringLiteral("1.01");
+    QTest::newRow("carry into a new digit") << amount << 99.995 << 100.0 << QStringLiteral("100.00");
+    QTest::newRow("below half a cent") << amount << 0.004 << 0.0 << QStringLiteral("0.00");
+    QTest::newRow("half a cent") << amount << 0.005 << 0.01 << QStringLiteral("0.01");
+    QTest::newRow("far below") << amount << 1e-9 << 0.0 << QStringLiteral("0.00");
+    QTest::newRow("beyond single precision kept") << amount << 1234567.89 << 1234567.89 << QStringLiteral("1234567.89");
+    QTest::newRow("whole amount") << amount << 25000.0 << 25000.0 << QStringLiteral("25000.00");
+    QTest::newRow("zero") << amount << 0.0 << 0.0 << QStringLiteral("0.00");
+    QTest::newRow("very large kept") << amount << 1e300 << 1e300 << QString::number(1e300, 'f', 2);
+    QTest::newRow("score with one decimal") << score << 85.5 << 85.5 << QStringLiteral("85.5");
+    QTest::newRow("score through single precision") << score << double(0.1f) << 0.1 << QStringLiteral("0.1");
+    QTest::newRow("score kept to seven digits") << score << 85.123456789 << 85.12346 << QStringLiteral("85.12346");
+    QTest::newRow("score seven digits of a large number")
+        << score << 123456789.0 << 123456800.0 << QStringLiteral("123456800");
+    QTest::newRow("small score, no exponent")
+        << score << 0.0001234567 << 0.0001234567 << QStringLiteral("0.0001234567");
+    QTest::newRow("grass-roots level") << QStringLiteral("基层申报等级") << 2.0 << 2.0 << QStringLiteral("2");
 }
 
 void TestTextRules::storedDecimals()
@@ -164,10 +170,12 @@ void TestTextRules::storedDecimals()
     QFETCH(QString, field);
     QFETCH(double, value);
     QFETCH(double, stored);
+    QFETCH(QString, text);
     const auto bits = [](double v) { return QString::number(v, 'g', 17); };
     QCOMPARE(bits(storedSingle(field, value)), bits(stored));
     // Storing again changes nothing.
     QCOMPARE(bits(storedSingle(field, storedSingle(field, value))), bits(stored));
+    QCOMPARE(storedSingleText(field, value), text);
 }
 
 void TestTextRules::childDates_data()

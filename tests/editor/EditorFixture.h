@@ -8,12 +8,14 @@
 #include "db/Database.h"
 #include "editor/frmQXTJ.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolBar>
 #include <QtTest>
 #include <memory>
 
@@ -110,6 +112,24 @@ inline void insertCompleteProject(const QVariantMap& extra = {}, const QString& 
         fields.insert(it.key(), it.value());
     insertProject(projectNo, fields);
     addContributors(1, projectNo);
+}
+
+// Types the three amounts (an empty text leaves its box alone) into the editor of the project as a user does,
+// each box with an investing body and left by Tab, and saves; gives the total the editor then shows.
+inline QString typeAmounts(TestProgramFolder& folder, const QStringList& amounts)
+{
+    auto w = openEditor(folder);
+    for (int i = 0; i < 3; ++i) {
+        if (amounts.at(i).isEmpty())
+            continue;
+        combo(w.get(), QStringLiteral("cboInvestUnit_%1").arg(i))->setCurrentIndex(i + 1);
+        QLineEdit* box = line(w.get(), QStringLiteral("txtInvestFee_%1").arg(i));
+        enter(box);
+        box->setText(amounts.at(i));
+        leave(box);
+    }
+    control<QToolBar>(w.get(), QStringLiteral("Toolbar1"))->findChild<QAction*>(QStringLiteral("Save"))->trigger();
+    return line(w.get(), QStringLiteral("txtInvestFee_3"))->text();
 }
 
 // Number of message boxes shown so far with the given text.

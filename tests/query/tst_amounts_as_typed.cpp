@@ -10,13 +10,11 @@
 #include "query/frmQuerySave.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace editortest;
@@ -28,22 +26,14 @@ void click(QWidget* window, const QString& name)
     control<QAbstractButton>(window, name)->click();
 }
 
-// Types the three amounts into the editor as a user does (each box left by Tab, an investing body chosen) and
-// saves.
-void typeAmounts(TestProgramFolder& folder, const QStringList& amounts)
+// The rows of a saved workbook's first sheet as openpyxl reads them; an empty array when it cannot.
+QJsonArray workbookRows(const QString& path, QByteArray* err)
 {
-    auto w = openEditor(folder);
-    for (int i = 0; i < 3; ++i) {
-        if (amounts.at(i).isEmpty())
-            continue;
-        combo(w.get(), QStringLiteral("cboInvestUnit_%1").arg(i))->setCurrentIndex(i + 1);
-        QLineEdit* box = line(w.get(), QStringLiteral("txtInvestFee_%1").arg(i));
-        enter(box);
-        box->setText(amounts.at(i));
-        leave(box);
-    }
-    control<QToolBar>(w.get(), QStringLiteral("Toolbar1"))->findChild<QAction*>(QStringLiteral("Save"))->trigger();
-    QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('|'))));
+    return python::json(QStringLiteral("import sys, json, openpyxl\n"
+                                       "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                       "print(json.dumps([[c.value for c in r] for r in ws.iter_rows()]))"),
+                        {path}, err)
+        .array();
 }
 
 // The projects that the data query lists for `field` = `value`, built and run in the query window.
@@ -65,7 +55,7 @@ QStringList queryEqual(TestProgramFolder& folder, const QString& field, const QS
     return found;
 }
 
-// Saves the last query's projects with the given fields in the given format (0 .xlsx, 1 dBASE, 2 CSV).
+// Saves the last query's projects with the given fields in the given format (0 .xlsx, 1 dBASE, 2 CSV, 3 SDF).
 void saveResult(TestProgramFolder& folder, const QStringList& fields, int mode, const QString& path)
 {
     frmQuerySave w(folder.dialogs);
@@ -91,6 +81,8 @@ private Q_SLOTS:
     void equalityFindsTheAmountTyped_data();
     void equalityFindsTheAmountTyped();
     void savedResultsHoldTheTypedValues();
+    void everyFormatHoldsTheAmountsTyped_data();
+    void everyFormatHoldsTheAmountsTyped();
 };
 
 void TestAmountsAsTyped::equalityFindsTheAmountTyped_data()
@@ -120,6 +112,7 @@ void TestAmountsAsTyped::equalityFindsTheAmountTyped()
     QStringList amounts{QString(), QString(), QString()};
     amounts[box] = typed;
     typeAmounts(folder, amounts);
+    QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('|'))));
     const QString field = QStringLiteral("投资额%1").arg(box + 1);
     QCOMPARE(queryEqual(folder, field, shown), QStringList{ProjectNo});
     QCOMPARE(MyGlobal::QueryCondition, field + QLatin1Char('=') + shown);
@@ -130,6 +123,7 @@ void TestAmountsAsTyped::savedResultsHoldTheTypedValues()
     TestProgramFolder folder;
     insertCompleteProject();
     typeAmounts(folder, {QStringLiteral("253.5"), QStringLiteral("62.3"), QStringLiteral("0.07")});
+    QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('|'))));
     {
         MyGlobal::CurrentItemId = ProjectNo;
         frmPScore review(folder.dialogs);
@@ -147,12 +141,7 @@ void TestAmountsAsTyped::savedResultsHoldTheTypedValues()
     const QString xlsx = folder.filePath(QStringLiteral("work/结果.xlsx"));
     saveResult(folder, fields, 0, xlsx);
     QByteArray err;
-    const QJsonArray sheet =
-        python::json(QStringLiteral("import sys, json, openpyxl\n"
-                                    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                    "print(json.dumps([[c.value for c in r] for r in ws.iter_rows()]))"),
-                     {xlsx}, &err)
-            .array();
+    const QJsonArray sheet = workbookRows(xlsx, &err);
     QVERIFY2(sheet.size() == 2, err.constData());
     for (int i = 0; i < typed.size(); ++i)
         QCOMPARE(sheet[1][i + 1].toDouble(), typed[i]);
@@ -172,7 +161,72 @@ void TestAmountsAsTyped::savedResultsHoldTheTypedValues()
     saveResult(folder, fields, 2, csv);
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(gbk::decode(file.readAll()), ProjectNo + QStringLiteral(", 253.5 , 62.3 , .07 , 85.3 \r\n"));
+    QCOMPARE(gbk::decode(file.readAll()), ProjectNo + QStringLiteral(", 253.50 , 62.30 , .07 , 85.3 \r\n"));
+}
+
+void TestAmountsAsTyped::everyFormatHoldsTheAmountsTyped_data()
+{
+    QTest::addColumn<QStringList>("typed"); // the three amount boxes
+    QTest::addColumn<QString>("numbers");   // the amounts of a text line, after the project's number
+    QTest::newRow("beyond single precision")
+        << QStringList{"1234567.89", "99999999.99", "62.3"} << " 1234567.89 , 99999999.99 , 62.30 ";
+    QTest::newRow("small, and a seventh digit")
+        << QStringList{"0.05", "123456.78", "1234630.24"} << " .05 , 123456.78 , 1234630.24 ";
+}
+
+// Amounts typed in the editor leave in every format of the saved query result as the stored decimal: the
+// workbook's and the dBASE table's numbers (read by openpyxl and dbfread) equal to what was typed, the text
+// lines with the two decimals the editor shows.
+void TestAmountsAsTyped::everyFormatHoldsTheAmountsTyped()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, numbers);
+    TestProgramFolder folder;
+    insertCompleteProject();
+    typeAmounts(folder, typed);
+    QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('|'))));
+    QCOMPARE(queryEqual(folder, QStringLiteral("投资额1"), typed.at(0)), QStringList{ProjectNo});
+    const QStringList fields{QStringLiteral("项目编号"), QStringLiteral("投资额1"), QStringLiteral("投资额2"),
+                             QStringLiteral("投资额3")};
+    QList<double> values;
+    for (const QString& t : typed)
+        values.append(t.toDouble());
+
+    QByteArray err;
+    const QString xlsx = folder.filePath(QStringLiteral("work/结果.xlsx"));
+    saveResult(folder, fields, 0, xlsx);
+    const QJsonArray sheet = workbookRows(xlsx, &err);
+    QVERIFY2(sheet.size() == 2, err.constData());
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(sheet[1][i + 1].toDouble(), values[i]);
+
+    // The dBASE fields are declared with the amounts' two decimals and wide enough for them.
+    const QString dbf = folder.filePath(QStringLiteral("work/结果.dbf"));
+    saveResult(folder, fields, 1, dbf);
+    const QJsonObject table =
+        python::json(QStringLiteral("import sys, json\nfrom dbfread import DBF\n"
+                                    "t = DBF(sys.argv[1], encoding='gbk')\n"
+                                    "print(json.dumps({'fields': [[f.type, f.length, f.decimal_count] for f in "
+                                    "t.fields], 'records': [list(r.values()) for r in t]}))"),
+                     {dbf}, &err)
+            .object();
+    const QJsonArray records = table.value(QStringLiteral("records")).toArray();
+    QVERIFY2(records.size() == 1, err.constData());
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(records[0][i + 1].toDouble(), values[i]);
+        const QJsonArray declared = table.value(QStringLiteral("fields"))[i + 1].toArray();
+        QCOMPARE(declared[0].toString(), QStringLiteral("N"));
+        QCOMPARE(declared[2].toInt(), 2);
+    }
+
+    for (const int mode : {2, 3}) {
+        const QString path = folder.filePath(QStringLiteral("work/结果%1.txt").arg(mode));
+        saveResult(folder, fields, mode, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString number = mode == 3 ? QLatin1Char('"') + ProjectNo + QLatin1Char('"') : ProjectNo;
+        QCOMPARE(gbk::decode(file.readAll()), number + QLatin1Char(',') + numbers + QStringLiteral("\r\n"));
+    }
 }
 
 QTEST_MAIN(TestAmountsAsTyped)

@@ -273,9 +273,9 @@ private Q_SLOTS:
         const QStringList mixed{QStringLiteral("项目编号"), QStringLiteral("投资额1"), QStringLiteral("起始时间"),
                                 QStringLiteral("基层奖励等级")};
         QTest::newRow("sdf quotes text and dates, not numbers")
-            << 3 << mixed << QStringLiteral("\"200510101\", 12.3 ,\"2001/5/3\", 2 \r\n\"200510102\", .5 ,,-1 \r\n");
+            << 3 << mixed << QStringLiteral("\"200510101\", 12.30 ,\"2001/5/3\", 2 \r\n\"200510102\", .50 ,,-1 \r\n");
         QTest::newRow("csv numbers") << 2 << mixed
-                                     << QStringLiteral("200510101, 12.3 ,2001/5/3, 2 \r\n200510102, .5 ,,-1 \r\n");
+                                     << QStringLiteral("200510101, 12.30 ,2001/5/3, 2 \r\n200510102, .50 ,,-1 \r\n");
         QTest::newRow("csv quotes a comma and quotes")
             << 2 << QStringList{QStringLiteral("主要完成人")} << QStringLiteral("\" 张三, \"\"李四\"\"\"\r\n\r\n");
         QTest::newRow("sdf doubles quotes")

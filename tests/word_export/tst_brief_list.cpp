@@ -340,6 +340,12 @@ void TestBriefList::blocks_data()
                                          << nullBlock(QStringLiteral("202301"));
     QTest::newRow("grass-roots level 3") << QVariantMap{{QStringLiteral("基层奖励等级"), 3}}
                                          << nullBlock(QStringLiteral("202301"), QStringLiteral("3"));
+    // Scores as stored, whatever single precision would make of them.
+    QStringList scores = nullBlock(QStringLiteral("202301"));
+    scores.last() = QStringLiteral("专家评分：") + blanks(12) + QStringLiteral("8589973000") + blanks(5) + blanks(4) +
+                    blanks(5) + blanks(4) + blanks(11) + QStringLiteral("0.1234567");
+    QTest::newRow("scores beyond single precision")
+        << QVariantMap{{QStringLiteral("主审评分1"), 8589973000.0}, {QStringLiteral("副审评分"), 0.1234567}} << scores;
 
     QVariantMap full = exportkit::fullProjectFields();
     full.insert({{QStringLiteral("专家评审意见"), QStringLiteral("评审意见。")},

@@ -159,11 +159,11 @@ void TestExportGeometry::basicInfoReadBack()
     QCOMPARE(v.value(QStringLiteral("计划名称")), QStringLiteral("某某科技计划,N2020-01"));
     // The investment block's zigzag: each line move lands before the value below it.
     QCOMPARE(v.value(QStringLiteral("投资单位1")), QStringLiteral("A.国家投资"));
-    QCOMPARE(v.value(QStringLiteral("投资额1")), QStringLiteral("10"));
+    QCOMPARE(v.value(QStringLiteral("投资额1")), QStringLiteral("10.00"));
     QCOMPARE(v.value(QStringLiteral("投资额2")), QString());
     QCOMPARE(v.value(QStringLiteral("投资单位2")), QString()); // one blank, trimmed
     QCOMPARE(v.value(QStringLiteral("投资单位3")), QStringLiteral("C.自筹"));
-    QCOMPARE(v.value(QStringLiteral("投资额3")), QStringLiteral("2.5"));
+    QCOMPARE(v.value(QStringLiteral("投资额3")), QStringLiteral("2.50"));
     QCOMPARE(v.value(QStringLiteral("起始时间")), QStringLiteral("200403"));
     QCOMPARE(v.value(QStringLiteral("截止时间")), QStringLiteral("200612"));
     // The English name is read from the start of its line: the line move from the Chinese name keeps that

@@ -121,12 +121,12 @@ void TestExportRun::fullProject()
     QCOMPARE(cell(BasicInfo, 10, 2), QStringLiteral("A.国家计划,C.部门计划"));
     QCOMPARE(cell(BasicInfo, 11, 2), QStringLiteral("某某科技计划,N2020-01"));
     QCOMPARE(cell(BasicInfo, 13, 2), QStringLiteral("A.国家投资"));
-    QCOMPARE(cell(BasicInfo, 13, 5), QStringLiteral("10"));
+    QCOMPARE(cell(BasicInfo, 13, 5), QStringLiteral("10.00"));
     QCOMPARE(cell(BasicInfo, 14, 2), QStringLiteral(" "));
     QCOMPARE(cell(BasicInfo, 14, 5), QString());
     QCOMPARE(cell(BasicInfo, 15, 2), QStringLiteral("C.自筹"));
-    QCOMPARE(cell(BasicInfo, 15, 5), QStringLiteral("2.5"));
-    QCOMPARE(cell(BasicInfo, 16, 5), QStringLiteral(" 12.5"));
+    QCOMPARE(cell(BasicInfo, 15, 5), QStringLiteral("2.50"));
+    QCOMPARE(cell(BasicInfo, 16, 5), QStringLiteral(" 12.50"));
     QCOMPARE(cell(BasicInfo, 17, 2), QStringLiteral("起始：200403"));
     QCOMPARE(cell(BasicInfo, 17, 5), QStringLiteral("截止：200612"));
 

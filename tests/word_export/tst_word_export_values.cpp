@@ -64,15 +64,24 @@ void TestExportValues::amounts_data()
     QTest::addColumn<QVariantList>("stored"); // the three amount fields
     QTest::addColumn<QStringList>("cells");   // the three amount cells
     QTest::addColumn<QString>("total");
-    QTest::newRow("10, Null, 2.5") << QVariantList{10.0, QVariant(), 2.5} << QStringList{"10", "", "2.5"} << " 12.5";
-    QTest::newRow("10, -4, 0") << QVariantList{10.0, -4.0, 0.0} << QStringList{"10", "", ""} << " 6";
+    QTest::newRow("10, Null, 2.5") << QVariantList{10.0, QVariant(), 2.5} << QStringList{"10.00", "", "2.50"}
+                                   << " 12.50";
+    QTest::newRow("10, -4, 0") << QVariantList{10.0, -4.0, 0.0} << QStringList{"10.00", "", ""} << " 6.00";
     QTest::newRow("all Null") << QVariantList{QVariant(), QVariant(), QVariant()} << QStringList{"", "", ""} << "";
     QTest::newRow("all 0") << QVariantList{0.0, 0.0, 0.0} << QStringList{"", "", ""} << "";
-    QTest::newRow("0.5 alone") << QVariantList{0.5, QVariant(), QVariant()} << QStringList{"0.5", "", ""} << " .5";
-    QTest::newRow("negative total") << QVariantList{QVariant(), -4.0, QVariant()} << QStringList{"", "", ""} << "-4";
-    QTest::newRow("100 and 35.5") << QVariantList{100.0, 35.5, QVariant()} << QStringList{"100", "35.5", ""}
-                                  << " 135.5";
-    QTest::newRow("single precision") << QVariantList{0.1, 0.2, QVariant()} << QStringList{"0.1", "0.2", ""} << " .3";
+    QTest::newRow("0.5 alone") << QVariantList{0.5, QVariant(), QVariant()} << QStringList{"0.50", "", ""} << " .50";
+    QTest::newRow("negative total") << QVariantList{QVariant(), -4.0, QVariant()} << QStringList{"", "", ""} << "-4.00";
+    QTest::newRow("100 and 35.5") << QVariantList{100.0, 35.5, QVariant()} << QStringList{"100.00", "35.50", ""}
+                                  << " 135.50";
+    QTest::newRow("0.1 and 0.2") << QVariantList{0.1, 0.2, QVariant()} << QStringList{"0.10", "0.20", ""} << " .30";
+    QTest::newRow("beyond single precision")
+        << QVariantList{1234567.89, 62.35, QVariant()} << QStringList{"1234567.89", "62.35", ""} << " 1234630.24";
+    QTest::newRow("eight integer digits")
+        << QVariantList{99999999.99, 62.3, 0.05} << QStringList{"99999999.99", "62.30", "0.05"} << " 100000062.34";
+    QTest::newRow("stored through single precision")
+        << QVariantList{62.2999992370605, QVariant(), QVariant()} << QStringList{"62.30", "", ""} << " 62.30";
+    QTest::newRow("a text that is no number")
+        << QVariantList{QStringLiteral("约10"), QVariant(), QVariant()} << QStringList{"", "", ""} << "";
 }
 
 void TestExportValues::amounts()
@@ -80,13 +89,12 @@ void TestExportValues::amounts()
     QFETCH(QVariantList, stored);
     QFETCH(QStringList, cells);
     QFETCH(QString, total);
-    float sum = 0;
+    QStringList texts;
     for (int i = 0; i < 3; ++i) {
-        const QString text = ValueForms::amountText(stored[i]);
-        QCOMPARE(ValueForms::amountCell(text), cells[i]);
-        sum += float(ValueForms::leadingNumber(text));
+        texts.append(ValueForms::amountText(stored[i]));
+        QCOMPARE(ValueForms::amountCell(texts.last()), cells[i]);
     }
-    QCOMPARE(ValueForms::totalCell(sum), total);
+    QCOMPARE(ValueForms::totalCell(ValueForms::amountTotal(texts)), total);
 }
 
 void TestExportValues::joined()
