@@ -743,13 +743,13 @@ size_t equalityRunEnd(const Node& n, size_t i, const Node** field)
 }
 
 // Dates are stored as text, mostly "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", some with a one-digit month or day,
-// blanks around them, / or . between the parts, or a time of one-digit hours, minutes or seconds ("9:05"). dateText() reads any of them, as the editor does, and gives a
-// text that begins with "yyyy-MM-dd" and that julianday() and strftime() read as the same moment, or Null when
-// the text is no valid date; date comparisons and the date functions all read through it, so that they agree on
-// every stored form. A text already in the first two forms is taken as it is; only the others go through the
-// longer reading (DateTextHead ... DateTextTail), which names the value once in a subquery. The SQL holds no
-// quoted text (char() makes the separators). The names beginning with "_" are the subqueries' own; no field of
-// 申报书 has such a name.
+// blanks around them, / or . between the parts, or a time of one-digit hours, minutes or seconds ("9:05"). dateText()
+// reads any of them, as the editor does, and gives a text that begins with "yyyy-MM-dd" and that julianday() and
+// strftime() read as the same moment, or Null when the text is no valid date; date comparisons and the date functions
+// all read through it, so that they agree on every stored form. A text already in the first two forms is taken as it
+// is; only the others go through the longer reading (DateTextHead ... DateTextTail), which names the value once in a
+// subquery. The SQL holds no quoted text (char() makes the separators). The names beginning with "_" are the
+// subqueries' own; no field of 申报书 has such a name.
 const QString DateTextHead = QStringLiteral(
     "(SELECT CASE WHEN date(julianday(\"_d\")) = \"_d\" THEN coalesce(datetime(\"_d\" || char(32) || "
     "CASE WHEN length(\"_h\") IN (1, 2) AND length(\"_i\") IN (1, 2) AND length(\"_e\") IN (1, 2) "

@@ -64,18 +64,19 @@ inline void addRows()
     QTest::newRow("year as text") << QStringLiteral("Year(起始时间) = '2022'") << QStringList{g, a, e, f};
 
     // Times of one-digit hours are read as the times they are, not as midnight.
-    QTest::newRow("one-digit hour, after the day") << QStringLiteral("起始时间 > #2022-01-01#") << QStringList{a, e, f, b};
+    QTest::newRow("one-digit hour, after the day")
+        << QStringLiteral("起始时间 > #2022-01-01#") << QStringList{a, e, f, b};
     QTest::newRow("one-digit hour, at its minute")
         << QStringLiteral("起始时间 = #2022-01-01 9:05#") << QStringList{e, f};
     QTest::newRow("the day alone is midnight") << QStringLiteral("起始时间 = #2022-1-1#") << QStringList{g};
     // A number against a text field or a text function compares the number its trimmed text holds.
     QTest::newRow("year field against a number") << QStringLiteral("年度 = 2024") << QStringList{a, d, e, f};
-    QTest::newRow("year field between numbers")
-        << QStringLiteral("年度 > 999 And 年度 < 2024") << QStringList{g, c, h};
+    QTest::newRow("year field between numbers") << QStringLiteral("年度 > 999 And 年度 < 2024") << QStringList{g, c, h};
     QTest::newRow("left against a number") << QStringLiteral("Left(项目编号,4) = 2024") << QStringList{a, d, e, f};
     QTest::newRow("mid against a number") << QStringLiteral("Mid(项目编号,5,1) = 3") << QStringList{g, c, h, e, f};
     QTest::newRow("number first, in and between")
-        << QStringLiteral("2025 = Trim(年度) Or 年度 In (2023) Or 年度 Between 2022 And 2022") << QStringList{g, c, h, b};
+        << QStringLiteral("2025 = Trim(年度) Or 年度 In (2023) Or 年度 Between 2022 And 2022")
+        << QStringList{g, c, h, b};
     QTest::newRow("a text that holds no number")
         << QStringLiteral("英文名称 < 100 Or 年度 = '2023'") << QStringList{c, h, e};
     // A quoted date against a date field compares dates.
