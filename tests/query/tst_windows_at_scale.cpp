@@ -66,6 +66,16 @@ QList<int> counts(const QStringList& shown, const QRegularExpression& count)
     return out;
 }
 
+// The catalogue shown with all years chosen; its status bar.
+QStatusBar* showAllYears(frmVELK& w)
+{
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w); // offscreen windows are exposed at once
+    auto* year = child<QComboBox>(&w, "cboYear");
+    year->setCurrentIndex(year->findText(QStringLiteral("(全部)")));
+    return child<QStatusBar>(&w, "StatusBar1");
+}
+
 // Whether some count seen lies strictly between the first and the last of a run: the count moved while it ran.
 bool moved(const QList<int>& seen, int total)
 {
@@ -107,11 +117,7 @@ void TestWindowsAtScale::cleanupTestCase()
 void TestWindowsAtScale::catalogueLoadShowsACount()
 {
     frmVELK w(m_folder->dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto* year = child<QComboBox>(&w, "cboYear");
-    year->setCurrentIndex(year->findText(QStringLiteral("(全部)")));
-    auto* status = child<QStatusBar>(&w, "StatusBar1");
+    QStatusBar* status = showAllYears(w);
     QStringList shown;
     {
         FeedbackProbe probe([status] { return status->currentMessage(); });
@@ -131,11 +137,7 @@ void TestWindowsAtScale::catalogueLoadShowsACount()
 void TestWindowsAtScale::catalogueQueryShowsACount()
 {
     frmVELK w(m_folder->dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto* year = child<QComboBox>(&w, "cboYear");
-    year->setCurrentIndex(year->findText(QStringLiteral("(全部)")));
-    auto* status = child<QStatusBar>(&w, "StatusBar1");
+    QStatusBar* status = showAllYears(w);
     // Sampled from the moment the condition is accepted: the dialog's own wait for the user is no run.
     std::optional<FeedbackProbe> probe;
     whenModal<frmQuery>([&](frmQuery* q) {
