@@ -72,7 +72,8 @@ CatalogueStore::CatalogueStore(db::Database& db, const QString& programFolder)
 {
 }
 
-CatalogueStore::Listing CatalogueStore::listByYearAndCategory(const QString& year, const QString& category)
+CatalogueStore::Listing CatalogueStore::listByYearAndCategory(const QString& year, const QString& category,
+                                                              const std::function<void(int)>& rowRead)
 {
     QStringList terms;
     QVariantList params;
@@ -88,10 +89,11 @@ CatalogueStore::Listing CatalogueStore::listByYearAndCategory(const QString& yea
         params.append(category);
     }
     const QString where = terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
-    return list(where + QStringLiteral(" ORDER BY \"项目编号\", rowid"), params);
+    return list(where + QStringLiteral(" ORDER BY \"项目编号\", rowid"), params, rowRead);
 }
 
-CatalogueStore::Listing CatalogueStore::listByCondition(const CompiledCondition& condition, const QString& year)
+CatalogueStore::Listing CatalogueStore::listByCondition(const CompiledCondition& condition, const QString& year,
+                                                        const std::function<void(int)>& rowRead)
 {
     QStringList terms;
     QVariantList params = condition.params;
@@ -99,7 +101,8 @@ CatalogueStore::Listing CatalogueStore::listByCondition(const CompiledCondition&
         terms.append(QStringLiteral("\"年度\" = ?"));
         params.append(year);
     }
-    return list(QueryConditionCompiler::whereClause(condition, terms) + QStringLiteral(" ORDER BY rowid"), params);
+    return list(QueryConditionCompiler::whereClause(condition, terms) + QStringLiteral(" ORDER BY rowid"), params,
+                rowRead);
 }
 
 namespace {
@@ -129,7 +132,8 @@ private:
 
 } // namespace
 
-CatalogueStore::Listing CatalogueStore::list(const QString& whereAndOrder, const QVariantList& params)
+CatalogueStore::Listing CatalogueStore::list(const QString& whereAndOrder, const QVariantList& params,
+                                             const std::function<void(int)>& rowRead)
 {
     Listing out;
     struct Repair
@@ -179,6 +183,8 @@ CatalogueStore::Listing CatalogueStore::list(const QString& whereAndOrder, const
             r.categoryCode = categoryCodes.text(q.utf8(10), [&] { return q.text(10); });
             if (r.categoryCode.isEmpty()) // empty text or Null
                 repairs.append({q.integer(0), out.rows.size() - 1, r.category});
+            if (rowRead)
+                rowRead(int(out.rows.size()));
         }
     }
     if (repairs.isEmpty())
@@ -187,6 +193,8 @@ CatalogueStore::Listing CatalogueStore::list(const QString& whereAndOrder, const
     // Codes are looked up first (GetKindCode reads on a connection of its own), then written together.
     QVariantList codes;
     for (const Repair& r : std::as_const(repairs)) {
+        if (rowRead)
+            rowRead(int(out.rows.size()));
         QString failure;
         codes.append(MyGlobal::GetKindCode(r.category, &failure));
         if (!failure.isEmpty() && out.kindFailure.isEmpty())

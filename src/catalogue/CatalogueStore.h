@@ -76,11 +76,14 @@ public:
 
     // Projects of one year (empty: all years) and one category (empty: all), ordered by 项目编号. With a year the
     // trimmed 年度 must equal it and 成果类别 must equal the category as stored; over all years the trimmed
-    // 成果类别 must equal it. A listed row with an empty or Null 类别编号 gets the code of its own 成果类别.
-    Listing listByYearAndCategory(const QString& year, const QString& category);
+    // 成果类别 must equal it. A listed row with an empty or Null 类别编号 gets the code of its own 成果类别. rowRead,
+    // when given, is called after each row read with the number read so far, and again as the codes are looked up.
+    Listing listByYearAndCategory(const QString& year, const QString& category,
+                                  const std::function<void(int)>& rowRead = {});
     // Projects that satisfy a compiled condition and, when year is not empty, whose 年度 (untrimmed) equals it; in
-    // table order. Repairs 类别编号 as above.
-    Listing listByCondition(const CompiledCondition& condition, const QString& year);
+    // table order. Repairs 类别编号 and calls rowRead as above.
+    Listing listByCondition(const CompiledCondition& condition, const QString& year,
+                            const std::function<void(int)>& rowRead = {});
     // Runs a compiled condition against 申报书 once, so that a failure shows before it is accepted.
     void testCondition(const CompiledCondition& condition);
 
@@ -100,7 +103,7 @@ public:
     static const QStringList ChildTableOrder;
 
 private:
-    Listing list(const QString& whereAndOrder, const QVariantList& params);
+    Listing list(const QString& whereAndOrder, const QVariantList& params, const std::function<void(int)>& rowRead);
     // Moves the rows of every child table from the old project number to the new one (inside change()'s
     // transaction).
     void chkOtherDbf(const QString& cOldItemCode, const QString& cNewItemCode);

@@ -199,7 +199,8 @@ struct Node
     QVariant value;        // literal value
     bool negated = false;  // NOT LIKE, IS NOT NULL, NOT IN, NOT BETWEEN
     bool isDate = false;   // a date field, a date literal or a function whose value is a date
-    bool isNumber = false; // a function whose value is a number
+    bool isNumber = false; // a number literal, a number field or a function whose value is a number
+    bool isText = false;   // a text literal, a text field or a function whose value is a text
     std::vector<std::unique_ptr<Node>> kids;
 
     explicit Node(Kind k) : kind(k) {}
@@ -270,19 +271,55 @@ std::optional<qint64> wholeLiteral(const Node& n)
     return n.value.toLongLong();
 }
 
-// The users' language compares a number with a text that holds a number as two numbers. SQLite does so only for
-// a field of a number type, whose affinity converts the text; a function's number has no affinity, so a text
-// literal set against one is bound as the number it holds.
-void matchNumber(const Node& other, Node& literal)
+// The value of a #date# literal as it is bound: "yyyy-MM-dd", or "yyyy-MM-dd HH:mm:ss" when a time is written;
+// nothing when the text is no date.
+std::optional<QString> dateLiteralValue(const QString& text)
 {
-    if (!other.isNumber || literal.kind != Node::Literal || literal.value.typeId() != QMetaType::QString)
-        return;
-    const QString text = literal.value.toString().trimmed();
-    bool ok = false;
-    if (const qint64 whole = text.toLongLong(&ok); ok) {
-        literal.value = whole;
-    } else if (const double d = text.toDouble(&ok); ok && std::isfinite(d)) {
-        literal.value = d;
+    bool hasTime = false;
+    const auto date = QueryConditionCompiler::parseDate(text, &hasTime);
+    if (!date)
+        return std::nullopt;
+    return date->toString(hasTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+}
+
+bool isTextLiteral(const Node& n)
+{
+    return n.kind == Node::Literal && n.value.typeId() == QMetaType::QString && !n.isDate;
+}
+
+// What a comparison (=, In, Between) compares, as the users' language has it. Beside a date, a quoted text that is a
+// date is that date ('2022-01-01' as #2022-01-01#). Beside a number, a quoted text is the number its trimmed text
+// holds, and Null (equal to nothing) when it holds none; a text field or a text function there is read the same
+// way when the statement runs (see comparesNumbers). SQLite compares a number with a text as two texts only for
+// a text column, and for a function's value never finds them equal.
+void settleOperands(Node& comparison)
+{
+    bool anyDate = false, anyNumber = false;
+    for (const auto& kid : comparison.kids) {
+        anyDate = anyDate || kid->isDate;
+        anyNumber = anyNumber || kid->isNumber;
+    }
+    for (auto& kid : comparison.kids) {
+        if (!isTextLiteral(*kid))
+            continue;
+        if (anyDate) {
+            if (const auto date = dateLiteralValue(kid->value.toString())) {
+                kid->value = *date;
+                kid->isDate = true;
+                kid->isText = false;
+            }
+        } else if (anyNumber) {
+            const QString text = kid->value.toString().trimmed();
+            bool ok = false;
+            QVariant number;
+            if (const qint64 whole = text.toLongLong(&ok); ok)
+                number = whole;
+            else if (const double d = text.toDouble(&ok); ok && std::isfinite(d))
+                number = d;
+            kid->value = number;
+            kid->isNumber = true;
+            kid->isText = false;
+        }
     }
 }
 
@@ -320,12 +357,17 @@ private:
         take();
     }
 
+    // The refusal names what nests: brackets (a function's own among them) or a run of Not.
+    enum class Nesting { Brackets, Not };
     struct DepthGuard
     {
-        explicit DepthGuard(int& d) : depth(d)
+        DepthGuard(int& d, Nesting what) : depth(d)
         {
-            if (++depth > MaxDepth)
-                refuse(QStringLiteral("查询条件的括号嵌套太深。"));
+            if (++depth <= MaxDepth)
+                return;
+            if (what == Nesting::Not)
+                refuse(QStringLiteral("查询条件中连用的 Not 太多，请减少。"));
+            refuse(QStringLiteral("查询条件的括号嵌套太深。"));
         }
         ~DepthGuard() { --depth; }
         int& depth;
@@ -335,7 +377,7 @@ private:
     // as the text, and so does the SQL made from it.
     NodePtr parseOr()
     {
-        DepthGuard guard(m_depth);
+        DepthGuard guard(m_depth, Nesting::Brackets);
         NodePtr first = parseAnd();
         if (!isKeyword(peek(), "OR"))
             return first;
@@ -363,7 +405,7 @@ private:
     NodePtr parseNot()
     {
         if (isKeyword(peek(), "NOT")) {
-            DepthGuard guard(m_depth);
+            DepthGuard guard(m_depth, Nesting::Not);
             take();
             return makeNode(Node::Not, parseNot());
         }
@@ -378,8 +420,7 @@ private:
             const QString op = take().text;
             NodePtr node = makeNode(Node::Compare, std::move(left), parseOperand());
             node->text = op;
-            matchNumber(*node->kids[0], *node->kids[1]);
-            matchNumber(*node->kids[1], *node->kids[0]);
+            settleOperands(*node);
             return node;
         }
         const bool negated = isKeyword(t, "NOT");
@@ -393,12 +434,12 @@ private:
             node->negated = negated;
             for (;;) {
                 node->kids.push_back(parseOperand());
-                matchNumber(*node->kids.front(), *node->kids.back());
                 if (peek().kind != Tok::Comma)
                     break;
                 take();
             }
             expect(Tok::RParen);
+            settleOperands(*node);
             return node;
         }
         if (isKeyword(word, "BETWEEN")) {
@@ -412,8 +453,7 @@ private:
                            .arg(excerpt(m_source, peek().pos)));
             take();
             node->kids.push_back(parseOperand());
-            matchNumber(*node->kids[0], *node->kids[1]);
-            matchNumber(*node->kids[0], *node->kids[2]);
+            settleOperands(*node);
             return node;
         }
         if (isKeyword(t, "LIKE") || (isKeyword(t, "NOT") && isKeyword(peek(1), "LIKE"))) {
@@ -461,11 +501,13 @@ private:
             NodePtr group = makeNode(Node::Group, std::move(inner));
             group->isDate = group->kids[0]->isDate;
             group->isNumber = group->kids[0]->isNumber;
+            group->isText = group->kids[0]->isText;
             return group;
         }
         case Tok::Text: {
             auto node = makeNode(Node::Literal);
             node->value = take().text;
+            node->isText = true;
             return node;
         }
         case Tok::Number:
@@ -479,13 +521,11 @@ private:
         }
         case Tok::Date: {
             const Token& d = take();
-            bool hasTime = false;
-            const auto date = QueryConditionCompiler::parseDate(d.text, &hasTime);
+            const auto date = dateLiteralValue(d.text);
             if (!date)
                 refuse(QStringLiteral("查询条件中的日期 #%1# 无效。").arg(d.text));
             auto node = makeNode(Node::Literal);
-            node->value =
-                date->toString(hasTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+            node->value = *date;
             node->isDate = true;
             return node;
         }
@@ -509,6 +549,7 @@ private:
                 refuse(QStringLiteral("查询条件中的数字 %1 无效。").arg(text));
             node->value = negative ? -d : d;
         }
+        node->isNumber = true;
         return node;
     }
 
@@ -519,6 +560,7 @@ private:
             if (isKeyword(t, "TRUE") || isKeyword(t, "FALSE")) {
                 auto node = makeNode(Node::Literal);
                 node->value = qint64(isKeyword(t, "TRUE") ? 1 : 0);
+                node->isNumber = true;
                 return node;
             }
             if (isKeyword(t, "NULL"))
@@ -548,6 +590,8 @@ private:
                 auto node = makeNode(Node::Field);
                 node->text = f.name;
                 node->isDate = f.kind == QueryConditionCompiler::FieldKind::Date;
+                node->isNumber = f.kind == QueryConditionCompiler::FieldKind::Number;
+                node->isText = f.kind == QueryConditionCompiler::FieldKind::Text;
                 return node;
             }
         }
@@ -561,7 +605,7 @@ private:
             refuse(
                 QStringLiteral("查询条件中不能使用函数“%1”。可以使用的函数有：%2。").arg(name.text, functionNames()));
 
-        DepthGuard guard(m_depth);
+        DepthGuard guard(m_depth, Nesting::Brackets);
         expect(Tok::LParen);
         auto node = makeNode(Node::Call);
         node->text = QString::fromLatin1(f->name).toLower();
@@ -605,6 +649,7 @@ private:
         }
         node->isDate = f->value == Function::Date;
         node->isNumber = f->value == Function::Number;
+        node->isText = f->value == Function::Text;
         return node;
     }
 
@@ -675,7 +720,7 @@ const Node* equalityField(const Node& n, const Node** literal)
     const Node* r = n.kids[1].get();
     if (l->kind == Node::Literal)
         std::swap(l, r);
-    if (l->kind != Node::Field || r->kind != Node::Literal || (l->isDate && r->isDate))
+    if (l->kind != Node::Field || r->kind != Node::Literal || (l->isDate && r->isDate) || (l->isText && r->isNumber))
         return nullptr;
     *literal = r;
     return l;
@@ -698,16 +743,24 @@ size_t equalityRunEnd(const Node& n, size_t i, const Node** field)
 }
 
 // Dates are stored as text, mostly "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", some with a one-digit month or day,
-// blanks around them or / or . between the parts. dateText() reads any of them, as the editor does, and gives a
-// text that begins with "yyyy-MM-dd" and that julianday() and strftime() read as the same moment, or Null when
-// the text is no valid date; date comparisons and the date functions all read through it, so that they agree on
-// every stored form. A text already in the first two forms is taken as it is; only the others go through the
-// longer reading (DateTextHead ... DateTextTail), which names the value once in a subquery. The SQL holds no
-// quoted text (char() makes the separators). The names beginning with "_" are the subqueries' own; no field of
-// 申报书 has such a name.
+// blanks around them, / or . between the parts, or a time of one-digit hours, minutes or seconds ("9:05"). dateText()
+// reads any of them, as the editor does, and gives a text that begins with "yyyy-MM-dd" and that julianday() and
+// strftime() read as the same moment, or Null when the text is no valid date; date comparisons and the date functions
+// all read through it, so that they agree on every stored form. A text already in the first two forms is taken as it
+// is; only the others go through the longer reading (DateTextHead ... DateTextTail), which names the value once in a
+// subquery. The SQL holds no quoted text (char() makes the separators). The names beginning with "_" are the
+// subqueries' own; no field of 申报书 has such a name.
 const QString DateTextHead = QStringLiteral(
-    "(SELECT CASE WHEN date(julianday(\"_d\")) = \"_d\" THEN coalesce(datetime(\"_d\" || char(32) || \"_t\"), "
-    "\"_d\") END "
+    "(SELECT CASE WHEN date(julianday(\"_d\")) = \"_d\" THEN coalesce(datetime(\"_d\" || char(32) || "
+    "CASE WHEN length(\"_h\") IN (1, 2) AND length(\"_i\") IN (1, 2) AND length(\"_e\") IN (1, 2) "
+    "AND (\"_h\" || \"_i\" || \"_e\") NOT GLOB char(42, 91, 94, 48, 45, 57, 93, 42) "
+    "THEN substr(100 + \"_h\", 2) || char(58) || substr(100 + \"_i\", 2) || char(58) || substr(100 + \"_e\", 2) "
+    "END), \"_d\") END "
+    "FROM (SELECT \"_d\", substr(\"_t\", 1, instr(\"_t\", char(58)) - 1) AS \"_h\", "
+    "CASE WHEN instr(\"_u\", char(58)) > 0 THEN substr(\"_u\", 1, instr(\"_u\", char(58)) - 1) ELSE \"_u\" END "
+    "AS \"_i\", CASE WHEN instr(\"_u\", char(58)) > 0 THEN substr(\"_u\", instr(\"_u\", char(58)) + 1) "
+    "ELSE char(48) END AS \"_e\" "
+    "FROM (SELECT \"_d\", \"_t\", substr(\"_t\", instr(\"_t\", char(58)) + 1) AS \"_u\" "
     "FROM (SELECT substr(10000 + \"_y\", 2) || char(45) || substr(100 + \"_m\", 2) || char(45) || "
     "substr(100 + CAST(\"_r\" AS INTEGER), 2) AS \"_d\", CASE WHEN instr(\"_r\", char(32)) > 0 THEN "
     "trim(substr(\"_r\", instr(\"_r\", char(32)) + 1)) END AS \"_t\" "
@@ -717,7 +770,7 @@ const QString DateTextHead = QStringLiteral(
 const QString DateTextTail = QStringLiteral(
     "), char(47), char(45)), char(46), char(45)) AS \"_s\") "
     "WHERE substr(\"_s\", 5, 1) = char(45) AND substr(\"_s\", 1, 4) = CAST(CAST(substr(\"_s\", 1, 4) AS INTEGER) "
-    "AS TEXT) AND instr(substr(\"_s\", 6), char(45)) IN (2, 3))))");
+    "AS TEXT) AND instr(substr(\"_s\", 6), char(45)) IN (2, 3))))))");
 
 // dateText() of a value that the SQL may name more than once (a field, or the name of a subquery's column).
 QString dateTextOf(const QString& name)
@@ -728,13 +781,44 @@ QString dateTextOf(const QString& name)
 }
 
 // How much deeper than its argument SQLite's parser finds dateText(), and a value named once in a subquery.
-constexpr int DateTextDepth = 16;
+constexpr int DateTextDepth = 22;
 constexpr int NamedValueDepth = 4;
+constexpr int NumberOfTextDepth = 10;
 
 // A date comparison reads both sides as dates; a date literal and DateValue are in dateText's form already.
 bool inDateForm(const Node& n)
 {
     return (n.kind == Node::Literal && n.isDate) || (n.kind == Node::Call && n.text == QLatin1String("datevalue"));
+}
+
+bool allDates(const Node& n)
+{
+    for (const auto& kid : n.kids)
+        if (!kid->isDate)
+            return false;
+    return true;
+}
+
+// Whether a comparison (=, In, Between) sets a number against a text field or a text function: those are then
+// read as the number their trimmed text holds (the text literals were made numbers when it was parsed).
+bool comparesNumbers(const Node& n)
+{
+    bool anyNumber = false, anyText = false;
+    for (const auto& kid : n.kids) {
+        anyNumber = anyNumber || kid->isNumber;
+        anyText = anyText || kid->isText;
+    }
+    return anyNumber && anyText && !allDates(n);
+}
+
+// How a comparison reads its sides: as they stand, as dates (their day numbers), or as numbers.
+enum class Reading { AsIs, Dates, Numbers };
+
+Reading readingOf(const Node& n)
+{
+    if (allDates(n))
+        return Reading::Dates;
+    return comparesNumbers(n) ? Reading::Numbers : Reading::AsIs;
 }
 
 // The depth that SQLite's parser gives the expression made from n.
@@ -764,11 +848,11 @@ int sqliteDepth(const Node& n)
         return deepest + terms - 1;
     int extra = 0;
     if (n.kind == Node::Compare || n.kind == Node::In || n.kind == Node::Between) {
-        bool dates = true;
-        for (const auto& kid : n.kids)
-            dates = dates && kid->isDate;
-        if (dates)
+        const Reading reading = readingOf(n);
+        if (reading == Reading::Dates)
             extra = DateTextDepth;
+        else if (reading == Reading::Numbers)
+            extra = NumberOfTextDepth;
     } else if (n.kind == Node::Call) {
         static const QStringList dated = {QStringLiteral("year"), QStringLiteral("month"), QStringLiteral("day"),
                                           QStringLiteral("weekday"), QStringLiteral("datevalue")};
@@ -798,24 +882,33 @@ void emitDateText(const Node& n, QString& sql, QVariantList& params)
     sql += QLatin1String(" AS \"_a\"))");
 }
 
-// A side of a comparison: as a date (its day number) when the comparison is one of dates, else as it stands.
-void emitSide(const Node& n, bool asDate, QString& sql, QVariantList& params)
+// The number that a text value's trimmed text holds: digits with at most one point, a sign before them
+// allowed; Null for a text that holds no number (empty, letters, "1.2.3", "1e5"). The value is named once in a
+// subquery; the SQL holds no quoted text.
+void emitNumberOfText(const Node& n, QString& sql, QVariantList& params)
 {
-    if (!asDate) {
-        emit(n, sql, params);
-        return;
-    }
-    sql += QLatin1String("julianday(");
-    emitDateText(n, sql, params);
-    sql += QLatin1Char(')');
+    sql += QLatin1String(
+        "(SELECT CASE WHEN length(\"_s\") > 0 AND \"_s\" <> char(46) "
+        "AND length(trim(\"_s\", char(48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 46))) = 0 "
+        "AND length(\"_s\") - length(replace(\"_s\", char(46), char())) <= 1 THEN CAST(\"_v\" AS NUMERIC) END "
+        "FROM (SELECT \"_v\", CASE WHEN substr(\"_v\", 1, 1) IN (char(43), char(45)) THEN substr(\"_v\", 2) "
+        "ELSE \"_v\" END AS \"_s\" FROM (SELECT trim(");
+    emit(n, sql, params);
+    sql += QLatin1String(") AS \"_v\")))");
 }
 
-bool allDates(const Node& n)
+// A side of a comparison read as the comparison reads it.
+void emitSide(const Node& n, Reading reading, QString& sql, QVariantList& params)
 {
-    for (const auto& kid : n.kids)
-        if (!kid->isDate)
-            return false;
-    return true;
+    if (reading == Reading::Dates) {
+        sql += QLatin1String("julianday(");
+        emitDateText(n, sql, params);
+        sql += QLatin1Char(')');
+    } else if (reading == Reading::Numbers && n.isText) {
+        emitNumberOfText(n, sql, params);
+    } else {
+        emit(n, sql, params);
+    }
 }
 
 // A call of one of the users' functions, in its SQLite form with the same meaning.
@@ -970,17 +1063,13 @@ void emit(const Node& n, QString& sql, QVariantList& params)
         const Node& l = *n.kids[0];
         const Node& r = *n.kids[1];
         // A date against a date: compare the days, whatever form the stored text has.
+        const Reading reading = readingOf(n);
         sql += QLatin1Char('(');
-        if (allDates(n)) {
-            emitSide(l, true, sql, params);
-            sql += QLatin1Char(' ') + n.text + QLatin1Char(' ');
-            emitSide(r, true, sql, params);
-        } else {
-            emit(l, sql, params);
-            sql += QLatin1Char(' ') + n.text + QLatin1Char(' ');
-            emit(r, sql, params);
+        emitSide(l, reading, sql, params);
+        sql += QLatin1Char(' ') + n.text + QLatin1Char(' ');
+        emitSide(r, reading, sql, params);
+        if (reading == Reading::AsIs)
             sql += QLatin1String(" COLLATE NOCASE");
-        }
         sql += QLatin1Char(')');
         break;
     }
@@ -993,26 +1082,28 @@ void emit(const Node& n, QString& sql, QVariantList& params)
             sql += QLatin1Char(')');
         break;
     case Node::In: {
-        const bool dates = allDates(n);
+        const Reading reading = readingOf(n);
         sql += QLatin1Char('(');
-        emitSide(*n.kids[0], dates, sql, params);
-        sql += QLatin1String(dates ? "" : " COLLATE NOCASE") + QLatin1String(n.negated ? " NOT IN (" : " IN (");
+        emitSide(*n.kids[0], reading, sql, params);
+        sql += QLatin1String(reading == Reading::AsIs ? " COLLATE NOCASE" : "") +
+               QLatin1String(n.negated ? " NOT IN (" : " IN (");
         for (size_t i = 1; i < n.kids.size(); ++i) {
             if (i > 1)
                 sql += QLatin1String(", ");
-            emitSide(*n.kids[i], dates, sql, params);
+            emitSide(*n.kids[i], reading, sql, params);
         }
         sql += QLatin1String("))");
         break;
     }
     case Node::Between: {
-        const bool dates = allDates(n);
+        const Reading reading = readingOf(n);
         sql += QLatin1Char('(');
-        emitSide(*n.kids[0], dates, sql, params);
-        sql += QLatin1String(dates ? "" : " COLLATE NOCASE") + QLatin1String(n.negated ? " NOT BETWEEN " : " BETWEEN ");
-        emitSide(*n.kids[1], dates, sql, params);
+        emitSide(*n.kids[0], reading, sql, params);
+        sql += QLatin1String(reading == Reading::AsIs ? " COLLATE NOCASE" : "") +
+               QLatin1String(n.negated ? " NOT BETWEEN " : " BETWEEN ");
+        emitSide(*n.kids[1], reading, sql, params);
         sql += QLatin1String(" AND ");
-        emitSide(*n.kids[2], dates, sql, params);
+        emitSide(*n.kids[2], reading, sql, params);
         sql += QLatin1Char(')');
         break;
     }
@@ -1096,9 +1187,9 @@ std::optional<CompiledCondition> QueryConditionCompiler::compile(const QString& 
             try {
                 db::Statement probe(*m_db, QStringLiteral("SELECT 1 FROM ") + db::quoteName(db::Schema::ProjectTable) +
                                                whereClause(out));
-            } catch (const db::DbError& e) {
-                refuse(QStringLiteral("查询条件的函数或括号嵌套太深，数据库不能处理，请减少嵌套。（%1）")
-                           .arg(e.message()));
+            } catch (const db::DbError&) {
+                // The engine's own text is English and names its parser, not the condition.
+                refuse(QStringLiteral("查询条件的函数或括号嵌套太深，数据库不能处理，请减少嵌套。"));
             }
         }
         return out;
@@ -1150,7 +1241,7 @@ std::optional<QDateTime> QueryConditionCompiler::parseDate(const QString& text, 
 {
     static const QRegularExpression form(
         QStringLiteral("^\\s*(?:(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})|(\\d{1,2})/(\\d{1,2})/(\\d{4}))"
-                       "(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+                       "(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
     const auto m = form.match(text);
     if (!m.hasMatch())
         return std::nullopt;

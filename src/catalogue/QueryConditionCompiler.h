@@ -44,8 +44,11 @@ struct CompiledCondition
 // InStr, In, Between and Like ignore the case of ASCII letters, as the Jet engine does. Like takes the Jet
 // wildcards * ? # [list] [!list]. Two dates are compared as dates, whatever form the stored text has
 // ("2001-05-01", "2001-5-1", "2001-05-01 00:00:00"), so #2001-5-1# equals all three, and Year, Month, Day,
-// Weekday and DateValue read those forms alike. A text that holds a number, compared with a function's number
-// (Year(起始时间)='2022'), is compared as that number.
+// Weekday and DateValue read those forms alike, a time of one-digit hours, minutes or seconds ("2022-1-1 9:05")
+// included. A quoted text that is a date, compared with a date, is that date (起始时间='2022-01-01'). A number
+// compared with a text, a text field or a text function (年度=2024, Left(项目编号,4)=2024, Year(起始时间)='2022'),
+// in any position, is compared with the number the trimmed text holds; a text that holds no number equals no
+// number and is neither above nor below one.
 //
 // Anything else is refused with a reason for the user: another table, a subquery, a second statement, a comment,
 // an unknown field or function, a malformed literal.
@@ -74,7 +77,7 @@ public:
 
     // Builders of condition texts: a text literal in single quotes with each inner quote doubled; a number in
     // plain decimal form; the date of a #date# literal (yyyy-M-d, yyyy/M/d, yyyy.M.d or M/d/yyyy, optionally with
-    // H:mm or H:mm:ss), or nothing when the text is no such date.
+    // H:m or H:m:s, each part of one or two digits), or nothing when the text is no such date.
     static QString textLiteral(const QString& value);
     static QString numberLiteral(double value);
     static std::optional<QDateTime> parseDate(const QString& text, bool* hasTime = nullptr);

@@ -9,6 +9,7 @@
 #include "catalogue/frmQXkindSel.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/WorkProgress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -292,6 +293,8 @@ void frmQuery::AcceptCustomQuery()
             m_dialogs.critical(this, error, QStringLiteral("错误信息"));
             return;
         }
+        // Trying a condition that no row meets reads the whole table.
+        const WorkProgress work(this);
         CatalogueStore(db, MyGlobal::ProgramFolder).testCondition(*compiled);
     } catch (const db::DbError& e) {
         m_dialogs.critical(this, e.message(), QStringLiteral("错误信息"));

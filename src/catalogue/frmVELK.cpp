@@ -15,6 +15,7 @@
 #include "editor/PickLists.h"
 #include "editor/frmQXTJ.h"
 #include "platform/dialogs/BusyPointer.h"
+#include "platform/dialogs/WorkProgress.h"
 #include "platform/dialogs/Dialogs.h"
 #include "core/Twips.h"
 
@@ -445,8 +446,15 @@ void frmVELK::loadList()
 
     int n = 0;
     try {
-        n = FillRecordList(store().listByYearAndCategory(year, category));
+        CatalogueStore::Listing listing;
+        {
+            WorkProgress work = countedRun(QStringLiteral("正在载入项目…… 已读入 %1 条记录"));
+            listing = store().listByYearAndCategory(year, category, [&work](int read) { work.setDone(read); });
+        }
+        StatusBar1->clearMessage();
+        n = FillRecordList(listing);
     } catch (const db::DbError& e) {
+        StatusBar1->clearMessage();
         m_list->clear();
         reportFailure(e.message());
     }
@@ -478,8 +486,16 @@ void frmVELK::queryList()
             m_dialogs.critical(this, error, QStringLiteral("错误信息"));
             return;
         }
-        n = FillRecordList(store().listByCondition(*condition, MyGlobal::CurrentItemYear));
+        CatalogueStore::Listing listing;
+        {
+            WorkProgress work = countedRun(QStringLiteral("正在查询…… 已找到 %1 条记录"));
+            listing = store().listByCondition(*condition, MyGlobal::CurrentItemYear,
+                                              [&work](int found) { work.setDone(found); });
+        }
+        StatusBar1->clearMessage();
+        n = FillRecordList(listing);
     } catch (const db::DbError& e) {
+        StatusBar1->clearMessage();
         m_list->clear();
         reportFailure(e.message());
     }
@@ -488,6 +504,12 @@ void frmVELK::queryList()
     setNextEnabled(n > 0);
     if (isVisible())
         focusList();
+}
+
+// A listing's run: the wait cursor, and the rows counted in the status bar as text (its %1) says.
+WorkProgress frmVELK::countedRun(const QString& text)
+{
+    return WorkProgress(this, [this, text](int done, int) { StatusBar1->showMessage(text.arg(done)); });
 }
 
 int frmVELK::FillRecordList(const CatalogueStore::Listing& listing)

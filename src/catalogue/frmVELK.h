@@ -14,6 +14,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
+class WorkProgress;
 class QTreeView;
 class CatalogueListModel;
 class LimitedTextEdit;
@@ -72,6 +73,7 @@ private:
     void loadList();
     void queryList();
     int FillRecordList(const CatalogueStore::Listing& listing);
+    WorkProgress countedRun(const QString& text);
     void ShowSelectedRecord(bool fill);
     // Selects the entry of cboKind equal to a stored category (blanks around it aside), or its empty entry for an
     // empty one. A category that the box does not list (its reference entry was deleted, or an import brought it)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <numeric>
@@ -76,37 +77,53 @@ struct JoinedNames
     int count = 0;
 };
 
-// The rows read: added up over the parts read side by side, each part adding its count now and then; or, where the
-// caller's thread reads, told to the caller after each row.
-class RowCount
-{
-public:
-    RowCount(std::atomic<int>& total, const std::function<void(int)>* eachRow) : m_total(total), m_eachRow(eachRow) {}
-    ~RowCount() { m_total += m_unsaid; }
-    RowCount(const RowCount&) = delete;
-    RowCount& operator=(const RowCount&) = delete;
-    void add()
-    {
-        if (m_eachRow) {
-            (*m_eachRow)(++m_total);
-        } else if (++m_unsaid == 1024) {
-            m_total += m_unsaid;
-            m_unsaid = 0;
-        }
-    }
-
-private:
-    std::atomic<int>& m_total;
-    const std::function<void(int)>* m_eachRow;
-    int m_unsaid = 0;
-};
-
 // One part of a table: its rows whose rowid lies in [from, to].
 struct Part
 {
     enum Table { Projects, Contributors, Units } table;
     qint64 from;
     qint64 to;
+};
+
+// How far the reading of a part has come, as the rowids it has passed: added up over the parts read side by side,
+// each part adding its way now and then; or, where the caller's thread reads, told to the caller after each row. A
+// part read to its end has passed its whole span, so that the spans of the parts add up to the total told.
+class ReadPosition
+{
+public:
+    ReadPosition(std::atomic<qint64>& passed, const Part& part, const std::function<void()>* eachRow)
+        : m_passed(passed), m_to(part.to), m_last(part.from - 1), m_eachRow(eachRow)
+    {
+    }
+    ~ReadPosition() { m_passed += m_unsaid + (m_to - m_last); }
+    ReadPosition(const ReadPosition&) = delete;
+    ReadPosition& operator=(const ReadPosition&) = delete;
+    // The row read has this rowid. Rows found through an index come in another order: the highest rowid read
+    // tells how far the part has come.
+    void at(qint64 rowid)
+    {
+        if (rowid > m_last) {
+            m_unsaid += rowid - m_last;
+            m_last = rowid;
+        }
+        if (m_eachRow) {
+            m_passed += m_unsaid;
+            m_unsaid = 0;
+            (*m_eachRow)();
+        } else if (++m_rows == 1024) {
+            m_passed += m_unsaid;
+            m_unsaid = 0;
+            m_rows = 0;
+        }
+    }
+
+private:
+    std::atomic<qint64>& m_passed;
+    const qint64 m_to;
+    qint64 m_last;
+    const std::function<void()>* m_eachRow;
+    qint64 m_unsaid = 0;
+    int m_rows = 0;
 };
 
 // The 申报书 rows of a part, in rowid order.
@@ -118,7 +135,7 @@ struct ProjectRows
 };
 
 void readProjects(db::Database& db, const std::optional<QString>& year, const Part& part, ProjectRows& out,
-                  RowCount& count)
+                  ReadPosition& position)
 {
     QString sql = QStringLiteral("SELECT rowid, \"年度\", \"项目编号\", \"中文名称\", \"推荐等级\", \"成果类别\", "
                                  "\"类别编号\", \"主题词\", \"项目编号\" IS NULL FROM \"申报书\" "
@@ -144,7 +161,7 @@ void readProjects(db::Database& db, const std::optional<QString>& year, const Pa
         out.projects.append(std::move(p));
         out.numbers.emplace_back(view(q.utf8(2)));
         out.noNumber.push_back(q.integer(8) != 0);
-        count.add();
+        position.at(p.rowid);
     }
 }
 
@@ -182,11 +199,12 @@ bool rankedBefore(const ChildRows::Row& a, const ChildRows::Row& b)
 }
 
 void readChildRows(db::Database& db, const QString& table, const QString& field, const std::optional<QString>& year,
-                   const Part& part, ChildRows& out, RowCount& count)
+                   const Part& part, ChildRows& out, ReadPosition& position)
 {
-    QString sql = QStringLiteral("SELECT c.\"项目编号\", c.\"名次\" IS NULL, c.\"名次\", c.\"ID\", c.%1 FROM %2 c "
-                                 "WHERE c.rowid BETWEEN ? AND ?")
-                      .arg(db::quoteName(field), db::quoteName(table));
+    QString sql =
+        QStringLiteral("SELECT c.\"项目编号\", c.\"名次\" IS NULL, c.\"名次\", c.\"ID\", c.%1, c.rowid FROM %2 c "
+                       "WHERE c.rowid BETWEEN ? AND ?")
+            .arg(db::quoteName(field), db::quoteName(table));
     QVariantList params{part.from, part.to};
     if (year) {
         sql += QStringLiteral(" AND c.\"项目编号\" IN (SELECT \"项目编号\" FROM \"申报书\" WHERE trim(\"年度\") = ?)");
@@ -219,7 +237,7 @@ void readChildRows(db::Database& db, const QString& table, const QString& field,
         ++run.count;
         out.rows.push_back(row);
         out.bytes.append(name);
-        count.add();
+        position.at(q.integer(5));
     }
     if (!out.runs.empty())
         endRun();
@@ -323,7 +341,7 @@ std::vector<Part> partsToRead(db::Database& db, int readers, qint64 rowsPerPart)
 } // namespace
 
 QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optional<QString>& year,
-                                                              const std::function<void(int)>& rowRead)
+                                                              const LoadProgress& progress)
 {
     // Below some tens of thousands of rows a reader of its own costs more than it saves: the window's connection
     // reads them. Above, the tables are cut into parts by rowid and read side by side, each reader on a read-only
@@ -333,20 +351,34 @@ QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optiona
     const qint64 rowsPerPart = rowsPerPartForTests > 0 ? rowsPerPartForTests : 25000;
     const std::vector<Part> parts = partsToRead(m_db, readers, rowsPerPart);
 
+    // The reading's progress: the rowids passed in the tables' spans (their rows, where none was deleted). The
+    // caller takes ints: larger spans are told in proportion.
+    qint64 span = 0;
+    for (const Part& part : parts)
+        span += part.to - part.from + 1;
+    const qint64 unit = span / std::numeric_limits<int>::max() + 1;
+    std::atomic<qint64> passed{0};
+    const auto tellReading = [&] {
+        if (progress)
+            progress(LoadStage::Reading, int(std::min<qint64>(passed, span) / unit), int(span / unit));
+    };
+    const std::function<void()> eachRow = tellReading;
+    tellReading();
+
     std::vector<ProjectRows> projectParts(parts.size());
     std::vector<ChildRows> childParts(parts.size());
     const bool sideBySide = parts.size() > 3 && readers > 1;
-    std::atomic<int> rows{0};
     std::atomic<size_t> next{0}; // the first part no reader has taken
     const auto read = [&](db::Database& db, size_t i) {
-        RowCount count(rows, !sideBySide && rowRead ? &rowRead : nullptr);
         const Part& part = parts[i];
+        ReadPosition position(passed, part, !sideBySide && progress ? &eachRow : nullptr);
         if (part.table == Part::Projects)
-            readProjects(db, year, part, projectParts[i], count);
+            readProjects(db, year, part, projectParts[i], position);
         else if (part.table == Part::Contributors)
-            readChildRows(db, QStringLiteral("完成人员"), QStringLiteral("姓名"), year, part, childParts[i], count);
+            readChildRows(db, QStringLiteral("完成人员"), QStringLiteral("姓名"), year, part, childParts[i], position);
         else
-            readChildRows(db, QStringLiteral("完成单位"), QStringLiteral("完成单位"), year, part, childParts[i], count);
+            readChildRows(db, QStringLiteral("完成单位"), QStringLiteral("完成单位"), year, part, childParts[i],
+                          position);
     };
     if (sideBySide) {
         // Each reader takes the next part not yet taken until none is left; the caller's thread shows the count.
@@ -375,18 +407,17 @@ QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optiona
             }
         }
         while (!finished.tryAcquire(int(workers.size()), 10))
-            if (rowRead)
-                rowRead(rows);
+            tellReading();
         for (std::thread& w : workers)
             w.join();
         if (error)
             std::rethrow_exception(error);
-        if (rowRead)
-            rowRead(rows);
+        tellReading();
     }
     // What no reader took (none could be started, or the tables are small) is read here.
     for (size_t i = next; i < parts.size(); ++i)
         read(m_db, i);
+    tellReading();
 
     // The projects of the parts of 申报书, in rowid order.
     std::vector<Project*> listed;
@@ -410,6 +441,14 @@ QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optiona
     if (listed.empty())
         return sorted;
 
+    // Putting the projects in order: the steps before the count of projects told between them.
+    const int count = int(listed.size());
+    const auto tellOrdering = [&](int done) {
+        if (progress)
+            progress(LoadStage::Ordering, done, count);
+    };
+    tellOrdering(0);
+
     // By 项目编号 (SQLite's BINARY order: the UTF-8 bytes as unsigned), and in table order (rowid) among equal
     // numbers.
     std::vector<int> order(listed.size());
@@ -420,6 +459,8 @@ QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optiona
         return *numbers[size_t(a)] < *numbers[size_t(b)];
     });
 
+    tellOrdering(0);
+
     // Projects with the same number share their contributors and units.
     Utf8Map<int> groups;
     groups.reserve(numbers.size());
@@ -427,11 +468,15 @@ QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optiona
     for (size_t i = 0; i < numbers.size(); ++i)
         groupOf[i] = groups.try_emplace(*numbers[i], int(groups.size())).first->second;
     const int groupCount = int(groups.size());
+    tellOrdering(0);
     const auto contributors = joinedNames(contributorParts, groups, groupCount);
+    tellOrdering(0);
     const auto units = joinedNames(unitParts, groups, groupCount);
+    tellOrdering(0);
 
     sorted.reserve(qsizetype(listed.size()));
     for (const int i : order) {
+        tellOrdering(int(sorted.size()));
         Project& p = *listed[size_t(i)];
         const int g = groupOf[size_t(i)];
         p.contributors = contributors[g].joined;
@@ -440,6 +485,7 @@ QList<FormalReviewStore::Project> FormalReviewStore::projects(const std::optiona
         p.unitCount = units[g].count;
         sorted.append(std::move(p));
     }
+    tellOrdering(count);
     return sorted;
 }
 

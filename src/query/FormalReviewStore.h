@@ -34,14 +34,21 @@ public:
         QString keywords;             // 主题词
     };
 
+    // The steps of projects(): the three tables read (done and total: the rows gone through, counted by rowid over
+    // the tables' spans, of every year whatever the year asked for), then the projects put in order (done and
+    // total: projects).
+    enum class LoadStage { Reading, Ordering };
+    using LoadProgress = std::function<void(LoadStage stage, int done, int total)>;
+
     // The 申报书 rows of one year (年度 trimmed equals year), or of every year when year is nothing, ordered by
-    // 项目编号, each with its contributors and completing units. rowRead, when given, is called on the caller's
-    // thread with the number of rows read so far (projects and their contributors and units): after each row, or
-    // about every 10 ms while large tables are read. Every table is read in its own order and put in order here:
-    // fetching the rows in index order costs several times as much at 100,000 projects. Large tables are cut into
-    // parts by rowid and read side by side, each reader on a read-only connection of its own to the same file. The
-    // names are joined as they are read, and texts that recur (年度, 推荐等级, 成果类别) are made once per part.
-    QList<Project> projects(const std::optional<QString>& year, const std::function<void(int)>& rowRead = {});
+    // 项目编号, each with its contributors and completing units. progress, when given, is called on the caller's
+    // thread: while the tables are read, after each row or about every 10 ms while large tables are read side by
+    // side; while the projects are put in order, between its steps and after each project. Every table is read in its
+    // own order and put in order here: fetching the rows in index order costs several times as much at 100,000
+    // projects. Large tables are cut into parts by rowid and read side by side, each reader on a read-only connection
+    // of its own to the same file. The names are joined as they are read, and texts that recur (年度, 推荐等级,
+    // 成果类别) are made once per part.
+    QList<Project> projects(const std::optional<QString>& year, const LoadProgress& progress = {});
     // Tests set a small number here so that their small databases are read in parts side by side too; 0 keeps
     // the program's own size of a part.
     static inline int rowsPerPartForTests = 0;

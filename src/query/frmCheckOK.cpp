@@ -288,10 +288,22 @@ void frmCheckOK::cmdLoad_Click()
 
 int frmCheckOK::FillProjectList(const std::optional<QString>& year)
 {
-    // The rows read (projects, then their contributors and units), then the projects listed.
-    RunShown shown(lblTips, ProgressBar1, [](int done, int total) {
-        return total == 0 ? QStringLiteral("正在载入项目…… 已读入 %1 条记录").arg(done)
-                          : QStringLiteral("正在列出项目…… %1 / %2").arg(done).arg(total);
+    // The rows gone through in the three tables, the projects put in order, then the projects listed: each step
+    // with its count and total.
+    using Stage = FormalReviewStore::LoadStage;
+    enum class Step { Reading, Ordering, Listing } step = Step::Reading;
+    RunShown shown(lblTips, ProgressBar1, [&step](int done, int total) {
+        switch (step) {
+        case Step::Reading:
+            if (total == 0) // before the tables' spans are known
+                return QStringLiteral("正在载入项目……");
+            return QStringLiteral("正在载入项目…… 已查看 %1 / %2 条记录").arg(done).arg(total);
+        case Step::Ordering:
+            return QStringLiteral("正在整理项目…… %1 / %2").arg(done).arg(total);
+        case Step::Listing:
+            break;
+        }
+        return QStringLiteral("正在列出项目…… %1 / %2").arg(done).arg(total);
     });
     WorkProgress& work = shown.work();
     lvwRows->setProjects({});
@@ -299,7 +311,16 @@ int frmCheckOK::FillProjectList(const std::optional<QString>& year)
         return 0;
     QList<FormalReviewStore::Project> projects;
     try {
-        projects = m_store->projects(year, [&work](int rows) { work.setDone(rows); });
+        int shownTotal = -1;
+        projects = m_store->projects(year, [&](Stage stage, int done, int total) {
+            const Step now = stage == Stage::Reading ? Step::Reading : Step::Ordering;
+            if (now != step || total != shownTotal) {
+                step = now;
+                shownTotal = total;
+                work.setTotal(total);
+            }
+            work.setDone(done);
+        });
     } catch (const db::DbError& e) {
         showFailure(e.message());
         return 0;
@@ -311,10 +332,14 @@ int frmCheckOK::FillProjectList(const std::optional<QString>& year)
         return 0;
     }
 
-    // Missing category codes are looked up on this connection and written together, all or none.
+    // The listing counts the projects as their missing category codes are looked up (on this connection; written
+    // together afterwards, all or none), then as their notes are written.
+    step = Step::Listing;
+    work.setTotal(int(projects.size()));
     QList<FormalReviewStore::KindCode> codes;
+    int n = 0;
     for (const auto& p : std::as_const(projects)) {
-        work.tick();
+        work.setDone(n++);
         if (!p.kindCodeMissing)
             continue;
         QString failure;
@@ -327,11 +352,8 @@ int frmCheckOK::FillProjectList(const std::optional<QString>& year)
     } catch (const db::DbError& e) {
         showFailure(e.message());
     }
-
-    work.setTotal(int(projects.size()));
-    int n = 0;
     for (const auto& p : std::as_const(projects)) {
-        work.setDone(n++);
+        work.tick();
         if (p.contributorCount == 0)
             note(QStringLiteral("该项目'") + p.projectNo + QStringLiteral("'没有录入完成人信息！"));
         if (p.unitCount == 0)

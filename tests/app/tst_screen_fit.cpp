@@ -56,6 +56,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QWindow>
 #include <QtTest>
 #include <functional>
@@ -385,6 +386,24 @@ private Q_SLOTS:
         }));
         QVERIFY(QTest::qWaitForWindowExposed(preview));
         verifyFitsAndReachable(preview, s, QStringLiteral("DocumentPreview-") + screen);
+        // Printing and its page setup stay on the toolbar, never behind its "»": on this screen, and where the
+        // toolbar is wider than the preview (a narrower screen, larger characters).
+        auto* toolbar = preview->findChild<QToolBar*>();
+        QVERIFY(toolbar);
+        for (const int width : {preview->width(), toolbar->sizeHint().width() / 2}) {
+            preview->resize(width, preview->height());
+            QCoreApplication::processEvents();
+            for (const char* text : {"Print", "Page setup"}) {
+                const QString name = QCoreApplication::translate("QPrintPreviewDialog", text);
+                QAction* action = nullptr;
+                for (QAction* a : toolbar->actions())
+                    if (a->text() == name)
+                        action = a;
+                QVERIFY2(action, text);
+                QWidget* button = toolbar->widgetForAction(action);
+                QVERIFY2(button && button->isVisible() && toolbar->rect().contains(button->geometry()), text);
+            }
+        }
         preview->close();
         docengine::WordApplication::setHeadless(true);
     }

@@ -4,6 +4,7 @@
 #include "catalogue/QueryConditionCompiler.h"
 #include "db/Database.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 // The condition compiler: the fragments that the query windows write select the rows the user meant, every value
@@ -374,6 +375,13 @@ void TestQueryCondition::refuses_data()
         << rights + QStringLiteral("='a'") << QStringLiteral("嵌套太深");
     QTest::newRow("arguments nested deeper than the database takes")
         << mids + QStringLiteral("='a'") << QStringLiteral("嵌套太深");
+    QString dates = QStringLiteral("起始时间");
+    for (int i = 0; i < 20; ++i)
+        dates = QStringLiteral("DateValue(%1)").arg(dates);
+    QTest::newRow("date functions nested deeper than the database takes")
+        << dates + QStringLiteral("=#2001-1-1#") << QStringLiteral("嵌套太深");
+    QTest::newRow("a long run of Not") << QStringLiteral("Not ").repeated(1000) + QStringLiteral("年度='2005'")
+                                       << QStringLiteral("连用的 Not 太多");
 }
 
 void TestQueryCondition::refuses()
@@ -384,6 +392,9 @@ void TestQueryCondition::refuses()
     QString error;
     QVERIFY(!QueryConditionCompiler(db).compile(condition, &error));
     QVERIFY2(error.contains(reason), qPrintable(error));
+    // The user reads Chinese only: the engine's English (two words or more in a row) never reaches the refusal.
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]+ +[A-Za-z]+"));
+    QVERIFY2(!english.match(error).hasMatch(), qPrintable(error));
 }
 
 void TestQueryCondition::literalBuilders()
@@ -416,6 +427,7 @@ void TestQueryCondition::dates_data()
     QTest::newRow("dots") << QStringLiteral("2005.6.3") << QStringLiteral("2005-06-03 00:00:00");
     QTest::newRow("us") << QStringLiteral("6/3/2005") << QStringLiteral("2005-06-03 00:00:00");
     QTest::newRow("time") << QStringLiteral(" 2005-6-3 14:30:15 ") << QStringLiteral("2005-06-03 14:30:15");
+    QTest::newRow("one-digit time parts") << QStringLiteral("2005-6-3 9:5:7") << QStringLiteral("2005-06-03 09:05:07");
     QTest::newRow("mixed separators") << QStringLiteral("2005-6/3") << QString();
     QTest::newRow("30 February") << QStringLiteral("2005-2-30") << QString();
     QTest::newRow("hour 25") << QStringLiteral("2005-2-3 25:00") << QString();

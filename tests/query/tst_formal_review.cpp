@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTreeView>
 #include <QtTest>
@@ -579,16 +580,31 @@ void TestFormalReview::loadShowsItsProgress()
     QVERIFY(w.ProgressBar1->isHidden());
     w.lblTips->setText(QStringLiteral("查询结果：项目编号,中文名称,获奖等级")); // of an earlier check
     {
-        // The tip line counts the rows read (4 projects, 4 contributors, 4 units of 2019), then the projects listed.
+        // The tip line counts the rows gone through in the three tables up to their total, then the four projects
+        // of 2019 as they are put in order and as they are listed.
         FeedbackProbe probe([&w] { return w.lblTips->text(); });
         load(QStringLiteral("2019"));
         QVERIFY(probe.alwaysWaiting());
+        QStringList shown = probe.shownTexts();
+        QCOMPARE(shown.takeFirst(), QStringLiteral("正在载入项目……"));
+        static const QRegularExpression reading(QStringLiteral("^正在载入项目…… 已查看 (\\d+) / (\\d+) 条记录$"));
+        int total = -1, last = -1;
+        while (!shown.isEmpty() && reading.match(shown.first()).hasMatch()) {
+            const auto m = reading.match(shown.takeFirst());
+            if (total < 0)
+                total = m.captured(2).toInt();
+            QCOMPARE(m.captured(2).toInt(), total);
+            QVERIFY2(m.captured(1).toInt() > last, qPrintable(probe.shownTexts().join(u'|')));
+            last = m.captured(1).toInt();
+        }
+        QVERIFY(total > 12); // every year's rows are gone through
+        QCOMPARE(last, total);
         QStringList expected;
-        for (int rows = 0; rows <= 12; ++rows)
-            expected.append(QStringLiteral("正在载入项目…… 已读入 %1 条记录").arg(rows));
+        for (int ordered = 0; ordered <= 4; ++ordered)
+            expected.append(QStringLiteral("正在整理项目…… %1 / 4").arg(ordered));
         for (int listed = 0; listed <= 4; ++listed)
             expected.append(QStringLiteral("正在列出项目…… %1 / 4").arg(listed));
-        QCOMPARE(probe.shownTexts(), expected);
+        QCOMPARE(shown, expected);
     }
     QCOMPARE(w.lblTips->text(), QStringLiteral("查询结果：项目编号,中文名称,获奖等级"));
     m_folder->dialogs.clear();
@@ -596,11 +612,14 @@ void TestFormalReview::loadShowsItsProgress()
         FeedbackProbe probe([&w] { return FeedbackProbe::barText(w.ProgressBar1); });
         load(QStringLiteral("2019"));
         QVERIFY(probe.alwaysWaiting());
-        // The bar runs while the rows are read (their number is not known yet), then over the four projects as
+        // The bar runs over the rows gone through, then over the four projects as they are put in order and as
         // they are listed.
         const QStringList shown = probe.shownTexts();
         QCOMPARE(shown.first(), QStringLiteral("0/0"));
-        QCOMPARE(shown.mid(shown.indexOf(QStringLiteral("0/4"))), (QStringList{"0/4", "1/4", "2/4", "3/4", "4/4"}));
+        QVERIFY2(shown.value(1).startsWith(QLatin1String("0/")) && shown.value(1) != QLatin1String("0/0"),
+                 qPrintable(shown.join(u' ')));
+        QCOMPARE(shown.mid(shown.indexOf(QStringLiteral("0/4"))),
+                 (QStringList{"0/4", "1/4", "2/4", "3/4", "4/4", "0/4", "1/4", "2/4", "3/4", "4/4"}));
     }
     QCOMPARE(rowCount(w.lvw), 4);
     QVERIFY(w.ProgressBar1->isHidden());

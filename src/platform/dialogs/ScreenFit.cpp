@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 #include <algorithm>
 
@@ -140,6 +141,34 @@ void keepOnScreen(QWidget* window)
     const int y = std::clamp(frame.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
     if (x != frame.x() || y != frame.y())
         window->move(window->pos() + QPoint(x - frame.x(), y - frame.y()));
+}
+
+void leadToolBar(QToolBar* bar, const QList<QAction*>& actions)
+{
+    QAction* first = nullptr; // the first action that stays where it is
+    for (QAction* a : bar->actions()) {
+        if (!actions.contains(a)) {
+            first = a;
+            break;
+        }
+    }
+    bool any = false;
+    for (QAction* a : actions) {
+        if (!a)
+            continue;
+        bar->insertAction(first, a); // an action the bar holds already moves
+        any = true;
+    }
+    if (any && first)
+        bar->insertSeparator(first);
+}
+
+QAction* toolBarAction(const QToolBar* bar, const QString& text)
+{
+    for (QAction* a : bar->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
 }
 
 } // namespace ScreenFit

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QSize>
+#include <QString>
 
+class QAction;
 class QScrollArea;
+class QToolBar;
 class QWidget;
 
 // Windows on a screen smaller than they were laid out for (a laptop beside its task bar, a large screen at 150 %,
@@ -26,5 +30,12 @@ void fitWhenShown(QWidget* window);
 
 // Moves the window so that its frame lies on its screen's available area, as far as the frame fits.
 void keepOnScreen(QWidget* window);
+
+// Puts the actions (null ones left out) at the head of the toolbar, in their order, with a separator after them:
+// a toolbar wider than its window puts its last actions behind its "»", and these stay in view.
+void leadToolBar(QToolBar* bar, const QList<QAction*>& actions);
+
+// The toolbar's action whose text is text, or null.
+QAction* toolBarAction(const QToolBar* bar, const QString& text);
 
 } // namespace ScreenFit

@@ -655,6 +655,13 @@ void DocumentWindow::showPrintPreview()
     auto* preview = new QPrintPreviewDialog(printer, this);
     preview->setObjectName(QStringLiteral("printPreview"));
     preview->setAttribute(Qt::WA_DeleteOnClose);
+    // 打印 and 页面设置 lead the toolbar, so a narrow screen puts the view commands behind "»", never these.
+    if (auto* toolbar = preview->findChild<QToolBar*>()) {
+        const auto named = [toolbar](const char* text) {
+            return ScreenFit::toolBarAction(toolbar, QCoreApplication::translate("QPrintPreviewDialog", text));
+        };
+        ScreenFit::leadToolBar(toolbar, {named("Print"), named("Page setup")});
+    }
     ScreenFit::fitWhenShown(preview);
     connect(preview, &QObject::destroyed, preview, [printer] { delete printer; });
     connect(preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {

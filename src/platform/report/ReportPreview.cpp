@@ -1,5 +1,6 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/dialogs/ScreenFit.h"
 #include "platform/dialogs/WorkProgress.h"
 
 #include <QAction>
@@ -30,17 +31,9 @@ ReportPreview::ReportPreview(TableReport report, QWidget* parent)
     m_savePdf->setToolTip(QStringLiteral("把报表保存为 PDF 文件"));
     if (auto* toolbar = findChild<QToolBar*>()) {
         // 打印 and 另存为 PDF lead the toolbar, so a narrow screen puts the view commands behind "»", never these.
-        const QList<QAction*> actions = toolbar->actions();
-        const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
-        QAction* print = nullptr;
-        for (QAction* a : actions)
-            if (a->text() == printText)
-                print = a;
-        QAction* first = actions.value(0);
+        QAction* print = ScreenFit::toolBarAction(toolbar, QCoreApplication::translate("QPrintPreviewDialog", "Print"));
         if (print) {
-            toolbar->insertAction(first, print);
-            toolbar->insertAction(first, m_savePdf);
-            toolbar->insertSeparator(first);
+            ScreenFit::leadToolBar(toolbar, {print, m_savePdf});
         } else {
             toolbar->addSeparator();
             toolbar->addAction(m_savePdf);
