@@ -16,15 +16,11 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
-#include <QThread>
 #include <QUrl>
 #include <algorithm>
-#include <atomic>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
-#include <system_error>
-#include <thread>
 
 namespace ImportStore {
 
@@ -207,10 +203,6 @@ constexpr size_t MaxGroupProjects = 2000;
 const QString AttachedSchema = QStringLiteral("import_file");
 const QString CopyList = QStringLiteral("import_projects");
 const QString NotFound = QStringLiteral("数据文件中没有找到项目编号为'%1'的记录");
-
-// The child tables of a large file are read side by side by at most this many threads to find their spans: each
-// holds a connection of its own to the file, and its memory with it.
-constexpr int MaxSideBySideReaders = 4;
 
 // The rowids of a large file's 申报书 are cut into this many buckets of one width for the group copies' ranges.
 constexpr qint64 SpanBuckets = 2048;
@@ -401,8 +393,8 @@ void storedDecimal(sqlite3_context* ctx, int, sqlite3_value** argv)
 // copy_row(number, text...) is 1 for a row of one of the group's projects (in a copy of first rows only, for the
 // first row of each), else 0. For the rows it takes, it clears
 // `inOrder` when the project's place in the group is lower than the one before, and `asRead` when a text is not
-// one that the copy may store as read: text within its field's size in UTF-8 bytes (and so within it in GBK), or no
-// value. Any other value, a number included, is left to the copy that puts each value through the fit function.
+// one that the copy may store as read: text within its field's size in GBK bytes, or no value. Any other value, a
+// number included, is left to the copy that puts each value through the fit function.
 // copy_target(number) is the number the row's project is stored under.
 const QByteArray CopyRowFunction("velk_copy_row");
 const QByteArray CopyTargetFunction("velk_copy_target");
@@ -435,7 +427,10 @@ void copyRow(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             case SQLITE_NULL:
                 break;
             case SQLITE_TEXT:
-                if (const int size = watch->sizes[size_t(i)]; size > 0 && sqlite3_value_bytes(value) > size)
+                // Within the size in UTF-8 is within it in GBK; a longer text (a Chinese character takes three
+                // bytes in UTF-8, two in GBK) is measured as the field's size counts it.
+                if (const int size = watch->sizes[size_t(i)];
+                    size > 0 && sqlite3_value_bytes(value) > size && !fitsGbk(QString::fromUtf8(utf8Of(value)), size))
                     watch->asRead = false;
                 break;
             default:
@@ -505,6 +500,8 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
     // again for each of its many small reads.
     m_file.execute(QStringLiteral("BEGIN"));
     m_readingFile = true;
+    // The snapshot is taken at the first read: here, before anything else of the file is looked at.
+    m_file.scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
     // The group copy's savepoint and statements journal the pages they change, megabytes for a group of thousands
     // of projects: in files, the engine keeps the first 64 KB of each journal in memory and the rest in a temporary
     // file, so that the run's memory does not grow with the group.
@@ -573,7 +570,9 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
 // length: read-only by URI (the path bound as a parameter), with the connection in defensive mode and nothing
 // in the file's schema trusted to run, until the writer is done. Every table that a copy reads must be an
 // ordinary table with exactly the fields the file's own connection found, and each of its fields must match
-// the system field of the same name; otherwise nothing is attached and every project is written on its own.
+// the system field of the same name, and the file attached must be the one the file's own connection holds open
+// and in rollback-journal mode, so that the copies read the version the run began with; otherwise nothing is
+// attached and every project is written on its own, read through the file's own connection.
 // Never throws: a file that cannot be attached is read the other way.
 bool ProjectWriter::attachFile(const QString& path)
 {
@@ -582,6 +581,18 @@ bool ProjectWriter::attachFile(const QString& path)
     for (const auto& t : m_tables)
         if (t->keyField != NumberField || t->matchedFields != t->systemFields)
             return false;
+    // A file in WAL mode can be written while it is read: attached, it would be read anew by each group's
+    // transaction, a mix of its versions. Its own connection reads the one version it began with for the whole run.
+    try {
+        if (m_file.scalar(QStringLiteral("PRAGMA main.journal_mode"))
+                .toString()
+                .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+            return false;
+    } catch (const db::DbError&) {
+        return false;
+    }
+    if (beforeAttachForTests)
+        beforeAttachForTests();
     sqlite3* h = m_system.handle();
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, -1, &m_defensive);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &m_trustedSchema);
@@ -607,7 +618,8 @@ bool ProjectWriter::attachFile(const QString& path)
         // The copies read the file's tables about once, a range at a time: a few of its pages at hand are enough,
         // where the engine's default would keep megabytes of them for the whole run.
         m_system.execute(QStringLiteral("PRAGMA %1.cache_size = -256").arg(db::quoteName(AttachedSchema)));
-        if (sqlite3_db_readonly(h, AttachedSchema.toUtf8().constData()) == 1 && attachedTablesFit()) {
+        if (sqlite3_db_readonly(h, AttachedSchema.toUtf8().constData()) == 1 && attachedIsHeldFile() &&
+            attachedTablesFit()) {
             m_system.execute(QStringLiteral("CREATE TEMP TABLE %1 (seq INTEGER PRIMARY KEY, src TEXT, tgt TEXT)")
                                  .arg(db::quoteName(CopyList)));
             // A copy through the list finds each row's project by its number: the index holds what it reads of
@@ -647,6 +659,20 @@ void ProjectWriter::releaseFile(bool attached)
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, m_trustedSchema, nullptr);
     sqlite3_limit(h, SQLITE_LIMIT_LENGTH, m_maxLength);
+}
+
+// Whether the file attached by its path is the very file the writer's connection holds open, under whose lock and
+// in whose snapshot the run reads: another file renamed over the path since it was opened (a sync tool's or another
+// installation's save) is not. The path leads to the held file before and after it leads to the attached one.
+bool ProjectWriter::attachedIsHeldFile()
+{
+    const auto moved = [](sqlite3* h, const QByteArray& schema) {
+        int moved = 1;
+        return sqlite3_file_control(h, schema.constData(), SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved != 0;
+    };
+    const QByteArray held("main");
+    return !moved(m_file.handle(), held) && !moved(m_system.handle(), AttachedSchema.toUtf8()) &&
+           !moved(m_file.handle(), held);
 }
 
 // Whether every table read from the attached file is an ordinary table (not a view, not a virtual table) with
@@ -739,8 +765,10 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
     } catch (const db::DbError& e) {
         if (failure)
             *failure = {current, e.message()};
-        // Part of this project may be in the group: take the group back to the projects before it.
-        if (!m_savepoints && m_group->isOpen())
+        // Part of this project may be in the group: take the group back to the projects before it. So too when
+        // the engine has ended the group's transaction by itself (a full disk): the projects before it are no
+        // longer in it.
+        if (m_group->isOpen() && (!m_savepoints || m_system.transactionLost()))
             rewriteGroup();
         return false;
     }
@@ -789,7 +817,13 @@ void ProjectWriter::rewriteGroup()
             p.staged.clear();
             continue;
         }
-        m_group->open();
+        try {
+            m_group->open();
+        } catch (const db::DbError& e) {
+            p.error = e.message();
+            p.staged.clear();
+            continue;
+        }
         writeInSavepoint(p);
     }
 }
@@ -968,6 +1002,11 @@ void ProjectWriter::flushCopies()
         copy.commit();
         return;
     } catch (const db::DbError&) {
+        // The engine ended the group's transaction with the copy: the projects written before them went with it.
+        if (m_system.transactionLost()) {
+            rewriteGroup();
+            return;
+        }
     }
     for (size_t index : copies) {
         Pending& p = m_pending[index];
@@ -1120,6 +1159,11 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             return QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM ")
                 .arg(table, joinedNames(t->systemFields), selected.join(QStringLiteral(", ")));
         };
+        const auto copy = [&](const QString& sql, const QVariantList& params) {
+            if (copyForTests)
+                copyForTests(t->name);
+            return m_system.execute(sql, params);
+        };
         // Read without the list, a row is stored under its project's number in the system: the number it holds in
         // the file unless the group changes some.
         const QString number = QStringLiteral("CAST(f.\"项目编号\" AS TEXT)");
@@ -1152,13 +1196,13 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                 writeOutCache();
                 db::Transaction asFound(m_system);
                 if (numbersTwice) {
-                    rows = m_system.execute(insert(asRead) + from + QStringLiteral("WHERE %1 ORDER BY g.seq").arg(watch),
+                    rows = copy(insert(asRead) + from + QStringLiteral("WHERE %1 ORDER BY g.seq").arg(watch),
                                             asReadParams);
                     m_copyWatch.inOrder = true; // the list's order
                 } else {
                     QStringList scanned = asRead;
                     scanned[t->numberPosition] = storedNumber;
-                    rows = m_system.execute(insert(scanned) +
+                    rows = copy(insert(scanned) +
                                                 QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 "
                                                                "ORDER BY f.rowid")
                                                     .arg(schema, table, watch),
@@ -1172,7 +1216,7 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             }
             if (rows < 0) {
                 fillList();
-                rows = m_system.execute(insert(textsFit ? asRead : checked) + from + QStringLiteral("ORDER BY g.seq"),
+                rows = copy(insert(textsFit ? asRead : checked) + from + QStringLiteral("ORDER BY g.seq"),
                                         textsFit ? asReadParams : checkedParams);
             }
             if (rows != int(copies.size()))
@@ -1193,7 +1237,7 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                 watched.prepend(number);
                 writeOutCache();
                 db::Transaction asFound(m_system);
-                m_system.execute(insert(asRead) +
+                copy(insert(asRead) +
                                      QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3(%4) ORDER BY f.rowid")
                                          .arg(schema, table, QString::fromLatin1(CopyRowFunction),
                                               watched.join(QStringLiteral(", "))),
@@ -1205,7 +1249,7 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             }
             if (!m_copyWatch.inOrder || !m_copyWatch.asRead) {
                 fillList();
-                m_system.execute(insert(checked) + joined +
+                copy(insert(checked) + joined +
                                      (m_copyWatch.inOrder ? QStringLiteral("ORDER BY f.rowid")
                                                           : QStringLiteral("ORDER BY g.seq, f.rowid")),
                                  checkedParams);
@@ -1219,93 +1263,25 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
 }
 
 // Learns where each project number's rows lie in each of the attached file's tables (Spans), by one pass
-// over the tables' number fields in rowid order: before the first group copy, and again for a file that changed
-// since. Runs inside the transaction of a group copy, after its check of the file's tables. The child tables are
-// read side by side, each on a connection of its own (noteSideBySide), when nothing can change the file meanwhile;
-// otherwise one after the other through the attached file, in the group's own reading of it.
+// over the tables' number fields in rowid order, through the attached file in the group's own reading of it:
+// before the first group copy, and again for a file that changed since. Runs inside the transaction of a group copy,
+// after its check of the file's tables.
 void ProjectWriter::findSpans()
 {
     // 申报书 first: the other tables' rows are placed by its rows.
     noteProjects();
-    std::vector<Table*> children;
-    for (auto& t : m_tables)
-        if (!t->isProjectTable)
-            children.push_back(t.get());
-    if (!noteSideBySide(children)) {
-        const auto notingEnds = qScopeGuard([this] { m_rowSeen = nullptr; });
-        for (Table* t : children) {
-            t->beginSpans(*m_spans);
-            m_rowSeen = [this, t](qint64 rowid, QByteArrayView number) { t->noteRow(*m_spans, rowid, number); };
-            m_system.scalar(QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3(rowid, \"项目编号\")")
-                                .arg(db::quoteName(AttachedSchema), db::quoteName(t->name),
-                                     QString::fromLatin1(SpanFunction)));
-            t->endSpans();
-        }
+    const auto notingEnds = qScopeGuard([this] { m_rowSeen = nullptr; });
+    for (auto& t : m_tables) {
+        if (t->isProjectTable)
+            continue;
+        t->beginSpans(*m_spans);
+        m_rowSeen = [this, t = t.get()](qint64 rowid, QByteArrayView number) { t->noteRow(*m_spans, rowid, number); };
+        m_system.scalar(QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3(rowid, \"项目编号\")")
+                            .arg(db::quoteName(AttachedSchema), db::quoteName(t->name),
+                                 QString::fromLatin1(SpanFunction)));
+        t->endSpans();
     }
     m_spansFound = true;
-}
-
-// Notes the spans of the child tables on threads of their own, each table through a read-only connection of its own
-// to the file, where the pass would otherwise read them one after the other. Only for a file that no one can change
-// meanwhile: one in rollback-journal mode, whose lock the writer's own reading of the file holds from start to end
-// (a file in WAL mode can be written while it is read, and its readers could see different states of it). Returns
-// false, with nothing noted, when it did not run or any of its readers failed.
-bool ProjectWriter::noteSideBySide(const std::vector<Table*>& tables)
-{
-    const int threads = std::min({int(tables.size()), QThread::idealThreadCount(), MaxSideBySideReaders});
-    if (threads < 2 || m_file.path().isEmpty())
-        return false;
-    try {
-        if (m_system.scalar(QStringLiteral("PRAGMA %1.journal_mode").arg(db::quoteName(AttachedSchema)))
-                .toString()
-                .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-            return false;
-    } catch (const db::DbError&) {
-        return false;
-    }
-    const QString path = m_file.path();
-    const Spans& spans = *m_spans;
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    const auto read = [&] {
-        while (!failed) {
-            const size_t i = next++;
-            if (i >= tables.size())
-                break;
-            Table& t = *tables[i];
-            try {
-                t.beginSpans(spans);
-                if (beforeSideBySideReadForTests)
-                    beforeSideBySideReadForTests(t.name);
-                RowSeen seen = [&t, &spans](qint64 rowid, QByteArrayView number) { t.noteRow(spans, rowid, number); };
-                auto file = ExchangeFile::openForReading(path);
-                file->execute(QStringLiteral("PRAGMA cache_size = -32"));
-                sqlite3_create_function(file->handle(), SpanFunction.constData(), 2, SQLITE_UTF8, &seen, noteSpan,
-                                        nullptr, nullptr);
-                file->scalar(QStringLiteral("SELECT 1 FROM main.%1 WHERE %2(rowid, \"项目编号\")")
-                                 .arg(db::quoteName(t.name), QString::fromLatin1(SpanFunction)));
-                t.endSpans();
-            } catch (...) {
-                failed = true;
-            }
-        }
-    };
-    std::vector<std::thread> readers;
-    readers.reserve(size_t(threads - 1));
-    try {
-        for (int i = 1; i < threads; ++i)
-            readers.emplace_back(read);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for: this one reads what they leave.
-    }
-    read();
-    for (std::thread& r : readers)
-        r.join();
-    if (!failed)
-        return true;
-    for (Table* t : tables)
-        t->beginSpans(spans);
-    return false;
 }
 
 // Learns where the attached file's 申报书 rows lie (Spans, and 申报书's own ranges) by one pass over its number field

@@ -132,9 +132,12 @@ public:
     // Fault injection for tests: called before the pending projects are committed; throwing db::DbError there
     // fails the commit.
     static inline std::function<void()> beforeCommitForTests;
-    // Fault injection for tests: called, on a thread of its own, before a child table is read side by side to find
-    // the spans of a large file (see findSpans); throwing db::DbError there fails that reader.
-    static inline std::function<void(const QString& table)> beforeSideBySideReadForTests;
+    // For tests: called before each statement that copies a table's rows of a group (one INSERT ... SELECT), with
+    // the table's name.
+    static inline std::function<void(const QString& table)> copyForTests;
+    // Fault injection for tests: called once the writer holds the file open and before it attaches the file's path
+    // to the system connection for the group copies (see attachFile).
+    static inline std::function<void()> beforeAttachForTests;
     // For tests: the key under which a project number (UTF-8) is held in place of its hash, to make numbers share
     // keys.
     static inline std::function<quint32(QByteArrayView number)> numberKeyForTests;
@@ -199,12 +202,12 @@ private:
     void loadSystemNumbers(Table& t);
     bool attachFile(const QString& path);
     void releaseFile(bool attached);
+    bool attachedIsHeldFile();
     bool attachedTablesFit();
     bool copyable(const QString& targetNo);
     void flushCopies();
     void copyGroup(const std::vector<size_t>& copies);
     void findSpans();
-    bool noteSideBySide(const std::vector<Table*>& tables);
     void noteProjects();
 
     db::Database& m_system;
