@@ -390,11 +390,9 @@ void storedDecimal(sqlite3_context* ctx, int, sqlite3_value** argv)
 }
 // The SQL functions through which a group copy reads the file's rows without joining them to the list of the
 // group's projects, given the ProjectWriter::CopyWatch as their data.
-// copy_row(number, text...) is 1 for a row of one of the group's projects (in a copy of first rows only, for the
-// first row of each), else 0. For the rows it takes, it clears
-// `inOrder` when the project's place in the group is lower than the one before, and `asRead` when a text is not
-// one that the copy may store as read: text within its field's size in GBK bytes, or no value. Any other value, a
-// number included, is left to the copy that puts each value through the fit function.
+// copy_row(number) is 1 for a row of one of the group's projects (in a copy of first rows only, for the first row
+// of each), else 0. For the rows it takes, it clears `inOrder` when the project's place in the group is lower than
+// the one before.
 // copy_target(number) is the number the row's project is stored under.
 const QByteArray CopyRowFunction("velk_copy_row");
 const QByteArray CopyTargetFunction("velk_copy_target");
@@ -405,7 +403,7 @@ QByteArrayView utf8Of(sqlite3_value* value)
     return QByteArrayView(text, text ? sqlite3_value_bytes(value) : 0);
 }
 
-void copyRow(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+void copyRow(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto* watch = static_cast<ProjectWriter::CopyWatch*>(sqlite3_user_data(ctx));
     const ProjectWriter::CopyWatch::Member* member =
@@ -417,27 +415,6 @@ void copyRow(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (member->seq < watch->last)
         watch->inOrder = false;
     watch->last = member->seq;
-    if (watch->asRead) {
-        const int texts = std::min(argc - 1, int(watch->sizes.size()));
-        if (texts != argc - 1)
-            watch->asRead = false;
-        for (int i = 0; i < texts && watch->asRead; ++i) {
-            sqlite3_value* value = argv[i + 1];
-            switch (sqlite3_value_type(value)) {
-            case SQLITE_NULL:
-                break;
-            case SQLITE_TEXT:
-                // Within the size in UTF-8 is within it in GBK; a longer text (a Chinese character takes three
-                // bytes in UTF-8, two in GBK) is measured as the field's size counts it.
-                if (const int size = watch->sizes[size_t(i)];
-                    size > 0 && sqlite3_value_bytes(value) > size && !fitsGbk(QString::fromUtf8(utf8Of(value)), size))
-                    watch->asRead = false;
-                break;
-            default:
-                watch->asRead = false;
-            }
-        }
-    }
     sqlite3_result_int(ctx, 1);
 }
 
@@ -481,13 +458,11 @@ const ProjectWriter::CopyWatch::Member* ProjectWriter::CopyWatch::find(QByteArra
     return m_lastMember;
 }
 
-void ProjectWriter::CopyWatch::beginTable(std::vector<int> checkedSizes, bool firstRowsOnly)
+void ProjectWriter::CopyWatch::beginTable(bool firstRowsOnly)
 {
-    sizes = std::move(checkedSizes);
     taken.assign(firstRowsOnly ? size_t(members.size()) : 0, false);
     last = -1;
     inOrder = true;
-    asRead = true;
     m_asked = false;
     m_lastMember = nullptr;
 }
@@ -605,7 +580,7 @@ bool ProjectWriter::attachFile(const QString& path)
     sqlite3_create_function(h, FitFunction.constData(), 3, SQLITE_UTF8, &m_copiedCut, fitToField, nullptr, nullptr);
     sqlite3_create_function(h, DecimalFunction.constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             storedDecimal, nullptr, nullptr);
-    sqlite3_create_function(h, CopyRowFunction.constData(), -1, SQLITE_UTF8, &m_copyWatch, copyRow, nullptr, nullptr);
+    sqlite3_create_function(h, CopyRowFunction.constData(), 1, SQLITE_UTF8, &m_copyWatch, copyRow, nullptr, nullptr);
     sqlite3_create_function(h, CopyTargetFunction.constData(), 1, SQLITE_UTF8, &m_copyWatch, copyTarget, nullptr,
                             nullptr);
     sqlite3_create_function(h, SpanFunction.constData(), 2, SQLITE_UTF8, &m_rowSeen, noteSpan, nullptr, nullptr);
@@ -653,7 +628,7 @@ void ProjectWriter::releaseFile(bool attached)
     sqlite3_create_function(h, FitFunction.constData(), 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_create_function(h, DecimalFunction.constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                             nullptr, nullptr);
-    sqlite3_create_function(h, CopyRowFunction.constData(), -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    sqlite3_create_function(h, CopyRowFunction.constData(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_create_function(h, CopyTargetFunction.constData(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_create_function(h, SpanFunction.constData(), 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
@@ -1112,147 +1087,103 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             if (low > high && !t->isProjectTable)
                 continue;
         }
-        // Each value as the system stores it (`checked`), and the same with its texts as read (`asRead`): what the
-        // copy stores when the watch finds every text within its size.
-        QStringList checked, asRead, watched;
-        QVariantList checkedParams, asReadParams;
-        std::vector<int> sizes;
+        // Each value as the system stores it: a text cut to its field's size in GBK bytes (only a text longer than
+        // the size in UTF-8 goes through the function, which would hand every value back as a copy; CAST AS TEXT
+        // stores what the function stores), a real number of a single-precision field within its decimals. `target`
+        // stands for the number the row's project is stored under, which the fit function notes for a text it cut.
+        QStringList values;
+        QVariantList params;
         for (int i = 0; i < t->systemFields.size(); ++i) {
             const QString& f = t->systemFields[i];
             const QString value = QStringLiteral("f.") + db::quoteName(f);
             if (f == NumberField) {
-                checked.append(QStringLiteral("g.tgt"));
-                asRead.append(QStringLiteral("g.tgt"));
-            } else if (t->sizes[i] > 0 || t->texts[i]) {
-                if (t->sizes[i] > 0) {
-                    // A value within the size in UTF-8 is within it in GBK: only a longer one goes through the
-                    // function (which would hand every value back as a copy). CAST AS TEXT stores what the function
-                    // stores.
-                    checked.append(QStringLiteral("CASE WHEN length(CAST(%2 AS BLOB)) <= ? THEN CAST(%2 AS TEXT) "
-                                                  "ELSE %1(%2, ?, g.tgt) END")
-                                       .arg(QString::fromLatin1(FitFunction), value));
-                    checkedParams.append(t->sizes[i]);
-                    checkedParams.append(t->sizes[i]);
-                } else {
-                    checked.append(QStringLiteral("CAST(%1 AS TEXT)").arg(value));
-                }
-                asRead.append(value);
-                watched.append(value);
-                sizes.push_back(std::max(t->sizes[i], 0));
+                values.append(QStringLiteral("%TARGET%"));
+            } else if (t->sizes[i] > 0) {
+                values.append(QStringLiteral("CASE WHEN length(CAST(%2 AS BLOB)) <= ? THEN CAST(%2 AS TEXT) "
+                                             "ELSE %1(%2, ?, %TARGET%) END")
+                                  .arg(QString::fromLatin1(FitFunction), value));
+                params.append(t->sizes[i]);
+                params.append(t->sizes[i]);
+            } else if (t->texts[i]) {
+                values.append(QStringLiteral("CAST(%1 AS TEXT)").arg(value));
             } else if (t->singles[i]) {
-                const QString decimal = QStringLiteral("%1(%2, ?)").arg(QString::fromLatin1(DecimalFunction), value);
-                checked.append(decimal);
-                checkedParams.append(f);
-                asRead.append(decimal);
-                asReadParams.append(f);
+                values.append(QStringLiteral("%1(%2, ?)").arg(QString::fromLatin1(DecimalFunction), value));
+                params.append(f);
             } else {
-                checked.append(value);
-                asRead.append(value);
+                values.append(value);
             }
         }
-        checkedParams.append(low);
-        checkedParams.append(high);
-        asReadParams.append(low);
-        asReadParams.append(high);
+        params.append(low);
+        params.append(high);
         const QString table = db::quoteName(t->name);
-        const auto insert = [&](const QStringList& selected) {
-            return QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM ")
-                .arg(table, joinedNames(t->systemFields), selected.join(QStringLiteral(", ")));
-        };
-        const auto copy = [&](const QString& sql, const QVariantList& params) {
+        // The statement that copies the rows `from` the file, the number they are stored under being `target`.
+        const auto copy = [&](const QString& target, const QString& from) {
             if (copyForTests)
                 copyForTests(t->name);
-            return m_system.execute(sql, params);
+            return m_system.execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM ")
+                                            .arg(table, joinedNames(t->systemFields), values.join(QStringLiteral(", ")))
+                                            .replace(QStringLiteral("%TARGET%"), target) +
+                                        from,
+                                    params);
         };
         // Read without the list, a row is stored under its project's number in the system: the number it holds in
-        // the file unless the group changes some.
+        // the file unless the group changes some. The watch (copy_row) finds the row's project among the group's.
         const QString number = QStringLiteral("CAST(f.\"项目编号\" AS TEXT)");
         const QString storedNumber =
             renumbered ? QStringLiteral("%1(%2)").arg(QString::fromLatin1(CopyTargetFunction), number) : number;
+        const QString watch = QStringLiteral("%1(%2)").arg(QString::fromLatin1(CopyRowFunction), number);
         if (t->isProjectTable) {
             // Through the list of numbers, in its own order: the rows go in as they are read, none of them held
             // back to be sorted (a group can hold thousands of projects with their long texts). The range holds
             // every row of the group's numbers, so the first row of each within it is its first in the file.
-            const QString from =
+            const QString listed =
                 QStringLiteral("%3 AS g CROSS JOIN (SELECT CAST(\"项目编号\" AS TEXT) AS k, min(rowid) AS r FROM %1.%2 "
                                "WHERE rowid BETWEEN ? AND ? GROUP BY 1) AS firsts ON firsts.k = g.src CROSS JOIN %1.%2 "
-                               "AS f ON f.rowid = firsts.r ")
+                               "AS f ON f.rowid = firsts.r ORDER BY g.seq")
                     .arg(schema, table, list);
             // Usually the group's projects come in the file's order, each number once: the range is then read as
-            // it lies, the first row of each of the group's numbers copied with its texts as read (copy_row), as
-            // long as the watch finds them in the group's order and within their fields' sizes. Otherwise the copy
-            // is taken back and made through the list; with the texts as read when they were found within their
-            // sizes, else with every value checked. A group that copies a number twice goes through the list at
-            // once, watched.
+            // it lies, the first row of each of the group's numbers copied (copy_row), as long as the watch finds
+            // them in the group's order. Otherwise the copy is taken back and made through the list. A group that
+            // copies a number twice goes through the list at once.
             int rows = -1;
-            bool textsFit = false;
-            if (watched.size() < 127) {
-                watched.prepend(number);
-                m_copyWatch.beginTable(std::move(sizes), !numbersTwice);
-                const QString watch =
-                    QStringLiteral("%1(%2)").arg(QString::fromLatin1(CopyRowFunction), watched.join(QStringLiteral(", ")));
-                if (numbersTwice)
-                    fillList(); // before the savepoint, which a copy taken back would take it back with
+            if (!numbersTwice) {
+                m_copyWatch.beginTable(true);
                 writeOutCache();
                 db::Transaction asFound(m_system);
-                if (numbersTwice) {
-                    rows = copy(insert(asRead) + from + QStringLiteral("WHERE %1 ORDER BY g.seq").arg(watch),
-                                            asReadParams);
-                    m_copyWatch.inOrder = true; // the list's order
-                } else {
-                    QStringList scanned = asRead;
-                    scanned[t->numberPosition] = storedNumber;
-                    rows = copy(insert(scanned) +
-                                                QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 "
-                                                               "ORDER BY f.rowid")
-                                                    .arg(schema, table, watch),
-                                            asReadParams);
-                }
-                textsFit = m_copyWatch.asRead;
-                if (textsFit && m_copyWatch.inOrder)
+                rows = copy(storedNumber, QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 ORDER BY f.rowid")
+                                              .arg(schema, table, watch));
+                if (m_copyWatch.inOrder)
                     asFound.commit();
                 else
                     rows = -1;
             }
             if (rows < 0) {
                 fillList();
-                rows = copy(insert(textsFit ? asRead : checked) + from + QStringLiteral("ORDER BY g.seq"),
-                                        textsFit ? asReadParams : checkedParams);
+                rows = copy(QStringLiteral("g.tgt"), listed);
             }
             if (rows != int(copies.size()))
                 throw db::DbError(0, NotFound.arg(QString()));
         } else {
-            const QString joined = QStringLiteral("%1.%2 AS f CROSS JOIN %3 AS g ON g.src = CAST(f.\"项目编号\" AS "
-                                                  "TEXT) WHERE f.rowid BETWEEN ? AND ? ")
-                                       .arg(schema, table, list);
-            // Read in the file's order, the rows usually come project by project already, their texts within their
-            // fields' sizes: they are copied as read, found among the group's projects and watched as they go
-            // (copy_row). Only when it turns out otherwise is the table's copy taken back and made again with every
-            // value checked, and the rows sorted by project if they were not in order. The watch takes as many
-            // values as the engine lets a function take.
-            const bool watchable = !numbersTwice && watched.size() < 127;
-            m_copyWatch.beginTable(watchable ? std::move(sizes) : std::vector<int>());
-            if (watchable) {
-                asRead[t->numberPosition] = storedNumber;
-                watched.prepend(number);
+            // Read in the file's order, the rows usually come project by project already: they are copied as read,
+            // found among the group's projects and watched as they go (copy_row). Only when they do not come in the
+            // group's order is the table's copy taken back and made again through the list, sorted by project.
+            m_copyWatch.beginTable();
+            if (!numbersTwice) {
                 writeOutCache();
                 db::Transaction asFound(m_system);
-                copy(insert(asRead) +
-                                     QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3(%4) ORDER BY f.rowid")
-                                         .arg(schema, table, QString::fromLatin1(CopyRowFunction),
-                                              watched.join(QStringLiteral(", "))),
-                                 asReadParams);
-                if (m_copyWatch.inOrder && m_copyWatch.asRead)
+                copy(storedNumber, QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 ORDER BY f.rowid")
+                                       .arg(schema, table, watch));
+                if (m_copyWatch.inOrder)
                     asFound.commit();
             } else {
                 m_copyWatch.inOrder = false;
             }
-            if (!m_copyWatch.inOrder || !m_copyWatch.asRead) {
+            if (!m_copyWatch.inOrder) {
                 fillList();
-                copy(insert(checked) + joined +
-                                     (m_copyWatch.inOrder ? QStringLiteral("ORDER BY f.rowid")
-                                                          : QStringLiteral("ORDER BY g.seq, f.rowid")),
-                                 checkedParams);
+                copy(QStringLiteral("g.tgt"),
+                     QStringLiteral("%1.%2 AS f CROSS JOIN %3 AS g ON g.src = CAST(f.\"项目编号\" AS TEXT) WHERE f.rowid "
+                                    "BETWEEN ? AND ? ORDER BY g.seq, f.rowid")
+                         .arg(schema, table, list));
             }
         }
     }

@@ -144,9 +144,8 @@ public:
 
     // What a group copy finds in the rows it reads of the file. `members` holds the group's projects by their number
     // in the file, each with its place in the group and the number it is stored under. For the table in hand, the
-    // copy notes whether the rows of the group come in the group's order, and whether every text it checks can be
-    // stored as read; `sizes` holds, for each text checked, its field's size (0: no size). A copy of first rows only
-    // (申报书's) takes the first row of each member and passes over the others.
+    // copy notes whether the rows of the group come in the group's order. A copy of first rows only (申报书's) takes
+    // the first row of each member and passes over the others.
     struct CopyWatch
     {
         struct Member
@@ -155,15 +154,13 @@ public:
             QByteArray target; // UTF-8
         };
         QHash<QByteArray, Member> members;
-        std::vector<int> sizes;
         std::vector<bool> taken; // by place in the group, for a copy of first rows only
         qint64 last = -1;
         bool inOrder = true;
-        bool asRead = true;
         // The member of the number, or null; the last one asked for is kept at hand, since a project's rows
         // usually follow one another.
         const Member* find(QByteArrayView number);
-        void beginTable(std::vector<int> checkedSizes, bool firstRowsOnly = false);
+        void beginTable(bool firstRowsOnly = false);
         // Whether the copy takes a row of the member: false for a later row of one whose first row it took.
         bool take(const Member& m)
         {

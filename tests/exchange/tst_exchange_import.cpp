@@ -69,6 +69,17 @@ void load(frmImport& w, TestProgramFolder& folder, const QString& file)
     w.cmdLoad->click();
 }
 
+// Imports every project of `file` through the window, which is closed again before this returns (so that what
+// the run stored can be read from outside). Returns the closing message.
+QString importEverything(TestProgramFolder& target, const QString& file)
+{
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    w.cmdImport->click();
+    return target.dialogs.last().message.text;
+}
+
 // The list's row that shows `number`; -1 when none.
 int row(frmImport& w, const QString& number)
 {
@@ -1602,13 +1613,8 @@ void TestExchangeImport::fullDiskInARunOfGroupsLeavesTheBoxTrue()
                    ? std::make_unique<EngineDiskFull>(EngineDiskFull::TemporaryFiles{}, failures)
                    : std::make_unique<EngineDiskFull>(QFileInfo(target.databasePath()).absolutePath(), failures);
     };
-    {
-        frmImport w(target.dialogs);
-        load(w, target, file);
-        w.cmdSelAll->click();
-        w.cmdImport->click();
-        full.reset();
-    }
+    importEverything(target, file);
+    full.reset();
     QVERIFY2(EngineDiskFull::failed() > 0, "no write of the engine was refused");
     db::waitForBackgroundCheckpoint();
 
@@ -1676,13 +1682,7 @@ void TestExchangeImport::fileRenamedOverItsPathIsNotRead()
     ImportStore::ProjectWriter::beforeAttachForTests = [&] {
         renamed += std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(file).constData()) == 0;
     };
-    {
-        frmImport w(target.dialogs);
-        load(w, target, file);
-        w.cmdSelAll->click();
-        w.cmdImport->click();
-        QCOMPARE(target.dialogs.last().message.text, closingMessage(3, 3, 0, 0));
-    }
+    QCOMPARE(importEverything(target, file), closingMessage(3, 3, 0, 0));
     QCOMPARE(renamed, 1);
     db::waitForBackgroundCheckpoint();
     QCOMPARE(snapshot(target.databasePath(), numbers), opened);
@@ -1711,13 +1711,7 @@ void TestExchangeImport::textsWithinTheirSizeInGbkCopiedOnce()
     QHash<QString, int> copies;
     ImportStore::ProjectWriter::copyForTests = [&](const QString& table) { ++copies[table]; };
     TestProgramFolder target;
-    {
-        frmImport w(target.dialogs);
-        load(w, target, file);
-        w.cmdSelAll->click();
-        w.cmdImport->click();
-        QCOMPARE(target.dialogs.last().message.text, closingMessage(2, 2, 0, 0));
-    }
+    QCOMPARE(importEverything(target, file), closingMessage(2, 2, 0, 0));
     for (const QString& table : ExchangeFile::tables())
         QCOMPARE(copies.value(table), 1);
     db::waitForBackgroundCheckpoint();
@@ -1747,14 +1741,7 @@ void TestExchangeImport::fileWrittenDuringTheRunReadAsOneVersion()
         tx.commit();
     };
     TestProgramFolder target;
-    {
-        frmImport w(target.dialogs);
-        load(w, target, file);
-        w.cmdSelAll->click();
-        w.cmdImport->click();
-        QCOMPARE(target.dialogs.last().message.text,
-                 closingMessage(LargeFileProjects, LargeFileProjects, 0, 0));
-    }
+    QCOMPARE(importEverything(target, file), closingMessage(LargeFileProjects, LargeFileProjects, 0, 0));
     QVERIFY(commits >= 2);
     QVERIFY(snapshot(file, {last}) != before);
     db::waitForBackgroundCheckpoint();
