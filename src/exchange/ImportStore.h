@@ -91,7 +91,9 @@ struct Outcome
 // and their moves recorded in the side-file journal (SideFileJournal) in the commit that stores the rows, so that a
 // crash after the commit leaves them to the next start. They are written straight into the group's transaction; when
 // one fails part-way, the group is rolled back and the projects before it are written again, each as a savepoint of its
-// own, so that a failure takes its own project only.
+// own, so that a failure takes its own project only. So too when the engine has rolled the group's transaction back by
+// itself (a full disk or temporary folder): the projects of the group are written again, and one that cannot be is
+// reported, never counted as stored.
 //
 // New projects (a number of which the system holds no rows) are not written one by one: they wait, and are
 // copied together when the group is settled or before the next project written otherwise, one
