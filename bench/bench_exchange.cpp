@@ -38,8 +38,9 @@ struct Fixture
     QString pristine;
     QByteArray filledDatabase;
     int projects;
+    bool chineseTexts;
 
-    explicit Fixture(int count) : projects(count)
+    explicit Fixture(int count, bool longTexts = false) : projects(count), chineseTexts(longTexts)
     {
         pristine = out.filePath(QStringLiteral("empty.db"));
         QFile::copy(folder.databasePath(), pristine);
@@ -72,6 +73,34 @@ struct Fixture
         }
         exchangeFile = out.filePath(QStringLiteral("exchange.mdb"));
         exportThroughWindow(exchangeFile);
+        if (chineseTexts)
+            fillChineseTexts(exchangeFile);
+    }
+
+    // Texts as a real file holds them, in every table: in one row of ten (by rowid), each text field of 8 bytes or
+    // more holds Chinese characters two bytes short of its size in GBK (longer than the size in UTF-8), and in one
+    // row of a hundred of them two characters more than it holds (cut to fit: 1 % of the rows).
+    static void fillChineseTexts(const QString& file)
+    {
+        db::Database db(file);
+        db::Transaction t(db);
+        for (const QString& table : ExchangeFile::tables()) {
+            QStringList sets;
+            QVariantList values;
+            for (const QString& f : db.fieldNames(table)) {
+                const int size = db.declaredSize(table, f);
+                if (size < 8 || f == QStringLiteral("项目编号"))
+                    continue;
+                sets.append(QStringLiteral("%1 = CASE WHEN rowid % 100 = 0 THEN ? WHEN rowid % 10 = 0 THEN ? ELSE %1 END")
+                                .arg(db::quoteName(f)));
+                values.append(QString(size / 2 + 2, QChar(0x7406))); // 理
+                values.append(QString(size / 2 - 1, QChar(0x7406)));
+            }
+            if (!sets.isEmpty())
+                db.execute(QStringLiteral("UPDATE %1 SET %2").arg(db::quoteName(table), sets.join(QStringLiteral(", "))),
+                           values);
+        }
+        t.commit();
     }
 
     bool exportThroughWindow(const QString& file);
@@ -91,12 +120,12 @@ struct Fixture
 };
 
 // One fixture at a time: the program's paths (MyGlobal) are those of the last folder made.
-Fixture& fixture(int projects = Projects)
+Fixture& fixture(int projects = Projects, bool chineseTexts = false)
 {
     static std::unique_ptr<Fixture> f;
-    if (!f || f->projects != projects) {
+    if (!f || f->projects != projects || f->chineseTexts != chineseTexts) {
         f.reset();
-        f = std::make_unique<Fixture>(projects);
+        f = std::make_unique<Fixture>(projects, chineseTexts);
     }
     return *f;
 }
@@ -299,7 +328,7 @@ BENCHMARK(BM_ExportRawAttach)->Unit(benchmark::kMillisecond)->MinTime(5);
 // and ours before the click, with the file loaded and listed (listed_peak_MB).
 void BM_ImportWindow(benchmark::State& state)
 {
-    Fixture& f = fixture(int(state.range(0)));
+    Fixture& f = fixture(int(state.range(0)), state.range(1) != 0);
     const QString floorTarget = f.out.filePath(QStringLiteral("target.db"));
     const auto emptyFloorTarget = [&] { f.emptyDatabaseAt(floorTarget); };
     windowbench::Figures figures;
@@ -339,8 +368,16 @@ void BM_ImportWindow(benchmark::State& state)
     state.counters["listed_peak_MB"] = windowbench::median(listed) / 1024; // before the click
     state.counters["peer_peak_MB"] = windowbench::median(peerPeak) / 1024;
 }
-BENCHMARK(BM_ImportWindow)->Arg(Projects)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_ImportWindow)->Arg(4 * Projects)->Arg(16 * Projects)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The second argument: 1 for the file with Chinese texts near their fields' sizes and some over them
+// (Fixture::fillChineseTexts), 0 for the short texts of the test kit.
+BENCHMARK(BM_ImportWindow)->Args({Projects, 0})->Args({Projects, 1})->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ImportWindow)
+    ->Args({4 * Projects, 0})
+    ->Args({4 * Projects, 1})
+    ->Args({16 * Projects, 0})
+    ->Args({16 * Projects, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The import's own writing of the same projects without the window, committed in groups as the window does.
 void BM_ImportWriter(benchmark::State& state)

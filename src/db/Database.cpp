@@ -74,9 +74,10 @@ void Database::open(int flags)
     const int rc = sqlite3_open_v2(p.constData(), &m_handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QStringLiteral("内存不足");
+        const int systemErrno = m_handle ? sqlite3_system_errno(m_handle) : 0;
         sqlite3_close(m_handle);
         m_handle = nullptr;
-        throw DbError(rc, QStringLiteral("无法打开数据库文件 %1: %2").arg(path, errorText(rc, msg)));
+        throw DbError(rc, QStringLiteral("无法打开数据库文件 %1: %2").arg(path, errorText(rc, msg, systemErrno)));
     }
     sqlite3_extended_result_codes(m_handle, 1);
     // Several windows hold their own connection at once: wait for a lock rather than fail at once.
@@ -110,7 +111,31 @@ Database::~Database()
 
 void Database::fail(int code) const
 {
-    throw DbError(code, errorText(code, QString::fromUtf8(sqlite3_errmsg(m_handle))));
+    const DbError error(code,
+                        errorText(code, QString::fromUtf8(sqlite3_errmsg(m_handle)), sqlite3_system_errno(m_handle)));
+    noteFailure(error);
+    throw error;
+}
+
+// Keeps the failure after which the engine has ended the open transaction, to be given as the reason for
+// everything refused until it is rolled back.
+void Database::noteFailure(const DbError& error) const
+{
+    if (!m_lostBy && transactionLost())
+        m_lostBy = error;
+}
+
+bool Database::transactionLost() const
+{
+    return m_depth > 0 && sqlite3_get_autocommit(m_handle);
+}
+
+void Database::failLostTransaction() const
+{
+    const QString lost = QStringLiteral("数据库已撤销这次尚未保存的全部修改。");
+    if (m_lostBy)
+        throw DbError(m_lostBy->code(), lost + QLatin1Char('\n') + m_lostBy->message());
+    throw DbError(SQLITE_ABORT, lost);
 }
 
 int Database::execute(const QString& sql, const QVariantList& params)
@@ -121,13 +146,17 @@ int Database::execute(const QString& sql, const QVariantList& params)
 
 void Database::executeScript(const QString& sql)
 {
+    if (transactionLost())
+        failLostTransaction();
     char* err = nullptr;
     const QByteArray s = sql.toUtf8();
     const int rc = sqlite3_exec(m_handle, s.constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString();
         sqlite3_free(err);
-        throw DbError(rc, errorText(rc, msg));
+        const DbError error(rc, errorText(rc, msg, sqlite3_system_errno(m_handle)));
+        noteFailure(error);
+        throw error;
     }
 }
 
@@ -274,6 +303,8 @@ int Database::sizeOfDeclaredType(const QString& declaredType)
 // The transaction commands run thousands of times in a long import: they are prepared once per connection.
 void Database::begin()
 {
+    if (transactionLost())
+        failLostTransaction();
     cached(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT sp%1").arg(m_depth)).exec();
     ++m_depth;
 }
@@ -281,6 +312,9 @@ void Database::begin()
 void Database::commit()
 {
     Q_ASSERT(m_depth > 0);
+    // Ended by the engine: nothing of it can be committed. The depth stays for the rollback that must follow.
+    if (transactionLost())
+        failLostTransaction();
     if (m_depth == 1)
         cached(QStringLiteral("COMMIT")).exec();
     else
@@ -292,9 +326,14 @@ void Database::rollback()
 {
     Q_ASSERT(m_depth > 0);
     --m_depth;
+    // Ended by the engine already (the savepoints with it): nothing is left to undo.
+    if (sqlite3_get_autocommit(m_handle)) {
+        if (m_depth == 0)
+            m_lostBy.reset();
+        return;
+    }
     if (m_depth == 0) {
-        if (!sqlite3_get_autocommit(m_handle))
-            cached(QStringLiteral("ROLLBACK")).exec();
+        cached(QStringLiteral("ROLLBACK")).exec();
     } else {
         cached(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth)).exec();
         cached(QStringLiteral("RELEASE sp%1").arg(m_depth)).exec();
@@ -514,6 +553,10 @@ int Statement::bindDate(int position, QDate date)
 
 bool Statement::next()
 {
+    // A statement started after the engine ended the caller's transaction would run on its own, and a write would
+    // be committed alone.
+    if (!sqlite3_stmt_busy(m_stmt) && m_db->transactionLost())
+        m_db->failLostTransaction();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;

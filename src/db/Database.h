@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -157,10 +158,19 @@ public:
     void checkpointInBackground();
 
     // Nested transactions are savepoints; see Transaction.
+    //
+    // After a failed statement the engine may have rolled the whole transaction back by itself (a full disk, a
+    // write or temporary-file error). The connection then no longer holds what it began: begin() and commit()
+    // throw the failure that ended it, as does every statement started before the outermost transaction is
+    // rolled back (rollback() then has nothing left to undo), so that nothing written afterwards is committed on
+    // its own, outside the transaction its caller believes open.
     void begin();
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // Whether a transaction begun here has been ended by the engine and not yet rolled back by its owner.
+    bool transactionLost() const;
+    [[noreturn]] void failLostTransaction() const;
 
     [[noreturn]] void fail(int code) const;
 
@@ -171,6 +181,9 @@ private:
     QString m_path;
     sqlite3* m_handle = nullptr;
     int m_depth = 0;
+    // The failure after which the engine ended the open transaction (see begin()).
+    mutable std::optional<DbError> m_lostBy;
+    void noteFailure(const DbError& error) const;
     std::unordered_map<QString, std::unique_ptr<Statement>> m_cached;
 };
 

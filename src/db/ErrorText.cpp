@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -78,9 +79,15 @@ QString errorSentence(int code)
     }
 }
 
-QString errorText(int code, const QString& engineText)
+QString errorText(int code, const QString& engineText, int systemErrno)
 {
-    const QString sentence = errorSentence(code);
+    // Out of descriptors, the engine cannot open its temporary files either, and says only that it cannot open a
+    // file: the user is told the cause, not to look for the database.
+    const QString sentence =
+        (systemErrno == EMFILE || systemErrno == ENFILE) &&
+                ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR)
+            ? QStringLiteral("打开的文件太多，系统不能再为数据库打开文件（包括它的临时文件）。请关闭其他程序后再试。")
+            : errorSentence(code);
     if (sentence.isEmpty())
         return engineText;
     return engineText.isEmpty() ? sentence : sentence + QLatin1Char('\n') + engineText;

@@ -10,8 +10,9 @@ namespace db {
 QString errorSentence(int code);
 
 // What a database failure shows: the sentence for its code, when there is one, on a line before the engine's own
-// text.
-QString errorText(int code, const QString& engineText);
+// text. systemErrno is the engine's last system error (sqlite3_system_errno): a process out of file descriptors
+// is told so, whatever the code.
+QString errorText(int code, const QString& engineText, int systemErrno = 0);
 
 // Why the program cannot work on the database file at path, as a message for the user that names the file and
 // says what to do; empty when it can. Refused: a file that is not an SQLite database (an empty one included), a

@@ -16,15 +16,11 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
-#include <QThread>
 #include <QUrl>
 #include <algorithm>
-#include <atomic>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
-#include <system_error>
-#include <thread>
 
 namespace ImportStore {
 
@@ -207,10 +203,6 @@ constexpr size_t MaxGroupProjects = 2000;
 const QString AttachedSchema = QStringLiteral("import_file");
 const QString CopyList = QStringLiteral("import_projects");
 const QString NotFound = QStringLiteral("数据文件中没有找到项目编号为'%1'的记录");
-
-// The child tables of a large file are read side by side by at most this many threads to find their spans: each
-// holds a connection of its own to the file, and its memory with it.
-constexpr int MaxSideBySideReaders = 4;
 
 // The rowids of a large file's 申报书 are cut into this many buckets of one width for the group copies' ranges.
 constexpr qint64 SpanBuckets = 2048;
@@ -398,11 +390,9 @@ void storedDecimal(sqlite3_context* ctx, int, sqlite3_value** argv)
 }
 // The SQL functions through which a group copy reads the file's rows without joining them to the list of the
 // group's projects, given the ProjectWriter::CopyWatch as their data.
-// copy_row(number, text...) is 1 for a row of one of the group's projects (in a copy of first rows only, for the
-// first row of each), else 0. For the rows it takes, it clears
-// `inOrder` when the project's place in the group is lower than the one before, and `asRead` when a text is not
-// one that the copy may store as read: text within its field's size in UTF-8 bytes (and so within it in GBK), or no
-// value. Any other value, a number included, is left to the copy that puts each value through the fit function.
+// copy_row(number) is 1 for a row of one of the group's projects (in a copy of first rows only, for the first row
+// of each), else 0. For the rows it takes, it clears `inOrder` when the project's place in the group is lower than
+// the one before.
 // copy_target(number) is the number the row's project is stored under.
 const QByteArray CopyRowFunction("velk_copy_row");
 const QByteArray CopyTargetFunction("velk_copy_target");
@@ -413,7 +403,7 @@ QByteArrayView utf8Of(sqlite3_value* value)
     return QByteArrayView(text, text ? sqlite3_value_bytes(value) : 0);
 }
 
-void copyRow(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+void copyRow(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto* watch = static_cast<ProjectWriter::CopyWatch*>(sqlite3_user_data(ctx));
     const ProjectWriter::CopyWatch::Member* member =
@@ -425,24 +415,6 @@ void copyRow(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (member->seq < watch->last)
         watch->inOrder = false;
     watch->last = member->seq;
-    if (watch->asRead) {
-        const int texts = std::min(argc - 1, int(watch->sizes.size()));
-        if (texts != argc - 1)
-            watch->asRead = false;
-        for (int i = 0; i < texts && watch->asRead; ++i) {
-            sqlite3_value* value = argv[i + 1];
-            switch (sqlite3_value_type(value)) {
-            case SQLITE_NULL:
-                break;
-            case SQLITE_TEXT:
-                if (const int size = watch->sizes[size_t(i)]; size > 0 && sqlite3_value_bytes(value) > size)
-                    watch->asRead = false;
-                break;
-            default:
-                watch->asRead = false;
-            }
-        }
-    }
     sqlite3_result_int(ctx, 1);
 }
 
@@ -486,13 +458,11 @@ const ProjectWriter::CopyWatch::Member* ProjectWriter::CopyWatch::find(QByteArra
     return m_lastMember;
 }
 
-void ProjectWriter::CopyWatch::beginTable(std::vector<int> checkedSizes, bool firstRowsOnly)
+void ProjectWriter::CopyWatch::beginTable(bool firstRowsOnly)
 {
-    sizes = std::move(checkedSizes);
     taken.assign(firstRowsOnly ? size_t(members.size()) : 0, false);
     last = -1;
     inOrder = true;
-    asRead = true;
     m_asked = false;
     m_lastMember = nullptr;
 }
@@ -505,6 +475,8 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
     // again for each of its many small reads.
     m_file.execute(QStringLiteral("BEGIN"));
     m_readingFile = true;
+    // The snapshot is taken at the first read: here, before anything else of the file is looked at.
+    m_file.scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
     // The group copy's savepoint and statements journal the pages they change, megabytes for a group of thousands
     // of projects: in files, the engine keeps the first 64 KB of each journal in memory and the rest in a temporary
     // file, so that the run's memory does not grow with the group.
@@ -573,7 +545,9 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
 // length: read-only by URI (the path bound as a parameter), with the connection in defensive mode and nothing
 // in the file's schema trusted to run, until the writer is done. Every table that a copy reads must be an
 // ordinary table with exactly the fields the file's own connection found, and each of its fields must match
-// the system field of the same name; otherwise nothing is attached and every project is written on its own.
+// the system field of the same name, and the file attached must be the one the file's own connection holds open
+// and in rollback-journal mode, so that the copies read the version the run began with; otherwise nothing is
+// attached and every project is written on its own, read through the file's own connection.
 // Never throws: a file that cannot be attached is read the other way.
 bool ProjectWriter::attachFile(const QString& path)
 {
@@ -582,6 +556,18 @@ bool ProjectWriter::attachFile(const QString& path)
     for (const auto& t : m_tables)
         if (t->keyField != NumberField || t->matchedFields != t->systemFields)
             return false;
+    // A file in WAL mode can be written while it is read: attached, it would be read anew by each group's
+    // transaction, a mix of its versions. Its own connection reads the one version it began with for the whole run.
+    try {
+        if (m_file.scalar(QStringLiteral("PRAGMA main.journal_mode"))
+                .toString()
+                .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+            return false;
+    } catch (const db::DbError&) {
+        return false;
+    }
+    if (beforeAttachForTests)
+        beforeAttachForTests();
     sqlite3* h = m_system.handle();
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, -1, &m_defensive);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &m_trustedSchema);
@@ -594,7 +580,7 @@ bool ProjectWriter::attachFile(const QString& path)
     sqlite3_create_function(h, FitFunction.constData(), 3, SQLITE_UTF8, &m_copiedCut, fitToField, nullptr, nullptr);
     sqlite3_create_function(h, DecimalFunction.constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             storedDecimal, nullptr, nullptr);
-    sqlite3_create_function(h, CopyRowFunction.constData(), -1, SQLITE_UTF8, &m_copyWatch, copyRow, nullptr, nullptr);
+    sqlite3_create_function(h, CopyRowFunction.constData(), 1, SQLITE_UTF8, &m_copyWatch, copyRow, nullptr, nullptr);
     sqlite3_create_function(h, CopyTargetFunction.constData(), 1, SQLITE_UTF8, &m_copyWatch, copyTarget, nullptr,
                             nullptr);
     sqlite3_create_function(h, SpanFunction.constData(), 2, SQLITE_UTF8, &m_rowSeen, noteSpan, nullptr, nullptr);
@@ -607,7 +593,8 @@ bool ProjectWriter::attachFile(const QString& path)
         // The copies read the file's tables about once, a range at a time: a few of its pages at hand are enough,
         // where the engine's default would keep megabytes of them for the whole run.
         m_system.execute(QStringLiteral("PRAGMA %1.cache_size = -256").arg(db::quoteName(AttachedSchema)));
-        if (sqlite3_db_readonly(h, AttachedSchema.toUtf8().constData()) == 1 && attachedTablesFit()) {
+        if (sqlite3_db_readonly(h, AttachedSchema.toUtf8().constData()) == 1 && attachedIsHeldFile() &&
+            attachedTablesFit()) {
             m_system.execute(QStringLiteral("CREATE TEMP TABLE %1 (seq INTEGER PRIMARY KEY, src TEXT, tgt TEXT)")
                                  .arg(db::quoteName(CopyList)));
             // A copy through the list finds each row's project by its number: the index holds what it reads of
@@ -641,12 +628,26 @@ void ProjectWriter::releaseFile(bool attached)
     sqlite3_create_function(h, FitFunction.constData(), 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_create_function(h, DecimalFunction.constData(), 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                             nullptr, nullptr);
-    sqlite3_create_function(h, CopyRowFunction.constData(), -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    sqlite3_create_function(h, CopyRowFunction.constData(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_create_function(h, CopyTargetFunction.constData(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_create_function(h, SpanFunction.constData(), 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, m_defensive, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, m_trustedSchema, nullptr);
     sqlite3_limit(h, SQLITE_LIMIT_LENGTH, m_maxLength);
+}
+
+// Whether the file attached by its path is the very file the writer's connection holds open, under whose lock and
+// in whose snapshot the run reads: another file renamed over the path since it was opened (a sync tool's or another
+// installation's save) is not. The path leads to the held file before and after it leads to the attached one.
+bool ProjectWriter::attachedIsHeldFile()
+{
+    const auto moved = [](sqlite3* h, const QByteArray& schema) {
+        int moved = 1;
+        return sqlite3_file_control(h, schema.constData(), SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved != 0;
+    };
+    const QByteArray held("main");
+    return !moved(m_file.handle(), held) && !moved(m_system.handle(), AttachedSchema.toUtf8()) &&
+           !moved(m_file.handle(), held);
 }
 
 // Whether every table read from the attached file is an ordinary table (not a view, not a virtual table) with
@@ -739,8 +740,10 @@ bool ProjectWriter::write(const QString& sourceNo, const QString& targetNo, bool
     } catch (const db::DbError& e) {
         if (failure)
             *failure = {current, e.message()};
-        // Part of this project may be in the group: take the group back to the projects before it.
-        if (!m_savepoints && m_group->isOpen())
+        // Part of this project may be in the group: take the group back to the projects before it. So too when
+        // the engine has ended the group's transaction by itself (a full disk): the projects before it are no
+        // longer in it.
+        if (m_group->isOpen() && (!m_savepoints || m_system.transactionLost()))
             rewriteGroup();
         return false;
     }
@@ -789,7 +792,13 @@ void ProjectWriter::rewriteGroup()
             p.staged.clear();
             continue;
         }
-        m_group->open();
+        try {
+            m_group->open();
+        } catch (const db::DbError& e) {
+            p.error = e.message();
+            p.staged.clear();
+            continue;
+        }
         writeInSavepoint(p);
     }
 }
@@ -968,6 +977,11 @@ void ProjectWriter::flushCopies()
         copy.commit();
         return;
     } catch (const db::DbError&) {
+        // The engine ended the group's transaction with the copy: the projects written before them went with it.
+        if (m_system.transactionLost()) {
+            rewriteGroup();
+            return;
+        }
     }
     for (size_t index : copies) {
         Pending& p = m_pending[index];
@@ -1073,142 +1087,103 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             if (low > high && !t->isProjectTable)
                 continue;
         }
-        // Each value as the system stores it (`checked`), and the same with its texts as read (`asRead`): what the
-        // copy stores when the watch finds every text within its size.
-        QStringList checked, asRead, watched;
-        QVariantList checkedParams, asReadParams;
-        std::vector<int> sizes;
+        // Each value as the system stores it: a text cut to its field's size in GBK bytes (only a text longer than
+        // the size in UTF-8 goes through the function, which would hand every value back as a copy; CAST AS TEXT
+        // stores what the function stores), a real number of a single-precision field within its decimals. `target`
+        // stands for the number the row's project is stored under, which the fit function notes for a text it cut.
+        QStringList values;
+        QVariantList params;
         for (int i = 0; i < t->systemFields.size(); ++i) {
             const QString& f = t->systemFields[i];
             const QString value = QStringLiteral("f.") + db::quoteName(f);
             if (f == NumberField) {
-                checked.append(QStringLiteral("g.tgt"));
-                asRead.append(QStringLiteral("g.tgt"));
-            } else if (t->sizes[i] > 0 || t->texts[i]) {
-                if (t->sizes[i] > 0) {
-                    // A value within the size in UTF-8 is within it in GBK: only a longer one goes through the
-                    // function (which would hand every value back as a copy). CAST AS TEXT stores what the function
-                    // stores.
-                    checked.append(QStringLiteral("CASE WHEN length(CAST(%2 AS BLOB)) <= ? THEN CAST(%2 AS TEXT) "
-                                                  "ELSE %1(%2, ?, g.tgt) END")
-                                       .arg(QString::fromLatin1(FitFunction), value));
-                    checkedParams.append(t->sizes[i]);
-                    checkedParams.append(t->sizes[i]);
-                } else {
-                    checked.append(QStringLiteral("CAST(%1 AS TEXT)").arg(value));
-                }
-                asRead.append(value);
-                watched.append(value);
-                sizes.push_back(std::max(t->sizes[i], 0));
+                values.append(QStringLiteral("%TARGET%"));
+            } else if (t->sizes[i] > 0) {
+                values.append(QStringLiteral("CASE WHEN length(CAST(%2 AS BLOB)) <= ? THEN CAST(%2 AS TEXT) "
+                                             "ELSE %1(%2, ?, %TARGET%) END")
+                                  .arg(QString::fromLatin1(FitFunction), value));
+                params.append(t->sizes[i]);
+                params.append(t->sizes[i]);
+            } else if (t->texts[i]) {
+                values.append(QStringLiteral("CAST(%1 AS TEXT)").arg(value));
             } else if (t->singles[i]) {
-                const QString decimal = QStringLiteral("%1(%2, ?)").arg(QString::fromLatin1(DecimalFunction), value);
-                checked.append(decimal);
-                checkedParams.append(f);
-                asRead.append(decimal);
-                asReadParams.append(f);
+                values.append(QStringLiteral("%1(%2, ?)").arg(QString::fromLatin1(DecimalFunction), value));
+                params.append(f);
             } else {
-                checked.append(value);
-                asRead.append(value);
+                values.append(value);
             }
         }
-        checkedParams.append(low);
-        checkedParams.append(high);
-        asReadParams.append(low);
-        asReadParams.append(high);
+        params.append(low);
+        params.append(high);
         const QString table = db::quoteName(t->name);
-        const auto insert = [&](const QStringList& selected) {
-            return QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM ")
-                .arg(table, joinedNames(t->systemFields), selected.join(QStringLiteral(", ")));
+        // The statement that copies the rows `from` the file, the number they are stored under being `target`.
+        const auto copy = [&](const QString& target, const QString& from) {
+            if (copyForTests)
+                copyForTests(t->name);
+            return m_system.execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM ")
+                                            .arg(table, joinedNames(t->systemFields), values.join(QStringLiteral(", ")))
+                                            .replace(QStringLiteral("%TARGET%"), target) +
+                                        from,
+                                    params);
         };
         // Read without the list, a row is stored under its project's number in the system: the number it holds in
-        // the file unless the group changes some.
+        // the file unless the group changes some. The watch (copy_row) finds the row's project among the group's.
         const QString number = QStringLiteral("CAST(f.\"项目编号\" AS TEXT)");
         const QString storedNumber =
             renumbered ? QStringLiteral("%1(%2)").arg(QString::fromLatin1(CopyTargetFunction), number) : number;
+        const QString watch = QStringLiteral("%1(%2)").arg(QString::fromLatin1(CopyRowFunction), number);
         if (t->isProjectTable) {
             // Through the list of numbers, in its own order: the rows go in as they are read, none of them held
             // back to be sorted (a group can hold thousands of projects with their long texts). The range holds
             // every row of the group's numbers, so the first row of each within it is its first in the file.
-            const QString from =
+            const QString listed =
                 QStringLiteral("%3 AS g CROSS JOIN (SELECT CAST(\"项目编号\" AS TEXT) AS k, min(rowid) AS r FROM %1.%2 "
                                "WHERE rowid BETWEEN ? AND ? GROUP BY 1) AS firsts ON firsts.k = g.src CROSS JOIN %1.%2 "
-                               "AS f ON f.rowid = firsts.r ")
+                               "AS f ON f.rowid = firsts.r ORDER BY g.seq")
                     .arg(schema, table, list);
             // Usually the group's projects come in the file's order, each number once: the range is then read as
-            // it lies, the first row of each of the group's numbers copied with its texts as read (copy_row), as
-            // long as the watch finds them in the group's order and within their fields' sizes. Otherwise the copy
-            // is taken back and made through the list; with the texts as read when they were found within their
-            // sizes, else with every value checked. A group that copies a number twice goes through the list at
-            // once, watched.
+            // it lies, the first row of each of the group's numbers copied (copy_row), as long as the watch finds
+            // them in the group's order. Otherwise the copy is taken back and made through the list. A group that
+            // copies a number twice goes through the list at once.
             int rows = -1;
-            bool textsFit = false;
-            if (watched.size() < 127) {
-                watched.prepend(number);
-                m_copyWatch.beginTable(std::move(sizes), !numbersTwice);
-                const QString watch =
-                    QStringLiteral("%1(%2)").arg(QString::fromLatin1(CopyRowFunction), watched.join(QStringLiteral(", ")));
-                if (numbersTwice)
-                    fillList(); // before the savepoint, which a copy taken back would take it back with
+            if (!numbersTwice) {
+                m_copyWatch.beginTable(true);
                 writeOutCache();
                 db::Transaction asFound(m_system);
-                if (numbersTwice) {
-                    rows = m_system.execute(insert(asRead) + from + QStringLiteral("WHERE %1 ORDER BY g.seq").arg(watch),
-                                            asReadParams);
-                    m_copyWatch.inOrder = true; // the list's order
-                } else {
-                    QStringList scanned = asRead;
-                    scanned[t->numberPosition] = storedNumber;
-                    rows = m_system.execute(insert(scanned) +
-                                                QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 "
-                                                               "ORDER BY f.rowid")
-                                                    .arg(schema, table, watch),
-                                            asReadParams);
-                }
-                textsFit = m_copyWatch.asRead;
-                if (textsFit && m_copyWatch.inOrder)
+                rows = copy(storedNumber, QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 ORDER BY f.rowid")
+                                              .arg(schema, table, watch));
+                if (m_copyWatch.inOrder)
                     asFound.commit();
                 else
                     rows = -1;
             }
             if (rows < 0) {
                 fillList();
-                rows = m_system.execute(insert(textsFit ? asRead : checked) + from + QStringLiteral("ORDER BY g.seq"),
-                                        textsFit ? asReadParams : checkedParams);
+                rows = copy(QStringLiteral("g.tgt"), listed);
             }
             if (rows != int(copies.size()))
                 throw db::DbError(0, NotFound.arg(QString()));
         } else {
-            const QString joined = QStringLiteral("%1.%2 AS f CROSS JOIN %3 AS g ON g.src = CAST(f.\"项目编号\" AS "
-                                                  "TEXT) WHERE f.rowid BETWEEN ? AND ? ")
-                                       .arg(schema, table, list);
-            // Read in the file's order, the rows usually come project by project already, their texts within their
-            // fields' sizes: they are copied as read, found among the group's projects and watched as they go
-            // (copy_row). Only when it turns out otherwise is the table's copy taken back and made again with every
-            // value checked, and the rows sorted by project if they were not in order. The watch takes as many
-            // values as the engine lets a function take.
-            const bool watchable = !numbersTwice && watched.size() < 127;
-            m_copyWatch.beginTable(watchable ? std::move(sizes) : std::vector<int>());
-            if (watchable) {
-                asRead[t->numberPosition] = storedNumber;
-                watched.prepend(number);
+            // Read in the file's order, the rows usually come project by project already: they are copied as read,
+            // found among the group's projects and watched as they go (copy_row). Only when they do not come in the
+            // group's order is the table's copy taken back and made again through the list, sorted by project.
+            m_copyWatch.beginTable();
+            if (!numbersTwice) {
                 writeOutCache();
                 db::Transaction asFound(m_system);
-                m_system.execute(insert(asRead) +
-                                     QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3(%4) ORDER BY f.rowid")
-                                         .arg(schema, table, QString::fromLatin1(CopyRowFunction),
-                                              watched.join(QStringLiteral(", "))),
-                                 asReadParams);
-                if (m_copyWatch.inOrder && m_copyWatch.asRead)
+                copy(storedNumber, QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 ORDER BY f.rowid")
+                                       .arg(schema, table, watch));
+                if (m_copyWatch.inOrder)
                     asFound.commit();
             } else {
                 m_copyWatch.inOrder = false;
             }
-            if (!m_copyWatch.inOrder || !m_copyWatch.asRead) {
+            if (!m_copyWatch.inOrder) {
                 fillList();
-                m_system.execute(insert(checked) + joined +
-                                     (m_copyWatch.inOrder ? QStringLiteral("ORDER BY f.rowid")
-                                                          : QStringLiteral("ORDER BY g.seq, f.rowid")),
-                                 checkedParams);
+                copy(QStringLiteral("g.tgt"),
+                     QStringLiteral("%1.%2 AS f CROSS JOIN %3 AS g ON g.src = CAST(f.\"项目编号\" AS TEXT) WHERE f.rowid "
+                                    "BETWEEN ? AND ? ORDER BY g.seq, f.rowid")
+                         .arg(schema, table, list));
             }
         }
     }
@@ -1219,93 +1194,25 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
 }
 
 // Learns where each project number's rows lie in each of the attached file's tables (Spans), by one pass
-// over the tables' number fields in rowid order: before the first group copy, and again for a file that changed
-// since. Runs inside the transaction of a group copy, after its check of the file's tables. The child tables are
-// read side by side, each on a connection of its own (noteSideBySide), when nothing can change the file meanwhile;
-// otherwise one after the other through the attached file, in the group's own reading of it.
+// over the tables' number fields in rowid order, through the attached file in the group's own reading of it:
+// before the first group copy, and again for a file that changed since. Runs inside the transaction of a group copy,
+// after its check of the file's tables.
 void ProjectWriter::findSpans()
 {
     // 申报书 first: the other tables' rows are placed by its rows.
     noteProjects();
-    std::vector<Table*> children;
-    for (auto& t : m_tables)
-        if (!t->isProjectTable)
-            children.push_back(t.get());
-    if (!noteSideBySide(children)) {
-        const auto notingEnds = qScopeGuard([this] { m_rowSeen = nullptr; });
-        for (Table* t : children) {
-            t->beginSpans(*m_spans);
-            m_rowSeen = [this, t](qint64 rowid, QByteArrayView number) { t->noteRow(*m_spans, rowid, number); };
-            m_system.scalar(QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3(rowid, \"项目编号\")")
-                                .arg(db::quoteName(AttachedSchema), db::quoteName(t->name),
-                                     QString::fromLatin1(SpanFunction)));
-            t->endSpans();
-        }
+    const auto notingEnds = qScopeGuard([this] { m_rowSeen = nullptr; });
+    for (auto& t : m_tables) {
+        if (t->isProjectTable)
+            continue;
+        t->beginSpans(*m_spans);
+        m_rowSeen = [this, t = t.get()](qint64 rowid, QByteArrayView number) { t->noteRow(*m_spans, rowid, number); };
+        m_system.scalar(QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3(rowid, \"项目编号\")")
+                            .arg(db::quoteName(AttachedSchema), db::quoteName(t->name),
+                                 QString::fromLatin1(SpanFunction)));
+        t->endSpans();
     }
     m_spansFound = true;
-}
-
-// Notes the spans of the child tables on threads of their own, each table through a read-only connection of its own
-// to the file, where the pass would otherwise read them one after the other. Only for a file that no one can change
-// meanwhile: one in rollback-journal mode, whose lock the writer's own reading of the file holds from start to end
-// (a file in WAL mode can be written while it is read, and its readers could see different states of it). Returns
-// false, with nothing noted, when it did not run or any of its readers failed.
-bool ProjectWriter::noteSideBySide(const std::vector<Table*>& tables)
-{
-    const int threads = std::min({int(tables.size()), QThread::idealThreadCount(), MaxSideBySideReaders});
-    if (threads < 2 || m_file.path().isEmpty())
-        return false;
-    try {
-        if (m_system.scalar(QStringLiteral("PRAGMA %1.journal_mode").arg(db::quoteName(AttachedSchema)))
-                .toString()
-                .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-            return false;
-    } catch (const db::DbError&) {
-        return false;
-    }
-    const QString path = m_file.path();
-    const Spans& spans = *m_spans;
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    const auto read = [&] {
-        while (!failed) {
-            const size_t i = next++;
-            if (i >= tables.size())
-                break;
-            Table& t = *tables[i];
-            try {
-                t.beginSpans(spans);
-                if (beforeSideBySideReadForTests)
-                    beforeSideBySideReadForTests(t.name);
-                RowSeen seen = [&t, &spans](qint64 rowid, QByteArrayView number) { t.noteRow(spans, rowid, number); };
-                auto file = ExchangeFile::openForReading(path);
-                file->execute(QStringLiteral("PRAGMA cache_size = -32"));
-                sqlite3_create_function(file->handle(), SpanFunction.constData(), 2, SQLITE_UTF8, &seen, noteSpan,
-                                        nullptr, nullptr);
-                file->scalar(QStringLiteral("SELECT 1 FROM main.%1 WHERE %2(rowid, \"项目编号\")")
-                                 .arg(db::quoteName(t.name), QString::fromLatin1(SpanFunction)));
-                t.endSpans();
-            } catch (...) {
-                failed = true;
-            }
-        }
-    };
-    std::vector<std::thread> readers;
-    readers.reserve(size_t(threads - 1));
-    try {
-        for (int i = 1; i < threads; ++i)
-            readers.emplace_back(read);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for: this one reads what they leave.
-    }
-    read();
-    for (std::thread& r : readers)
-        r.join();
-    if (!failed)
-        return true;
-    for (Table* t : tables)
-        t->beginSpans(spans);
-    return false;
 }
 
 // Learns where the attached file's 申报书 rows lie (Spans, and 申报书's own ranges) by one pass over its number field

@@ -91,7 +91,9 @@ struct Outcome
 // and their moves recorded in the side-file journal (SideFileJournal) in the commit that stores the rows, so that a
 // crash after the commit leaves them to the next start. They are written straight into the group's transaction; when
 // one fails part-way, the group is rolled back and the projects before it are written again, each as a savepoint of its
-// own, so that a failure takes its own project only.
+// own, so that a failure takes its own project only. So too when the engine has rolled the group's transaction back by
+// itself (a full disk or temporary folder): the projects of the group are written again, and one that cannot be is
+// reported, never counted as stored.
 //
 // New projects (a number of which the system holds no rows) are not written one by one: they wait, and are
 // copied together when the group is settled or before the next project written otherwise, one
@@ -132,18 +134,20 @@ public:
     // Fault injection for tests: called before the pending projects are committed; throwing db::DbError there
     // fails the commit.
     static inline std::function<void()> beforeCommitForTests;
-    // Fault injection for tests: called, on a thread of its own, before a child table is read side by side to find
-    // the spans of a large file (see findSpans); throwing db::DbError there fails that reader.
-    static inline std::function<void(const QString& table)> beforeSideBySideReadForTests;
+    // For tests: called before each statement that copies a table's rows of a group (one INSERT ... SELECT), with
+    // the table's name.
+    static inline std::function<void(const QString& table)> copyForTests;
+    // Fault injection for tests: called once the writer holds the file open and before it attaches the file's path
+    // to the system connection for the group copies (see attachFile).
+    static inline std::function<void()> beforeAttachForTests;
     // For tests: the key under which a project number (UTF-8) is held in place of its hash, to make numbers share
     // keys.
     static inline std::function<quint32(QByteArrayView number)> numberKeyForTests;
 
     // What a group copy finds in the rows it reads of the file. `members` holds the group's projects by their number
     // in the file, each with its place in the group and the number it is stored under. For the table in hand, the
-    // copy notes whether the rows of the group come in the group's order, and whether every text it checks can be
-    // stored as read; `sizes` holds, for each text checked, its field's size (0: no size). A copy of first rows only
-    // (申报书's) takes the first row of each member and passes over the others.
+    // copy notes whether the rows of the group come in the group's order. A copy of first rows only (申报书's) takes
+    // the first row of each member and passes over the others.
     struct CopyWatch
     {
         struct Member
@@ -152,15 +156,13 @@ public:
             QByteArray target; // UTF-8
         };
         QHash<QByteArray, Member> members;
-        std::vector<int> sizes;
         std::vector<bool> taken; // by place in the group, for a copy of first rows only
         qint64 last = -1;
         bool inOrder = true;
-        bool asRead = true;
         // The member of the number, or null; the last one asked for is kept at hand, since a project's rows
         // usually follow one another.
         const Member* find(QByteArrayView number);
-        void beginTable(std::vector<int> checkedSizes, bool firstRowsOnly = false);
+        void beginTable(bool firstRowsOnly = false);
         // Whether the copy takes a row of the member: false for a later row of one whose first row it took.
         bool take(const Member& m)
         {
@@ -199,12 +201,12 @@ private:
     void loadSystemNumbers(Table& t);
     bool attachFile(const QString& path);
     void releaseFile(bool attached);
+    bool attachedIsHeldFile();
     bool attachedTablesFit();
     bool copyable(const QString& targetNo);
     void flushCopies();
     void copyGroup(const std::vector<size_t>& copies);
     void findSpans();
-    bool noteSideBySide(const std::vector<Table*>& tables);
     void noteProjects();
 
     db::Database& m_system;

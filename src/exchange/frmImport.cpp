@@ -31,6 +31,16 @@ namespace {
 
 const QString Caption = QStringLiteral("数据导入");
 const QString ErrorTitle = QStringLiteral("错误信息");
+
+// The projects a box names: the first ten of them, then how many there are in all.
+QString namedProjects(const QStringList& numbers)
+{
+    constexpr int Named = 10;
+    QString text = QLatin1Char('\'') + numbers.mid(0, Named).join(QStringLiteral("'、'")) + QLatin1Char('\'');
+    if (numbers.size() > Named)
+        text += QStringLiteral("等共%1个项目").arg(numbers.size());
+    return text;
+}
 const QString OpenFilter = QStringLiteral("Access 数据库(*.MDB) (*.mdb *.MDB *.Mdb)");
 
 } // namespace
@@ -343,8 +353,7 @@ void frmImport::cmdImport_Click()
             }
             for (const auto& [reason, numbers] : lost)
                 m_dialogs.critical(this,
-                                   QStringLiteral("项目'%1'导入失败，数据库中的数据保持原样。\n")
-                                           .arg(numbers.join(QStringLiteral("'、'"))) +
+                                   QStringLiteral("项目%1导入失败，数据库中的数据保持原样。\n").arg(namedProjects(numbers)) +
                                        reason,
                                    ErrorTitle);
         };

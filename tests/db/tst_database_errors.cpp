@@ -6,6 +6,10 @@
 #include <QtTest>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 // What a user reads when the database fails: a Chinese sentence for the common cases, then the engine's own text.
 class TestDatabaseErrors : public QObject
 {
@@ -16,6 +20,7 @@ private Q_SLOTS:
     void sentencesForTheCommonCases();
     void failedWriteCarriesTheSentence();
     void otherFailuresKeepTheEngineText();
+    void descriptorsRunningOutAreNamed();
 };
 
 void TestDatabaseErrors::sentencesForTheCommonCases_data()
@@ -69,6 +74,30 @@ void TestDatabaseErrors::otherFailuresKeepTheEngineText()
     } catch (const db::DbError& e) {
         QCOMPARE(e.message(), QStringLiteral("no such table: 没有这个表"));
     }
+}
+
+// A process with no file descriptors left cannot open the database (nor the engine its temporary files): the user is
+// told that too many files are open, not to look for a missing file.
+void TestDatabaseErrors::descriptorsRunningOutAreNamed()
+{
+    TestProgramFolder folder;
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &before), 0);
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    QVERIFY(lowestFree >= 0);
+    ::close(lowestFree);
+    rlimit none = before;
+    none.rlim_cur = rlim_t(lowestFree);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &none), 0);
+    QString message;
+    try {
+        db::Database db(folder.databasePath());
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const db::DbError& e) {
+        message = e.message();
+    }
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &before), 0);
+    QVERIFY2(message.contains(QStringLiteral("打开的文件太多")), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseErrors)

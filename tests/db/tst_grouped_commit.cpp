@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 // The grouped commit of long runs: pieces of work as savepoints in one transaction that is committed now and
 // then; a failed piece, a failed commit and an abandoned group each leave the database as it was.
@@ -16,6 +17,7 @@ private Q_SLOTS:
     void uncommittedGroupIsNotStored();
     void failedCommitRollsTheGroupBack();
     void dueAfterItsInterval();
+    void groupEndedByTheEngineStoresNothingAfter();
 
 private:
     int count(const QString& where = QStringLiteral("1"));
@@ -122,6 +124,59 @@ void TestGroupedCommit::dueAfterItsInterval()
     QTRY_VERIFY(group.due());
     group.commit();
     QVERIFY(!group.due());
+}
+
+// The engine may end the group's transaction by itself after a failed statement (a full disk, a write error, an
+// interrupted write). What follows is then refused with a Chinese text, not written outside the group (a piece
+// would otherwise begin a transaction of its own and commit alone); the group's commit fails with it, nothing of the
+// group is stored, and the connection takes the next group.
+void TestGroupedCommit::groupEndedByTheEngineStoresNothingAfter()
+{
+    db::Database db(m_path);
+    sqlite3_create_function(
+        db.handle(), "interrupt_now", 0, SQLITE_UTF8, db.handle(),
+        [](sqlite3_context* ctx, int, sqlite3_value**) {
+            sqlite3_interrupt(static_cast<sqlite3*>(sqlite3_user_data(ctx)));
+            sqlite3_result_int(ctx, 0);
+        },
+        nullptr, nullptr);
+    db::GroupedCommit group(db);
+    group.open();
+    QVERIFY(piece(db, 1));
+    QVERIFY(!db.transactionLost());
+    {
+        db::Transaction failing(db);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db.execute(QStringLiteral(
+                                                  "WITH RECURSIVE n(x) AS (SELECT 10 UNION ALL SELECT x + 1 FROM n "
+                                                  "WHERE x < 20) INSERT INTO p SELECT x + interrupt_now() FROM n")));
+    }
+    QVERIFY(db.transactionLost());
+    QString refused;
+    try {
+        db::Transaction next(db);
+        db.execute(QStringLiteral("INSERT INTO p VALUES (4)"));
+        next.commit();
+    } catch (const db::DbError& e) {
+        refused = e.message();
+    }
+    QVERIFY2(refused.contains(QStringLiteral("撤销")), qPrintable(refused));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, db.execute(QStringLiteral("INSERT INTO p VALUES (5)")));
+    QString commitFailure;
+    try {
+        group.commit();
+    } catch (const db::DbError& e) {
+        commitFailure = e.message();
+    }
+    QVERIFY2(commitFailure.contains(QStringLiteral("撤销")) && !commitFailure.contains(QStringLiteral("cannot commit")),
+             qPrintable(commitFailure));
+    QCOMPARE(db.transactionDepth(), 0);
+    QVERIFY(!db.transactionLost());
+    QCOMPARE(count(), 0);
+
+    group.open();
+    QVERIFY(piece(db, 6));
+    group.commit();
+    QCOMPARE(count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestGroupedCommit)

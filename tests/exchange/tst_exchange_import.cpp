@@ -2,11 +2,13 @@
 // overwrite question and its counts, the field matching, the number edit, and that a failed project leaves
 // the database as it was.
 
+#include "EngineDiskFull.h"
 #include "ExchangeTestKit.h"
 #include "FeedbackProbe.h"
 #include "ListClicks.h"
 #include "OutsideReader.h"
 
+#include "core/SideFileJournal.h"
 #include "db/Schema.h"
 #include "exchange/ImportStore.h"
 #include "exchange/OutportStore.h"
@@ -21,8 +23,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -63,6 +67,17 @@ void load(frmImport& w, TestProgramFolder& folder, const QString& file)
     folder.dialogs.answerFile(file);
     w.cmdBrowse->click();
     w.cmdLoad->click();
+}
+
+// Imports every project of `file` through the window, which is closed again before this returns (so that what
+// the run stored can be read from outside). Returns the closing message.
+QString importEverything(TestProgramFolder& target, const QString& file)
+{
+    frmImport w(target.dialogs);
+    load(w, target, file);
+    w.cmdSelAll->click();
+    w.cmdImport->click();
+    return target.dialogs.last().message.text;
 }
 
 // The list's row that shows `number`; -1 when none.
@@ -123,7 +138,9 @@ private Q_SLOTS:
         ImportStore::ProjectWriter::beforeTableForTests = nullptr;
         ImportStore::ProjectWriter::beforeCommitForTests = nullptr;
         ImportStore::ProjectWriter::numberKeyForTests = nullptr;
-        ImportStore::ProjectWriter::beforeSideBySideReadForTests = nullptr;
+        ImportStore::ProjectWriter::copyForTests = nullptr;
+        ImportStore::ProjectWriter::beforeAttachForTests = nullptr;
+        SideFileJournal::setFaultHook(nullptr);
     }
 
     void opensWithDefaults();
@@ -161,6 +178,11 @@ private Q_SLOTS:
     void textFieldsStoreText();
     void twoFailuresInOneGroupEachReported();
     void valuesAreKeptWithinTheirFields();
+    void fullDiskInARunOfGroupsLeavesTheBoxTrue_data();
+    void fullDiskInARunOfGroupsLeavesTheBoxTrue();
+    void fileRenamedOverItsPathIsNotRead();
+    void textsWithinTheirSizeInGbkCopiedOnce();
+    void fileWrittenDuringTheRunReadAsOneVersion();
 };
 
 void TestExchangeImport::opensWithDefaults()
@@ -729,40 +751,26 @@ void TestExchangeImport::largeFileCopiedAGroupAtATime_data()
 {
     QTest::addColumn<QString>("reorder"); // run on each child table of the file, whose rows are in table c
     QTest::addColumn<bool>("sharedKey");  // every number held under one key
-    QTest::addColumn<QString>("failingReader"); // the child table whose reader on a thread of its own fails
-    QTest::newRow("project by project") << QString() << false << QString();
-    QTest::newRow("child rows backwards") << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC") << false
-                                          << QString();
+    QTest::newRow("project by project") << QString() << false;
+    QTest::newRow("child rows backwards") << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC") << false;
     QTest::newRow("the first project's rows last")
-        << QStringLiteral("SELECT * FROM c ORDER BY \"项目编号\" = '2023001', rowid") << false << QString();
+        << QStringLiteral("SELECT * FROM c ORDER BY \"项目编号\" = '2023001', rowid") << false;
     QTest::newRow("every number under one key, child rows backwards")
-        << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC") << true << QString();
-    QTest::newRow("a reader of the spans fails, child rows backwards")
-        << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC") << false << QStringLiteral("审查表1");
+        << QStringLiteral("SELECT * FROM c ORDER BY rowid DESC") << true;
 }
 
 // A file of more projects than one group holds is copied in several groups, each reading the range of rows that
 // holds its projects: every row arrives once, under its project, in its order, also where the file's rows are not
 // in the order of its projects, and where the numbers share their keys (a group's range is then the whole table,
-// and every number new to the system is found new by the look-up of a key that the groups before stored). Where one
-// of the readers that find the ranges side by side fails, the ranges are found one table after the other.
+// and every number new to the system is found new by the look-up of a key that the groups before stored).
 void TestExchangeImport::largeFileCopiedAGroupAtATime()
 {
     QFETCH(QString, reorder);
     QFETCH(bool, sharedKey);
-    QFETCH(QString, failingReader);
     QTemporaryDir exchange;
     const QString file = largeFile(exchange.path(), reorder);
     if (sharedKey)
         ImportStore::ProjectWriter::numberKeyForTests = [](QByteArrayView) { return 7u; };
-    std::atomic<int> readersFailed{0};
-    if (!failingReader.isEmpty())
-        ImportStore::ProjectWriter::beforeSideBySideReadForTests = [&](const QString& table) {
-            if (table == failingReader) {
-                ++readersFailed;
-                throw db::DbError(0, QStringLiteral("读取失败"));
-            }
-        };
     const int projects = LargeFileProjects;
     const QStringList sample{"2023001", "2023003", "202301999", "202302000", "202302001", "202302403"};
     QList<QVariantList> inFile = snapshot(file, sample);
@@ -790,8 +798,6 @@ void TestExchangeImport::largeFileCopiedAGroupAtATime()
                                    .arg(file, t, storedFields(source, table))),
                  QStringLiteral("%1 %1 0").arg(table == db::Schema::ProjectTable ? projects : 2 * projects));
     }
-    if (!failingReader.isEmpty() && QThread::idealThreadCount() > 1)
-        QCOMPARE(readersFailed.load(), 1);
 }
 
 // A number the file holds twice is asked about the second time also where a group committed before stored it (its
@@ -1035,6 +1041,8 @@ void importAll(const QString& target, const QString& file, bool* attached = null
         writer.settle(true);
     }
     QCOMPARE(attachedSchemas(system), QStringList{QStringLiteral("main")});
+    // The run's copy of the log into the database holds its files: the caller may remove their folder next.
+    db::waitForBackgroundCheckpoint();
 }
 
 } // namespace
@@ -1568,6 +1576,176 @@ void TestExchangeImport::loadAndImportShowTheirProgress()
     QCOMPARE(folder.dialogs.last().message.text, closingMessage(3, 3, 0, 0));
     QVERIFY(w.ProgressBar1->isHidden());
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// A disk that fills up while a run of several groups writes (the database's disk, or the folder of the engine's
+// temporary files), where the engine may roll a group's transaction back by itself. The closing box counts exactly
+// the projects stored, read from outside once the window is closed; each of them is stored with its side files, each
+// of the others has neither rows nor side files and is named in a box in Chinese (the first ten and their count);
+// the side-file journal keeps nothing for the next start.
+void TestExchangeImport::fullDiskInARunOfGroupsLeavesTheBoxTrue_data()
+{
+    QTest::addColumn<bool>("temporaryFiles");
+    QTest::addColumn<int>("failures"); // the engine's writes refused; -1: all of them from the second group on
+    QTest::newRow("database disk, one write refused") << false << 1;
+    QTest::newRow("database disk full to the end") << false << -1;
+    QTest::newRow("temporary folder, one write refused") << true << 1;
+    QTest::newRow("temporary folder full to the end") << true << -1;
+}
+
+void TestExchangeImport::fullDiskInARunOfGroupsLeavesTheBoxTrue()
+{
+    QFETCH(bool, temporaryFiles);
+    QFETCH(int, failures);
+    QTemporaryDir exchange;
+    QStringList numbers; // with two side files each: a group holds 32 of them
+    for (int i = 1; i <= 100; ++i)
+        numbers.append(QStringLiteral("2023%1").arg(i, 3, 10, QLatin1Char('0')));
+    const QString file = exportFrom(exchange.path(), [&] { fullProjects(numbers); });
+    TestProgramFolder target;
+    // The disk fills up in the middle of the second group, as it copies its fourth table.
+    std::unique_ptr<EngineDiskFull> full;
+    int copies = 0;
+    ImportStore::ProjectWriter::copyForTests = [&](const QString&) {
+        if (++copies != int(ExchangeFile::tables().size()) + 4)
+            return;
+        full = temporaryFiles
+                   ? std::make_unique<EngineDiskFull>(EngineDiskFull::TemporaryFiles{}, failures)
+                   : std::make_unique<EngineDiskFull>(QFileInfo(target.databasePath()).absolutePath(), failures);
+    };
+    importEverything(target, file);
+    full.reset();
+    QVERIFY2(EngineDiskFull::failed() > 0, "no write of the engine was refused");
+    db::waitForBackgroundCheckpoint();
+
+    const QString numbersStored = outside::projectNumbers(target.databasePath());
+    const QStringList stored = numbersStored.isEmpty() ? QStringList() : numbersStored.split(QLatin1Char(','));
+    const int failed = int(numbers.size() - stored.size());
+    const auto messages = target.dialogs.messages();
+    const QString closing = messages.last().message.text;
+    QVERIFY2(closing.contains(QStringLiteral("新加入记录： %1\n").arg(stored.size())), qPrintable(closing));
+    if (failed > 0)
+        QVERIFY2(closing.contains(QStringLiteral("导入失败记录： %1\n").arg(failed)), qPrintable(closing));
+    else
+        QCOMPARE(closing, closingMessage(int(numbers.size()), int(numbers.size()), 0, 0));
+    int named = 0;
+    for (const auto& m : messages) {
+        QVERIFY2(!m.message.text.contains(QStringLiteral("cannot commit")), qPrintable(m.message.text));
+        if (m.message.title != QStringLiteral("错误信息"))
+            continue;
+        QVERIFY2(m.message.text.contains(QStringLiteral("磁盘空间不足")) ||
+                     m.message.text.contains(QStringLiteral("读写数据库文件时出错")),
+                 qPrintable(m.message.text));
+        const int listed = int(m.message.text.count(QStringLiteral("'2023")));
+        QVERIFY2(listed <= 10, qPrintable(m.message.text));
+        const auto more = QRegularExpression(QStringLiteral("等共(\\d+)个项目")).match(m.message.text);
+        named += more.hasMatch() ? more.captured(1).toInt() : listed;
+    }
+    QCOMPARE(named, failed);
+    // Each project stored whole, with its side files; the others not at all.
+    for (const QString& table : ExchangeFile::tables())
+        QCOMPARE(outside::read(target.databasePath(),
+                               QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteName(table))),
+                 QString::number(stored.size() * (table == db::Schema::ProjectTable ? 1 : 2)));
+    for (const QString& no : numbers)
+        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+            QVERIFY2(QFileInfo::exists(*SideFiles::path(target.path(), no, kind)) == stored.contains(no),
+                     qPrintable(no));
+    QCOMPARE(outside::read(target.databasePath(), QStringLiteral("SELECT count(*) FROM %1")
+                                                      .arg(db::quoteName(db::Schema::SideFileJournalTable))),
+             QStringLiteral("0"));
+}
+
+// The file the import reads is the file it opened: another exchange file renamed over its path between the opening
+// and the reading (as a sync tool or another installation's export saves a file) is not read. The projects stored
+// are those of the file opened, whole.
+void TestExchangeImport::fileRenamedOverItsPathIsNotRead()
+{
+    QTemporaryDir exchange;
+    QTemporaryDir elsewhere;
+    const QStringList numbers{"2023001", "2023002", "2023003"};
+    const QString file = exportFrom(exchange.path(), [&] { fullProjects(numbers); }, false);
+    const QString replacement = exportFrom(elsewhere.path(), [&] { fullProjects(numbers); }, false);
+    {
+        db::Database edit(replacement);
+        edit.execute(QStringLiteral("UPDATE \"申报书\" SET \"中文名称\" = '另一个文件的项目'"));
+        for (const QString& table : ExchangeFile::tables())
+            if (table != db::Schema::ProjectTable)
+                edit.execute(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT max(rowid) FROM %1 GROUP BY "
+                                            "\"项目编号\")")
+                                 .arg(db::quoteName(table)));
+    }
+    const auto opened = snapshot(file, numbers);
+    QVERIFY(opened != snapshot(replacement, numbers));
+    TestProgramFolder target;
+    int renamed = 0;
+    ImportStore::ProjectWriter::beforeAttachForTests = [&] {
+        renamed += std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(file).constData()) == 0;
+    };
+    QCOMPARE(importEverything(target, file), closingMessage(3, 3, 0, 0));
+    QCOMPARE(renamed, 1);
+    db::waitForBackgroundCheckpoint();
+    QCOMPARE(snapshot(target.databasePath(), numbers), opened);
+}
+
+// A text within its field's size in GBK bytes (a Chinese character two of them) that is longer than the size in
+// UTF-8 bytes (three per character) is stored as read: each table of the group is copied by one statement, not
+// copied, taken back and copied again, and every text arrives whole.
+void TestExchangeImport::textsWithinTheirSizeInGbkCopiedOnce()
+{
+    QTemporaryDir exchange;
+    const QStringList numbers{"2023001", "2023002"};
+    const QString file = exportFrom(exchange.path(), [&] { fullProjects(numbers); }, false);
+    {
+        db::Database edit(file);
+        for (const QString& table : ExchangeFile::tables())
+            for (const QString& field : edit.fieldNames(table)) {
+                const int size = edit.declaredSize(table, field);
+                if (field == QStringLiteral("项目编号") || size < 4)
+                    continue;
+                edit.execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(db::quoteName(table), db::quoteName(field)),
+                             {QString(size / 2, QChar(0x8BA1))}); // 计
+            }
+    }
+    const auto inFile = snapshot(file, numbers);
+    QHash<QString, int> copies;
+    ImportStore::ProjectWriter::copyForTests = [&](const QString& table) { ++copies[table]; };
+    TestProgramFolder target;
+    QCOMPARE(importEverything(target, file), closingMessage(2, 2, 0, 0));
+    for (const QString& table : ExchangeFile::tables())
+        QCOMPARE(copies.value(table), 1);
+    db::waitForBackgroundCheckpoint();
+    QCOMPARE(snapshot(target.databasePath(), numbers), inFile);
+}
+
+// An exchange file in WAL mode that another program writes while the import runs (between two of its groups) is
+// read as the version the run began with: a project of a later group arrives with its name and its rows as they were
+// when the run began, not with the other program's changes.
+void TestExchangeImport::fileWrittenDuringTheRunReadAsOneVersion()
+{
+    QTemporaryDir exchange;
+    const QString file = largeFile(exchange.path(), QString());
+    const QString last = QStringLiteral("202302403");
+    const auto before = snapshot(file, {last});
+    db::Database other(file);
+    other.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    int commits = 0;
+    ImportStore::ProjectWriter::beforeCommitForTests = [&] {
+        if (++commits != 1)
+            return;
+        db::Transaction tx(other);
+        other.execute(QStringLiteral("UPDATE \"申报书\" SET \"中文名称\" = '另一个程序改过' WHERE \"项目编号\" = ?"), {last});
+        for (const QString& table : ExchangeFile::tables())
+            if (table != db::Schema::ProjectTable)
+                other.execute(QStringLiteral("DELETE FROM %1 WHERE \"项目编号\" = ?").arg(db::quoteName(table)), {last});
+        tx.commit();
+    };
+    TestProgramFolder target;
+    QCOMPARE(importEverything(target, file), closingMessage(LargeFileProjects, LargeFileProjects, 0, 0));
+    QVERIFY(commits >= 2);
+    QVERIFY(snapshot(file, {last}) != before);
+    db::waitForBackgroundCheckpoint();
+    QCOMPARE(snapshot(target.databasePath(), {last}), before);
 }
 
 QTEST_MAIN(TestExchangeImport)

@@ -32,6 +32,9 @@ void TestProgramFolder::useExisting(const QString& path)
 
 TestProgramFolder::~TestProgramFolder()
 {
+    // A run's copy of the log into the database (db::checkpointInBackground) holds the database's files until it
+    // ends: the folder is removed after it, as the program ends after it.
+    db::waitForBackgroundCheckpoint();
     MyGlobal::reset();
 }
 
