@@ -140,7 +140,7 @@ Startup::Outcome Startup::checkDatabase(const QString& databasePath, const QStri
         // What a crash left half done: side files of renumbered, deleted or imported projects, and files that an
         // import staged before a commit that never came.
         db::Database database(databasePath);
-        outcome.filesLeft = SideFileJournal::replay(database, programFolder);
+        outcome.filesLeft = SideFileJournal::replay(database, programFolder, &outcome.filesLost);
         outcome.filesLeft += SideFileJournal::removeStrays(database, programFolder);
     } catch (const db::DbError& e) {
         outcome.refusal = e.message();
@@ -157,6 +157,12 @@ bool Startup::report(const Outcome& outcome)
             m_mainWindow,
             QStringLiteral("下列项目附属文件未能改名或删除（可能正被其他程序打开），程序下次启动时会再试：\n%1")
                 .arg(outcome.filesLeft.join(QLatin1Char('\n'))),
+            QStringLiteral("提示"));
+    if (!outcome.filesLost.isEmpty())
+        m_dialogs.warn(
+            m_mainWindow,
+            QStringLiteral("上次导入的下列项目附属文件已不在工作文件夹中，未能放入项目，请重新导入或在项目中补做：\n%1")
+                .arg(outcome.filesLost.join(QLatin1Char('\n'))),
             QStringLiteral("提示"));
     return true;
 }

@@ -56,12 +56,13 @@ private:
     enum class LockResult { Taken, HeldByAnother, CannotWrite };
     LockResult takeInstanceLock();
 
-    // What the database work found: why the database cannot be used (empty when it can), and the side files that
-    // could not be renamed or deleted.
+    // What the database work found: why the database cannot be used (empty when it can), the side files that
+    // could not be renamed or deleted, and those that an import was to put in place but that are gone.
     struct Outcome
     {
         QString refusal;
         QStringList filesLeft;
+        QStringList filesLost;
     };
     static Outcome checkDatabase(const QString& databasePath, const QString& programFolder, LockResult lock);
     bool report(const Outcome& outcome);

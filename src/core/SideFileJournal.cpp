@@ -153,8 +153,8 @@ std::optional<Entry> readEntry(db::Database& db, qint64 id)
 }
 
 // The staged files of an import: moved into place when the entry says so and the project still exists, removed
-// otherwise. Gone from the staged name means moved already.
-QStringList carryOutImport(db::Database& db, const QString& programFolder, const Entry& e)
+// otherwise. Gone from the staged name means moved already, unless its place is empty too: then it is lost.
+QStringList carryOutImport(db::Database& db, const QString& programFolder, const Entry& e, QStringList* lost)
 {
     QStringList left;
     const bool project = projectExists(db, e.oldNumber);
@@ -168,16 +168,18 @@ QStringList carryOutImport(db::Database& db, const QString& programFolder, const
             } else if (!QFile::remove(*staged)) {
                 left.append(native(*staged));
             }
+        } else if (lost && project && place && (e.files & bit(kind)) && !present(*place)) {
+            lost->append(native(*place));
         }
         faultPoint("file done");
     }
     return left;
 }
 
-QStringList carryOutFiles(db::Database& db, const QString& programFolder, const Entry& e)
+QStringList carryOutFiles(db::Database& db, const QString& programFolder, const Entry& e, QStringList* lost)
 {
     if (e.operation == Import)
-        return carryOutImport(db, programFolder, e);
+        return carryOutImport(db, programFolder, e, lost);
     QStringList left;
     // A project that took the old number since has its own files under it.
     if (projectExists(db, e.oldNumber))
@@ -213,7 +215,7 @@ QStringList carryOut(db::Database& db, const QString& programFolder, qint64 id)
     return carryOut(db, programFolder, QList<qint64>{id});
 }
 
-QStringList carryOut(db::Database& db, const QString& programFolder, const QList<qint64>& ids)
+QStringList carryOut(db::Database& db, const QString& programFolder, const QList<qint64>& ids, QStringList* lost)
 {
     QStringList left;
     QList<qint64> done;
@@ -221,7 +223,7 @@ QStringList carryOut(db::Database& db, const QString& programFolder, const QList
         const auto entry = readEntry(db, id);
         if (!entry)
             continue;
-        const QStringList l = carryOutFiles(db, programFolder, *entry);
+        const QStringList l = carryOutFiles(db, programFolder, *entry, lost);
         faultPoint("files done");
         if (l.isEmpty())
             done.append(id);
@@ -242,7 +244,7 @@ QStringList carryOut(db::Database& db, const QString& programFolder, const QList
     return left;
 }
 
-QStringList replay(db::Database& db, const QString& programFolder)
+QStringList replay(db::Database& db, const QString& programFolder, QStringList* lost)
 {
     QStringList left;
     const QString table = db::quoteName(db::Schema::SideFileJournalTable);
@@ -255,7 +257,7 @@ QStringList replay(db::Database& db, const QString& programFolder)
             ids.append(q.integer(0));
     }
     for (const qint64 id : std::as_const(ids))
-        left += carryOut(db, programFolder, id);
+        left += carryOut(db, programFolder, QList<qint64>{id}, lost);
     return left;
 }
 

@@ -55,11 +55,16 @@ qint64 recordImport(db::Database& db, const QString& number, int moved, int aske
 // number belongs to a project again is dropped without touching its files: they are that project's now. An
 // import entry whose project is gone meanwhile removes its staged files.
 QStringList carryOut(db::Database& db, const QString& programFolder, qint64 id);
-// The same for several entries, whose removal is then written in one transaction.
-QStringList carryOut(db::Database& db, const QString& programFolder, const QList<qint64>& ids);
+// The same for several entries, whose removal is then written in one transaction. *lost, where given, receives
+// the side files that an import entry was to move in but that are neither under their staged name nor in their
+// place (removed by something else meanwhile): nothing can bring them back, so the entry goes all the same and
+// the caller tells the user which project lacks them.
+QStringList carryOut(db::Database& db, const QString& programFolder, const QList<qint64>& ids,
+                     QStringList* lost = nullptr);
 
-// Carries out every entry left in the journal, oldest first. Returns the files that still could not be handled.
-QStringList replay(db::Database& db, const QString& programFolder);
+// Carries out every entry left in the journal, oldest first. Returns the files that still could not be handled;
+// *lost as with carryOut().
+QStringList replay(db::Database& db, const QString& programFolder, QStringList* lost = nullptr);
 // At the start, after replay(): removes from the work folder the staged files of imports that no entry claims,
 // and the temporaries of side files and of staged files (".<name>.XXXXXX") that a run left when it ended while
 // writing them. Returns the files that could not be removed.

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void staleFileUnderTheNewNumberIsNotTakenOver();
     void deletionOfAReusedNumberLeavesTheNewProjectsFiles();
     void fileThatStillCannotGoIsReportedAtStart();
+    void importedFileGoneBeforeItsMoveIsNamedAtStart();
     void upgradeAddsTheJournalToAnOlderDatabase();
 };
 
@@ -236,6 +237,36 @@ void TestCrashRecovery::fileThatStillCannotGoIsReportedAtStart()
     QVERIFY2(box.text.contains(QDir::toNativeSeparators(stuck)), qPrintable(box.text));
     QCOMPARE(box.icon, Dialogs::Icon::Warning);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 1);
+}
+
+void TestCrashRecovery::importedFileGoneBeforeItsMoveIsNamedAtStart()
+{
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    insertProject(OldNo);
+    // An import committed its project with both side files to move in; the detailed content was moved before the
+    // program ended, the attachment's staged copy was removed by something else before its move.
+    const QString moved = sideFile(OldNo, SideFiles::Kind::DetailContent);
+    const QString gone = sideFile(OldNo, SideFiles::Kind::Attachment);
+    writeFile(moved, "detail");
+    {
+        db::Database db(MyGlobal::DatabasePath);
+        db::Transaction t(db);
+        SideFileJournal::recordImport(db, OldNo,
+                                      SideFileJournal::fileBit(SideFiles::Kind::DetailContent) |
+                                          SideFileJournal::fileBit(SideFiles::Kind::Attachment));
+        t.commit();
+    }
+    // The start names the file that the project lacks, once; the entry goes, as nothing can bring the file back.
+    Startup startup(folder.dialogs, folder.path());
+    QVERIFY(startup.run());
+    QCOMPARE(folder.dialogs.shown().size(), 1);
+    const auto box = folder.dialogs.last().message;
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(gone)), qPrintable(box.text));
+    QVERIFY2(!box.text.contains(QDir::toNativeSeparators(moved)), qPrintable(box.text));
+    QCOMPARE(box.icon, Dialogs::Icon::Warning);
+    QCOMPARE(workFiles(), QStringList{SideFiles::fileName(OldNo, SideFiles::Kind::DetailContent)});
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
 }
 
 void TestCrashRecovery::upgradeAddsTheJournalToAnOlderDatabase()
