@@ -16,5 +16,6 @@ launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+# Under CI (CI set, as .ci/run does) a compiler warning fails the build.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_WERROR="${CI:+ON}" "${launcher[@]}" >/dev/null
 cmake --build build -j"${VELK_JOBS:-$(nproc)}" "${targets[@]}"

@@ -3,6 +3,7 @@
 # seed corpus, and fuzzes for a bounded time (seconds, default 60). The target is the document reader ("docx",
 # the default) or the dBASE reader ("dbase").
 # Exits non-zero when the fuzzer finds a crash, a leak or a hang; the failing input is left in build-fuzz/.
+# Under CI (CI set, as .ci/run does) a compiler warning fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -18,7 +19,7 @@ dbase)
     echo "usage: $0 [seconds] [docx|dbase]" >&2; exit 2 ;;
 esac
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELK_BUILD_FUZZ=ON -DVELK_BUILD_BENCH=OFF \
+    -DVELK_BUILD_FUZZ=ON -DVELK_BUILD_BENCH=OFF -DVELK_WERROR="${CI:+ON}" \
     -DCMAKE_C_FLAGS="-fsanitize=address,fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" >/dev/null
 cmake --build build-fuzz --target "$target" "$seeds" -j"${VELK_JOBS:-$(nproc)}"
