@@ -2,6 +2,7 @@
 // WordError escapes, the selection stays inside the document, and what is saved reads back with the same
 // paragraphs and the same lines. The sequences are fixed by their seeds, so a failure repeats.
 #include "DocFixture.h"
+#include "TestPart.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -142,8 +143,12 @@ private Q_SLOTS:
     void sequences_data()
     {
         QTest::addColumn<quint32>("seed");
-        for (quint32 seed : {1u, 1000u, 5000u, 9000u})
-            QTest::addRow("seed %u", seed) << seed;
+        // One CTest process per seed (tests/CMakeLists.txt): under the sanitizers a seed takes about a minute.
+        const quint32 seeds[] = {1u, 1000u, 5000u, 9000u};
+        for (int i = 0; i < int(std::size(seeds)); ++i) {
+            if (rowInTestPart(i))
+                QTest::addRow("seed %u", seeds[i]) << seeds[i];
+        }
     }
 
     void sequences()
