@@ -1,7 +1,7 @@
 // The Word import of the full fixture document (15 contributors, 10 units, 4+4+4 list rows, two review sheets
 // of each kind, the detailed-content table), from the click on 转换 in the shown import window to the end of
 // the run (the document shown in its window meanwhile), side by side with python-docx opening the same file and
-// walking its paragraphs and tables (the walk of the peers' peer_docengine.py, without its save).
+// walking its paragraphs and tables (the walk of bench/peer_docengine.py, without its save).
 // Reports the first import of a session (a fresh process of this program per run, see WindowBenchMain.h) beside the
 // median of the repeats in one process; each fresh process is paired with a fresh python-docx process (its first
 // walk and the median of five). Goals: the first at most a fifth of python-docx's first walk, the median a tenth.
