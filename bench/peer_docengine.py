@@ -2,8 +2,8 @@
 """peer_docengine.py IN.docx OUT.docx [REPEAT]
 
 The document engine's open, walk and save done with python-docx: open IN.docx, read the text of every body
-paragraph and of every cell of the body's tables in document order, save the document as OUT.docx. Runs REPEAT
-times (default 1) in this process.
+paragraph and of every cell of the body's tables in document order, save the document as OUT.docx (not saved when
+OUT.docx is "-": the walk of the Word import's benchmark). Runs REPEAT times (default 1) in this process.
 Prints "inproc_ms FIRST MEDIAN blocks=N", the times in milliseconds, N the paragraphs and cells read."""
 import statistics
 import sys
@@ -38,7 +38,8 @@ def main():
         start = time.perf_counter()
         document = docx.Document(source)
         blocks = read_body(document)
-        document.save(target)
+        if target != "-":
+            document.save(target)
         times.append((time.perf_counter() - start) * 1000)
     print("inproc_ms %.1f %.1f blocks=%d" % (times[0], statistics.median(times), blocks))
 
