@@ -23,6 +23,7 @@
 #include "ProcessFigures.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -100,16 +101,36 @@ inline QList<Values> freshRuns(const QString& job, const QStringList& args, int 
     return out;
 }
 
-// A Python peer from the folder named by VELK_PEERS, run in a fresh process: script with args, which prints
-// "inproc_ms FIRST MEDIAN" (its first in-process run and the median of its repeats, in ms). Empty when no peer is
-// configured or it failed.
+// Where a Python peer's script is: the project's own in bench/, else the folder named by VELK_PEERS (the peers
+// that are not part of the project, peer_export.py); empty when neither holds it.
+inline QString peerScript(const QString& script)
+{
+    const QString own = QStringLiteral(VELK_SOURCE_DIR "/bench/") + script;
+    if (QFileInfo::exists(own))
+        return own;
+    const QString peers = qEnvironmentVariable("VELK_PEERS");
+    if (!peers.isEmpty() && QFileInfo::exists(peers + QLatin1Char('/') + script))
+        return peers + QLatin1Char('/') + script;
+    return {};
+}
+
+// Says in the benchmark's result line that its peer's script was not found, so that the comparison is left out
+// visibly rather than silently.
+inline void notePeerMissing(benchmark::State& state, const QString& script)
+{
+    if (peerScript(script).isEmpty())
+        state.SetLabel(QStringLiteral("no peer: %1 is neither in bench/ nor in VELK_PEERS").arg(script).toStdString());
+}
+
+// A Python peer (peerScript()) run in a fresh process: script with args, which prints "inproc_ms FIRST MEDIAN"
+// (its first in-process run and the median of its repeats, in ms). Empty when the script is not found or failed.
 inline std::optional<std::pair<double, double>> pythonPeer(const QString& script, const QStringList& args)
 {
-    const QString peers = qEnvironmentVariable("VELK_PEERS");
-    if (peers.isEmpty())
+    const QString path = peerScript(script);
+    if (path.isEmpty())
         return std::nullopt;
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{peers + QLatin1Char('/') + script} + args);
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{path} + args);
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return std::nullopt;
     const auto m =

@@ -4,10 +4,10 @@
 // BM_FirstListing is what the user waits for when the catalogue lists a year: the catalogue window shown, the click
 // on 载入, the click on the 中文名称 header, until the sorted list is shown. It reports the first listing of a
 // session (a fresh process of this program per run, see WindowBenchMain.h), with the fresh process's peak resident
-// memory, beside the median of the same window listing the year again in one process. With VELK_PEERS set to the
-// folder of the peers, each fresh process is paired with a fresh process of peer_catalogue.py on the same database
-// (Python's sqlite3 fetching the same SELECT of the year sorted by the Chinese name: the first query of a fresh
-// connection, and the median of repeats on it), and the counters hold both sides and the ratios ours / peer's.
+// memory, beside the median of the same window listing the year again in one process. Each fresh process is paired
+// with a fresh process of bench/peer_catalogue.py on the same database (Python's sqlite3 fetching the same SELECT
+// of the year sorted by the Chinese name: the first query of a fresh connection, and the median of repeats on it),
+// and the counters hold both sides and the ratios ours / peer's.
 #include "TestProgramFolder.h"
 #include "WindowBenchMain.h"
 

@@ -1,9 +1,9 @@
-// Document engine: open, walk line by line and save a 200-page document with 100 tables (the document of the
-// peers' mkbig.sh) and a document of 100,000 short paragraphs; copy and paste a 15-line block 15 times.
+// Document engine: open, walk line by line and save a 200-page document with 100 tables and a document of
+// 100,000 short paragraphs; copy and paste a 15-line block 15 times.
 //
-// BM_OpenWalkSave/0 (200 pages) and /1 (100,000 paragraphs): with VELK_PEERS set to the folder of the peers,
-// peer_docengine.py (python-docx opening the same file, reading every paragraph and cell, saving) runs on the
-// same file after ours and the medians and the ratio ours / peer's are recorded.
+// BM_OpenWalkSave/0 (200 pages) and /1 (100,000 paragraphs): bench/peer_docengine.py (python-docx opening the
+// same file, reading every paragraph and cell, saving) runs on the same file after ours and the medians and the
+// ratio ours / peer's are recorded.
 // BM_OpenMemory/N: a fresh process (this program with --open-walk-save FILE) opens, walks and saves a document
 // of N short paragraphs and reports its time and peak resident memory: both should grow in step with N.
 #include "platform/docengine/DocumentScript.h"
@@ -155,13 +155,10 @@ void BM_OpenWalkSave(benchmark::State& state)
         ours.append(clock.nsecsElapsed() / 1e6);
     }
     state.counters["ours_ms"] = median(ours);
-    const QString peers = qEnvironmentVariable("VELK_PEERS");
-    if (peers.isEmpty())
-        return;
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {peers + QStringLiteral("/peer_docengine.py"), in, files().dir.filePath(QStringLiteral("peer.docx")),
-             QStringLiteral("3")});
+            {QStringLiteral(VELK_SOURCE_DIR "/bench/peer_docengine.py"), in,
+             files().dir.filePath(QStringLiteral("peer.docx")), QStringLiteral("3")});
     p.waitForFinished(1800000);
     const auto m =
         QRegularExpression(QStringLiteral("inproc_ms ([0-9.]+) ([0-9.]+)")).match(QString::fromUtf8(p.readAll()));

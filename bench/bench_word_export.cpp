@@ -4,10 +4,11 @@
 // BM_ExportFullProject runs the engine without windows. BM_ExportShown is what the user waits for: the export
 // window shown, the click on 转换, the document window shown, until the run has ended and the window shows the
 // document. It reports the first export of a session (a fresh process of this program per run, see
-// WindowBenchMain.h) beside the median of the repeats in one process. With VELK_PEERS set to the folder of the
-// peers, each fresh process is paired with a run of peer_export.py on the same program folder (python-docx filling
-// the same templates with the same project; its first in-process run and the median of five) and the counters hold
-// both sides and the ratios ours / peer's. The argument is the number of contributors.
+// WindowBenchMain.h) beside the median of the repeats in one process. With VELK_PEERS set to a folder holding
+// peer_export.py (python-docx filling the same templates with the same project; its first in-process run and the
+// median of five), each fresh process is paired with a run of it on the same program folder and the counters hold
+// both sides and the ratios ours / peer's; without it the result line says that the peer is missing. The argument
+// is the number of contributors.
 #include "../tests/word_export/ExportTestKit.h"
 
 #include "FreshDocumentSession.h"
@@ -141,6 +142,7 @@ void BM_ExportShown(benchmark::State& state)
         }
     }
     windowbench::report(state, figures);
+    windowbench::notePeerMissing(state, QStringLiteral("peer_export.py"));
     state.counters["prepared_ms"] = windowbench::median(prepared); // from the main window's paint; -1: not in 2 s
     state.counters["tables"] = tables;
     docengine::WordApplication::setDialogs(nullptr);

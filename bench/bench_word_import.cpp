@@ -1,7 +1,7 @@
 // The Word import of the full fixture document (15 contributors, 10 units, 4+4+4 list rows, two review sheets
 // of each kind, the detailed-content table), from the click on 转换 in the shown import window to the end of
 // the run (the document shown in its window meanwhile), side by side with python-docx opening the same file and
-// walking its paragraphs and tables (the walk of the peers' peer_docengine.py, without its save).
+// walking its paragraphs and tables (the walk of bench/peer_docengine.py, without its save).
 // Reports the first import of a session (a fresh process of this program per run, see WindowBenchMain.h) beside the
 // median of the repeats in one process; each fresh process is paired with a fresh python-docx process (its first
 // walk and the median of five). Goals: the first at most a fifth of python-docx's first walk, the median a tenth.
@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -22,40 +21,12 @@ namespace {
 
 const QString Project = QStringLiteral("202311001");
 
-const char* PeerScript = R"(import statistics, sys, time
-import docx
-from docx.table import Table
-from docx.text.paragraph import Paragraph
-def walk(doc):
-    n = 0
-    for el in doc.element.body.iterchildren():
-        tag = el.tag.rsplit("}", 1)[-1]
-        if tag == "p":
-            Paragraph(el, doc).text; n += 1
-        elif tag == "tbl":
-            for row in Table(el, doc).rows:
-                for cell in row.cells:
-                    cell.text; n += 1
-    return n
-times = []
-for i in range(int(sys.argv[2])):
-    t0 = time.perf_counter()
-    n = walk(docx.Document(sys.argv[1]))
-    times.append((time.perf_counter() - t0) * 1000)
-print("%.3f %.3f %d" % (times[0], statistics.median(times), n))
-)";
-
-// python-docx's first and median time in ms for opening and walking path in one fresh process; empty when it cannot
-// run.
+// python-docx's first and median time in ms for opening and walking path in one fresh process (bench/
+// peer_docengine.py without its save); empty when it cannot run.
 std::optional<std::pair<double, double>> peerMs(const QString& path, int repeat)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"), QString::fromUtf8(PeerScript), path, QString::number(repeat)});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        return std::nullopt;
-    const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char(' '));
-    return std::pair{parts.value(0).toDouble(), parts.value(1).toDouble()};
+    return windowbench::pythonPeer(QStringLiteral("peer_docengine.py"),
+                                   {path, QStringLiteral("-"), QString::number(repeat)});
 }
 
 // The import window as the user has it before the click: shown and painted, the file chosen.

@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
-# startup.sh BUILD_DIR PEERS_DIR [ROUNDS]
-# Start-up to the main window with 100,000 projects in the database, side by side with the peers' empty Qt main
-# window (qt_floor.cpp, compiled here), both on the offscreen platform, alternating, ROUNDS times each (default
-# 15). The probe library (velk_startup_probe, built with the benchmarks) reports when the main window first
-# paints; the time from starting the process to that moment is what the user waits for. Prints the medians and
-# the ratio ours / floor.
+# startup.sh BUILD_DIR [ROUNDS]
+# Start-up to the main window with 100,000 projects in the database (a copy of BUILD_DIR/program filled by
+# bench/startup_folder.py), side by side with an empty Qt main window (velk_qt_floor, bench/qt_floor.cpp), both on the
+# offscreen platform, alternating, ROUNDS times each (default 15). The probe library (velk_startup_probe) reports
+# when the main window first paints; the time from starting the process to that moment is what the user waits
+# for. Prints the medians and the ratio ours / floor. Both programs and the probe are built with the benchmarks.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
-peers=$(cd "$2" && pwd)
-rounds=${3:-15}
+rounds=${2:-15}
 probe="$build/bench/libvelk_startup_probe.so"
-[ -f "$probe" ] || { echo "build the target velk_startup_probe first" >&2; exit 1; }
+floor="$build/bench/velk_qt_floor"
+for f in "$probe" "$floor" "$build/program/velk"; do
+    [ -f "$f" ] || { echo "$f is missing: build the benchmarks first (bash scripts/build.sh)" >&2; exit 1; }
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/side" "$work/config/VELK"
-/usr/bin/python3 "$peers/mkfolder.py" "$build/program" "$work/folder" 100000 -1 "$work/side"
-g++ -O2 -fPIC "$peers/qt_floor.cpp" -o "$work/qt_floor" $(pkg-config --cflags --libs Qt6Widgets)
+mkdir -p "$work/config/VELK"
+/usr/bin/python3 "$here/startup_folder.py" "$build/program" "$work/folder" 100000
 # A unit is chosen, as on any machine after the first start: no unit dialog before the main window.
 printf '[UnitInfo]\nUnitCode=110000\nUnitName=北京市局\n' >"$work/config/VELK/VELK.ini"
 QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" LD_PRELOAD="$probe" /usr/bin/python3 - \
-    "$work/folder/velk" "$work/qt_floor" "$rounds" <<'PY'
+    "$work/folder/velk" "$floor" "$rounds" <<'PY'
 import statistics, subprocess, sys, time
 ours, floor, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 def run(exe):

@@ -3,6 +3,7 @@
 # seed corpus, and fuzzes for a bounded time (seconds, default 60). The target is the document reader ("docx",
 # the default) or the dBASE reader ("dbase").
 # Exits non-zero when the fuzzer finds a crash, a leak or a hang; the failing input is left in build-fuzz/.
+# Under CI (CI set, as .ci/run does) a warning fails the build (scripts/compile.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -17,11 +18,15 @@ dbase)
 *)
     echo "usage: $0 [seconds] [docx|dbase]" >&2; exit 2 ;;
 esac
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELK_BUILD_FUZZ=ON -DVELK_BUILD_BENCH=OFF \
+    -DVELK_BUILD_FUZZ=ON -DVELK_BUILD_BENCH=OFF "${launcher[@]}" \
     -DCMAKE_C_FLAGS="-fsanitize=address,fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" >/dev/null
-cmake --build build-fuzz --target "$target" "$seeds" -j"${VELK_JOBS:-$(nproc)}"
+bash scripts/compile.sh build-fuzz --target "$target" "$seeds"
 rm -rf "build-fuzz/$corpus"
 mkdir -p "build-fuzz/$corpus"
 # The tests run without leak checks (Qt keeps caches until exit); the fuzzer checks leaks per input.

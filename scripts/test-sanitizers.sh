@@ -2,6 +2,7 @@
 # Builds the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/, clang,
 # no benchmarks, no fuzzers) and runs it. Any finding stops the test that made it, so the run fails.
 # Leaks are checked too, except those inside Qt, fontconfig and D-Bus (tests/sanitizer/lsan.supp).
+# Under CI (CI set, as .ci/run does) a warning fails the build (scripts/compile.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${VELK_JOBS:-$(nproc)}"
@@ -14,7 +15,7 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWit
     -DVELK_BUILD_BENCH=OFF -DVELK_BUILD_FUZZ=OFF "${launcher[@]}" \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build build-asan -j"$jobs"
+bash scripts/compile.sh build-asan
 supp="$PWD/tests/sanitizer/lsan.supp"
 cd build-asan
 export QT_QPA_PLATFORM=offscreen

@@ -463,7 +463,9 @@ bool LoopGuard::next()
     }
     // The document's bound is asked for only by a loop that has gone round more often than a form's section
     // ever needs: it reads the document's whole text.
-    if (++m_rounds > (m_cap > 0 ? m_cap : m_rounds <= QuickRounds ? QuickRounds : m_ctx.documentBound())) {
+    ++m_rounds;
+    const int bound = m_cap > 0 ? m_cap : m_rounds <= QuickRounds ? QuickRounds : m_ctx.documentBound();
+    if (m_rounds > bound) {
         if (m_atCap == AtCap::Stop)
             m_ctx.reportBound(m_what);
         else

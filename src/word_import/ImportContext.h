@@ -269,5 +269,4 @@ private:
     int m_rounds = 0;
     int m_lastStart = -1;
     int m_lastEnd = -1;
-    int m_still = 0;
 };

@@ -2,6 +2,7 @@
 // WordError escapes, the selection stays inside the document, and what is saved reads back with the same
 // paragraphs and the same lines. The sequences are fixed by their seeds, so a failure repeats.
 #include "DocFixture.h"
+#include "TestPart.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -139,17 +140,26 @@ private Q_SLOTS:
         Clipboard::clear();
     }
 
+    // Each seed's 40 rounds in rows of 10, one row per CTest process (tests/CMakeLists.txt): under the sanitizers
+    // on a busy machine ten rounds take a minute or two, a seed's forty up to six.
     void sequences_data()
     {
         QTest::addColumn<quint32>("seed");
-        for (quint32 seed : {1u, 1000u, 5000u, 9000u})
-            QTest::addRow("seed %u", seed) << seed;
+        QTest::addColumn<quint32>("firstRound");
+        int row = 0;
+        for (quint32 seed : {1u, 1000u, 5000u, 9000u}) {
+            for (quint32 first = 0; first < Rounds; first += RoundsPerRow, ++row) {
+                if (rowInTestPart(row))
+                    QTest::addRow("seed %u, rounds %u-%u", seed, first, first + RoundsPerRow - 1) << seed << first;
+            }
+        }
     }
 
     void sequences()
     {
         QFETCH(quint32, seed);
-        for (quint32 round = 0; round < 40; ++round) {
+        QFETCH(quint32, firstRound);
+        for (quint32 round = firstRound; round < firstRound + RoundsPerRow; ++round) {
             QRandomGenerator rng(seed + round);
             WordApplication word;
             Document doc = word.documents().add(m_file);
@@ -173,6 +183,8 @@ private Q_SLOTS:
     }
 
 private:
+    static constexpr quint32 Rounds = 40;
+    static constexpr quint32 RoundsPerRow = 10;
     QTemporaryDir m_dir;
     QString m_file;
 };
