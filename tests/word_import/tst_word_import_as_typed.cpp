@@ -692,7 +692,7 @@ void TestImportAsTyped::importsAsTyped_data()
         noBasic.remove(QStringLiteral("申报书.中文名称"));
         const QStringList summary{QStringLiteral("简介在基本情况表删去之后。")};
         QTest::newRow("table of 一 deleted")
-            << QJsonArray{type(QStringLiteral("二、项目简介"), summary)} + values +
+            << planOf(type(QStringLiteral("二、项目简介"), summary)) + values +
                    planOf(QJsonArray{QStringLiteral("deleteTable"), basic, 0})
             << noBasic + Expected{{QStringLiteral("申报书.项目简介"), joined(summary)}}
             << QStringList{QStringLiteral("一、项目基本情况：文档中没有基本情况表")};
