@@ -74,8 +74,12 @@ QString errorSentence(int code)
         return QStringLiteral("无法打开数据库文件。请检查该文件是否存在，当前用户能否读写它。");
     case SQLITE_IOERR:
         return QStringLiteral("读写数据库文件时出错（磁盘可能已满或已损坏）。");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("数据不符合数据库的约束（例如编号重复或必填的值为空）。");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足，数据库不能完成这项操作。");
     default:
-        return {};
+        return QStringLiteral("数据库操作出错。");
     }
 }
 
@@ -88,8 +92,6 @@ QString errorText(int code, const QString& engineText, int systemErrno)
                 ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR)
             ? QStringLiteral("打开的文件太多，系统不能再为数据库打开文件（包括它的临时文件）。请关闭其他程序后再试。")
             : errorSentence(code);
-    if (sentence.isEmpty())
-        return engineText;
     return engineText.isEmpty() ? sentence : sentence + QLatin1Char('\n') + engineText;
 }
 

@@ -6,11 +6,11 @@ namespace db {
 
 // The sentence a user reads for an SQLite result code (extended codes included) in the common cases: a
 // read-only file, a full disk, a damaged file or one that is no database, a database in use, a file that cannot
-// be opened, a disk error. Empty for the other codes.
+// be opened, a disk error, a broken constraint, no memory; a general sentence for the other codes.
 QString errorSentence(int code);
 
-// What a database failure shows: the sentence for its code, when there is one, on a line before the engine's own
-// text. systemErrno is the engine's last system error (sqlite3_system_errno): a process out of file descriptors
+// What a database failure shows: the sentence for its code on a line before the engine's own text, so that a user
+// never reads the engine's words alone. systemErrno is the engine's last system error (sqlite3_system_errno): a process out of file descriptors
 // is told so, whatever the code.
 QString errorText(int code, const QString& engineText, int systemErrno = 0);
 

@@ -19,7 +19,7 @@ private Q_SLOTS:
     void sentencesForTheCommonCases_data();
     void sentencesForTheCommonCases();
     void failedWriteCarriesTheSentence();
-    void otherFailuresKeepTheEngineText();
+    void otherFailuresLeadWithASentenceToo();
     void descriptorsRunningOutAreNamed();
 };
 
@@ -64,15 +64,23 @@ void TestDatabaseErrors::failedWriteCarriesTheSentence()
     }
 }
 
-void TestDatabaseErrors::otherFailuresKeepTheEngineText()
+void TestDatabaseErrors::otherFailuresLeadWithASentenceToo()
 {
+    // The engine's own words come after a Chinese sentence, never alone.
     TestProgramFolder folder;
     db::Database db(folder.databasePath());
     try {
         db.execute(QStringLiteral("SELECT * FROM \"没有这个表\""));
         QFAIL("a missing table was found");
     } catch (const db::DbError& e) {
-        QCOMPARE(e.message(), QStringLiteral("no such table: 没有这个表"));
+        QCOMPARE(e.message(), QStringLiteral("数据库操作出错。\nno such table: 没有这个表"));
+    }
+    try {
+        db.execute(QStringLiteral("CREATE TABLE t (k TEXT PRIMARY KEY)"));
+        db.execute(QStringLiteral("INSERT INTO t VALUES ('1'), ('1')"));
+        QFAIL("a key was stored twice");
+    } catch (const db::DbError& e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("数据不符合数据库的约束")), qPrintable(e.message()));
     }
 }
 
