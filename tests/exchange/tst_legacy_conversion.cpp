@@ -110,6 +110,8 @@ private Q_SLOTS:
     void periodSplit_data();
     void periodSplit();
     void emptyDatesStayEmpty();
+    void dateForms_data();
+    void dateForms();
     void yearOfNumber_data();
     void yearOfNumber();
     void renumberedProjectKeepsItsRows();
@@ -435,6 +437,61 @@ void TestLegacyConversion::emptyDatesStayEmpty()
     QVERIFY(a.value("毕业时间").isNull());
     QVERIFY(a.value("起始时间").isNull());
     QVERIFY(a.value("截止时间").isNull());
+}
+
+// Every written form of a date through the one reader, in a date field (起始时间), in the project's text fields and
+// in a contributor's: a whole date in the stored form, a month alone as a month (its first day in the date field,
+// named), and a text that is no date kept in a text field and left Null in the date field. Before, "2001/5/3",
+// "20010503", "200105", "2001年13月" and "2001/2/30" all gave 2001-01-01, "2001-05-03" lost its day in the
+// project's dates and "2001.5.3" was no date for the date field.
+void TestLegacyConversion::dateForms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("inText");  // in a text field
+    QTest::addColumn<QVariant>("inDate"); // in the date field
+    const QVariant none;
+    for (const char* form : {"2001/5/3", "20010503", "2001.5.3", "2001-05-03", "2001-5-3", "2001年5月3日",
+                             "２００１年５月３日", " 2001-05-03　"})
+        QTest::newRow(form) << QString::fromUtf8(form) << "2001-05-03" << QVariant("2001-05-03");
+    QTest::newRow("month in six digits") << "200105"
+                                         << "2001-05" << QVariant("2001-05-01");
+    QTest::newRow("month in words") << "2001年5月"
+                                    << "2001-05" << QVariant("2001-05-01");
+    QTest::newRow("month 13") << "2001年13月"
+                              << "2001年13月" << none;
+    QTest::newRow("30 February") << "2001/2/30"
+                                 << "2001/2/30" << none;
+    QTest::newRow("impossible time") << "2001-05-03 24:00"
+                                     << "2001-05-03 24:00" << none;
+    QTest::newRow("year alone") << "2001"
+                                << "2001" << none;
+}
+
+void TestLegacyConversion::dateForms()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, inText);
+    QFETCH(QVariant, inDate);
+    TestProgramFolder folder;
+    QTemporaryDir set;
+    QVERIFY(
+        writeSet(set.path(), {{"sb", "sb.dbf", {project("981234", {{"QSSJ", text}, {"SCSJ", text}, {"JDSJ", text}})}},
+                              {"sbry", "sbry.dbf", {contributor("981234", "张三", 1, {{"SRCNY", text}})}}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    tick(w);
+    import(w, folder.dialogs);
+    // Read back on a connection of its own, opened after the run.
+    const QVariantMap p = projectRow(QStringLiteral("981234"));
+    QCOMPARE(p.value("起始时间").isNull(), inDate.isNull());
+    QCOMPARE(p.value("起始时间").toString(), inDate.toString());
+    QCOMPARE(p.value("用于生产时间").toString(), inText);
+    QCOMPARE(p.value("鉴定时间").toString(), inText);
+    const QVariantMap a = row(QStringLiteral("SELECT * FROM \"完成人员\""));
+    QCOMPARE(a.value("出生年月").toString(), inText);
+    // A whole date is named nowhere; anything else is named in the closing message.
+    const QString closing = folder.dialogs.last().message.text;
+    QCOMPARE(closing.contains(QStringLiteral("起始时间")), inDate.toString() != QStringLiteral("2001-05-03"));
 }
 
 void TestLegacyConversion::yearOfNumber_data()
