@@ -89,7 +89,7 @@ void selectGrassrootsLevel(QComboBox* box, const QVariant& value)
     if (ok && n >= 0 && n <= 5 && n == std::floor(n))
         box->setCurrentIndex(int(n));
     else
-        PickLists::selectOrAppend(box, ok ? singleText(float(n)) : value.toString());
+        PickLists::selectOrAppend(box, ok ? values::storedScoreText(n) : value.toString());
 }
 
 // A pick list of text values: Null selects the empty entry, any text the entry equal to it, added when missing.
