@@ -1,10 +1,11 @@
 #include "catalogue/CatalogueStore.h"
+#include "values/SingleText.h"
 
+#include "catalogue/QueryConditionCompiler.h"
 #include "core/MyGlobal.h"
 #include "core/SideFileJournal.h"
 #include "core/SideFiles.h"
 #include "core/TextRules.h"
-#include "catalogue/QueryConditionCompiler.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 
@@ -33,7 +34,7 @@ QString numberText(const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::Double:
-        return singleText(float(v.toDouble()));
+        return values::storedScoreText(v.toDouble());
     case QMetaType::LongLong:
         return QString::number(v.toLongLong());
     default:

@@ -1,4 +1,5 @@
 #include "catalogue/frmPScore.h"
+#include "values/SingleText.h"
 
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
@@ -125,7 +126,7 @@ void frmPScore::load()
                 const auto& r = review.reviewers[i];
                 cboMan[i]->setEditText(r.name);
                 cboLevel[i]->setCurrentIndex(ReviewScoreStore::LevelIndexOf(r.verdict));
-                txtScore[i]->setText(r.score.isNull() ? QString() : singleText(float(r.score.toDouble())));
+                txtScore[i]->setText(r.score.isNull() ? QString() : values::storedScoreText(r.score.toDouble()));
             }
         }
     } catch (const db::DbError& e) {

@@ -47,12 +47,13 @@ int DeleteAllRecords(db::Database& db, const QString& table, const QString& wher
 // A folder path with a trailing separator, added only where it is missing ("" gives "/").
 QString AddBackslash(const QString& path);
 
-// Free Chinese date text ("2001年5月3日", "自2001年5月至2003年6月", "1965.03", "2001-05") to a
-// year-month-day text such as "2001-05-3" or "2001-05-01"; today's date when the text gives no valid date.
-QString NormalizeDate(const QString& text);
-
-// The same reading as NormalizeDate, with nothing instead of today's date when the text gives no valid date.
+// A free date text ("2001年5月3日", "自1998年10月", "1965.03", "2001/5/3") read by the one date reader
+// (values/DateText.h), a leading 自 or 从 passed over: a whole date in the stored form ("2001-05-03"), a month alone
+// as a month ("1965-03"); nothing is made up. Nothing when the text gives neither.
 std::optional<QString> FreeDate(const QString& text);
+
+// The same, with today's date (stored form) when the text gives no date.
+QString NormalizeDate(const QString& text);
 
 // The 类别编号 of the first category (table order) whose trimmed name occurs in kindText, or "".
 // Sets CurrentCategory to that name. On a failure (database, Null value) returns what was found so far and

@@ -1,14 +1,15 @@
 #include "editor/BasicDataPage.h"
 #include "units/RankedPicker.h"
 
-#include "core/TextRules.h"
-#include "core/TypedDecimal.h"
 #include "contributors/SheetInputs.h"
+#include "core/TextRules.h"
 #include "editor/EditorStore.h"
 #include "editor/PickLists.h"
 #include "platform/dialogs/Dialogs.h"
 #include "units/LimitedLineEdit.h"
 #include "units/LimitedPlainTextEdit.h"
+#include "values/Gbk.h"
+#include "values/SingleText.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -88,7 +89,7 @@ void selectGrassrootsLevel(QComboBox* box, const QVariant& value)
     if (ok && n >= 0 && n <= 5 && n == std::floor(n))
         box->setCurrentIndex(int(n));
     else
-        PickLists::selectOrAppend(box, ok ? singleText(float(n)) : value.toString());
+        PickLists::selectOrAppend(box, ok ? values::storedScoreText(n) : value.toString());
 }
 
 // A pick list of text values: Null selects the empty entry, any text the entry equal to it, added when missing.
@@ -134,7 +135,8 @@ BasicDataPage::BasicDataPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent
     cboJCsbdj = named(new QComboBox, QStringLiteral("cboJCsbdj"));
     cboJcdj = named(new QComboBox, QStringLiteral("cboJcdj"));
     // Typing stops where the leaving check would warn (40 Chinese characters), so that what can be typed can be saved.
-    txtKeyword = named(new LimitedLineEdit(KeywordMaxBytes, LimitedLineEdit::Unit::Bytes), QStringLiteral("txtKeyword"));
+    txtKeyword =
+        named(new LimitedLineEdit(KeywordMaxBytes, LimitedLineEdit::Unit::Bytes), QStringLiteral("txtKeyword"));
     for (int i = 0; i < 3; ++i)
         cboTaskSrc[i] = named(new QComboBox, QStringLiteral("cboTaskSrc_%1").arg(i));
     txtPlanName = named(new LimitedPlainTextEdit(120), QStringLiteral("txtPlanName"));
@@ -358,7 +360,7 @@ QVariantMap BasicDataPage::basicData() const
     m.insert(QStringLiteral("保密期限"), txtSecretPeriod->text());
     m.insert(QStringLiteral("推荐等级"), cbo推荐等级->currentText());
     m.insert(QStringLiteral("基层申报等级"),
-             storedSingle(QStringLiteral("基层申报等级"), textNumber(cboJCsbdj->currentText())));
+             values::storedSingle(QStringLiteral("基层申报等级"), textNumber(cboJCsbdj->currentText())));
     m.insert(QStringLiteral("基层奖励等级"), qint64(std::lround(textNumber(cboJcdj->currentText()))));
     m.insert(QStringLiteral("审定等级"), cbo审定等级->currentText());
     m.insert(QStringLiteral("主题词"), txtKeyword->text());
@@ -394,7 +396,7 @@ void BasicDataPage::jcdjClicked()
 
 double BasicDataPage::amount(int i) const
 {
-    return decimalWithin(textNumber(txtInvestFee[i]->text()), AmountDecimals);
+    return values::decimalWithin(textNumber(txtInvestFee[i]->text()), values::AmountDecimals);
 }
 
 bool BasicDataPage::eventFilter(QObject* watched, QEvent* event)
@@ -419,12 +421,12 @@ bool BasicDataPage::eventFilter(QObject* watched, QEvent* event)
 void BasicDataPage::left(QWidget* input)
 {
     if (input == txtKeyword) {
-        if (gbkLength(txtKeyword->text().trimmed()) > KeywordMaxBytes)
+        if (values::gbkSize(txtKeyword->text().trimmed()) > KeywordMaxBytes)
             m_dialogs.message(window(), {QStringLiteral("主题词字符串太长，请修改 ！（允许最多输入40个汉字）"),
                                          QStringLiteral("VELK"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok,
                                          Dialogs::Button::Ok});
     } else if (input == txtPlanName) {
-        if (gbkLength(txtPlanName->toPlainText().trimmed()) > PlanNameMaxBytes)
+        if (values::gbkSize(txtPlanName->toPlainText().trimmed()) > PlanNameMaxBytes)
             m_dialogs.warn(window(), QStringLiteral("计划名称及编号的字符串太长，请试着减少字符！"));
     }
     for (int i = 0; i < 4; ++i)

@@ -2,10 +2,13 @@
 
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
-#include "core/TypedDecimal.h"
 #include "db/Database.h"
 #include "db/GroupedCommit.h"
 #include "exchange/LegacyImportStore.h"
+#include "values/Blanks.h"
+#include "values/DateText.h"
+#include "values/Gbk.h"
+#include "values/SingleText.h"
 
 #include <QDate>
 #include <QScopeGuard>
@@ -123,48 +126,90 @@ enum ContributorField { CNumber, CName, CSex, CRank, CMail, CAwards, CStart, CEn
 const char* const ContributorFieldNames[CFieldCount] = {"项目编号", "姓名",     "性别",     "名次",    "电子信箱",
                                                         "奖励荣誉", "起始时间", "截止时间", "主要贡献"};
 
-// The dates of one run read through FreeDate once per distinct text: the same birth dates, periods and
-// appraisal dates come back thousands of times in a large set.
+// A date text of the old files as the one date reader reads it: a whole date, a month alone, or neither. A leading
+// 自 or 从 ("自1998年10月") only says that the date starts something, and is passed over.
+struct ReadDate
+{
+    enum Kind { None, Whole, Month };
+    Kind kind = None;
+    QDate date; // Whole: the date; Month: the month's first day
+};
+
+ReadDate readOldDate(const QString& text)
+{
+    QStringView t = QStringView(text);
+    const QString trimmed = values::trimBlanks(t);
+    t = QStringView(trimmed);
+    if (t.startsWith(u'自') || t.startsWith(u'从'))
+        t = t.mid(1);
+    if (const auto date = values::readDate(t))
+        return {ReadDate::Whole, *date};
+    if (const auto month = values::readYearMonth(t))
+        return {ReadDate::Month, QDate(month->year, month->month, 1)};
+    return {};
+}
+
+// The dates of one run read once per distinct text: the same birth dates, periods and appraisal dates come back
+// thousands of times in a large set.
 class DateReader
 {
 public:
-    std::optional<QString> operator()(const QString& text)
+    ReadDate operator()(const QString& text)
     {
         auto it = m_read.constFind(text);
         if (it == m_read.cend())
-            it = m_read.insert(text, MyGlobal::FreeDate(text));
+            it = m_read.insert(text, readOldDate(text));
         return *it;
     }
 
 private:
-    QHash<QString, std::optional<QString>> m_read;
+    QHash<QString, ReadDate> m_read;
 };
 
-// A date of the old files for a text field: empty stays empty, a text that names no date is kept as it is and
-// *read turns false.
+// A date of the old files for a text field: empty stays empty; a whole date is stored in the program's one form
+// (yyyy-MM-dd) and a month alone as a month (yyyy-MM), which every reader of these fields takes: no day is made
+// up. A text that names no date is kept as it is and *read turns false.
 QString textDate(DateReader& dates, const QString& text, bool* read = nullptr)
 {
     if (read)
         *read = true;
-    if (text.trimmed().isEmpty())
+    if (values::trimBlanks(text).isEmpty())
         return text;
-    auto date = dates(text);
+    const ReadDate date = dates(text);
     if (read)
-        *read = date.has_value();
-    return date ? *std::move(date) : text;
+        *read = date.kind != ReadDate::None;
+    switch (date.kind) {
+    case ReadDate::Whole:
+        return values::storedDateText(date.date);
+    case ReadDate::Month:
+        return values::storedMonthText({date.date.year(), date.date.month()});
+    case ReadDate::None:
+        break;
+    }
+    return text;
 }
 
-// A date of the old files for a date field: Null when empty or when the text names no date.
-QVariant dateValue(DateReader& dates, const QString& text)
+// The policy of the date fields (申报书.起始时间, 截止时间) for a month alone: a date field holds a day, so the
+// month's first day is stored, and the closing message names the text and the date stored for it.
+constexpr values::MonthOnly DateFieldMonths = values::MonthOnly::FirstDay;
+
+// A date of the old files for a date field: Null when empty or when the text names no date; a month alone by
+// DateFieldMonths (then *dayAdded turns true).
+QVariant dateValue(DateReader& dates, const QString& text, bool* dayAdded = nullptr)
 {
-    if (text.trimmed().isEmpty())
+    if (dayAdded)
+        *dayAdded = false;
+    if (values::trimBlanks(text).isEmpty())
         return {};
-    const auto normal = dates(text);
-    if (!normal)
-        return {};
-    const QStringList parts = normal->split(QLatin1Char('-'));
-    const QDate date(parts.value(0).toInt(), parts.value(1).toInt(), parts.value(2).toInt());
-    return date.isValid() ? QVariant(date) : QVariant();
+    const ReadDate date = dates(text);
+    if (date.kind == ReadDate::Whole)
+        return date.date;
+    if (date.kind == ReadDate::Month && DateFieldMonths == values::MonthOnly::FirstDay) {
+        if (dayAdded)
+            *dayAdded = true;
+        return date.date;
+    }
+    return {};
 }
 
 // The value of a text by a rule; Null for the date rules when the text gives nothing to store.
@@ -324,19 +369,31 @@ QString LegacyConversion::yearOfNumber(const QString& id)
 
 std::pair<QString, QString> LegacyConversion::splitPeriod(const QString& period)
 {
-    static const QString separators = QStringLiteral("-—～一到");
-    qsizetype first = -1;
-    qsizetype last = -1;
+    // The dashes, waves and words that stand between the two dates of a period. The same characters stand inside
+    // a date ("2001-05-03", and 一 is typed for a dash), so the split falls only where the text on each side is a
+    // date: where both are, else where one is (the other half is kept as a text and named), else the period is
+    // both halves as it stands.
+    static const QString separators = QStringLiteral("-—–－～~一到至");
+    const auto isDate = [](const QString& half) { return readOldDate(half).kind != ReadDate::None; };
+    qsizetype best = -1;
+    int bestDates = 0;
     for (qsizetype i = 0; i < period.size(); ++i) {
-        if (separators.contains(period[i])) {
-            if (first < 0)
-                first = i;
-            last = i;
+        if (!separators.contains(period[i]))
+            continue;
+        const QString start = period.left(i);
+        const QString end = period.mid(i + 1);
+        // An empty end ("1990年5月—") is open: it counts as well as a date.
+        const int dates = int(isDate(start)) + int(isDate(end) || values::trimBlanks(end).isEmpty());
+        if (dates > bestDates) {
+            best = i;
+            bestDates = dates;
+            if (dates == 2)
+                break;
         }
     }
-    if (first < 0)
+    if (best < 0)
         return {period, period};
-    return {period.left(first), period.mid(last + 1)};
+    return {period.left(best), period.mid(best + 1)};
 }
 
 QString LegacyConversion::column(int list, int row, int k) const
@@ -438,7 +495,7 @@ void LegacyConversion::composeContributors(int worker, const QString& id, QStrin
         const auto set = [&](int at, const QVariant& value) {
             if (value.isNull())
                 return;
-            if (shape.sizes[at] > 0 && !fitsGbk(value.toString(), shape.sizes[at]))
+            if (shape.sizes[at] > 0 && !values::fitsGbk(value.toString(), shape.sizes[at]))
                 return;
             row[at] = value;
         };
@@ -458,7 +515,7 @@ void LegacyConversion::composeContributors(int worker, const QString& id, QStrin
                 who = (rank > 0 ? QStringLiteral("第%1完成人").arg(rank) : QStringLiteral("完成人")) +
                       row[f[CName]].toString();
             }
-            LegacyUnreadDate date{who, field, value.trimmed(), !row[at].isNull()};
+            LegacyUnreadDate date{who, field, values::trimBlanks(value), !row[at].isNull()};
             if (unread.isEmpty() || unread.constLast() != date)
                 unread.append(std::move(date));
         };
@@ -522,7 +579,7 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
     const auto set = [&](int at, const QVariant& value) {
         if (value.typeId() == QMetaType::QString) {
             const int size = shape.sizes[at];
-            if (size > 0 && !fitsGbk(value.toString(), size))
+            if (size > 0 && !values::fitsGbk(value.toString(), size))
                 throw LegacyConversionError(QStringLiteral("“%1”的内容太长（字段长 %2 字节）：%3")
                                                 .arg(shape.fields[at])
                                                 .arg(size)
@@ -555,12 +612,16 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
             bool read = true;
             set(col.field, textDate(dates, text, &read)); // an empty date stays an empty text
             if (!read)
-                unread.append({ProjectWho, col.name, text.trimmed(), true});
+                unread.append({ProjectWho, col.name, values::trimBlanks(text), true});
         } else {
-            const QVariant value = byRule(dates, text, col.rule);
+            bool dayAdded = false;
+            const QVariant value =
+                col.rule == Rule::DateValue ? dateValue(dates, text, &dayAdded) : byRule(dates, text, col.rule);
             set(col.field, value);
-            if (col.rule == Rule::DateValue && value.isNull() && !text.trimmed().isEmpty())
-                unread.append({ProjectWho, col.name, text.trimmed(), false});
+            if (col.rule == Rule::DateValue && value.isNull() && !values::trimBlanks(text).isEmpty())
+                unread.append({ProjectWho, col.name, values::trimBlanks(text), false});
+            else if (dayAdded)
+                unread.append({ProjectWho, col.name, values::trimBlanks(text), true, value.toDate()});
         }
     }
     if (const QVariant v = codeName(c(8), false); !v.isNull())
@@ -604,7 +665,7 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
                 amount /= 10000;
         }
         // Within the two decimals the editor shows, so that a query for the amount shown finds it.
-        set(f[PAmount1 + slot], decimalWithin(amount, AmountDecimals));
+        set(f[PAmount1 + slot], values::decimalWithin(amount, values::AmountDecimals));
     }
 
     return row;
@@ -616,7 +677,7 @@ QVariantList LegacyConversion::composeUnits(const QString& id) const
     for (int r : m_byNumber[LegacyLists::Units].value(id)) {
         const QString name = column(LegacyLists::Units, r, 2);
         // A name too long for the field leaves it unset; the unit keeps its rank.
-        names.append(m_unitSize > 0 && !fitsGbk(name, m_unitSize) ? QVariant() : QVariant(name));
+        names.append(m_unitSize > 0 && !values::fitsGbk(name, m_unitSize) ? QVariant() : QVariant(name));
     }
     return names;
 }

@@ -2,6 +2,7 @@
 
 #include "exchange/LegacyDbfSet.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -30,14 +31,16 @@ struct LegacyLists
     std::shared_ptr<const LegacyDbfSet::Memos> memos[Count];
 };
 
-// A date text of the old files that gives no date. A text field keeps the text as it stands where it fits (kept);
-// a date field, and a text field it does not fit, is left empty.
+// A date text of the old files that gives no date, or only a month for a date field. A text field keeps a text
+// that gives no date as it stands where it fits (kept); a date field, and a text field it does not fit, is left
+// empty. A month alone in a date field is stored as the month's first day (kept, firstDay holds that date).
 struct LegacyUnreadDate
 {
     QString who;   // "项目" for the project's own fields, else the contributor: "第2完成人张三"
     QString field; // the field as the closing message names it; "起止时间" for a contributor's period
     QString text;  // as the file holds it, trimmed
     bool kept = false;
+    QDate firstDay = {}; // valid for a month alone stored as its first day
 
     bool operator==(const LegacyUnreadDate&) const = default;
 };

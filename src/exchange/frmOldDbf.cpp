@@ -9,6 +9,7 @@
 #include "platform/dbase/HeldFile.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/WorkProgress.h"
+#include "values/DateText.h"
 
 #include <QApplication>
 #include <QColor>
@@ -63,30 +64,45 @@ QString fileStamp(const QString& path)
         .arg(info.lastModified().toMSecsSinceEpoch());
 }
 
-// The lines of the closing message that name the date texts of the stored projects that gave no date, the first
-// few of them and how many there are in all; none when there are none.
-QStringList unreadDateLines(const QList<LegacyImportRun::UnreadDates>& projects)
+// The dates of the stored projects that were not read as whole dates, as the closing message names them: the
+// lines of its text (a heading that says what was done, the first few, how many in all) and, when there are more
+// than the text lists, every one of them for the box's scrolling list. None when there are none.
+struct DateLines
 {
-    QStringList lines;
-    qsizetype total = 0;
+    QStringList text;
+    QString details;
+};
+
+DateLines unreadDateLines(const QList<LegacyImportRun::UnreadDates>& projects)
+{
+    QStringList all;
     for (const LegacyImportRun::UnreadDates& project : projects) {
         for (const LegacyUnreadDate& date : project.dates) {
-            if (++total > DatesListed)
-                continue;
             QString text = date.text.simplified();
             if (text.size() > 40)
                 text = text.left(40) + QStringLiteral("…");
-            lines.append(QStringLiteral("编号 %1：%2的“%3”“%4”不是日期，%5")
-                             .arg(project.id, date.who, date.field, text,
-                                  date.kept ? QStringLiteral("按原文存入") : QStringLiteral("未存入")));
+            if (date.firstDay.isValid())
+                all.append(QStringLiteral("编号 %1：%2的“%3”“%4”只有年月，存为 %5")
+                               .arg(project.id, date.who, date.field, text, values::storedDateText(date.firstDay)));
+            else
+                all.append(QStringLiteral("编号 %1：%2的“%3”“%4”不是日期，%5")
+                               .arg(project.id, date.who, date.field, text,
+                                    date.kept ? QStringLiteral("按原文存入") : QStringLiteral("未存入")));
         }
     }
-    if (total == 0)
+    if (all.isEmpty())
         return {};
-    lines.prepend(QStringLiteral("以下日期没有存入，请在项目中补填："));
-    if (total > DatesListed)
-        lines.append(
-            QStringLiteral("……以上为前 %1 项，共 %2 项（%3 个项目）").arg(DatesListed).arg(total).arg(projects.size()));
+    DateLines lines;
+    lines.text.append(
+        QStringLiteral("以下 %1 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填：").arg(all.size()));
+    lines.text += all.mid(0, DatesListed);
+    if (all.size() > DatesListed) {
+        lines.text.append(QStringLiteral("……以上为前 %1 项，共 %2 项（%3 个项目），全部列在下面的清单中")
+                              .arg(DatesListed)
+                              .arg(all.size())
+                              .arg(projects.size()));
+        lines.details = all.join(QLatin1Char('\n'));
+    }
     return lines;
 }
 
@@ -564,12 +580,13 @@ void frmOldDbf::cmdImport_Click()
         return;
     }
 
-    const QStringList dates = unreadDateLines(result.unreadDates);
+    const DateLines dates = unreadDateLines(result.unreadDates);
     if (result.failures.isEmpty()) {
         QStringList lines{QStringLiteral("OK，数据记录转换顺利完成 ！")};
-        if (!dates.isEmpty())
-            lines << QString() << dates;
-        m_dialogs.inform(this, lines.join(QStringLiteral("\r\n")), DoneTitle);
+        if (!dates.text.isEmpty())
+            lines << QString() << dates.text;
+        m_dialogs.message(this, {lines.join(QStringLiteral("\r\n")), DoneTitle, Dialogs::Icon::Information,
+                                 Dialogs::Buttons::Ok, Dialogs::Button::Ok, dates.details});
         return;
     }
     QStringList lines;
@@ -580,12 +597,10 @@ void frmOldDbf::cmdImport_Click()
         lines.append(QStringLiteral("编号 %1：%2").arg(result.failures[i].id, result.failures[i].reason));
     if (result.failures.size() > FailuresListed)
         lines.append(QStringLiteral("……"));
-    if (!dates.isEmpty())
-        lines << QString() << dates;
+    if (!dates.text.isEmpty())
+        lines << QString() << dates.text;
     // A run that stored nothing failed as a whole.
-    const QString text = lines.join(QStringLiteral("\r\n"));
-    if (result.converted == 0)
-        m_dialogs.critical(this, text, DoneTitle);
-    else
-        m_dialogs.warn(this, text, DoneTitle);
+    m_dialogs.message(this, {lines.join(QStringLiteral("\r\n")), DoneTitle,
+                             result.converted == 0 ? Dialogs::Icon::Critical : Dialogs::Icon::Warning,
+                             Dialogs::Buttons::Ok, Dialogs::Button::Ok, dates.details});
 }

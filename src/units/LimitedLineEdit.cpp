@@ -1,6 +1,7 @@
 #include "units/LimitedLineEdit.h"
 
 #include "core/TextRules.h"
+#include "values/Gbk.h"
 
 #include <QKeyEvent>
 #include <QValidator>
@@ -70,7 +71,7 @@ void LimitedLineEdit::setLimit(int limit, Unit unit)
 
 int LimitedLineEdit::measure(const QString& text) const
 {
-    return m_unit == Unit::Bytes ? gbkLength(text) : int(text.size());
+    return m_unit == Unit::Bytes ? values::gbkSize(text) : int(text.size());
 }
 
 void LimitedLineEdit::setText(const QString& text)

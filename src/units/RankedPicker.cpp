@@ -5,10 +5,11 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/Twips.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
 #include "units/RankedRowStore.h"
-#include "core/Twips.h"
+#include "values/Gbk.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -143,7 +144,7 @@ void RankedPicker::buildControls()
         txtMan = new LimitedLineEdit(10, LimitedLineEdit::Unit::Characters, this);
         txtMan->setObjectName(QStringLiteral("txtMan"));
         m_guard->watch(txtMan, [this]() -> std::optional<Dialogs::Message> {
-            if (gbkLength(txtMan->text().trimmed()) <= 10)
+            if (values::gbkSize(txtMan->text().trimmed()) <= 10)
                 return std::nullopt;
             return Dialogs::Message{QStringLiteral("完成人姓名太长，请试着减少输入的字符 ！"), QStringLiteral("警告"),
                                     Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok};

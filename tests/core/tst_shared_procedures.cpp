@@ -26,19 +26,19 @@ void TestSharedProcedures::normalizeDate_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("full chinese date") << QStringLiteral("2001年5月3日") << QStringLiteral("2001-05-3");
-    QTest::newRow("year and month") << QStringLiteral("2001年12月") << QStringLiteral("2001-12-01");
-    QTest::newRow("zero month") << QStringLiteral("2001年05月") << QStringLiteral("2001-05-01");
-    QTest::newRow("month 13") << QStringLiteral("2001年13月") << QStringLiteral("2001-01-01");
-    QTest::newRow("day 40") << QStringLiteral("2001年5月40日") << QStringLiteral("2001-05-01");
-    QTest::newRow("year only") << QStringLiteral("2001") << QStringLiteral("2001-01-01");
-    QTest::newRow("no separator") << QStringLiteral("200105") << QStringLiteral("2001-01-01");
-    QTest::newRow("dotted") << QStringLiteral("1965.03") << QStringLiteral("1965-03-01");
-    QTest::newRow("dashed day ignored") << QStringLiteral("2001-05-03") << QStringLiteral("2001-05-01");
-    QTest::newRow("full-width stop") << QStringLiteral("2001．05") << QStringLiteral("2001-05-01");
-    QTest::newRow("period from") << QStringLiteral("自2001年5月至2003年6月") << QStringLiteral("2001-05-01");
-    QTest::newRow("cong with blank") << QStringLiteral("从 1998年10月") << QStringLiteral("1998-10-01");
-    QTest::newRow("dot at six") << QStringLiteral("x1998.07") << QStringLiteral("1998-07-01");
+    // Every written form through the one date reader, in the stored form; a month alone stays a month.
+    QTest::newRow("full chinese date") << QStringLiteral("2001年5月3日") << QStringLiteral("2001-05-03");
+    QTest::newRow("year and month") << QStringLiteral("2001年12月") << QStringLiteral("2001-12");
+    QTest::newRow("zero month") << QStringLiteral("2001年05月") << QStringLiteral("2001-05");
+    QTest::newRow("no separator") << QStringLiteral("200105") << QStringLiteral("2001-05");
+    QTest::newRow("eight digits") << QStringLiteral("20010503") << QStringLiteral("2001-05-03");
+    QTest::newRow("slashes") << QStringLiteral("2001/5/3") << QStringLiteral("2001-05-03");
+    QTest::newRow("points") << QStringLiteral("2001.5.3") << QStringLiteral("2001-05-03");
+    QTest::newRow("dotted") << QStringLiteral("1965.03") << QStringLiteral("1965-03");
+    QTest::newRow("dashed day kept") << QStringLiteral("2001-05-03") << QStringLiteral("2001-05-03");
+    QTest::newRow("full-width stop") << QStringLiteral("2001．05") << QStringLiteral("2001-05");
+    QTest::newRow("cong with blank") << QStringLiteral("从 1998年10月") << QStringLiteral("1998-10");
+    QTest::newRow("zi") << QStringLiteral("自2001年5月") << QStringLiteral("2001-05");
 }
 
 void TestSharedProcedures::normalizeDate()
@@ -56,12 +56,18 @@ void TestSharedProcedures::normalizeDateFallsBackToToday_data()
     QTest::newRow("empty") << QString();
     QTest::newRow("short") << QStringLiteral("01年");
     QTest::newRow("words") << QStringLiteral("不详日期");
+    // These were read with a month or day that nobody wrote (2001-01-01, 2001-05-01): they give no date.
+    QTest::newRow("month 13") << QStringLiteral("2001年13月");
+    QTest::newRow("day 40") << QStringLiteral("2001年5月40日");
+    QTest::newRow("year only") << QStringLiteral("2001");
+    QTest::newRow("a period") << QStringLiteral("自2001年5月至2003年6月");
+    QTest::newRow("text before") << QStringLiteral("x1998.07");
 }
 
 void TestSharedProcedures::normalizeDateFallsBackToToday()
 {
     QFETCH(QString, text);
-    QCOMPARE(MyGlobal::NormalizeDate(text), QDate::currentDate().toString(QStringLiteral("yyyy-M-d")));
+    QCOMPARE(MyGlobal::NormalizeDate(text), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     // The same reading without the fallback gives nothing.
     QVERIFY(!MyGlobal::FreeDate(text));
 }
@@ -80,10 +86,12 @@ void TestSharedProcedures::getKindCode_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("category"); // CurrentCategory afterwards (it starts as "旧")
-    const QStringList longFirst{QStringLiteral("应用研究"), QStringLiteral("11"), QStringLiteral("应用"), QStringLiteral("10")};
-    const QStringList shortFirst{QStringLiteral("应用"), QStringLiteral("10"), QStringLiteral("应用研究"), QStringLiteral("11")};
-    QTest::newRow("first in table order") << longFirst << QStringLiteral("应用研究成果") << QStringLiteral("11")
-                                          << QStringLiteral("应用研究");
+    const QStringList longFirst{QStringLiteral("应用研究"), QStringLiteral("11"), QStringLiteral("应用"),
+                                QStringLiteral("10")};
+    const QStringList shortFirst{QStringLiteral("应用"), QStringLiteral("10"), QStringLiteral("应用研究"),
+                                 QStringLiteral("11")};
+    QTest::newRow("first in table order")
+        << longFirst << QStringLiteral("应用研究成果") << QStringLiteral("11") << QStringLiteral("应用研究");
     QTest::newRow("shorter name first") << shortFirst << QStringLiteral("应用研究成果") << QStringLiteral("10")
                                         << QStringLiteral("应用");
     QTest::newRow("no match") << longFirst << QStringLiteral("基础") << QString() << QStringLiteral("旧");
@@ -103,7 +111,8 @@ void TestSharedProcedures::getKindCode()
     TestProgramFolder folder;
     execSql(QStringLiteral("DELETE FROM \"成果类别\""));
     for (int i = 0; i < rows.size(); i += 2)
-        execSql(QStringLiteral("INSERT INTO \"成果类别\" (\"成果类别\", \"类别编号\") VALUES (?, ?)"), {rows[i], rows[i + 1]});
+        execSql(QStringLiteral("INSERT INTO \"成果类别\" (\"成果类别\", \"类别编号\") VALUES (?, ?)"),
+                {rows[i], rows[i + 1]});
     MyGlobal::CurrentCategory = QStringLiteral("旧");
     QString failure;
     QCOMPARE(MyGlobal::GetKindCode(text, &failure), code);
@@ -127,7 +136,9 @@ void TestSharedProcedures::deleteAllRecords()
     for (const char* no : {"1", "2", "3"})
         insertProject(QString::fromLatin1(no));
     db::Database db(MyGlobal::DatabasePath);
-    QCOMPARE(MyGlobal::DeleteAllRecords(db, QStringLiteral("申报书"), QStringLiteral("\"项目编号\"=?"), {QStringLiteral("2")}), 1);
+    QCOMPARE(MyGlobal::DeleteAllRecords(db, QStringLiteral("申报书"), QStringLiteral("\"项目编号\"=?"),
+                                        {QStringLiteral("2")}),
+             1);
     QCOMPARE(MyGlobal::DeleteAllRecords(db, QStringLiteral("申报书")), 2);
     QCOMPARE(MyGlobal::DeleteAllRecords(db, QStringLiteral("申报书")), 0);
 }

@@ -85,10 +85,13 @@ QList<Table> mainSet()
     };
 }
 
-// The closing message of a run over the main set: the appraisal date 不详 is kept as it stands and named.
-const QString MainSetClosing =
-    QStringLiteral("OK，数据记录转换顺利完成 ！\r\n\r\n以下日期没有存入，请在项目中补填：\r\n"
-                   "编号 981234：项目的“鉴定时间”“不详”不是日期，按原文存入");
+// The closing message of a run over the main set: the start 1996年3月 of a date field is stored as the month's
+// first day and named with it; the appraisal date 不详 is kept as it stands and named. The heading says what was
+// done (it used to say that none was stored above lines that said they were).
+const QString MainSetClosing = QStringLiteral(
+    "OK，数据记录转换顺利完成 ！\r\n\r\n以下 2 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填：\r\n"
+    "编号 981234：项目的“起始时间”“1996年3月”只有年月，存为 1996-03-01\r\n"
+    "编号 981234：项目的“鉴定时间”“不详”不是日期，按原文存入");
 
 } // namespace
 
@@ -107,6 +110,8 @@ private Q_SLOTS:
     void periodSplit_data();
     void periodSplit();
     void emptyDatesStayEmpty();
+    void dateForms_data();
+    void dateForms();
     void yearOfNumber_data();
     void yearOfNumber();
     void renumberedProjectKeepsItsRows();
@@ -167,7 +172,7 @@ void TestLegacyConversion::projectFieldByField()
         {"计划编号", "96-01"},
         {"起始时间", "1996-03-01"},
         {"截止时间", "1998-12-31"},
-        {"用于生产时间", "1998-06-01"},
+        {"用于生产时间", "1998-06"}, // a month alone stays a month: no day is made up
         {"成果类别", "11农业技术"},
         {"类别编号", "11"},
         {"成果进度", "完成"},
@@ -177,7 +182,7 @@ void TestLegacyConversion::projectFieldByField()
         {"鉴定单位", "鉴定委员会"},
         {"鉴定时间", "不详"},
         {"推荐单位", "推荐甲"},
-        {"推荐日期", "1999-01-5"},
+        {"推荐日期", "1999-01-05"}, // the stored form: two-digit month and day
         {"基层申报等级", 2.0},
         {"基层奖励等级", 1},
         {"主题词", "水稻;育种"},
@@ -232,7 +237,7 @@ void TestLegacyConversion::contributorFieldByField()
         {"名次", 1},
         {"民族", "汉族"},
         {"籍贯", "北京"},
-        {"出生年月", "1960-05-01"},
+        {"出生年月", "1960-05"},
         {"政治面貌", "中共党员"},
         {"工作单位", "研究所?一室"},
         {"联系电话", "010-1234"},
@@ -247,10 +252,10 @@ void TestLegacyConversion::contributorFieldByField()
         {"职务", "处长"},
         {"职称", "研究员"},
         {"专业专长", "育种"},
-        {"毕业时间", "1982-07-1"},
+        {"毕业时间", "1982-07-01"},
         {"奖励荣誉", "一等奖劳模"},
-        {"起始时间", "1990-01-01"},
-        {"截止时间", "1995-12-01"},
+        {"起始时间", "1990-01"},
+        {"截止时间", "1995-12"},
         {"主要贡献", "甲丙末"},
     };
     for (const auto& [field, value] : expected)
@@ -367,15 +372,23 @@ void TestLegacyConversion::periodSplit_data()
     QTest::addColumn<QVariant>("start");
     QTest::addColumn<QVariant>("end");
     const QVariant none;
-    QTest::newRow("dash") << "1990年1月—1995年12月" << QVariant("1990-01-01") << QVariant("1995-12-01");
-    QTest::newRow("到") << "1990年1月到1995年12月" << QVariant("1990-01-01") << QVariant("1995-12-01");
-    QTest::newRow("wave") << "1990年1月～1995年12月" << QVariant("1990-01-01") << QVariant("1995-12-01");
-    QTest::newRow("一") << "1990年3月一1992年4月" << QVariant("1990-03-01") << QVariant("1992-04-01");
-    // The split falls at the first and the last separator; what is left of the end names no date and is kept.
-    QTest::newRow("hyphens inside") << "1990-01-1995-12" << QVariant("1990-01-01") << QVariant("12");
-    QTest::newRow("no separator") << "1990年5月" << QVariant("1990-05-01") << QVariant("1990-05-01");
+    // A contributor's period is split between its two dates, each stored in the stored form, a month as a month.
+    QTest::newRow("dash") << "1990年1月—1995年12月" << QVariant("1990-01") << QVariant("1995-12");
+    QTest::newRow("到") << "1990年1月到1995年12月" << QVariant("1990-01") << QVariant("1995-12");
+    QTest::newRow("wave") << "1990年1月～1995年12月" << QVariant("1990-01") << QVariant("1995-12");
+    QTest::newRow("一") << "1990年3月一1992年4月" << QVariant("1990-03") << QVariant("1992-04");
+    QTest::newRow("至") << "1990年3月至1992年4月" << QVariant("1990-03") << QVariant("1992-04");
+    // The separators inside the dates are not where the period splits (it was cut at the first and the last).
+    QTest::newRow("hyphens inside") << "1990-01-1995-12" << QVariant("1990-01") << QVariant("1995-12");
+    QTest::newRow("whole date to month") << "2001-05-03到2009年12月" << QVariant("2001-05-03") << QVariant("2009-12");
+    QTest::newRow("month to whole date") << "1990年1月到2001-05-03" << QVariant("1990-01") << QVariant("2001-05-03");
+    QTest::newRow("dashed dates") << "2001-05-03-2009-12-31" << QVariant("2001-05-03") << QVariant("2009-12-31");
+    QTest::newRow("一 between slashed dates")
+        << "2001/5/3一2002/6/4" << QVariant("2001-05-03") << QVariant("2002-06-04");
+    QTest::newRow("eight digits") << "20010503-20090101" << QVariant("2001-05-03") << QVariant("2009-01-01");
+    QTest::newRow("no separator") << "1990年5月" << QVariant("1990-05") << QVariant("1990-05");
     QTest::newRow("no date") << "多年" << QVariant("多年") << QVariant("多年");
-    QTest::newRow("open end") << "1990年5月—" << QVariant("1990-05-01") << none;
+    QTest::newRow("open end") << "1990年5月—" << QVariant("1990-05") << none;
     QTest::newRow("blank") << "" << none << none;
 }
 
@@ -424,6 +437,61 @@ void TestLegacyConversion::emptyDatesStayEmpty()
     QVERIFY(a.value("毕业时间").isNull());
     QVERIFY(a.value("起始时间").isNull());
     QVERIFY(a.value("截止时间").isNull());
+}
+
+// Every written form of a date through the one reader, in a date field (起始时间), in the project's text fields and
+// in a contributor's: a whole date in the stored form, a month alone as a month (its first day in the date field,
+// named), and a text that is no date kept in a text field and left Null in the date field. Before, "2001/5/3",
+// "20010503", "200105", "2001年13月" and "2001/2/30" all gave 2001-01-01, "2001-05-03" lost its day in the
+// project's dates and "2001.5.3" was no date for the date field.
+void TestLegacyConversion::dateForms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("inText");  // in a text field
+    QTest::addColumn<QVariant>("inDate"); // in the date field
+    const QVariant none;
+    for (const char* form : {"2001/5/3", "20010503", "2001.5.3", "2001-05-03", "2001-5-3", "2001年5月3日",
+                             "２００１年５月３日", " 2001-05-03　"})
+        QTest::newRow(form) << QString::fromUtf8(form) << "2001-05-03" << QVariant("2001-05-03");
+    QTest::newRow("month in six digits") << "200105"
+                                         << "2001-05" << QVariant("2001-05-01");
+    QTest::newRow("month in words") << "2001年5月"
+                                    << "2001-05" << QVariant("2001-05-01");
+    QTest::newRow("month 13") << "2001年13月"
+                              << "2001年13月" << none;
+    QTest::newRow("30 February") << "2001/2/30"
+                                 << "2001/2/30" << none;
+    QTest::newRow("impossible time") << "2001-05-03 24:00"
+                                     << "2001-05-03 24:00" << none;
+    QTest::newRow("year alone") << "2001"
+                                << "2001" << none;
+}
+
+void TestLegacyConversion::dateForms()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, inText);
+    QFETCH(QVariant, inDate);
+    TestProgramFolder folder;
+    QTemporaryDir set;
+    QVERIFY(
+        writeSet(set.path(), {{"sb", "sb.dbf", {project("981234", {{"QSSJ", text}, {"SCSJ", text}, {"JDSJ", text}})}},
+                              {"sbry", "sbry.dbf", {contributor("981234", "张三", 1, {{"SRCNY", text}})}}}));
+    frmOldDbf w(folder.dialogs);
+    load(w, set.path());
+    tick(w);
+    import(w, folder.dialogs);
+    // Read back on a connection of its own, opened after the run.
+    const QVariantMap p = projectRow(QStringLiteral("981234"));
+    QCOMPARE(p.value("起始时间").isNull(), inDate.isNull());
+    QCOMPARE(p.value("起始时间").toString(), inDate.toString());
+    QCOMPARE(p.value("用于生产时间").toString(), inText);
+    QCOMPARE(p.value("鉴定时间").toString(), inText);
+    const QVariantMap a = row(QStringLiteral("SELECT * FROM \"完成人员\""));
+    QCOMPARE(a.value("出生年月").toString(), inText);
+    // A whole date is named nowhere; anything else is named in the closing message.
+    const QString closing = folder.dialogs.last().message.text;
+    QCOMPARE(closing.contains(QStringLiteral("起始时间")), inDate.toString() != QStringLiteral("2001-05-03"));
 }
 
 void TestLegacyConversion::yearOfNumber_data()

@@ -624,23 +624,25 @@ void TestLegacyWindow::datesWithoutADateAreNamed()
     QCOMPARE(dialogs().last().message.icon, Dialogs::Icon::Information);
     QCOMPARE(dialogs().last().message.title, QStringLiteral("旧库转换"));
     QCOMPARE(dialogs().last().message.text.split(QStringLiteral("\r\n")),
-             (QStringList{OkText, "", "以下日期没有存入，请在项目中补填：",
+             (QStringList{OkText, "", "以下 8 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填：",
                           "编号 981234：项目的“起始时间”“待定”不是日期，未存入",
                           "编号 981234：项目的“用于生产时间”“测绘”不是日期，按原文存入",
                           "编号 981234：项目的“推荐日期”“去年 至 今年”不是日期，按原文存入",
                           "编号 981234：第1完成人张三的“出生年月”“不详”不是日期，按原文存入",
                           "编号 981234：第1完成人张三的“起止时间”“去年 至 今年”不是日期，按原文存入",
                           "编号 981234：第2完成人李四的“起止时间”“待定”不是日期，按原文存入",
-                          "编号 981234：完成人王五的“起止时间”“待定待定待定待定待定待定”不是日期，未存入"}));
+                          "编号 981234：完成人王五的“起止时间”“待定待定待定待定待定待定”不是日期，未存入",
+                          "编号 990001：项目的“起始时间”“1996年3月”只有年月，存为 1996-03-01"}));
+    QVERIFY(dialogs().last().message.details.isEmpty()); // every one is in the text
 
     // Read back on a connection of its own, opened after the run.
     const QVariantMap p = projectRow(QStringLiteral("981234"));
     QVERIFY(p.value("起始时间").isNull());
     QVERIFY(p.value("截止时间").isNull());
     QCOMPARE(p.value("用于生产时间").toString(), QStringLiteral("测绘"));
-    QCOMPARE(p.value("鉴定时间").toString(), QStringLiteral("1998-10-01"));
+    QCOMPARE(p.value("鉴定时间").toString(), QStringLiteral("1998-10")); // a month stays a month
     QCOMPARE(p.value("推荐日期").toString(), QStringLiteral("去年 至 今年"));
-    QCOMPARE(projectRow(QStringLiteral("990001")).value("用于生产时间").toString(), QStringLiteral("1998-6-01"));
+    QCOMPARE(projectRow(QStringLiteral("990001")).value("用于生产时间").toString(), QStringLiteral("1998-06"));
     const QList<QVariantMap> people =
         rows(QStringLiteral("SELECT \"姓名\", \"出生年月\", \"起始时间\", \"截止时间\" FROM \"完成人员\" "
                             "WHERE \"项目编号\"='981234' ORDER BY rowid"));
@@ -648,12 +650,14 @@ void TestLegacyWindow::datesWithoutADateAreNamed()
     QCOMPARE(people[0].value("出生年月").toString(), QStringLiteral("不详"));
     QCOMPARE(people[0].value("起始时间").toString(), QStringLiteral("去年 至 今年"));
     QCOMPARE(people[0].value("截止时间").toString(), QStringLiteral("去年 至 今年"));
-    QCOMPARE(people[1].value("出生年月").toString(), QStringLiteral("1960-05-01"));
-    QCOMPARE(people[1].value("起始时间").toString(), QStringLiteral("1990-1-01"));
+    QCOMPARE(people[1].value("出生年月").toString(), QStringLiteral("1960-05"));
+    QCOMPARE(people[1].value("起始时间").toString(), QStringLiteral("1990-01"));
     QCOMPARE(people[1].value("截止时间").toString(), QStringLiteral("待定"));
     QCOMPARE(people[2].value("姓名").toString(), QStringLiteral("王五"));
     QVERIFY(people[2].value("起始时间").isNull());
     QVERIFY(people[2].value("截止时间").isNull());
+    // The date field's month alone is stored as its first day, as the closing message says.
+    QCOMPARE(projectRow(QStringLiteral("990001")).value("起始时间").toString(), QStringLiteral("1996-03-01"));
 }
 
 void TestLegacyWindow::manyDatesWithoutADateAreCounted()
@@ -678,11 +682,18 @@ void TestLegacyWindow::manyDatesWithoutADateAreCounted()
     QCOMPARE(lines[0], QStringLiteral("已导入 12 个项目；以下 1 个项目没有导入，数据库中这些项目保持原样："));
     QVERIFY2(lines[1].startsWith(QStringLiteral("编号 990000：")), qPrintable(lines[1]));
     QCOMPARE(lines[2], QString());
-    QCOMPARE(lines[3], QStringLiteral("以下日期没有存入，请在项目中补填："));
+    QCOMPARE(lines[3], QStringLiteral("以下 12 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填："));
+    const auto line = [](int i) {
+        return QStringLiteral("编号 99%1：项目的“起始时间”“待定”不是日期，未存入").arg(i, 4, 10, QLatin1Char('0'));
+    };
     for (int i = 1; i <= 10; ++i)
-        QCOMPARE(lines[3 + i],
-                 QStringLiteral("编号 99%1：项目的“起始时间”“待定”不是日期，未存入").arg(i, 4, 10, QLatin1Char('0')));
-    QCOMPARE(lines[14], QStringLiteral("……以上为前 10 项，共 12 项（12 个项目）"));
+        QCOMPARE(lines[3 + i], line(i));
+    QCOMPARE(lines[14], QStringLiteral("……以上为前 10 项，共 12 项（12 个项目），全部列在下面的清单中"));
+    // Every one of them, the last two included, in the box's scrolling list (it named only the first ten).
+    QStringList all;
+    for (int i = 1; i <= 12; ++i)
+        all.append(line(i));
+    QCOMPARE(dialogs().last().message.details.split(QLatin1Char('\n')), all);
     QCOMPARE(rowCount(QStringLiteral("申报书")), 12);
 }
 
@@ -708,7 +719,7 @@ void TestLegacyWindow::datesOfAFailedWriteAreNotNamed()
     QCOMPARE(lines.size(), 6);
     QCOMPARE(lines[0], QStringLiteral("已导入 2 个项目；以下 1 个项目没有导入，数据库中这些项目保持原样："));
     QVERIFY2(lines[1].startsWith(QStringLiteral("编号 990001：")), qPrintable(lines[1]));
-    QCOMPARE(lines.mid(2), (QStringList{"", "以下日期没有存入，请在项目中补填：",
+    QCOMPARE(lines.mid(2), (QStringList{"", "以下 2 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填：",
                                         "编号 990000：项目的“起始时间”“待定”不是日期，未存入",
                                         "编号 990002：项目的“起始时间”“待定”不是日期，未存入"}));
     QCOMPARE(rowCount(QStringLiteral("申报书")), 2);

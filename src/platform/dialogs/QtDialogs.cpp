@@ -120,8 +120,16 @@ Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
     for (const auto& info : buttons) {
         QPushButton* b = box.addButton(info.standard);
         b->setText(QString::fromUtf8(info.text));
-        if (info.button == message.defaultButton || (message.defaultButton == Button::None && &info == &buttons.front()))
+        if (info.button == message.defaultButton ||
+            (message.defaultButton == Button::None && &info == &buttons.front()))
             box.setDefaultButton(b);
+    }
+    if (!message.details.isEmpty()) {
+        box.setDetailedText(message.details);
+        // Open from the start: the list is what the box is about.
+        for (QAbstractButton* b : box.buttons())
+            if (box.buttonRole(b) == QMessageBox::ActionRole)
+                b->click();
     }
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
