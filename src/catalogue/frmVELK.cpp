@@ -2,22 +2,22 @@
 
 #include "catalogue/CatalogueListModel.h"
 
-#include "core/MyGlobal.h"
-#include "core/RecentYears.h"
-#include "core/TextRules.h"
 #include "catalogue/CategoryStore.h"
 #include "catalogue/InputLimits.h"
 #include "catalogue/QueryConditionCompiler.h"
+#include "catalogue/frmPScore.h"
 #include "catalogue/frmQXkindSel.h"
 #include "catalogue/frmQuery.h"
+#include "core/MyGlobal.h"
+#include "core/RecentYears.h"
+#include "core/TextRules.h"
+#include "core/Twips.h"
 #include "db/Database.h"
-#include "catalogue/frmPScore.h"
 #include "editor/PickLists.h"
 #include "editor/frmQXTJ.h"
 #include "platform/dialogs/BusyPointer.h"
-#include "platform/dialogs/WorkProgress.h"
 #include "platform/dialogs/Dialogs.h"
-#include "core/Twips.h"
+#include "platform/dialogs/WorkProgress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -188,7 +188,7 @@ void frmVELK::buildControls()
     txtCname = new QLineEdit(this);
     txtCname->setObjectName(QStringLiteral("txtCname"));
     m_cnameLimit = new TypedTextValidator(80, false, txtCname);
-    txtEname = new LimitedTextEdit(200, this);
+    txtEname = new LimitedTextEdit(200, 255, this); // 英文名称 holds 255 bytes
     txtEname->setObjectName(QStringLiteral("txtEname"));
     txtEname->setTabChangesFocus(true);
     txtEname->setFixedHeight(txtCname->sizeHint().height() * 2);

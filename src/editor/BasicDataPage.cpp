@@ -1,9 +1,9 @@
 #include "editor/BasicDataPage.h"
 #include "units/RankedPicker.h"
 
+#include "contributors/SheetInputs.h"
 #include "core/TextRules.h"
 #include "core/TypedDecimal.h"
-#include "contributors/SheetInputs.h"
 #include "editor/EditorStore.h"
 #include "editor/PickLists.h"
 #include "platform/dialogs/Dialogs.h"
@@ -29,6 +29,7 @@ namespace {
 
 const int KeywordMaxBytes = 80;
 const int PlanNameMaxBytes = 180;
+const int PlanFieldBytes = 200; // 计划名称
 
 const QString AuthorsHint =
     QStringLiteral("推荐一等奖项目的主要完成人不得超过15人，二等奖不得超过9人，三等奖不得超过5人，"
@@ -134,10 +135,13 @@ BasicDataPage::BasicDataPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent
     cboJCsbdj = named(new QComboBox, QStringLiteral("cboJCsbdj"));
     cboJcdj = named(new QComboBox, QStringLiteral("cboJcdj"));
     // Typing stops where the leaving check would warn (40 Chinese characters), so that what can be typed can be saved.
-    txtKeyword = named(new LimitedLineEdit(KeywordMaxBytes, LimitedLineEdit::Unit::Bytes), QStringLiteral("txtKeyword"));
+    txtKeyword =
+        named(new LimitedLineEdit(KeywordMaxBytes, LimitedLineEdit::Unit::Bytes), QStringLiteral("txtKeyword"));
     for (int i = 0; i < 3; ++i)
         cboTaskSrc[i] = named(new QComboBox, QStringLiteral("cboTaskSrc_%1").arg(i));
-    txtPlanName = named(new LimitedPlainTextEdit(120), QStringLiteral("txtPlanName"));
+    auto* planName = new LimitedPlainTextEdit(120);
+    planName->setFieldBytes(PlanFieldBytes);
+    txtPlanName = named(planName, QStringLiteral("txtPlanName"));
     txtPlanName->setTabChangesFocus(true);
     txtPlanCode = named(new QLineEdit, QStringLiteral("txtPlanCode"));
     for (int i = 0; i < 3; ++i)

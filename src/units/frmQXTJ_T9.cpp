@@ -41,9 +41,10 @@ qint64 idOf(const QTreeWidgetItem* item)
     return item->text(ColId).toLongLong();
 }
 
-LimitedLineEdit* textBox(QWidget* parent, const char* name, int maxChars)
+// A box that takes no more than its field holds, in GBK bytes.
+LimitedLineEdit* textBox(QWidget* parent, const char* name, int fieldBytes)
 {
-    auto* e = new LimitedLineEdit(maxChars, LimitedLineEdit::Unit::Characters, parent);
+    auto* e = new LimitedLineEdit(fieldBytes, LimitedLineEdit::Unit::Bytes, parent);
     e->setObjectName(QString::fromLatin1(name));
     return e;
 }
