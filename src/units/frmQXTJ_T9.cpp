@@ -194,6 +194,8 @@ void frmQXTJ_T9::buildControls()
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { save(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    // 退出 is never held up by the check of the input it takes the focus from; it asks about unsaved edits.
+    LeaveCheckGuard::setWayOut(cmdClose);
     connect(cmdDelete, &QPushButton::clicked, this, &frmQXTJ_T9::deleteUnit);
     connect(cboMC, &QComboBox::activated, this, &frmQXTJ_T9::chooseRank);
     connect(lvw1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { chooseRow(item); });
