@@ -3,7 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/DialogFrame.h"
 #include "platform/dialogs/Dialogs.h"
-#include "core/Twips.h"
+#include "platform/dialogs/Twips.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "core/TextRules.h"
 #include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
-#include "core/Twips.h"
+#include "platform/dialogs/Twips.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

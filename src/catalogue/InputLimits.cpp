@@ -1,6 +1,7 @@
 #include "catalogue/InputLimits.h"
 
 #include "core/TextRules.h"
+#include "values/Gbk.h"
 
 TypedTextValidator::TypedTextValidator(int maxChars, bool digitsOnly, QLineEdit* edit)
     : QValidator(edit), m_edit(edit), m_maxChars(maxChars), m_digitsOnly(digitsOnly)
@@ -49,7 +50,8 @@ void LimitedTextEdit::checkEdit()
         return;
     const QString text = toPlainText();
     const bool tooLong = text.size() > m_maxChars && text.size() > m_accepted.size();
-    const bool tooBig = m_fieldBytes > 0 && gbkLength(text) > m_fieldBytes && gbkLength(text) > gbkLength(m_accepted);
+    const bool tooBig =
+        m_fieldBytes > 0 && values::gbkSize(text) > m_fieldBytes && values::gbkSize(text) > values::gbkSize(m_accepted);
     if (tooLong || tooBig) {
         // Refuse the edit: back to the text before it, the cursor where the edit began.
         const int grown = int(text.size() - m_accepted.size());

@@ -1,8 +1,8 @@
 #include "catalogue/ReviewScoreStore.h"
 
 #include "core/FieldFit.h"
-#include "core/TypedDecimal.h"
 #include "db/Database.h"
+#include "values/SingleText.h"
 
 #include <cmath>
 #include <limits>
@@ -107,7 +107,7 @@ void ReviewScoreStore::write(qint64 rowId, const Review& review)
             throw db::DbError(SQLITE_RANGE, QStringLiteral("溢出 [%1.%2]").arg(Table, field(f.score)));
         for (const char* n : {f.name, f.verdict, f.score})
             sets.append(db::quoteName(field(n)) + QStringLiteral(" = ?"));
-        values << r.name << r.verdict << storedSingle(field(f.score), score);
+        values << r.name << r.verdict << values::storedSingle(field(f.score), score);
     }
     values.append(rowId);
     if (m_db.execute(QStringLiteral("UPDATE \"申报书\" SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))),

@@ -1,10 +1,10 @@
 #include "catalogue/frmQXkindSel.h"
 
-#include "core/MyGlobal.h"
 #include "catalogue/CategoryStore.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
-#include "core/Twips.h"
+#include "platform/dialogs/Twips.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

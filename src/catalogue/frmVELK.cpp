@@ -11,13 +11,14 @@
 #include "core/MyGlobal.h"
 #include "core/RecentYears.h"
 #include "core/TextRules.h"
-#include "core/Twips.h"
 #include "db/Database.h"
 #include "editor/PickLists.h"
 #include "editor/frmQXTJ.h"
 #include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
+#include "values/Gbk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -682,17 +683,17 @@ void frmVELK::confirm()
     const QString number = txtQxID->text().trimmed();
     if (number.isEmpty())
         return refuse(QStringLiteral("编号唯一地标识一条记录, 必须输入一个编号 !"), txtQxID);
-    if (gbkLength(number) > numberSize)
+    if (values::gbkSize(number) > numberSize)
         return refuse(QStringLiteral("项目编号字符太多，最多允许9个数字字符，请检查 ！"), txtQxID, Dialogs::Icon::None,
                       QStringLiteral("VELK"));
     const QString cname = txtCname->text().trimmed();
     if (cname.isEmpty())
         return refuse(QStringLiteral("喂,您搞忘了输入成果的中文名称了吧 !"), txtCname);
-    if (gbkLength(cname) > cnameSize)
+    if (values::gbkSize(cname) > cnameSize)
         return refuse(QStringLiteral("项目中文名称字符太多，最多允许 %1个汉字，请检查 ！").arg(halfSize(cnameSize)),
                       txtCname);
     const QString ename = txtEname->toPlainText().trimmed();
-    if (gbkLength(ename) > enameSize)
+    if (values::gbkSize(ename) > enameSize)
         return refuse(QStringLiteral("项目英文名称字符太多，最多允许输入 %1个英文字符，请检查 ！").arg(enameSize),
                       txtEname);
 

@@ -2,6 +2,7 @@
 
 #include "core/TextRules.h"
 #include "db/Database.h"
+#include "values/Gbk.h"
 
 #include <sqlite3.h>
 
@@ -13,14 +14,14 @@ QString fieldTooSmallText()
 void checkFieldFits(db::Database& db, const QString& table, const QString& field, const QString& value)
 {
     const int size = db.declaredSize(table, field);
-    if (size > 0 && !fitsGbk(value, size))
+    if (size > 0 && !values::fitsGbk(value, size))
         throw db::DbError(SQLITE_TOOBIG, fieldTooSmallText() + QStringLiteral(" [%1.%2]").arg(table, field));
 }
 
 QString cutToField(db::Database& db, const QString& table, const QString& field, const QString& value)
 {
     const int size = db.declaredSize(table, field);
-    return size > 0 ? gbkLeft(value, size) : value;
+    return size > 0 ? values::gbkLeft(value, size) : value;
 }
 
 QString cutToFieldChars(db::Database& db, const QString& table, const QString& field, const QString& value)

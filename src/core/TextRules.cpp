@@ -2,47 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-// Bytes of one UTF-16 unit at position i; a surrogate pair counts once (its first half) as "?".
-int unitBytes(const QString& text, qsizetype i)
-{
-    const QChar c = text.at(i);
-    if (c.unicode() < 0x80)
-        return 1;
-    if (c.isHighSurrogate())
-        return 1;
-    if (c.isLowSurrogate())
-        return 0;
-    return 2;
-}
-
-} // namespace
-
-int gbkLength(const QString& text)
-{
-    int n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        n += unitBytes(text, i);
-    return n;
-}
-
-QString gbkLeft(const QString& text, int maxBytes)
-{
-    int n = 0;
-    qsizetype i = 0;
-    for (; i < text.size(); ++i) {
-        const int b = unitBytes(text, i);
-        if (n + b > maxBytes)
-            break;
-        n += b;
-    }
-    // Never leave half a surrogate pair behind.
-    if (i > 0 && i < text.size() && text.at(i).isLowSurrogate())
-        --i;
-    return text.left(i);
-}
-
 int importCharLimit(int declaredSize)
 {
     if (declaredSize % 2 == 0)
@@ -77,8 +36,8 @@ double textNumber(const QString& text)
     }
     if (!digits)
         return 0.0;
-    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d')
-                         || s[i] == QLatin1Char('D'))) {
+    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d') ||
+                         s[i] == QLatin1Char('D'))) {
         QString exp = QStringLiteral("e");
         qsizetype j = i + 1;
         if (j < s.size() && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))

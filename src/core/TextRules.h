@@ -2,22 +2,8 @@
 
 #include <QString>
 
-// Text rules shared by every window: byte lengths in the system code page (GBK), the numeric value of a
-// text, and the number forms that the windows show.
-
-// Length in bytes of GBK (code page 936): one byte for an ASCII character, two for any other character of
-// the Basic Multilingual Plane. A character outside it (which GBK cannot encode) counts one byte, as the
-// "?" it would be stored as.
-int gbkLength(const QString& text);
-
-// The longest beginning of text whose GBK length is at most maxBytes, never cut inside a character.
-QString gbkLeft(const QString& text, int maxBytes);
-
-// True when text fits maxBytes in GBK.
-inline bool fitsGbk(const QString& text, int maxBytes)
-{
-    return gbkLength(text) <= maxBytes;
-}
+// Text rules shared by every window: the half-size rule of the Word import, the numeric value of a text, and the
+// number forms that the windows show. Byte lengths in the system code page are values/Gbk.h.
 
 // The number of characters that the Word import keeps of a field of the given declared size: half of it,
 // an exact half rounded to even (9 -> 4, 11 -> 6).

@@ -3,7 +3,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 
-#include "core/TypedDecimal.h"
+#include "values/SingleText.h"
 
 #include <QHash>
 #include <QVector>
@@ -98,8 +98,9 @@ void EnsureField(const QString& databasePath, const QString& table, const QStrin
             kept.append({rows.integer(0), rows.text(1)});
 
         // An index over the field would stop its removal: set such indexes aside and build them again after.
-        Statement idx(db, QStringLiteral("SELECT DISTINCT m.name, m.sql FROM sqlite_master m, pragma_index_info(m.name) i "
-                                         "WHERE m.type='index' AND m.tbl_name=? AND i.name=? AND m.sql IS NOT NULL"),
+        Statement idx(db,
+                      QStringLiteral("SELECT DISTINCT m.name, m.sql FROM sqlite_master m, pragma_index_info(m.name) i "
+                                     "WHERE m.type='index' AND m.tbl_name=? AND i.name=? AND m.sql IS NOT NULL"),
                       {table, field});
         QStringList names;
         while (idx.next()) {
@@ -185,7 +186,7 @@ void mendStoredDecimals(Database& db)
                 if (rows.value(1 + i).typeId() != QMetaType::Double)
                     continue;
                 const double stored = rows.real(1 + i);
-                const double mended = storedSingle(fields[i], stored);
+                const double mended = values::storedSingle(fields[i], stored);
                 if (mended == stored)
                     continue;
                 put[i].reset();

@@ -40,7 +40,7 @@ const QList<UpgradeStep>& startupUpgradeSteps();
 void EnsureField(const QString& databasePath, const QString& table, const QString& field, FieldType type, qint16 size);
 
 // The database version (PRAGMA user_version) from which the single-precision fields of 申报书 hold the decimals
-// the user typed (core/TypedDecimal.h). Older versions stored them through single precision.
+// the user typed (values/SingleText.h). Older versions stored them through single precision.
 constexpr int DecimalsStoredVersion = 1;
 
 // Puts every value of a single-precision field of 申报书 (declared FLOAT) that is stored as a real number back to

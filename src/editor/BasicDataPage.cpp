@@ -3,12 +3,13 @@
 
 #include "contributors/SheetInputs.h"
 #include "core/TextRules.h"
-#include "core/TypedDecimal.h"
 #include "editor/EditorStore.h"
 #include "editor/PickLists.h"
 #include "platform/dialogs/Dialogs.h"
 #include "units/LimitedLineEdit.h"
 #include "units/LimitedPlainTextEdit.h"
+#include "values/Gbk.h"
+#include "values/SingleText.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -362,7 +363,7 @@ QVariantMap BasicDataPage::basicData() const
     m.insert(QStringLiteral("保密期限"), txtSecretPeriod->text());
     m.insert(QStringLiteral("推荐等级"), cbo推荐等级->currentText());
     m.insert(QStringLiteral("基层申报等级"),
-             storedSingle(QStringLiteral("基层申报等级"), textNumber(cboJCsbdj->currentText())));
+             values::storedSingle(QStringLiteral("基层申报等级"), textNumber(cboJCsbdj->currentText())));
     m.insert(QStringLiteral("基层奖励等级"), qint64(std::lround(textNumber(cboJcdj->currentText()))));
     m.insert(QStringLiteral("审定等级"), cbo审定等级->currentText());
     m.insert(QStringLiteral("主题词"), txtKeyword->text());
@@ -398,7 +399,7 @@ void BasicDataPage::jcdjClicked()
 
 double BasicDataPage::amount(int i) const
 {
-    return decimalWithin(textNumber(txtInvestFee[i]->text()), AmountDecimals);
+    return values::decimalWithin(textNumber(txtInvestFee[i]->text()), values::AmountDecimals);
 }
 
 bool BasicDataPage::eventFilter(QObject* watched, QEvent* event)
@@ -423,12 +424,12 @@ bool BasicDataPage::eventFilter(QObject* watched, QEvent* event)
 void BasicDataPage::left(QWidget* input)
 {
     if (input == txtKeyword) {
-        if (gbkLength(txtKeyword->text().trimmed()) > KeywordMaxBytes)
+        if (values::gbkSize(txtKeyword->text().trimmed()) > KeywordMaxBytes)
             m_dialogs.message(window(), {QStringLiteral("主题词字符串太长，请修改 ！（允许最多输入40个汉字）"),
                                          QStringLiteral("VELK"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok,
                                          Dialogs::Button::Ok});
     } else if (input == txtPlanName) {
-        if (gbkLength(txtPlanName->toPlainText().trimmed()) > PlanNameMaxBytes)
+        if (values::gbkSize(txtPlanName->toPlainText().trimmed()) > PlanNameMaxBytes)
             m_dialogs.warn(window(), QStringLiteral("计划名称及编号的字符串太长，请试着减少字符！"));
     }
     for (int i = 0; i < 4; ++i)

@@ -3,6 +3,7 @@
 #include "core/FieldFit.h"
 #include "core/TextRules.h"
 #include "db/Database.h"
+#include "values/Gbk.h"
 
 #include <sqlite3.h>
 
@@ -51,7 +52,7 @@ std::optional<ChildListStore::Overflow> ChildListStore::overflow(List list, cons
     const QStringList& names = fields(list);
     for (int i = 0; i < names.size() && i < cells.size(); ++i) {
         const int size = declaredSize(list, names.at(i));
-        const int bytes = gbkLength(cells.at(i));
+        const int bytes = values::gbkSize(cells.at(i));
         if (size > 0 && bytes > size)
             return Overflow{names.at(i), size, bytes};
     }

@@ -3,6 +3,7 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "editor/ProjectRowUpdate.h"
+#include "values/Gbk.h"
 
 #include <sqlite3.h>
 
@@ -146,7 +147,7 @@ void EditorStore::checkSizes(const QVariantMap& values)
         const QVariant stored = m_row.value(it.key());
         if (!stored.isNull() && stored.toString() == text)
             continue;
-        const int bytes = gbkLength(text);
+        const int bytes = values::gbkSize(text);
         if (bytes > size)
             throw db::DbError(
                 SQLITE_TOOBIG,

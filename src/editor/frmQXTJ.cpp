@@ -3,7 +3,6 @@
 #include "contributors/frmQXTJ_T8.h"
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
-#include "core/Twips.h"
 #include "db/Database.h"
 #include "editor/AttachmentListPage.h"
 #include "editor/AwardsPage.h"
@@ -14,11 +13,13 @@
 #include "editor/PatentsPage.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/ScreenFit.h"
+#include "platform/dialogs/Twips.h"
 #include "reference/frmHelp.h"
 #include "units/frmManChoice.h"
 #include "units/frmQXTJ_T11.h"
 #include "units/frmQXTJ_T9.h"
 #include "units/frmUnitChoice.h"
+#include "values/Gbk.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -418,7 +419,7 @@ void frmQXTJ::save()
     }
     m_dataChanged = false;
 
-    if (gbkLength(rtbBrief->toPlainText()) > BriefMaxBytes)
+    if (values::gbkSize(rtbBrief->toPlainText()) > BriefMaxBytes)
         m_dialogs.warn(this, QStringLiteral("项目简介内容太多，超过800个汉字，请试着减少输入的字符！"));
 }
 
@@ -534,7 +535,7 @@ void frmQXTJ::takePickerResult(const PickerOpener& open, QLineEdit* line, const 
     const QString names = result.trimmed();
     // The names are never cut: a list that does not fit its field is refused as a whole.
     const int size = m_store->declaredSize(field);
-    const int bytes = gbkLength(names);
+    const int bytes = values::gbkSize(names);
     if (size > 0 && bytes > size) {
         m_dialogs.warn(this, QStringLiteral("%1名单共 %2 个字节，超过了《%1》最多可存的 %3 个字节，未能写入。"
                                             "请减少名单中的个数或缩短名称！")

@@ -2,12 +2,13 @@
 
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
-#include "core/Twips.h"
 #include "db/Database.h"
 #include "editor/DetailContentStore.h"
 #include "editor/SideFileCommands.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/ScreenFit.h"
+#include "platform/dialogs/Twips.h"
+#include "values/Gbk.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -267,7 +268,7 @@ bool frmQXTJ_T3::save()
         {Benefit, BenefitMaxBytes, u"“经济效益情况”中输入的内容太多，请减少输入的字符 ！"},
     };
     for (const Limit& limit : limits)
-        if (gbkLength(rtbContent[limit.box]->toPlainText().trimmed()) > limit.maxBytes)
+        if (values::gbkSize(rtbContent[limit.box]->toPlainText().trimmed()) > limit.maxBytes)
             m_dialogs.warn(this, QString::fromUtf16(limit.message));
 
     // The texts are written as they stand, untrimmed. The unseen 详细内容 is written only if its box was

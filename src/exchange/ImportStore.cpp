@@ -3,13 +3,14 @@
 #include "core/SideFileJournal.h"
 #include "core/SideFiles.h"
 #include "core/TextRules.h"
-#include "core/TypedDecimal.h"
 #include "db/Database.h"
 #include "db/GroupedCommit.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
 #include "exchange/ExchangeFile.h"
 #include "platform/files/AtomicFile.h"
+#include "values/Gbk.h"
+#include "values/SingleText.h"
 
 #include <QDir>
 #include <QFile>
@@ -352,8 +353,8 @@ void fitToField(sqlite3_context* ctx, int, sqlite3_value** argv)
         const int length = sqlite3_value_bytes(value);
         if (bytes && length > size) {
             const QString text = QString::fromUtf8(bytes, length);
-            if (!fitsGbk(text, size)) {
-                const QByteArray cut = gbkLeft(text, size).toUtf8();
+            if (!values::fitsGbk(text, size)) {
+                const QByteArray cut = values::gbkLeft(text, size).toUtf8();
                 sqlite3_result_text(ctx, cut.constData(), int(cut.size()), SQLITE_TRANSIENT);
                 static_cast<QSet<QString>*>(sqlite3_user_data(ctx))
                     ->insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2]))));
@@ -381,11 +382,11 @@ void storedDecimal(sqlite3_context* ctx, int, sqlite3_value** argv)
     // The field's name is a parameter of the statement: made a QString once per statement and field.
     const double value = sqlite3_value_double(argv[0]);
     if (const auto* field = static_cast<const QString*>(sqlite3_get_auxdata(ctx, 1))) {
-        sqlite3_result_double(ctx, storedSingle(*field, value));
+        sqlite3_result_double(ctx, values::storedSingle(*field, value));
         return;
     }
     auto* field = new QString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1]))));
-    sqlite3_result_double(ctx, storedSingle(*field, value));
+    sqlite3_result_double(ctx, values::storedSingle(*field, value));
     sqlite3_set_auxdata(ctx, 1, field, [](void* p) { delete static_cast<QString*>(p); });
 }
 // The SQL functions through which a group copy reads the file's rows without joining them to the list of the
@@ -1150,8 +1151,9 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
                 m_copyWatch.beginTable(true);
                 writeOutCache();
                 db::Transaction asFound(m_system);
-                rows = copy(storedNumber, QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 ORDER BY f.rowid")
-                                              .arg(schema, table, watch));
+                rows = copy(storedNumber,
+                            QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 ORDER BY f.rowid")
+                                .arg(schema, table, watch));
                 if (m_copyWatch.inOrder)
                     asFound.commit();
                 else
@@ -1181,8 +1183,9 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             if (!m_copyWatch.inOrder) {
                 fillList();
                 copy(QStringLiteral("g.tgt"),
-                     QStringLiteral("%1.%2 AS f CROSS JOIN %3 AS g ON g.src = CAST(f.\"项目编号\" AS TEXT) WHERE f.rowid "
-                                    "BETWEEN ? AND ? ORDER BY g.seq, f.rowid")
+                     QStringLiteral(
+                         "%1.%2 AS f CROSS JOIN %3 AS g ON g.src = CAST(f.\"项目编号\" AS TEXT) WHERE f.rowid "
+                         "BETWEEN ? AND ? ORDER BY g.seq, f.rowid")
                          .arg(schema, table, list));
             }
         }
@@ -1207,9 +1210,9 @@ void ProjectWriter::findSpans()
             continue;
         t->beginSpans(*m_spans);
         m_rowSeen = [this, t = t.get()](qint64 rowid, QByteArrayView number) { t->noteRow(*m_spans, rowid, number); };
-        m_system.scalar(QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3(rowid, \"项目编号\")")
-                            .arg(db::quoteName(AttachedSchema), db::quoteName(t->name),
-                                 QString::fromLatin1(SpanFunction)));
+        m_system.scalar(
+            QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3(rowid, \"项目编号\")")
+                .arg(db::quoteName(AttachedSchema), db::quoteName(t->name), QString::fromLatin1(SpanFunction)));
         t->endSpans();
     }
     m_spansFound = true;
@@ -1383,15 +1386,15 @@ void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetN
         const int size = t.sizes[i];
         if (size > 0 && t.read->byteSize(i) > size) {
             const QString text = t.read->text(i);
-            if (!fitsGbk(text, size)) {
-                out.bind(offset + i + 1, gbkLeft(text, size));
+            if (!values::fitsGbk(text, size)) {
+                out.bind(offset + i + 1, values::gbkLeft(text, size));
                 m_cut = true;
                 continue;
             }
         }
         if (t.singles[i]) {
             if (const QVariant v = t.read->value(i); v.typeId() == QMetaType::Double) {
-                out.bind(offset + i + 1, storedSingle(t.systemFields[i], v.toDouble()));
+                out.bind(offset + i + 1, values::storedSingle(t.systemFields[i], v.toDouble()));
                 continue;
             }
         }

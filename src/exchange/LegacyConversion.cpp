@@ -2,10 +2,11 @@
 
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
-#include "core/TypedDecimal.h"
 #include "db/Database.h"
 #include "db/GroupedCommit.h"
 #include "exchange/LegacyImportStore.h"
+#include "values/Gbk.h"
+#include "values/SingleText.h"
 
 #include <QDate>
 #include <QScopeGuard>
@@ -438,7 +439,7 @@ void LegacyConversion::composeContributors(int worker, const QString& id, QStrin
         const auto set = [&](int at, const QVariant& value) {
             if (value.isNull())
                 return;
-            if (shape.sizes[at] > 0 && !fitsGbk(value.toString(), shape.sizes[at]))
+            if (shape.sizes[at] > 0 && !values::fitsGbk(value.toString(), shape.sizes[at]))
                 return;
             row[at] = value;
         };
@@ -522,7 +523,7 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
     const auto set = [&](int at, const QVariant& value) {
         if (value.typeId() == QMetaType::QString) {
             const int size = shape.sizes[at];
-            if (size > 0 && !fitsGbk(value.toString(), size))
+            if (size > 0 && !values::fitsGbk(value.toString(), size))
                 throw LegacyConversionError(QStringLiteral("“%1”的内容太长（字段长 %2 字节）：%3")
                                                 .arg(shape.fields[at])
                                                 .arg(size)
@@ -604,7 +605,7 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
                 amount /= 10000;
         }
         // Within the two decimals the editor shows, so that a query for the amount shown finds it.
-        set(f[PAmount1 + slot], decimalWithin(amount, AmountDecimals));
+        set(f[PAmount1 + slot], values::decimalWithin(amount, values::AmountDecimals));
     }
 
     return row;
@@ -616,7 +617,7 @@ QVariantList LegacyConversion::composeUnits(const QString& id) const
     for (int r : m_byNumber[LegacyLists::Units].value(id)) {
         const QString name = column(LegacyLists::Units, r, 2);
         // A name too long for the field leaves it unset; the unit keeps its rank.
-        names.append(m_unitSize > 0 && !fitsGbk(name, m_unitSize) ? QVariant() : QVariant(name));
+        names.append(m_unitSize > 0 && !values::fitsGbk(name, m_unitSize) ? QVariant() : QVariant(name));
     }
     return names;
 }

@@ -1,7 +1,7 @@
 #include "exchange/LegacyDbfSet.h"
 
 #include "platform/dbase/DbfReader.h"
-#include "platform/dbase/Gbk.h"
+#include "values/Gbk.h"
 
 #include <QDate>
 #include <QDir>
@@ -240,8 +240,9 @@ bool Memos::texts(qsizetype record, QStringList* texts) const
         return false;
     for (qsizetype m = 0; m < columns.size(); ++m) {
         const dbase::MemoPlace& place = places[first + m];
-        texts->append(place.length == 0 ? QString()
-                                        : gbk::decode(QByteArrayView(bytes).sliced(place.offset - begin, place.length)));
+        texts->append(place.length == 0
+                          ? QString()
+                          : values::fromGbk(QByteArrayView(bytes).sliced(place.offset - begin, place.length)));
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #include "exchange/ListColumns.h"
 
-#include "core/Twips.h"
+#include "platform/dialogs/Twips.h"
 
 #include <QHeaderView>
 #include <QStyle>

@@ -2,12 +2,12 @@
 
 #include "core/MyGlobal.h"
 #include "core/ProgramFolder.h"
-#include "core/Twips.h"
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "exchange/BackupStore.h"
 #include "platform/dbase/DbfWriter.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "platform/files/AtomicFile.h"
 

@@ -3,7 +3,6 @@
 #include "core/MyGlobal.h"
 #include "core/ProgramFolder.h"
 #include "core/SideFiles.h"
-#include "core/Twips.h"
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "exchange/ExchangeFile.h"
@@ -11,6 +10,7 @@
 #include "exchange/ImportStore.h"
 #include "exchange/ListColumns.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "platform/files/AtomicFile.h"
 
@@ -352,10 +352,10 @@ void frmImport::cmdImport_Click()
                     same->second.append(o.targetNo);
             }
             for (const auto& [reason, numbers] : lost)
-                m_dialogs.critical(this,
-                                   QStringLiteral("项目%1导入失败，数据库中的数据保持原样。\n").arg(namedProjects(numbers)) +
-                                       reason,
-                                   ErrorTitle);
+                m_dialogs.critical(
+                    this,
+                    QStringLiteral("项目%1导入失败，数据库中的数据保持原样。\n").arg(namedProjects(numbers)) + reason,
+                    ErrorTitle);
         };
         for (const int row : ticked) {
             work.setDone(++done);

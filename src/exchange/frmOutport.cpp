@@ -4,7 +4,6 @@
 #include "core/ProgramFolder.h"
 #include "core/RecentYears.h"
 #include "core/SideFiles.h"
-#include "core/Twips.h"
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "exchange/ExchangeFile.h"
@@ -12,6 +11,7 @@
 #include "exchange/OutportStore.h"
 #include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "platform/files/AtomicFile.h"
 

@@ -1,10 +1,10 @@
 #include "query/QueryResultFile.h"
 
-#include "core/TypedDecimal.h"
 #include "platform/dbase/DbfWriter.h"
-#include "platform/dbase/Gbk.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/spreadsheet/Workbook.h"
+#include "values/Gbk.h"
+#include "values/SingleText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -28,7 +28,7 @@ QString numberText(const QVariant& v, const QueryField& field)
     if (field.type == QueryField::Type::Integer) {
         s = QString::number(v.toLongLong());
     } else {
-        s = storedSingleText(field.field, v.toDouble()).toUpper();
+        s = values::storedSingleText(field.field, v.toDouble()).toUpper();
         if (s.startsWith(QLatin1String("0.")))
             s.remove(0, 1);
         else if (s.startsWith(QLatin1String("-0.")))
@@ -70,11 +70,11 @@ bool needsQuotes(const QString& s)
 
 // The decimals of a dBASE numeric field for a Single: an amount's two; a score's seven, so that every score of
 // seven significant digits from 0.1 on is written as stored.
-constexpr int ScoreDecimals = SingleDigits;
+constexpr int ScoreDecimals = values::SingleDigits;
 
 int dbaseDecimals(const QueryField& field)
 {
-    return isAmountField(field.field) ? AmountDecimals : ScoreDecimals;
+    return values::isAmountField(field.field) ? values::AmountDecimals : ScoreDecimals;
 }
 
 // The numeric fields are 20 characters wide: any 64-bit integer with its sign, and any amount below 10^17.
@@ -134,7 +134,7 @@ QByteArray textLine(Format format, const QList<Column>& columns, const QVariantL
 {
     QString line;
     appendLine(line, format, columns, row);
-    return gbk::encode(line);
+    return values::toGbk(line);
 }
 
 struct Writer::Impl
@@ -156,7 +156,7 @@ struct Writer::Impl
             return true;
         }
         if (always || text.size() >= FlushBytes / 2) {
-            const bool ok = file.write(gbk::encode(text));
+            const bool ok = file.write(values::toGbk(text));
             text.resize(0); // keeps its room for the next lines
             return ok;
         }
@@ -231,7 +231,7 @@ bool Writer::add(const QVariantList& row)
             const QueryField& field = m->columns[i].field;
             if (field.type == QueryField::Type::Single && !row[i].isNull()) {
                 const double d = row[i].toDouble();
-                if (decimalWithin(d, dbaseDecimals(field)) != d)
+                if (values::decimalWithin(d, dbaseDecimals(field)) != d)
                     ++m->roundedValues;
             }
         }

@@ -1,9 +1,9 @@
 #include "query/QuerySaveStore.h"
 
 #include "catalogue/QueryConditionCompiler.h"
-#include "core/TypedDecimal.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "values/SingleText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -36,7 +36,7 @@ QVariant typed(const QVariant& v, const QueryField& field)
         bool ok = false;
         const double d = v.toDouble(&ok);
         // The decimal stored (an amount within its two decimals), however an older version left its binary form.
-        return ok ? QVariant(storedSingle(field.field, d)) : QVariant();
+        return ok ? QVariant(values::storedSingle(field.field, d)) : QVariant();
     }
     case QueryField::Type::Date: {
         const QString text = v.toString().trimmed();

@@ -2,9 +2,9 @@
 
 #include "core/MyGlobal.h"
 #include "core/RecentYears.h"
-#include "core/Twips.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "query/FormalReviewListModel.h"
 #include "query/KeywordSimilarity.h"

@@ -1,10 +1,10 @@
 #include "query/frmQuerySave.h"
 
 #include "core/MyGlobal.h"
-#include "core/Twips.h"
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "platform/files/AtomicFile.h"
 #include "query/QuerySaveStore.h"

@@ -2,10 +2,10 @@
 
 #include "core/MyGlobal.h"
 #include "core/RecentYears.h"
-#include "core/Twips.h"
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/report/ReportPreview.h"

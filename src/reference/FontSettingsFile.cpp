@@ -2,88 +2,19 @@
 
 #include "core/ProgramFolder.h"
 #include "platform/files/AtomicFile.h"
+#include "values/Gbk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QtEndian>
 #include <cstring>
-#include <iconv.h>
 
 namespace FontSettingsFile {
 
 namespace {
 
 const QByteArray Signature = QByteArrayLiteral("VELKFONT");
-
-// GBK bytes of one character through glibc's iconv, for a Qt built without a GBK codec. A character that
-// GBK lacks becomes "?", as the system code page would store it.
-QByteArray iconvGbk(const QString& character)
-{
-    const QByteArray utf8 = character.toUtf8();
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == iconv_t(-1))
-        return QByteArray(character.size() > 0 && character.at(0).unicode() < 0x80 ? character.toLatin1() : "?");
-    QByteArray out(8, '\0');
-    char* in = const_cast<char*>(utf8.constData());
-    size_t inLeft = size_t(utf8.size());
-    char* o = out.data();
-    size_t outLeft = size_t(out.size());
-    const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    if (rc == size_t(-1))
-        return QByteArrayLiteral("?");
-    out.truncate(out.size() - qsizetype(outLeft));
-    return out;
-}
-
-QString iconvFromGbk(const QByteArray& bytes)
-{
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == iconv_t(-1))
-        return QString::fromLatin1(bytes);
-    QByteArray out(bytes.size() * 3 + 4, '\0');
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = size_t(bytes.size());
-    char* o = out.data();
-    size_t outLeft = size_t(out.size());
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1))
-            break;
-        // Skip a byte that does not decode and mark it, as a decoder would.
-        ++in;
-        --inLeft;
-        if (outLeft >= 3) {
-            std::memcpy(o, "\xEF\xBF\xBD", 3);
-            o += 3;
-            outLeft -= 3;
-        }
-    }
-    iconv_close(cd);
-    out.truncate(out.size() - qsizetype(outLeft));
-    return QString::fromUtf8(out);
-}
-
-QByteArray gbkOfCharacter(const QString& character)
-{
-    QStringEncoder encoder("GBK");
-    if (!encoder.isValid())
-        return iconvGbk(character);
-    QByteArray b = encoder.encode(character);
-    if (encoder.hasError() || b.isEmpty())
-        return QByteArrayLiteral("?");
-    return b;
-}
-
-QString fromGbk(const QByteArray& bytes)
-{
-    QStringDecoder decoder("GBK");
-    if (!decoder.isValid())
-        return iconvFromGbk(bytes);
-    return decoder.decode(bytes);
-}
 
 void putFlag(char* at, bool on)
 {
@@ -105,7 +36,7 @@ QByteArray encodeName(const QString& name, int maxBytes)
         // One code point at a time, so that a cut never falls inside a character.
         const qsizetype n =
             (name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) ? 2 : 1;
-        const QByteArray b = gbkOfCharacter(name.mid(i, n));
+        const QByteArray b = values::toGbk(QStringView(name).mid(i, n));
         if (out.size() + b.size() > maxBytes)
             break;
         out += b;
@@ -128,7 +59,7 @@ std::optional<Record> decode(const QByteArray& bytes)
         ++first;
     while (last > first && name.at(last - 1) == ' ')
         --last;
-    r.name = fromGbk(name.mid(first, last - first));
+    r.name = values::fromGbk(QByteArrayView(name).sliced(first, last - first));
     r.size = qFromLittleEndian<float>(p + 28);
     r.underline = flag(p + 32);
     r.bold = flag(p + 34);

@@ -1,6 +1,7 @@
 #include "units/LimitedLineEdit.h"
 
 #include "core/TextRules.h"
+#include "values/Gbk.h"
 
 #include <QKeyEvent>
 #include <QValidator>
@@ -22,7 +23,7 @@ public:
         // An edit that makes the text no longer in either measure passes: a stored text longer than the limit
         // can be shortened.
         if (m_edit->measure(input) <= m_edit->measure(before) &&
-            (m_edit->m_fieldBytes <= 0 || gbkLength(input) <= gbkLength(before)))
+            (m_edit->m_fieldBytes <= 0 || values::gbkSize(input) <= values::gbkSize(before)))
             return Acceptable;
 
         // The inserted part is what lies between the common beginning and the common end.
@@ -71,14 +72,14 @@ void LimitedLineEdit::setLimit(int limit, Unit unit)
 
 int LimitedLineEdit::measure(const QString& text) const
 {
-    return m_unit == Unit::Bytes ? gbkLength(text) : int(text.size());
+    return m_unit == Unit::Bytes ? values::gbkSize(text) : int(text.size());
 }
 
 bool LimitedLineEdit::fits(const QString& text) const
 {
     if (m_limit > 0 && measure(text) > m_limit)
         return false;
-    return m_fieldBytes <= 0 || gbkLength(text) <= m_fieldBytes;
+    return m_fieldBytes <= 0 || values::gbkSize(text) <= m_fieldBytes;
 }
 
 void LimitedLineEdit::setText(const QString& text)

@@ -1,6 +1,6 @@
 #include "units/LimitedPlainTextEdit.h"
 
-#include "core/TextRules.h"
+#include "values/Gbk.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -19,9 +19,9 @@ QString LimitedPlainTextEdit::fitting(const QString& inserted) const
     if (text.size() < inserted.size() && !text.isEmpty() && text.back().isHighSurrogate())
         text.chop(1);
     if (m_maxBytes > 0) {
-        const int currentBytes = gbkLength(current);
-        const int roomBytes = std::max(m_maxBytes, currentBytes) - (currentBytes - gbkLength(selected));
-        text = gbkLeft(text, std::max(roomBytes, 0));
+        const int currentBytes = values::gbkSize(current);
+        const int roomBytes = std::max(m_maxBytes, currentBytes) - (currentBytes - values::gbkSize(selected));
+        text = values::gbkLeft(text, std::max(roomBytes, 0));
     }
     return text;
 }

@@ -3,12 +3,13 @@
 #include "core/EditorLevelAccess.h"
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
-#include "core/Twips.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/Twips.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
 #include "units/RankedRowStore.h"
+#include "values/Gbk.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -485,7 +486,7 @@ void RankedPicker::exitPicker()
 
 std::optional<Dialogs::Message> RankedPicker::nameTooLong() const
 {
-    if (gbkLength(txtMan->text().trimmed()) <= NameMaxBytes)
+    if (values::gbkSize(txtMan->text().trimmed()) <= NameMaxBytes)
         return std::nullopt;
     return Dialogs::Message{QStringLiteral("完成人姓名太长，请试着减少输入的字符 ！"), QStringLiteral("警告"),
                             Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok};

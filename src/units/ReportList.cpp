@@ -1,6 +1,6 @@
 #include "units/ReportList.h"
 
-#include "core/Twips.h"
+#include "platform/dialogs/Twips.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>

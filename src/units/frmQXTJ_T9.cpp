@@ -1,10 +1,10 @@
 #include "units/frmQXTJ_T9.h"
 
 #include "core/MyGlobal.h"
-#include "core/Twips.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/ScreenFit.h"
+#include "platform/dialogs/Twips.h"
 #include "units/CompletingUnitStore.h"
 #include "units/DetailWindowParts.h"
 #include "units/LeaveCheckGuard.h"

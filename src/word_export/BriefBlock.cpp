@@ -1,7 +1,7 @@
 #include "word_export/BriefBlock.h"
 
-#include "core/TypedDecimal.h"
 #include "platform/docengine/Selection.h"
+#include "values/SingleText.h"
 #include "word_export/ExportRecord.h"
 #include "word_export/ValueForms.h"
 
@@ -24,7 +24,7 @@ QString reviewValue(const ExportRecord& row, const QString& field, bool first, b
         bool ok = false;
         const double v = row.value(field).toDouble(&ok);
         if (ok)
-            return storedScoreText(v);
+            return values::storedScoreText(v);
     }
     return row.text(field);
 }

@@ -2,7 +2,7 @@
 
 #include "core/ChildDates.h"
 #include "core/TextRules.h"
-#include "core/TypedDecimal.h"
+#include "values/SingleText.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -53,7 +53,7 @@ QString amountText(const QVariant& value)
     case QMetaType::Float:
     case QMetaType::LongLong:
     case QMetaType::Int:
-        return storedAmountText(value.toDouble());
+        return values::storedAmountText(value.toDouble());
     default:
         return value.toString();
     }
@@ -69,14 +69,14 @@ double amountTotal(const QStringList& amountTexts)
     double total = 0;
     for (const QString& text : amountTexts)
         total += leadingNumber(text);
-    return decimalWithin(total, AmountDecimals);
+    return values::decimalWithin(total, values::AmountDecimals);
 }
 
 QString totalCell(double total)
 {
     if (total == 0)
         return {};
-    QString digits = storedAmountText(std::fabs(total));
+    QString digits = values::storedAmountText(std::fabs(total));
     if (digits.startsWith(QLatin1String("0.")))
         digits.remove(0, 1);
     return (total < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits;

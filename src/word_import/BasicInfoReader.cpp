@@ -1,13 +1,13 @@
+#include "word_import/BlockTexts.h"
 #include "word_import/ImportContext.h"
 #include "word_import/Readers.h"
 #include "word_import/ReadingRules.h"
-#include "word_import/BlockTexts.h"
 
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
-#include "core/TypedDecimal.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "values/SingleText.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -66,7 +66,8 @@ public:
         const auto header = [](const QString& line) {
             return line.contains(QStringLiteral("项目编号")) || line.contains(QStringLiteral("成果类别"));
         };
-        if (!tableBelow(ctx, [](const QString&) { return true; }, 4, header)) {
+        if (!tableBelow(
+                ctx, [](const QString&) { return true; }, 4, header)) {
             settleNumber(QString());
             ctx.step([&] { ctx.setText(row, QStringLiteral("年度"), ctx.year); });
             row.set(QStringLiteral("项目编号"), ctx.projectNo());
@@ -146,15 +147,11 @@ public:
 private:
     static QString where(const QString& field) { return QStringLiteral("项目的“%1”").arg(field); }
 
-    void setHalf(const QString& field, const QString& text)
-    {
-        ctx.setText(row, field, text, where(field));
-    }
+    void setHalf(const QString& field, const QString& text) { ctx.setText(row, field, text, where(field)); }
 
     // A coded value read from the words typed: stored, and the text accounted for; a text that gives no value
     // leaves the field as it is and is named.
-    template <typename T>
-    bool coded(const QString& field, const QString& text, const std::optional<T>& value)
+    template <typename T> bool coded(const QString& field, const QString& text, const std::optional<T>& value)
     {
         if (value) {
             ctx.consumed(text);
@@ -273,8 +270,7 @@ private:
                 ctx.step([&] {
                     const QString t = ctx.cellText();
                     const std::optional<int> level = ReadingRules::prizeLevel(t);
-                    row.set(QStringLiteral("基层奖励等级"),
-                            coded(label, t, level) ? QVariant(*level) : QVariant());
+                    row.set(QStringLiteral("基层奖励等级"), coded(label, t, level) ? QVariant(*level) : QVariant());
                 });
             } else if (label == QStringLiteral("主题词")) {
                 ctx.step([&] { setHalf(QStringLiteral("主题词"), ctx.cellText()); });
@@ -302,12 +298,12 @@ private:
         // no investment.
         const auto amount = [&](const QString& field, const QString& text) {
             if (ImportContext::trimBlanks(text).isEmpty()) {
-                row.set(field, storedSingle(field, 0));
+                row.set(field, values::storedSingle(field, 0));
                 return;
             }
             const std::optional<double> value = ReadingRules::amount(text);
             if (coded(field, text, value))
-                row.set(field, storedSingle(field, *value));
+                row.set(field, values::storedSingle(field, *value));
             else
                 row.set(field, QVariant());
         };

@@ -7,6 +7,7 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "values/Gbk.h"
 #include "word_import/BlockTexts.h"
 #include "word_import/ReadingRules.h"
 
@@ -105,7 +106,7 @@ QList<ImportRow> ImportContext::childRows(const QString& table) const
 void ImportContext::setText(ImportRow& row, const QString& field, const QString& value, const QString& where)
 {
     const int size = declaredSize(row.table(), field);
-    if (size > 0 && !fitsGbk(value, size)) {
+    if (size > 0 && !values::fitsGbk(value, size)) {
         const QString name = where.isEmpty() ? QStringLiteral("%1的“%2”").arg(row.table(), field) : where;
         const QString shown = value.size() > 20 ? value.left(20) + QStringLiteral("…") : value;
         throw db::DbError(SQLITE_TOOBIG,

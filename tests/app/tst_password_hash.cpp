@@ -3,6 +3,7 @@
 #include "app/PasswordHash.h"
 #include "core/TextRules.h"
 #include "db/Database.h"
+#include "values/Gbk.h"
 
 #include <QtTest>
 
@@ -86,7 +87,8 @@ void TestPasswordHash::encodedFormFitsThePasswordField()
     const int size = db.declaredSize(QStringLiteral("口令表"), QStringLiteral("口令"));
     // A long password with the default work factor: the encoding's length does not depend on the password.
     const QString stored = PasswordHash::encode(QString(200, QLatin1Char('x')));
-    QVERIFY2(gbkLength(stored) <= size, qPrintable(QStringLiteral("%1 > %2").arg(gbkLength(stored)).arg(size)));
+    QVERIFY2(values::gbkSize(stored) <= size,
+             qPrintable(QStringLiteral("%1 > %2").arg(values::gbkSize(stored)).arg(size)));
     QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(PasswordHash::DefaultIterations)));
 }
 

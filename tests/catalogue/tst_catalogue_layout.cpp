@@ -4,7 +4,7 @@
 #include "UserInput.h"
 
 #include "catalogue/frmVELK.h"
-#include "core/Twips.h"
+#include "platform/dialogs/Twips.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -36,16 +36,21 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 < %2").arg(year->width()).arg(year->minimumSizeHint().width())));
         QStyleOptionComboBox option;
         option.initFrom(year);
-        const QRect arrow =
-            year->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, year);
+        const QRect arrow = year->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, year);
         QVERIFY(year->rect().contains(arrow));
         const QRect inFrame(year->mapTo(&window, QPoint(0, 0)), year->size());
         auto* frame = qobject_cast<QGroupBox*>(year->parentWidget());
-        QVERIFY2(QRect(frame->mapTo(&window, QPoint(0, 0)), frame->size()).contains(inFrame), qPrintable(QStringLiteral("frame %1+%2 box %3+%4 window %5").arg(frame->mapTo(&window, QPoint(0, 0)).x()).arg(frame->width()).arg(inFrame.x()).arg(inFrame.width()).arg(window.width())));
+        QVERIFY2(QRect(frame->mapTo(&window, QPoint(0, 0)), frame->size()).contains(inFrame),
+                 qPrintable(QStringLiteral("frame %1+%2 box %3+%4 window %5")
+                                .arg(frame->mapTo(&window, QPoint(0, 0)).x())
+                                .arg(frame->width())
+                                .arg(inFrame.x())
+                                .arg(inFrame.width())
+                                .arg(window.width())));
         // Every button of the strip lies inside the window and shows its caption whole.
         QVERIFY(window.layout()->minimumSize().width() <= window.width());
-        for (const char* name : {"cmdLoad", "cmdQuery", "cmdAdd", "cmdEdit", "cmdDelete", "cmdOK", "cmdCancel",
-                                 "cmdClose", "cmdNext"}) {
+        for (const char* name :
+             {"cmdLoad", "cmdQuery", "cmdAdd", "cmdEdit", "cmdDelete", "cmdOK", "cmdCancel", "cmdClose", "cmdNext"}) {
             auto* b = child<QPushButton>(&window, name);
             QVERIFY2(window.rect().contains(QRect(b->mapTo(&window, QPoint(0, 0)), b->size())), name);
             QString caption = b->text();

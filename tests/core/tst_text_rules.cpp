@@ -2,7 +2,8 @@
 #include "core/ProgramFolder.h"
 #include "core/SideFiles.h"
 #include "core/TextRules.h"
-#include "core/TypedDecimal.h"
+#include "values/Gbk.h"
+#include "values/SingleText.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -52,9 +53,9 @@ void TestTextRules::gbk()
     QFETCH(int, bytes);
     QFETCH(int, limit);
     QFETCH(QString, cut);
-    QCOMPARE(gbkLength(text), bytes);
-    QCOMPARE(gbkLeft(text, limit), cut);
-    QVERIFY(gbkLength(gbkLeft(text, limit)) <= limit);
+    QCOMPARE(values::gbkSize(text), bytes);
+    QCOMPARE(values::gbkLeft(text, limit), cut);
+    QVERIFY(values::gbkSize(values::gbkLeft(text, limit)) <= limit);
 }
 
 void TestTextRules::importCharLimit()
@@ -172,10 +173,10 @@ void TestTextRules::storedDecimals()
     QFETCH(double, stored);
     QFETCH(QString, text);
     const auto bits = [](double v) { return QString::number(v, 'g', 17); };
-    QCOMPARE(bits(storedSingle(field, value)), bits(stored));
+    QCOMPARE(bits(values::storedSingle(field, value)), bits(stored));
     // Storing again changes nothing.
-    QCOMPARE(bits(storedSingle(field, storedSingle(field, value))), bits(stored));
-    QCOMPARE(storedSingleText(field, value), text);
+    QCOMPARE(bits(values::storedSingle(field, values::storedSingle(field, value))), bits(stored));
+    QCOMPARE(values::storedSingleText(field, value), text);
 }
 
 void TestTextRules::childDates_data()

@@ -5,9 +5,9 @@
 #include "Python.h"
 
 #include "catalogue/frmPScore.h"
-#include "platform/dbase/Gbk.h"
 #include "query/frmQueryMain.h"
 #include "query/frmQuerySave.h"
+#include "values/Gbk.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -161,7 +161,7 @@ void TestAmountsAsTyped::savedResultsHoldTheTypedValues()
     saveResult(folder, fields, 2, csv);
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(gbk::decode(file.readAll()), ProjectNo + QStringLiteral(", 253.50 , 62.30 , .07 , 85.3 \r\n"));
+    QCOMPARE(values::fromGbk(file.readAll()), ProjectNo + QStringLiteral(", 253.50 , 62.30 , .07 , 85.3 \r\n"));
 }
 
 void TestAmountsAsTyped::everyFormatHoldsTheAmountsTyped_data()
@@ -225,7 +225,7 @@ void TestAmountsAsTyped::everyFormatHoldsTheAmountsTyped()
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString number = mode == 3 ? QLatin1Char('"') + ProjectNo + QLatin1Char('"') : ProjectNo;
-        QCOMPARE(gbk::decode(file.readAll()), number + QLatin1Char(',') + numbers + QStringLiteral("\r\n"));
+        QCOMPARE(values::fromGbk(file.readAll()), number + QLatin1Char(',') + numbers + QStringLiteral("\r\n"));
     }
 }
 

@@ -7,9 +7,9 @@
 
 #include "core/MyGlobal.h"
 #include "db/Database.h"
-#include "platform/dbase/Gbk.h"
 #include "query/QueryFieldTable.h"
 #include "query/frmQuerySave.h"
+#include "values/Gbk.h"
 
 #include <QAbstractButton>
 #include <QCryptographicHash>
@@ -294,8 +294,8 @@ private Q_SLOTS:
         click(&w, "cmdOK");
         QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK,查询结果数据保存完成 ！"));
         const QByteArray bytes = fileBytes(path);
-        QCOMPARE(bytes, gbk::encode(expected)); // GBK, no header line, CR LF
-        QCOMPARE(gbk::decode(bytes), expected);
+        QCOMPARE(bytes, values::toGbk(expected)); // GBK, no header line, CR LF
+        QCOMPARE(values::fromGbk(bytes), expected);
     }
 
     // The wait cursor and a status text in the tips line while the rows are read and written; the tips come back.
@@ -477,7 +477,7 @@ print(json.dumps({'fields': [f.name for f in t.fields],
         } else {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            const QStringList lines = gbk::decode(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            const QStringList lines = values::fromGbk(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
             for (const QString& line : lines)
                 numbers.append(line.section(QLatin1Char(','), 0, 0));
             QCOMPARE(lines.last().section(QLatin1Char(','), 1),

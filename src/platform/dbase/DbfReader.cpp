@@ -1,6 +1,6 @@
 #include "platform/dbase/DbfReader.h"
 
-#include "platform/dbase/Gbk.h"
+#include "values/Gbk.h"
 
 #include <QDate>
 #include <QDir>
@@ -224,7 +224,7 @@ bool DbfReader::parseHeader()
         while (nameLength < 11 && fd[nameLength] != '\0')
             ++nameLength;
         DbfField field;
-        field.name = gbk::decode(QByteArrayView(fd, nameLength)).trimmed();
+        field.name = values::fromGbk(QByteArrayView(fd, nameLength)).trimmed();
         const char type = fd[11];
         if (!knownType(type))
             return fail(broken +
@@ -350,7 +350,7 @@ bool DbfReader::readRecord(qint64 index)
             qsizetype end = raw.size();
             while (end > 0 && (raw[end - 1] == ' ' || raw[end - 1] == '\0'))
                 --end;
-            m_values.append(gbk::decode(raw.first(end)));
+            m_values.append(values::fromGbk(raw.first(end)));
             break;
         }
         case FieldType::Numeric:
@@ -441,7 +441,7 @@ bool DbfReader::readMemo(QByteArrayView pointer, QVariant* out)
     else if (m_memoFile)
         *out = QVariant::fromValue(place);
     else
-        *out = gbk::decode(bytes.first(place.length));
+        *out = values::fromGbk(bytes.first(place.length));
     return true;
 }
 

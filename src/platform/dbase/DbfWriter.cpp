@@ -2,6 +2,7 @@
 
 #include "platform/dbase/Gbk.h"
 #include "platform/files/AtomicFile.h"
+#include "values/Gbk.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -103,7 +104,7 @@ DbfWriter::DbfWriter(const QList<DbfField>& fields)
         }
         // The name: 10 bytes at most, cut between characters; a name already taken is cut further to make room
         // for a number.
-        const QByteArray full = gbk::encode(f.name.trimmed());
+        const QByteArray full = values::toGbk(f.name.trimmed());
         QByteArray name = gbk::cutAtCharacter(full, 10);
         const auto taken = [&](const QByteArray& n) {
             for (const QByteArray& w : std::as_const(written))
@@ -116,7 +117,7 @@ DbfWriter::DbfWriter(const QList<DbfField>& fields)
             name = gbk::cutAtCharacter(full, 10 - int(suffix.size())) + suffix;
         }
         written.append(name);
-        f.name = gbk::decode(name);
+        f.name = values::fromGbk(name);
         m_fields.append(f);
         m_recordLength += f.length;
     }
@@ -141,7 +142,7 @@ bool DbfWriter::fail(const QString& reason)
 
 bool DbfWriter::appendMemo(const QString& text, QByteArray* pointer)
 {
-    const QByteArray bytes = gbk::encode(text);
+    const QByteArray bytes = values::toGbk(text);
     const qint64 block = m_memo.size() / MemoBlock;
     if (block > 9999999999LL)
         return fail(QStringLiteral("备注文件太大。"));
@@ -174,7 +175,7 @@ bool DbfWriter::addRecord(const QVariantList& values)
         if (!v.isNull()) {
             switch (f.type) {
             case FieldType::Character: {
-                const QByteArray bytes = gbk::encode(v.toString());
+                const QByteArray bytes = values::toGbk(v.toString());
                 out = gbk::cutAtCharacter(bytes, f.length);
                 if (out.size() < bytes.size())
                     ++m_truncated;
@@ -245,7 +246,7 @@ QByteArray DbfWriter::header() const
     d[29] = char(0x4D); // language driver: Chinese GBK
     int at = 32;
     for (const DbfField& f : m_fields) {
-        const QByteArray name = gbk::encode(f.name);
+        const QByteArray name = values::toGbk(f.name);
         memcpy(d + at, name.constData(), size_t(qMin<qsizetype>(name.size(), 10)));
         d[at + 11] = char(f.type);
         d[at + 16] = char(f.length);

@@ -1,7 +1,7 @@
 #include "platform/dbase/HeldFile.h"
 
-#include "platform/dbase/Gbk.h"
 #include "platform/files/AtomicFile.h"
+#include "values/Gbk.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +71,7 @@ bool HeldFile::text(const MemoPlace& place, QString* text, QString* error) const
         *error = QStringLiteral("无法读取文件“%1”。").arg(QDir::toNativeSeparators(m_path));
         return false;
     }
-    *text = gbk::decode(bytes);
+    *text = values::fromGbk(bytes);
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 #include "platform/dbase/DbfReader.h"
 #include "platform/dbase/DbfWriter.h"
-#include "platform/dbase/Gbk.h"
+#include "values/Gbk.h"
 
 #include <QDate>
 #include <QDir>
@@ -218,7 +218,7 @@ print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f i
         QStringList got;
         for (const DbfField& f : w.fields()) {
             got.append(f.name);
-            QVERIFY(gbk::encode(f.name).size() <= 10);
+            QVERIFY(values::toGbk(f.name).size() <= 10);
         }
         QCOMPARE(got, written);
         DbfReader r;

@@ -1,4 +1,4 @@
-#include "platform/dbase/Gbk.h"
+#include "values/Gbk.h"
 
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -54,7 +54,7 @@ void TestGbkDecode::asTheCodecReadsIt_data()
 void TestGbkDecode::asTheCodecReadsIt()
 {
     QFETCH(QByteArray, bytes);
-    QCOMPARE(gbk::decode(bytes), codec(bytes));
+    QCOMPARE(values::fromGbk(bytes), codec(bytes));
 }
 
 void TestGbkDecode::everyPairAsTheCodecReadsIt()
@@ -64,14 +64,14 @@ void TestGbkDecode::everyPairAsTheCodecReadsIt()
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
             const char pair[2] = {char(lead), char(trail)};
             const QByteArray bytes(pair, 2);
-            QCOMPARE(gbk::decode(bytes), codec(bytes));
+            QCOMPARE(values::fromGbk(bytes), codec(bytes));
             if (codec(bytes).size() == 1 && codec(bytes) != QString(QChar(0xFFFD)))
                 all += bytes;
         }
     }
     // Every character in one text, with ASCII between them.
     all.replace(QByteArray("\xB0\xA1"), QByteArray("\xB0\xA1xy"));
-    QCOMPARE(gbk::decode(all), codec(all));
+    QCOMPARE(values::fromGbk(all), codec(all));
 }
 
 void TestGbkDecode::randomBytesAsTheCodecReadsThem()
@@ -84,7 +84,7 @@ void TestGbkDecode::randomBytesAsTheCodecReadsThem()
             const quint32 r = random.bounded(10);
             b = char(r < 7 ? random.bounded(0x81, 0xFF) : random.bounded(0, 0x100));
         }
-        QCOMPARE(gbk::decode(bytes), codec(bytes));
+        QCOMPARE(values::fromGbk(bytes), codec(bytes));
     }
 }
 

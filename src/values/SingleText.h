@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace values {
+
 // Numbers of the single-precision fields of 申报书 (declared FLOAT: the amounts 投资额1..3, the review scores,
 // 基层申报等级) are stored as the decimal number the user typed, within the decimals the windows show for the
 // field. Stored through single precision, a typed 62.3 became 62.2999992370605, which the windows show as 62.30 but
@@ -19,7 +21,8 @@ constexpr int SingleDigits = 7;
 // that is not finite is returned as it is.
 double decimalWithin(double value, int decimals);
 
-// The same, rounded to SingleDigits significant digits (85.5 stays 85.5, 0.100000001490116 gives 0.1).
+// The same, rounded to SingleDigits significant digits (85.5 stays 85.5, 0.100000001490116 gives 0.1); a number
+// that single precision holds exactly as the decimal it reads as (12345678) is kept whole.
 double singleDecimal(double value);
 
 // A value of the single-precision field `field` of 申报书 as it is stored: an amount (投资额1..3) within
@@ -35,7 +38,10 @@ bool isAmountField(const QString& field);
 // An amount with AmountDecimals decimals ("1234567.89", "62.30", "0.05").
 QString storedAmountText(double value);
 // Any other single-precision field (the review scores, 基层申报等级): its at most SingleDigits significant digits
-// without trailing zeros or an exponent ("85.5", "80", "0.0001234567", "150000000").
+// without trailing zeros or an exponent ("85.5", "80", "0.0001234567", "150000000", "12345678" for 12345678,
+// "0.0000123"); the text every window shows for such a value.
 QString storedScoreText(double value);
 // storedAmountText or storedScoreText, by the field.
 QString storedSingleText(const QString& field, double value);
+
+} // namespace values

@@ -1,12 +1,13 @@
-#include "core/TypedDecimal.h"
-
-#include "core/TextRules.h"
+#include "values/SingleText.h"
 
 #include <QLocale>
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
+
+namespace values {
 
 namespace {
 
@@ -75,6 +76,25 @@ bool holdsDecimals(double value, int decimals)
     return std::round(value * scale) / scale == value;
 }
 
+// Whether single precision holds value exactly and value is the decimal its shortest single-precision form reads
+// as: a number typed as it is (12345678, 16777216), which seven digits would change. A single-precision neighbour
+// of a decimal (62.2999992370605 for 62.3) is not: its shortest form reads as the decimal.
+bool isSingleAsTyped(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max()))
+        return false;
+    const float single = float(value);
+    if (double(single) != value)
+        return false;
+    char form[64];
+    const auto written = std::to_chars(form, form + sizeof form, single);
+    if (written.ec != std::errc())
+        return false;
+    double read = 0;
+    std::from_chars(form, written.ptr, read);
+    return read == value;
+}
+
 } // namespace
 
 double decimalWithin(double value, int decimals)
@@ -89,6 +109,8 @@ double singleDecimal(double value)
     // From 1 to 10^7 the seven significant digits are a fixed number of decimals.
     const double size = std::fabs(value);
     if (size >= 1 && size < 1e7 && holdsDecimals(value, SingleDigits - 1 - int(std::floor(std::log10(size)))))
+        return value;
+    if (isSingleAsTyped(value))
         return value;
     return roundedDecimal(value, [](int) { return SingleDigits; });
 }
@@ -107,7 +129,7 @@ QString storedAmountText(double value)
 {
     const double stored = decimalWithin(value, AmountDecimals);
     // A value that rounds to nothing is 0.00, not -0.00.
-    return formatAmount(stored == 0 ? 0.0 : stored);
+    return QString::number(stored == 0 ? 0.0 : stored, 'f', AmountDecimals);
 }
 
 QString storedScoreText(double value)
@@ -120,3 +142,5 @@ QString storedSingleText(const QString& field, double value)
 {
     return isAmountField(field) ? storedAmountText(value) : storedScoreText(value);
 }
+
+} // namespace values

@@ -1,0 +1,234 @@
+#include "values/DateText.h"
+
+#include "values/Blanks.h"
+#include "values/NumberText.h"
+
+namespace values {
+
+namespace {
+
+// The text with its blanks around removed and its full-width digits and separators in ASCII, so that one pattern
+// reads either width.
+QString narrowed(QStringView text)
+{
+    QString s = trimBlanks(text);
+    for (QChar& c : s) {
+        const int digit = digitOf(c);
+        if (digit >= 0)
+            c = QChar(u'0' + digit);
+        else if (c == u'－')
+            c = QLatin1Char('-');
+        else if (c == u'／')
+            c = QLatin1Char('/');
+        else if (c == u'．')
+            c = QLatin1Char('.');
+        else if (c == u'：')
+            c = QLatin1Char(':');
+    }
+    return s;
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Reads a run of 1..maxDigits ASCII digits at *at; -1 when there is none or it is longer.
+int readNumber(const QString& s, qsizetype* at, int maxDigits)
+{
+    qsizetype i = *at;
+    int value = 0;
+    while (i < s.size() && isAsciiDigit(s[i])) {
+        if (i - *at == maxDigits)
+            return -1;
+        value = value * 10 + (s[i].unicode() - u'0');
+        ++i;
+    }
+    if (i == *at)
+        return -1;
+    *at = i;
+    return value;
+}
+
+// A year of exactly four digits at *at.
+int readYear(const QString& s, qsizetype* at)
+{
+    const qsizetype start = *at;
+    const int year = readNumber(s, at, 4);
+    if (year < 0 || *at - start != 4 || year == 0)
+        return -1;
+    return year;
+}
+
+// Whether what follows a date, from `at`, is nothing or a blank and a time of day that exists ("9:05", "09:05:30",
+// "09:05:30.250").
+bool timeOrNothing(const QString& s, qsizetype at)
+{
+    if (at == s.size())
+        return true;
+    if (!isBlank(s[at]) && s[at] != QLatin1Char('T'))
+        return false;
+    while (at < s.size() && isBlank(s[at]))
+        ++at;
+    if (at == s.size())
+        return true;
+    const qsizetype hourStart = at;
+    const int hour = readNumber(s, &at, 2);
+    if (hour < 0 || hour > 23 || at == hourStart)
+        return false;
+    if (at >= s.size() || s[at] != QLatin1Char(':'))
+        return false;
+    ++at;
+    qsizetype start = at;
+    const int minute = readNumber(s, &at, 2);
+    if (minute < 0 || minute > 59 || at - start != 2)
+        return false;
+    if (at < s.size() && s[at] == QLatin1Char(':')) {
+        ++at;
+        start = at;
+        const int second = readNumber(s, &at, 2);
+        if (second < 0 || second > 59 || at - start != 2)
+            return false;
+        if (at < s.size() && s[at] == QLatin1Char('.')) {
+            ++at;
+            start = at;
+            if (readNumber(s, &at, 9) < 0)
+                return false;
+        }
+    }
+    return at == s.size();
+}
+
+struct Parts
+{
+    int year = -1;
+    int month = -1;
+    int day = -1; // -1: a month-only text
+    qsizetype end = 0;
+};
+
+// The year, month and (where written) day at the start of s, and where they end; year < 0 when s starts with none
+// of the written forms.
+Parts readParts(const QString& s)
+{
+    Parts p;
+    qsizetype at = 0;
+    // Eight or six digits in a row: yyyyMMdd, yyyyMM.
+    qsizetype run = 0;
+    while (run < s.size() && isAsciiDigit(s[run]))
+        ++run;
+    if (run == 8 || run == 6) {
+        p.year = s.left(4).toInt();
+        p.month = s.mid(4, 2).toInt();
+        if (run == 8)
+            p.day = s.mid(6, 2).toInt();
+        if (p.year == 0)
+            return {};
+        p.end = run;
+        return p;
+    }
+    if (run != 4)
+        return {};
+    p.year = readYear(s, &at);
+    if (p.year < 0 || at == s.size())
+        return {};
+    qsizetype word = at;
+    while (word < s.size() && isBlank(s[word]))
+        ++word;
+    if (word < s.size() && s[word] == u'年') {
+        at = word + 1;
+        while (at < s.size() && isBlank(s[at]))
+            ++at;
+        p.month = readNumber(s, &at, 2);
+        if (p.month < 0)
+            return {};
+        while (at < s.size() && isBlank(s[at]))
+            ++at;
+        if (at == s.size() || s[at] != u'月')
+            return {};
+        ++at;
+        qsizetype d = at;
+        while (d < s.size() && isBlank(s[d]))
+            ++d;
+        if (d < s.size() && isAsciiDigit(s[d])) {
+            p.day = readNumber(s, &d, 2);
+            if (p.day < 0)
+                return {};
+            while (d < s.size() && isBlank(s[d]))
+                ++d;
+            if (d < s.size() && (s[d] == u'日' || s[d] == u'号'))
+                ++d;
+            at = d;
+        }
+        p.end = at;
+        return p;
+    }
+    const QChar separator = s[at];
+    if (separator != QLatin1Char('-') && separator != QLatin1Char('/') && separator != QLatin1Char('.'))
+        return {};
+    ++at;
+    p.month = readNumber(s, &at, 2);
+    if (p.month < 0)
+        return {};
+    if (at < s.size() && s[at] == separator) {
+        ++at;
+        p.day = readNumber(s, &at, 2);
+        if (p.day < 0)
+            return {};
+    }
+    p.end = at;
+    return p;
+}
+
+} // namespace
+
+std::optional<QDate> readDate(QStringView text)
+{
+    const QString s = narrowed(text);
+    const Parts p = readParts(s);
+    if (p.year < 0 || p.month < 0 || p.day < 0 || !timeOrNothing(s, p.end))
+        return std::nullopt;
+    const QDate date(p.year, p.month, p.day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<YearMonth> readYearMonth(QStringView text)
+{
+    if (const auto date = readDate(text))
+        return YearMonth{date->year(), date->month()};
+    const QString s = narrowed(text);
+    const Parts p = readParts(s);
+    if (p.year < 0 || p.month < 1 || p.month > 12 || p.day >= 0 || p.end != s.size())
+        return std::nullopt;
+    return YearMonth{p.year, p.month};
+}
+
+std::optional<QDate> readDateOrMonth(QStringView text, MonthOnly policy, bool* dayAdded)
+{
+    if (dayAdded)
+        *dayAdded = false;
+    if (const auto date = readDate(text))
+        return date;
+    if (policy == MonthOnly::Refuse)
+        return std::nullopt;
+    const auto month = readYearMonth(text);
+    if (!month)
+        return std::nullopt;
+    if (dayAdded)
+        *dayAdded = true;
+    return QDate(month->year, month->month, 1);
+}
+
+QString storedDateText(QDate date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString storedMonthText(YearMonth month)
+{
+    return QStringLiteral("%1-%2").arg(month.year, 4, 10, QLatin1Char('0')).arg(month.month, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace values

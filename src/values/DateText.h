@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The one reading of a written date. Every door that takes a date from a user, a document or an old file reads it
+// here, and stores what it read in the one stored form (storedDateText).
+namespace values {
+
+// The date a whole text gives, blanks of any kind around it and digits of either width allowed:
+//   "2001-05-03", "2001-5-3", "2001/5/3", "2001.5.3" (one separator throughout), "2001年5月3日" (the 日 may be
+//   left out), "20010503" (eight digits);
+// a date followed by a time of day, as a stored date-time is written ("2022-01-01 9:05", "2022-01-01 09:05:30"),
+// gives its date when the time exists (hours 0-23, minutes and seconds 0-59). Nothing for a date that does not
+// exist ("2001/2/30", "2001年13月1日"), an impossible time ("9:60", "24:00"), a month-only text or anything else.
+std::optional<QDate> readDate(QStringView text);
+
+// A month of a year.
+struct YearMonth
+{
+    int year = 0;
+    int month = 0;
+
+    friend bool operator==(const YearMonth& a, const YearMonth& b) { return a.year == b.year && a.month == b.month; }
+};
+
+// The month a text gives: a month written alone ("200105", "2001年5月", "2001-05", "2001-5", "2001/5", "2001.5")
+// or a whole date that readDate reads (its year and month). Nothing for a month outside 1-12 or anything else.
+std::optional<YearMonth> readYearMonth(QStringView text);
+
+// What a door that stores a whole date does with a text that gives only a month. No door guesses silently: each
+// names its policy where it reads the text.
+enum class MonthOnly {
+    Refuse,   // the text is not a date for this field; the door keeps or names it as it does any unread value
+    FirstDay, // the month's first day is stored, and the door says that it did
+};
+
+// The date a text gives for a field that stores whole dates: readDate's date; for a month-only text, by the policy,
+// nothing or the month's first day (then *dayAdded, when given, is set).
+std::optional<QDate> readDateOrMonth(QStringView text, MonthOnly policy, bool* dayAdded = nullptr);
+
+// The program's one stored form of a date: "yyyy-MM-dd" (two-digit month and day), which sorts as the dates do.
+QString storedDateText(QDate date);
+
+// The stored form of a month: "yyyy-MM".
+QString storedMonthText(YearMonth month);
+
+} // namespace values

@@ -1,0 +1,306 @@
+// The value rules each by itself: blanks, numbers in text, dates, GBK sizes and the stored single-precision texts.
+
+#include "values/Blanks.h"
+#include "values/DateText.h"
+#include "values/Gbk.h"
+#include "values/NumberText.h"
+#include "values/SingleText.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestValues : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void blanks_data();
+    void blanks();
+    void numbers_data();
+    void numbers();
+    void dates_data();
+    void dates();
+    void months_data();
+    void months();
+    void monthPolicy();
+    void storedDate();
+    void gbk_data();
+    void gbk();
+    void gbkLeft_data();
+    void gbkLeft();
+    void gbkRoundTrip();
+    void singleTexts_data();
+    void singleTexts();
+};
+
+void TestValues::blanks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trimmed");
+    QTest::addColumn<QString>("without");
+
+    QTest::newRow("ascii") << u" a b "_s << u"a b"_s << u"ab"_s;
+    QTest::newRow("tab cr lf vt ff") << u"\t\r\n\v\fa\tb\f"_s << u"a\tb"_s << u"ab"_s;
+    QTest::newRow("no-break space") << u"\u00A0中 文\u00A0"_s << u"中 文"_s << u"中文"_s;
+    QTest::newRow("ideographic space") << u"\u3000理论\u3000"_s << u"理论"_s << u"理论"_s;
+    QTest::newRow("en space, thin space") << u"\u2002x\u2009y\u2009"_s << u"x\u2009y"_s << u"xy"_s;
+    QTest::newRow("zero width") << u"\u200Bx\uFEFF"_s << u"x"_s << u"x"_s;
+    QTest::newRow("line separator") << u"\u2028x\u2029"_s << u"x"_s << u"x"_s;
+    QTest::newRow("only blanks") << u" \u3000\t"_s << QString() << QString();
+    QTest::newRow("no blank") << u"abc"_s << u"abc"_s << u"abc"_s;
+}
+
+void TestValues::blanks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, trimmed);
+    QFETCH(QString, without);
+    QCOMPARE(values::trimBlanks(text), trimmed);
+    QCOMPARE(values::withoutBlanks(text), without);
+    QVERIFY(!values::isBlank(QLatin1Char('x')));
+    QVERIFY(!values::isBlank(QChar(u'中')));
+}
+
+void TestValues::numbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("plain") << u"62.3"_s << true << 62.3;
+    QTest::newRow("full width") << u"１２"_s << true << 12.0;
+    QTest::newRow("full width point") << u"６２．３"_s << true << 62.3;
+    QTest::newRow("mixed width") << u"６2.３"_s << true << 62.3;
+    QTest::newRow("tab before") << u"\t12"_s << true << 12.0;
+    QTest::newRow("ideographic space after") << u"12\u3000"_s << true << 12.0;
+    QTest::newRow("no-break space around") << u"\u00A012\u00A0"_s << true << 12.0;
+    QTest::newRow("exponent") << u"1e3"_s << true << 1000.0;
+    QTest::newRow("exponent with sign") << u"6.23E+1"_s << true << 62.3;
+    QTest::newRow("negative exponent") << u"5e-2"_s << true << 0.05;
+    QTest::newRow("sign") << u"-12.5"_s << true << -12.5;
+    QTest::newRow("plus") << u"+7"_s << true << 7.0;
+    QTest::newRow("full-width minus") << u"－7"_s << true << -7.0;
+    QTest::newRow("leading point") << u".5"_s << true << 0.5;
+    QTest::newRow("trailing point") << u"5."_s << true << 5.0;
+    QTest::newRow("trailing letters") << u"12abc"_s << false << 0.0;
+    QTest::newRow("two points") << u"1.2.3"_s << false << 0.0;
+    QTest::newRow("empty") << QString() << false << 0.0;
+    QTest::newRow("blanks only") << u" \u3000"_s << false << 0.0;
+    QTest::newRow("sign only") << u"-"_s << false << 0.0;
+    QTest::newRow("point only") << u"."_s << false << 0.0;
+    QTest::newRow("exponent without digits") << u"1e"_s << false << 0.0;
+    QTest::newRow("blank inside") << u"1 2"_s << false << 0.0;
+    QTest::newRow("thousands separator") << u"1,234"_s << false << 0.0;
+    QTest::newRow("letters") << u"abc"_s << false << 0.0;
+    QTest::newRow("too large") << u"1e999"_s << false << 0.0;
+    QTest::newRow("arabic-indic digits") << u"\u0661\u0662"_s << false << 0.0;
+}
+
+void TestValues::numbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(double, value);
+    const auto n = values::numberInText(text);
+    QCOMPARE(n.has_value(), isNumber);
+    if (isNumber)
+        QCOMPARE(*n, value);
+}
+
+void TestValues::dates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+
+    const QDate may3(2001, 5, 3);
+    QTest::newRow("stored form") << u"2001-05-03"_s << may3;
+    QTest::newRow("dashes unpadded") << u"2001-5-3"_s << may3;
+    QTest::newRow("slashes") << u"2001/5/3"_s << may3;
+    QTest::newRow("points") << u"2001.5.3"_s << may3;
+    QTest::newRow("in words") << u"2001年5月3日"_s << may3;
+    QTest::newRow("in words padded") << u"2001年05月03日"_s << may3;
+    QTest::newRow("in words without 日") << u"2001年5月3"_s << may3;
+    QTest::newRow("in words with blanks") << u"2001 年 5 月 3 日"_s << may3;
+    QTest::newRow("eight digits") << u"20010503"_s << may3;
+    QTest::newRow("full width") << u"２００１－０５－０３"_s << may3;
+    QTest::newRow("full width in words") << u"２００１年５月３日"_s << may3;
+    QTest::newRow("blanks around") << u"\t2001-05-03\u3000"_s << may3;
+    QTest::newRow("date and time") << u"2022-01-01 9:05"_s << QDate(2022, 1, 1);
+    QTest::newRow("date and time with seconds") << u"2022-01-01 09:05:30"_s << QDate(2022, 1, 1);
+    QTest::newRow("leap day") << u"2000/2/29"_s << QDate(2000, 2, 29);
+    QTest::newRow("impossible minute") << u"2022-01-01 9:60"_s << QDate();
+    QTest::newRow("hour 24") << u"2022-01-01 24:00"_s << QDate();
+    QTest::newRow("time without minutes") << u"2022-01-01 9"_s << QDate();
+    QTest::newRow("february 30") << u"2001/2/30"_s << QDate();
+    QTest::newRow("not a leap year") << u"2001-02-29"_s << QDate();
+    QTest::newRow("month 13") << u"2001年13月1日"_s << QDate();
+    QTest::newRow("month 13 alone") << u"2001年13月"_s << QDate();
+    QTest::newRow("month only, digits") << u"200105"_s << QDate();
+    QTest::newRow("month only, words") << u"2001年5月"_s << QDate();
+    QTest::newRow("month only, dash") << u"2001-05"_s << QDate();
+    QTest::newRow("mixed separators") << u"2001-5/3"_s << QDate();
+    QTest::newRow("day zero") << u"2001-05-00"_s << QDate();
+    QTest::newRow("two-digit year") << u"01-05-03"_s << QDate();
+    QTest::newRow("year zero") << u"0000-05-03"_s << QDate();
+    QTest::newRow("trailing text") << u"2001-05-03到2009年12月"_s << QDate();
+    QTest::newRow("three-digit day") << u"2001-05-003"_s << QDate();
+    QTest::newRow("empty") << QString() << QDate();
+    QTest::newRow("words") << u"不详"_s << QDate();
+}
+
+void TestValues::dates()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    const auto read = values::readDate(text);
+    QCOMPARE(read.has_value(), date.isValid());
+    if (date.isValid()) {
+        QCOMPARE(*read, date);
+        // A whole date is also its month.
+        const auto month = values::readYearMonth(text);
+        QVERIFY(month.has_value());
+        QCOMPARE(month->year, date.year());
+        QCOMPARE(month->month, date.month());
+    }
+}
+
+void TestValues::months_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month"); // 0: no month
+
+    QTest::newRow("six digits") << u"200105"_s << 2001 << 5;
+    QTest::newRow("in words") << u"2001年5月"_s << 2001 << 5;
+    QTest::newRow("dash") << u"2001-05"_s << 2001 << 5;
+    QTest::newRow("dash unpadded") << u"2001-5"_s << 2001 << 5;
+    QTest::newRow("point") << u"2001.5"_s << 2001 << 5;
+    QTest::newRow("slash") << u"2001/5"_s << 2001 << 5;
+    QTest::newRow("full width") << u"２００１年１２月"_s << 2001 << 12;
+    QTest::newRow("whole date") << u"2001/5/3"_s << 2001 << 5;
+    QTest::newRow("month 13") << u"2001年13月"_s << 0 << 0;
+    QTest::newRow("month 0") << u"200100"_s << 0 << 0;
+    QTest::newRow("invalid whole date") << u"2001/2/30"_s << 0 << 0;
+    QTest::newRow("year alone") << u"2001"_s << 0 << 0;
+    QTest::newRow("year in words") << u"2001年"_s << 0 << 0;
+    QTest::newRow("trailing text") << u"2001年5月底"_s << 0 << 0;
+}
+
+void TestValues::months()
+{
+    QFETCH(QString, text);
+    QFETCH(int, year);
+    QFETCH(int, month);
+    const auto read = values::readYearMonth(text);
+    QCOMPARE(read.has_value(), month != 0);
+    if (month != 0)
+        QCOMPARE(*read, (values::YearMonth{year, month}));
+}
+
+void TestValues::monthPolicy()
+{
+    bool added = true;
+    QVERIFY(!values::readDateOrMonth(u"2001年5月", values::MonthOnly::Refuse, &added));
+    QVERIFY(!added);
+    QCOMPARE(values::readDateOrMonth(u"2001年5月", values::MonthOnly::FirstDay, &added), QDate(2001, 5, 1));
+    QVERIFY(added);
+    QCOMPARE(values::readDateOrMonth(u"2001/5/3", values::MonthOnly::FirstDay, &added), QDate(2001, 5, 3));
+    QVERIFY(!added);
+    QVERIFY(!values::readDateOrMonth(u"2001年13月", values::MonthOnly::FirstDay, &added));
+}
+
+void TestValues::storedDate()
+{
+    QCOMPARE(values::storedDateText(QDate(2001, 5, 3)), u"2001-05-03"_s);
+    QCOMPARE(values::storedDateText(QDate(1975, 6, 1)), u"1975-06-01"_s);
+    QCOMPARE(values::storedMonthText(values::YearMonth{2001, 5}), u"2001-05"_s);
+}
+
+void TestValues::gbk_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("ascii") << u"abc 12"_s << 6;
+    QTest::newRow("chinese") << u"理论与方法研"_s << 12;
+    QTest::newRow("euro") << u"€"_s << 1;
+    QTest::newRow("euro in text") << u"100€元"_s << 6;
+    QTest::newRow("hangul") << u"한"_s << 1;
+    QTest::newRow("hangul word") << u"한국"_s << 2;
+    QTest::newRow("emoji") << u"\U0001F600"_s << 1;
+    QTest::newRow("rare character outside the plane") << u"\U00020000"_s << 1;
+    QTest::newRow("full-width digits") << u"１２"_s << 4;
+    QTest::newRow("ideographic space") << u"\u3000"_s << 2;
+    QTest::newRow("empty") << QString() << 0;
+}
+
+void TestValues::gbk()
+{
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QCOMPARE(values::gbkSize(text), size);
+    QCOMPARE(values::gbkSize(text), int(values::toGbk(text).size()));
+    QVERIFY(values::fitsGbk(text, size));
+    if (size > 0)
+        QVERIFY(!values::fitsGbk(text, size - 1));
+}
+
+void TestValues::gbkLeft_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QString>("left");
+
+    QTest::newRow("fits") << u"理论"_s << 4 << u"理论"_s;
+    QTest::newRow("cut before a chinese character") << u"理论与"_s << 5 << u"理论"_s;
+    QTest::newRow("ascii then chinese") << u"a理论"_s << 4 << u"a理"_s;
+    QTest::newRow("euro counts one") << u"€€€理"_s << 4 << u"€€€"_s;
+    QTest::newRow("emoji whole") << u"a\U0001F600b"_s << 2 << u"a\U0001F600"_s;
+    QTest::newRow("emoji never halved") << u"理\U0001F600"_s << 2 << u"理"_s;
+    QTest::newRow("nothing") << u"理"_s << 1 << QString();
+}
+
+void TestValues::gbkLeft()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxBytes);
+    QFETCH(QString, left);
+    QCOMPARE(values::gbkLeft(text, maxBytes), left);
+}
+
+void TestValues::gbkRoundTrip()
+{
+    const QString text = u"推荐书 理论与方法 €100"_s;
+    QCOMPARE(values::fromGbk(values::toGbk(text)), text);
+    QCOMPARE(values::toGbk(u"한"), QByteArray("?"));
+}
+
+void TestValues::singleTexts_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("score") << u"评审得分1"_s << 85.5 << u"85.5"_s;
+    QTest::newRow("large score") << u"评审得分1"_s << 12345678.0 << u"12345678"_s;
+    QTest::newRow("score of seven digits") << u"评审得分1"_s << 1234567.0 << u"1234567"_s;
+    QTest::newRow("small score") << u"评审得分1"_s << 0.0000123 << u"0.0000123"_s;
+    QTest::newRow("single-precision score") << u"基层申报等级"_s << double(0.1f) << u"0.1"_s;
+    QTest::newRow("amount") << u"投资额1"_s << 62.3 << u"62.30"_s;
+    QTest::newRow("single-precision amount") << u"投资额2"_s << double(62.3f) << u"62.30"_s;
+    QTest::newRow("negative amount") << u"投资额3"_s << -1234567.89 << u"-1234567.89"_s;
+    QTest::newRow("amount rounding to nothing") << u"投资额1"_s << -0.001 << u"0.00"_s;
+}
+
+void TestValues::singleTexts()
+{
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(values::storedSingleText(field, value), text);
+    QVERIFY(!text.contains(QLatin1Char('e')));
+}
+
+QTEST_GUILESS_MAIN(TestValues)
+#include "tst_values.moc"
