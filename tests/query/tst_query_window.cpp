@@ -355,12 +355,13 @@ void TestQueryWindow::builder_data()
                                         << QStringLiteral("InStr(1,任务来源2,'E.')>0") << QStringList{b};
     QTest::newRow("投资单位1 from its list") << QStringLiteral("投资单位1") << "=" << QStringLiteral("C.局本级")
                                              << QStringLiteral("投资单位1='C.局本级'") << QStringList{a};
-    QTest::newRow("投资额1 with its unit typed") << QStringLiteral("投资额1") << ">=" << QStringLiteral("12.5万元")
-                                                 << QStringLiteral("投资额1>=12.5") << QStringList{a};
+    QTest::newRow("投资额1 in full-width digits")
+        << QStringLiteral("投资额1") << ">=" << QStringLiteral("\uFF11\uFF12.\uFF15") << QStringLiteral("投资额1>=12.5")
+        << QStringList{a};
     QTest::newRow("投资额1 <") << QStringLiteral("投资额1") << "<" << QStringLiteral("5") << QStringLiteral("投资额1<5")
                                << QStringList{b};
-    QTest::newRow("投资额2 empty is 0") << QStringLiteral("投资额2") << "=" << QString() << QStringLiteral("投资额2=0")
-                                        << QStringList{c};
+    QTest::newRow("投资额2 0 among blanks") << QStringLiteral("投资额2") << "=" << QStringLiteral("\t0\u3000")
+                                            << QStringLiteral("投资额2=0") << QStringList{c};
     QTest::newRow("起始时间 >= a date") << QStringLiteral("起始时间") << ">=" << QStringLiteral("2001-05-01")
                                         << QStringLiteral("起始时间>=#2001-05-01#") << QStringList{a, b};
     QTest::newRow("起始时间 = a date stored with a time")
