@@ -1,6 +1,7 @@
 #include "catalogue/InputLimits.h"
 
 #include "core/TextRules.h"
+#include "values/Gbk.h"
 
 TypedTextValidator::TypedTextValidator(int maxChars, bool digitsOnly, QLineEdit* edit)
     : QValidator(edit), m_edit(edit), m_maxChars(maxChars), m_digitsOnly(digitsOnly)
@@ -29,7 +30,8 @@ void TypedTextValidator::setTextByCode(const QString& text)
     m_last = m_edit->text();
 }
 
-LimitedTextEdit::LimitedTextEdit(int maxChars, QWidget* parent) : QPlainTextEdit(parent), m_maxChars(maxChars)
+LimitedTextEdit::LimitedTextEdit(int maxChars, int fieldBytes, QWidget* parent)
+    : QPlainTextEdit(parent), m_maxChars(maxChars), m_fieldBytes(fieldBytes)
 {
     connect(this, &QPlainTextEdit::textChanged, this, &LimitedTextEdit::checkEdit);
 }
@@ -47,7 +49,10 @@ void LimitedTextEdit::checkEdit()
     if (m_setting)
         return;
     const QString text = toPlainText();
-    if (text.size() > m_maxChars && text.size() > m_accepted.size()) {
+    const bool tooLong = text.size() > m_maxChars && text.size() > m_accepted.size();
+    const bool tooBig =
+        m_fieldBytes > 0 && values::gbkSize(text) > m_fieldBytes && values::gbkSize(text) > values::gbkSize(m_accepted);
+    if (tooLong || tooBig) {
         // Refuse the edit: back to the text before it, the cursor where the edit began.
         const int grown = int(text.size() - m_accepted.size());
         const int pos = qMax(0, textCursor().position() - grown);

@@ -31,13 +31,14 @@ private:
     QString m_last; // the text before the edit being judged
 };
 
-// A multi-line text box that refuses an edit that would make its text longer than maxChars.
+// A multi-line text box that refuses an edit that would make its text longer than maxChars, or than fieldBytes
+// GBK bytes, the size of the field it is saved into (0: none).
 class LimitedTextEdit : public QPlainTextEdit
 {
     Q_OBJECT
 
 public:
-    explicit LimitedTextEdit(int maxChars, QWidget* parent = nullptr);
+    LimitedTextEdit(int maxChars, int fieldBytes, QWidget* parent = nullptr);
     // Sets the text without the limit.
     void setTextByCode(const QString& text);
 
@@ -45,6 +46,7 @@ private:
     void checkEdit();
 
     int m_maxChars;
+    int m_fieldBytes;
     QString m_accepted;
     bool m_setting = false;
 };

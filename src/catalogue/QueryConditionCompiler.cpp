@@ -2,6 +2,9 @@
 
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "db/ValueFunctions.h"
+#include "values/DateText.h"
+#include "values/NumberText.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -179,7 +182,9 @@ QList<Token> tokenize(const QString& s)
             t.kind = Tok::Plus;
             ++i;
         } else {
-            refuse(QStringLiteral("查询条件中有不能识别的字符“%1”。").arg(c));
+            // The whole character is named, both halves of a surrogate pair (an emoji, a rare character).
+            const bool pair = c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate();
+            refuse(QStringLiteral("查询条件中有不能识别的字符“%1”。").arg(s.mid(i, pair ? 2 : 1)));
         }
         out.append(t);
     }
@@ -215,6 +220,20 @@ NodePtr makeNode(Node::Kind kind, NodePtr a = nullptr, NodePtr b = nullptr)
     if (b)
         node->kids.push_back(std::move(b));
     return node;
+}
+
+NodePtr cloneNode(const Node& n)
+{
+    auto copy = std::make_unique<Node>(n.kind);
+    copy->text = n.text;
+    copy->value = n.value;
+    copy->negated = n.negated;
+    copy->isDate = n.isDate;
+    copy->isNumber = n.isNumber;
+    copy->isText = n.isText;
+    for (const auto& kid : n.kids)
+        copy->kids.push_back(cloneNode(*kid));
+    return copy;
 }
 
 bool isKeyword(const Token& t, const char* word)
@@ -277,8 +296,12 @@ std::optional<QString> dateLiteralValue(const QString& text)
 {
     bool hasTime = false;
     const auto date = QueryConditionCompiler::parseDate(text, &hasTime);
-    if (!date)
+    if (!date) {
+        // Any other written form of a date the program reads ("2022年1月1日", full-width digits): its day.
+        if (const auto day = values::readDate(text))
+            return values::storedDateText(*day);
         return std::nullopt;
+    }
     return date->toString(hasTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
 }
 
@@ -309,18 +332,43 @@ void settleOperands(Node& comparison)
                 kid->isText = false;
             }
         } else if (anyNumber) {
-            const QString text = kid->value.toString().trimmed();
-            bool ok = false;
             QVariant number;
-            if (const qint64 whole = text.toLongLong(&ok); ok)
-                number = whole;
-            else if (const double d = text.toDouble(&ok); ok && std::isfinite(d))
-                number = d;
+            if (const auto d = values::numberInText(kid->value.toString())) {
+                const qint64 whole = qint64(*d);
+                number = (double(whole) == *d && std::abs(*d) < 1e15) ? QVariant(whole) : QVariant(*d);
+            }
             kid->value = number;
             kid->isNumber = true;
             kid->isText = false;
         }
     }
+}
+
+// Whether an In list sets a text (a text field or function) against both numbers and quoted texts: 主题词 In (12,
+// '12abc'). Each value is then compared as it would be on its own (inAsEqualities), so that the list finds what
+// the equalities joined by Or find; a list of one kind is compared in one reading.
+bool mixesNumbersAndTexts(const Node& in)
+{
+    bool anyNumber = false, anyText = false;
+    for (size_t i = 1; i < in.kids.size(); ++i) {
+        anyNumber = anyNumber || in.kids[i]->isNumber;
+        anyText = anyText || isTextLiteral(*in.kids[i]);
+    }
+    return in.kids[0]->isText && anyNumber && anyText;
+}
+
+// x In (a, b, ...) as (x = a Or x = b Or ...), and x Not In (...) as Not (...): the same test, each value settled
+// against x on its own.
+NodePtr inAsEqualities(NodePtr in)
+{
+    auto chain = makeNode(Node::Or);
+    for (size_t i = 1; i < in->kids.size(); ++i) {
+        NodePtr equal = makeNode(Node::Compare, cloneNode(*in->kids[0]), std::move(in->kids[i]));
+        equal->text = QStringLiteral("=");
+        settleOperands(*equal);
+        chain->kids.push_back(std::move(equal));
+    }
+    return in->negated ? makeNode(Node::Not, std::move(chain)) : std::move(chain);
 }
 
 class Parser
@@ -439,6 +487,8 @@ private:
                 take();
             }
             expect(Tok::RParen);
+            if (mixesNumbersAndTexts(*node))
+                return inAsEqualities(std::move(node));
             settleOperands(*node);
             return node;
         }
@@ -745,18 +795,20 @@ size_t equalityRunEnd(const Node& n, size_t i, const Node** field)
 // Dates are stored as text, mostly "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", some with a one-digit month or day,
 // blanks around them, / or . between the parts, or a time of one-digit hours, minutes or seconds ("9:05"). dateText()
 // reads any of them, as the editor does, and gives a text that begins with "yyyy-MM-dd" and that julianday() and
-// strftime() read as the same moment, or Null when the text is no valid date; date comparisons and the date functions
+// strftime() read as the same moment, or Null when the text is no valid date or holds a time that does not exist
+// ("9:60", "24:00", a time that is no time at all); date comparisons and the date functions
 // all read through it, so that they agree on every stored form. A text already in the first two forms is taken as it
 // is; only the others go through the longer reading (DateTextHead ... DateTextTail), which names the value once in a
 // subquery. The SQL holds no quoted text (char() makes the separators). The names beginning with "_" are the
 // subqueries' own; no field of 申报书 has such a name.
 const QString DateTextHead = QStringLiteral(
-    "(SELECT CASE WHEN date(julianday(\"_d\")) = \"_d\" THEN coalesce(datetime(\"_d\" || char(32) || "
+    "(SELECT CASE WHEN date(julianday(\"_d\")) = \"_d\" THEN CASE WHEN \"_t\" IS NULL THEN \"_d\" ELSE "
+    "datetime(\"_d\" || char(32) || "
     "CASE WHEN length(\"_h\") IN (1, 2) AND length(\"_i\") IN (1, 2) AND length(\"_e\") IN (1, 2) "
-    "AND (\"_h\" || \"_i\" || \"_e\") NOT GLOB char(42, 91, 94, 48, 45, 57, 93, 42) "
+    "AND (\"_h\" || \"_i\" || \"_e\") NOT GLOB char(42, 91, 94, 48, 45, 57, 93, 42) AND CAST(\"_h\" AS INTEGER) < 24 "
     "THEN substr(100 + \"_h\", 2) || char(58) || substr(100 + \"_i\", 2) || char(58) || substr(100 + \"_e\", 2) "
-    "END), \"_d\") END "
-    "FROM (SELECT \"_d\", substr(\"_t\", 1, instr(\"_t\", char(58)) - 1) AS \"_h\", "
+    "END) END END "
+    "FROM (SELECT \"_d\", \"_t\", substr(\"_t\", 1, instr(\"_t\", char(58)) - 1) AS \"_h\", "
     "CASE WHEN instr(\"_u\", char(58)) > 0 THEN substr(\"_u\", 1, instr(\"_u\", char(58)) - 1) ELSE \"_u\" END "
     "AS \"_i\", CASE WHEN instr(\"_u\", char(58)) > 0 THEN substr(\"_u\", instr(\"_u\", char(58)) + 1) "
     "ELSE char(48) END AS \"_e\" "
@@ -781,9 +833,9 @@ QString dateTextOf(const QString& name)
 }
 
 // How much deeper than its argument SQLite's parser finds dateText(), and a value named once in a subquery.
-constexpr int DateTextDepth = 22;
+constexpr int DateTextDepth = 23;
 constexpr int NamedValueDepth = 4;
-constexpr int NumberOfTextDepth = 10;
+constexpr int NumberOfTextDepth = 1;
 
 // A date comparison reads both sides as dates; a date literal and DateValue are in dateText's form already.
 bool inDateForm(const Node& n)
@@ -882,19 +934,13 @@ void emitDateText(const Node& n, QString& sql, QVariantList& params)
     sql += QLatin1String(" AS \"_a\"))");
 }
 
-// The number that a text value's trimmed text holds: digits with at most one point, a sign before them
-// allowed; Null for a text that holds no number (empty, letters, "1.2.3", "1e5"). The value is named once in a
-// subquery; the SQL holds no quoted text.
+// The number that a text value holds, by the program's one rule (db::NumberFunction: blanks of any kind around it,
+// digits of any width, an optional exponent); Null for a text that holds no number (empty, letters, "1.2.3").
 void emitNumberOfText(const Node& n, QString& sql, QVariantList& params)
 {
-    sql += QLatin1String(
-        "(SELECT CASE WHEN length(\"_s\") > 0 AND \"_s\" <> char(46) "
-        "AND length(trim(\"_s\", char(48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 46))) = 0 "
-        "AND length(\"_s\") - length(replace(\"_s\", char(46), char())) <= 1 THEN CAST(\"_v\" AS NUMERIC) END "
-        "FROM (SELECT \"_v\", CASE WHEN substr(\"_v\", 1, 1) IN (char(43), char(45)) THEN substr(\"_v\", 2) "
-        "ELSE \"_v\" END AS \"_s\" FROM (SELECT trim(");
+    sql += QLatin1String(db::NumberFunction) + QLatin1Char('(');
     emit(n, sql, params);
-    sql += QLatin1String(") AS \"_v\")))");
+    sql += QLatin1Char(')');
 }
 
 // A side of a comparison read as the comparison reads it.

@@ -1,15 +1,16 @@
 #include "catalogue/frmQuery.h"
 
-#include "catalogue/ExpressionButtons.h"
-#include "core/MyGlobal.h"
-#include "core/TextRules.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/CategoryStore.h"
+#include "catalogue/ExpressionButtons.h"
 #include "catalogue/QueryConditionCompiler.h"
 #include "catalogue/frmQXkindSel.h"
+#include "core/MyGlobal.h"
+#include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/WorkProgress.h"
+#include "values/NumberText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -330,9 +331,18 @@ void frmQuery::addComparison()
             op == Contains ? QStringLiteral("InStr(1,%1,%2)>0").arg(column, quoted(v)) : column + op + quoted(v);
         break;
     case Kind::Whole:
-    case Kind::Number:
-        comparison = column + op + QueryConditionCompiler::numberLiteral(textNumber(v));
+    case Kind::Number: {
+        // A value that holds no number is refused, never taken as 0.
+        const auto number = values::numberInText(v);
+        if (!number) {
+            m_dialogs.critical(this, QStringLiteral("%1的值必须是一个数字，“%2”不是数字！").arg(column, v),
+                               QStringLiteral("错误信息"));
+            txtValue->setFocus();
+            return;
+        }
+        comparison = column + op + QueryConditionCompiler::numberLiteral(*number);
         break;
+    }
     case Kind::Date:
         if (!QueryConditionCompiler::parseDate(v)) {
             m_dialogs.critical(this, QStringLiteral("日期格式错！"), QStringLiteral("错误信息"));

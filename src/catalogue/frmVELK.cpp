@@ -189,7 +189,7 @@ void frmVELK::buildControls()
     txtCname = new QLineEdit(this);
     txtCname->setObjectName(QStringLiteral("txtCname"));
     m_cnameLimit = new TypedTextValidator(80, false, txtCname);
-    txtEname = new LimitedTextEdit(200, this);
+    txtEname = new LimitedTextEdit(200, 255, this); // 英文名称 holds 255 bytes
     txtEname->setObjectName(QStringLiteral("txtEname"));
     txtEname->setTabChangesFocus(true);
     txtEname->setFixedHeight(txtCname->sizeHint().height() * 2);

@@ -1,10 +1,10 @@
 #include "contributors/ContributorPage.h"
 
-#include "core/MyGlobal.h"
-#include "core/TextRules.h"
 #include "contributors/ContributorWindowContext.h"
 #include "contributors/RecordList.h"
 #include "contributors/SheetInputs.h"
+#include "core/MyGlobal.h"
+#include "core/TextRules.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
 #include "units/LimitedPlainTextEdit.h"
@@ -26,7 +26,14 @@ using namespace SheetInputs;
 
 namespace {
 
-LimitedLineEdit* lineEdit(const QString& name, int maxChars, QWidget* parent)
+// A box that takes no more than its field holds, in GBK bytes.
+LimitedLineEdit* lineEdit(const QString& name, int fieldBytes, QWidget* parent)
+{
+    return named(new LimitedLineEdit(fieldBytes, LimitedLineEdit::Unit::Bytes, parent), name);
+}
+
+// A box of a number of characters of any kind, fewer than its field holds in bytes.
+LimitedLineEdit* charBox(const QString& name, int maxChars, QWidget* parent)
 {
     return named(new LimitedLineEdit(maxChars, LimitedLineEdit::Unit::Characters, parent), name);
 }
@@ -59,7 +66,7 @@ ContributorPage::ContributorPage(ContributorWindowContext& context, QWidget* par
     sexGroup->addButton(optSex[1], 1);
     optSex[0]->setChecked(true);
     cboNation = pickList(QStringLiteral("cboNation"), this);
-    txtJG = lineEdit(QStringLiteral("txtJG"), 8, this);
+    txtJG = charBox(QStringLiteral("txtJG"), 8, this);
     txtJG->setToolTip(QStringLiteral("籍贯"));
     txtBirthday = named(new YearMonthEdit(this), QStringLiteral("txtBirthday"));
     cboMember = pickList(QStringLiteral("cboMember"), this);
@@ -79,7 +86,7 @@ ContributorPage::ContributorPage(ContributorWindowContext& context, QWidget* par
     cboDegree12 = pickList(QStringLiteral("cboDegree12"), this);
     cboRank11 = pickList(QStringLiteral("cboRank11"), this);
     cboRank12 = pickList(QStringLiteral("cboRank12"), this);
-    txtGraduateDate = lineEdit(QStringLiteral("txtGraduateDate"), 4, this);
+    txtGraduateDate = charBox(QStringLiteral("txtGraduateDate"), 4, this);
     txtGraduateDate->setTypedDigitsOnly(true);
     txtJL = named(new LimitedPlainTextEdit(120, this), QStringLiteral("txtJL"));
     txtJL->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -7,6 +7,7 @@
 #include "contributors/SheetInputs.h"
 #include "core/MyGlobal.h"
 #include "platform/dialogs/ScreenFit.h"
+#include "units/LeaveCheckGuard.h"
 
 #include <QPushButton>
 #include <QResizeEvent>
@@ -64,6 +65,8 @@ frmQXTJ_T8::frmQXTJ_T8(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_c
     connect(cmdOK, &QPushButton::clicked, this, &frmQXTJ_T8::save);
     connect(cmdDelete, &QPushButton::clicked, this, &frmQXTJ_T8::remove);
     connect(cmdClose, &QPushButton::clicked, this, &frmQXTJ_T8::reject);
+    // 退出 is never held up by the check of the input it takes the focus from; it asks about unsaved edits.
+    LeaveCheckGuard::setWayOut(cmdClose);
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmQXTJ_T8::tabChanged);
 
     load();

@@ -1,6 +1,7 @@
 #include "db/Database.h"
 #include "db/DescriptionLocks.h"
 #include "db/ErrorText.h"
+#include "db/ValueFunctions.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,9 +18,7 @@
 namespace db {
 
 DbError::DbError(int code, const QString& message)
-    : std::runtime_error(message.toStdString())
-    , m_code(code)
-    , m_message(message)
+    : std::runtime_error(message.toStdString()), m_code(code), m_message(message)
 {
 }
 
@@ -32,14 +31,12 @@ QString quoteName(const QString& name)
 
 // ---------------------------------------------------------------------------------------------
 
-Database::Database(const QString& path, bool create)
-    : m_path(path)
+Database::Database(const QString& path, bool create) : m_path(path)
 {
     open(SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
 }
 
-Database::Database(const QString& path, Access)
-    : m_path(path)
+Database::Database(const QString& path, Access) : m_path(path)
 {
     open(SQLITE_OPEN_READONLY);
     // Belt and braces: the connection also refuses writes at the level of the statement.
@@ -80,6 +77,7 @@ void Database::open(int flags)
         throw DbError(rc, QStringLiteral("无法打开数据库文件 %1: %2").arg(path, errorText(rc, msg, systemErrno)));
     }
     sqlite3_extended_result_codes(m_handle, 1);
+    registerValueFunctions(m_handle);
     // Several windows hold their own connection at once: wait for a lock rather than fail at once.
     sqlite3_busy_timeout(m_handle, 5000);
 }
@@ -278,8 +276,8 @@ QString Database::declaredType(const QString& table, const QString& field)
 {
     // Straight from the connection's schema: no statement to prepare (the import asks for hundreds of fields).
     const char* type = nullptr;
-    if (sqlite3_table_column_metadata(m_handle, nullptr, table.toUtf8().constData(), field.toUtf8().constData(),
-                                      &type, nullptr, nullptr, nullptr, nullptr) != SQLITE_OK ||
+    if (sqlite3_table_column_metadata(m_handle, nullptr, table.toUtf8().constData(), field.toUtf8().constData(), &type,
+                                      nullptr, nullptr, nullptr, nullptr) != SQLITE_OK ||
         !type)
         return {};
     return QString::fromUtf8(type);
@@ -342,8 +340,7 @@ void Database::rollback()
 
 // ---------------------------------------------------------------------------------------------
 
-Transaction::Transaction(Database& db)
-    : m_db(db)
+Transaction::Transaction(Database& db) : m_db(db)
 {
     m_db.begin();
 }
@@ -367,8 +364,7 @@ void Transaction::commit()
 
 // ---------------------------------------------------------------------------------------------
 
-Statement::Statement(Database& db, const QString& sql, const QVariantList& params)
-    : m_db(&db)
+Statement::Statement(Database& db, const QString& sql, const QVariantList& params) : m_db(&db)
 {
     const QByteArray s = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db.handle(), s.constData(), int(s.size()), &m_stmt, nullptr);
@@ -377,9 +373,7 @@ Statement::Statement(Database& db, const QString& sql, const QVariantList& param
     bindAll(params);
 }
 
-Statement::Statement(Statement&& other) noexcept
-    : m_db(other.m_db)
-    , m_stmt(other.m_stmt)
+Statement::Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt)
 {
     other.m_stmt = nullptr;
 }
@@ -428,9 +422,10 @@ void Statement::bind(int position, const QVariant& value)
             rc = bindDate(position, *static_cast<const QDate*>(value.constData()));
             break;
         case QMetaType::QDateTime:
-            rc = sqlite3_bind_text(m_stmt, position,
-                                   value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(),
-                                   -1, SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(
+                m_stmt, position,
+                value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(), -1,
+                SQLITE_TRANSIENT);
             break;
         case QMetaType::QString:
             rc = bindText(position, *static_cast<const QString*>(value.constData()));
@@ -489,8 +484,8 @@ char* bmpToUtf8(QStringView text, char* out)
         const char16_t c = *s++;
         if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
             // Three bytes, stored as one word of four: the buffer has room for three bytes per character and one.
-            const quint32 bytes = (0xE0u | (c >> 12)) | ((0x80u | ((c >> 6) & 0x3Fu)) << 8) |
-                                  ((0x80u | (c & 0x3Fu)) << 16);
+            const quint32 bytes =
+                (0xE0u | (c >> 12)) | ((0x80u | ((c >> 6) & 0x3Fu)) << 8) | ((0x80u | (c & 0x3Fu)) << 16);
             qToUnaligned(qToLittleEndian(bytes), d);
             d += 3;
         } else if (c < 0x80) {
@@ -610,8 +605,8 @@ QVariant Statement::value(int i) const
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(m_stmt, i));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)),
-                                   sqlite3_column_bytes(m_stmt, i)));
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)), sqlite3_column_bytes(m_stmt, i)));
     case SQLITE_NULL:
         return {};
     default:

@@ -30,6 +30,7 @@ namespace {
 
 const int KeywordMaxBytes = 80;
 const int PlanNameMaxBytes = 180;
+const int PlanFieldBytes = 200; // 计划名称
 
 const QString AuthorsHint =
     QStringLiteral("推荐一等奖项目的主要完成人不得超过15人，二等奖不得超过9人，三等奖不得超过5人，"
@@ -139,7 +140,9 @@ BasicDataPage::BasicDataPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent
         named(new LimitedLineEdit(KeywordMaxBytes, LimitedLineEdit::Unit::Bytes), QStringLiteral("txtKeyword"));
     for (int i = 0; i < 3; ++i)
         cboTaskSrc[i] = named(new QComboBox, QStringLiteral("cboTaskSrc_%1").arg(i));
-    txtPlanName = named(new LimitedPlainTextEdit(120), QStringLiteral("txtPlanName"));
+    auto* planName = new LimitedPlainTextEdit(120);
+    planName->setFieldBytes(PlanFieldBytes);
+    txtPlanName = named(planName, QStringLiteral("txtPlanName"));
     txtPlanName->setTabChangesFocus(true);
     txtPlanCode = named(new QLineEdit, QStringLiteral("txtPlanCode"));
     for (int i = 0; i < 3; ++i)

@@ -27,13 +27,13 @@ EvaluationsPage::EvaluationsPage(QWidget* parent) : ChildListPage(ChildListStore
     txtPJDate = new QLineEdit;
     txtPJDate->setObjectName(QStringLiteral("txtPJDate"));
     txtPJDate->setReadOnly(true);
-    txtPJitemName = new LimitedLineEdit(50, LimitedLineEdit::Unit::Characters);
+    txtPJitemName = new LimitedLineEdit(NameMaxBytes, LimitedLineEdit::Unit::Bytes);
     txtPJitemName->setObjectName(QStringLiteral("txtPJitemName"));
     cboPJMode = new QComboBox;
     cboPJMode->setObjectName(QStringLiteral("cboPJMode"));
     cboPJLevel = new QComboBox;
     cboPJLevel->setObjectName(QStringLiteral("cboPJLevel"));
-    txtPJUnit = new QLineEdit;
+    txtPJUnit = new LimitedLineEdit(UnitMaxBytes, LimitedLineEdit::Unit::Bytes);
     txtPJUnit->setObjectName(QStringLiteral("txtPJUnit"));
     MonthView2 = new QCalendarWidget(this);
     MonthView2->setObjectName(QStringLiteral("MonthView2"));

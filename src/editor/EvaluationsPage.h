@@ -37,7 +37,7 @@ public:
     LimitedLineEdit* txtPJitemName;
     QComboBox* cboPJMode;
     QComboBox* cboPJLevel;
-    QLineEdit* txtPJUnit;
+    LimitedLineEdit* txtPJUnit;
     // The pop-up calendar of txtPJDate: a child of the page outside its layout, shown on demand.
     QCalendarWidget* MonthView2;
     QTreeWidget* lvw2;

@@ -21,15 +21,17 @@ const int NameMaxBytes = 50;
 
 PatentsPage::PatentsPage(QWidget* parent) : ChildListPage(ChildListStore::List::Patents, parent)
 {
-    const auto box = [](const QString& name, int maxChars) {
-        auto* edit = new LimitedLineEdit(maxChars, LimitedLineEdit::Unit::Characters);
+    // Each box takes as many characters as its field's size and no more than the field holds in GBK bytes.
+    const auto box = [](const QString& name, int fieldBytes) {
+        auto* edit = new LimitedLineEdit(fieldBytes, LimitedLineEdit::Unit::Characters);
+        edit->setFieldBytes(fieldBytes);
         edit->setObjectName(name);
         return edit;
     };
-    txtState = box(QStringLiteral("txtState"), 20);
-    txtAppID = box(QStringLiteral("txtAppID"), 20);
-    txtZLID = box(QStringLiteral("txtZLID"), 20);
-    txtZLName = box(QStringLiteral("txtZLName"), 50);
+    txtState = box(QStringLiteral("txtState"), StateMaxBytes);
+    txtAppID = box(QStringLiteral("txtAppID"), ApplicationMaxBytes);
+    txtZLID = box(QStringLiteral("txtZLID"), PatentMaxBytes);
+    txtZLName = box(QStringLiteral("txtZLName"), NameMaxBytes);
     lvw3 = m_list = makeList(
         QStringLiteral("lvw3"),
         {QStringLiteral("国别"), QStringLiteral("申请号"), QStringLiteral("专利号"), QStringLiteral("项目名称")},

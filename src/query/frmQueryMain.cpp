@@ -1,4 +1,5 @@
 #include "query/frmQueryMain.h"
+#include "values/NumberText.h"
 
 #include "catalogue/ExpressionButtons.h"
 #include "catalogue/frmQXkindSel.h"
@@ -335,7 +336,16 @@ void frmQueryMain::addCondition()
     } else {
         const QString v = m_input == ValueInput::List ? cboTaskSource->currentText() : txtValue->text();
         if (field->isNumber()) {
-            line = field->field + op + QueryConditionCompiler::numberLiteral(textNumber(v));
+            // A value that holds no number is refused, never taken as 0.
+            const auto number = values::numberInText(v);
+            if (!number) {
+                m_dialogs.critical(
+                    this, QStringLiteral("%1的值必须是一个数字，“%2”不是数字！").arg(field->shownName.trimmed(), v),
+                    ErrorTitle);
+                txtValue->setFocus();
+                return;
+            }
+            line = field->field + op + QueryConditionCompiler::numberLiteral(*number);
         } else if (field->shownName.trimmed() == QStringLiteral("成果类别") &&
                    m_pickedCategoryCode.endsWith(QLatin1Char('0')) && v.trimmed() == m_pickedCategory.trimmed()) {
             // A group picked in the category tree stands for all its members, whatever the comparison.

@@ -3,6 +3,7 @@
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "units/LimitedLineEdit.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -51,9 +52,9 @@ void frmReferenceTable::buildUi()
     txtQxID->setObjectName(QStringLiteral("txtQxID"));
     txtQxID->setMaxLength(2);
     lblName = new QLabel(m_info.nameLabel, this);
-    txtQxName = new QLineEdit(this);
+    // The six tables' names hold 50 GBK bytes; the box takes no more, so that nothing typed is cut on saving.
+    txtQxName = new LimitedLineEdit(50, LimitedLineEdit::Unit::Bytes, this);
     txtQxName->setObjectName(QStringLiteral("txtQxName"));
-    txtQxName->setMaxLength(50);
 
     lvw1 = new QTreeWidget(this);
     lvw1->setObjectName(QStringLiteral("lvw1"));

@@ -7,6 +7,7 @@
 
 class Dialogs;
 class QLabel;
+class LimitedLineEdit;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -43,7 +44,7 @@ private:
 
     QLineEdit* txtQxID = nullptr;
     QLabel* lblName = nullptr;
-    QLineEdit* txtQxName = nullptr;
+    LimitedLineEdit* txtQxName = nullptr;
     QTreeWidget* lvw1 = nullptr;
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdDelete = nullptr;

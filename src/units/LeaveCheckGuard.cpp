@@ -4,6 +4,7 @@
 #include "core/TextRules.h"
 #include "values/Gbk.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -51,6 +52,17 @@ void LeaveCheckGuard::watchBytesWithHint(QWidget* input, int maxBytes, const QSt
     onEnter(input, [showHint, hint] { showHint(hint); });
 }
 
+namespace {
+
+const char* const WayOut = "velkWayOut";
+
+} // namespace
+
+void LeaveCheckGuard::setWayOut(QWidget* control)
+{
+    control->setProperty(WayOut, true);
+}
+
 QString LeaveCheckGuard::inputText(const QWidget* input)
 {
     if (auto* e = qobject_cast<const QLineEdit*>(input))
@@ -81,7 +93,10 @@ bool LeaveCheckGuard::eventFilter(QObject* watched, QEvent* event)
             it->entered();
     } else if (event->type() == QEvent::FocusOut && !m_reporting) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        // The application names the widget that takes the focus before the one losing it hears of it.
+        const QWidget* taker = QApplication::focusWidget();
+        const bool wayOut = taker && taker->property(WayOut).toBool();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !wayOut)
             left(static_cast<QWidget*>(watched));
     }
     return QObject::eventFilter(watched, event);

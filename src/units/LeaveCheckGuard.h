@@ -16,7 +16,8 @@ class QWidget;
 // that had just received it, cannot start a second check (no ping-pong between two failing inputs).
 //
 // Focus lost to another window or to a popup (the box itself, a menu, a combo list), or lost because the
-// input was disabled or hidden, runs no check.
+// input was disabled or hidden, runs no check; nor does focus taken by a way out (setWayOut): a command that
+// leaves the input or the window without keeping what was typed (取消, 退出) is never held up by a check of it.
 // afterLeave runs after every check of the input, passed or failed (for example to clear a status-bar hint).
 // The guard does not own the inputs; it may outlive them.
 class LeaveCheckGuard : public QObject
@@ -41,6 +42,9 @@ public:
 
     // The text a check measures: a line edit's or combo box's text, or a text edit's plain text.
     static QString inputText(const QWidget* input);
+    // Marks a control that takes the focus away from a watched input without a check, in every guard.
+    static void setWayOut(QWidget* control);
+
     // The byte check on its own, for a window that checks the same way elsewhere.
     static std::optional<Dialogs::Message> tooLong(const QString& text, int maxBytes);
 

@@ -17,12 +17,13 @@ public:
 
     State validate(QString& input, int& pos) const override
     {
-        if (m_edit->m_byCode || m_edit->m_limit <= 0)
+        if (m_edit->m_byCode || m_edit->fits(input))
             return Acceptable;
-        const int limit = m_edit->m_limit;
         const QString& before = m_edit->m_last;
-        const int size = m_edit->measure(input);
-        if (size <= limit || size <= m_edit->measure(before))
+        // An edit that makes the text no longer in either measure passes: a stored text longer than the limit
+        // can be shortened.
+        if (m_edit->measure(input) <= m_edit->measure(before) &&
+            (m_edit->m_fieldBytes <= 0 || values::gbkSize(input) <= values::gbkSize(before)))
             return Acceptable;
 
         // The inserted part is what lies between the common beginning and the common end.
@@ -36,7 +37,7 @@ public:
         const QString head = input.left(prefix);
         const QString tail = input.right(suffix);
         QString inserted = input.mid(prefix, input.size() - prefix - suffix);
-        while (!inserted.isEmpty() && m_edit->measure(head + inserted + tail) > limit) {
+        while (!inserted.isEmpty() && !m_edit->fits(head + inserted + tail)) {
             inserted.chop(1);
             if (!inserted.isEmpty() && inserted.back().isHighSurrogate())
                 inserted.chop(1);
@@ -72,6 +73,13 @@ void LimitedLineEdit::setLimit(int limit, Unit unit)
 int LimitedLineEdit::measure(const QString& text) const
 {
     return m_unit == Unit::Bytes ? values::gbkSize(text) : int(text.size());
+}
+
+bool LimitedLineEdit::fits(const QString& text) const
+{
+    if (m_limit > 0 && measure(text) > m_limit)
+        return false;
+    return m_fieldBytes <= 0 || values::gbkSize(text) <= m_fieldBytes;
 }
 
 void LimitedLineEdit::setText(const QString& text)

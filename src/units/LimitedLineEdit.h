@@ -4,7 +4,9 @@
 
 class QValidator;
 
-// A single-line box whose user input is limited to n characters, or n bytes of the system code page (GBK).
+// A single-line box whose user input is limited to n characters, or n bytes of the system code page (GBK), and
+// besides to the size of the field it is saved into (GBK bytes, setFieldBytes), so that a box never takes more
+// than its field holds, whatever characters are typed or pasted into it.
 // Typing beyond the limit is refused; pasted or dropped text is cut to what still fits. Text set by code
 // through LimitedLineEdit::setText is never cut, so a stored value longer than the limit is shown whole and
 // written back unchanged; the user can shorten it, but not lengthen it.
@@ -30,6 +32,11 @@ public:
     Unit unit() const { return m_unit; }
     // The length of text in the box's unit.
     int measure(const QString& text) const;
+    // The size of the field the box is saved into, in GBK bytes; 0: none. It holds beside the limit.
+    void setFieldBytes(int bytes) { m_fieldBytes = bytes; }
+    int fieldBytes() const { return m_fieldBytes; }
+    // True when text is within the limit and the field's size.
+    bool fits(const QString& text) const;
 
     void setTypedDigitsOnly(bool on) { m_digitsOnly = on; }
     bool typedDigitsOnly() const { return m_digitsOnly; }
@@ -44,6 +51,7 @@ private:
     friend class LimitValidator;
     int m_limit = 0;
     Unit m_unit = Unit::Characters;
+    int m_fieldBytes = 0;
     bool m_digitsOnly = false;
     bool m_byCode = false;
     QString m_last; // the text before the edit being validated

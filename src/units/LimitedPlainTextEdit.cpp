@@ -1,26 +1,38 @@
 #include "units/LimitedPlainTextEdit.h"
 
+#include "values/Gbk.h"
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextDocumentFragment>
 #include <algorithm>
 
 LimitedPlainTextEdit::LimitedPlainTextEdit(int maxChars, QWidget* parent) : QPlainTextEdit(parent), m_max(maxChars) {}
 
-qsizetype LimitedPlainTextEdit::room() const
+QString LimitedPlainTextEdit::fitting(const QString& inserted) const
 {
-    const qsizetype current = toPlainText().size();
-    const qsizetype selected = textCursor().selectedText().size();
-    return std::max<qsizetype>(m_max, current) - (current - selected);
+    const QString current = toPlainText();
+    const QString selected = textCursor().selection().toPlainText();
+    const qsizetype roomChars = std::max<qsizetype>(m_max, current.size()) - (current.size() - selected.size());
+    QString text = inserted.left(std::max<qsizetype>(roomChars, 0));
+    if (text.size() < inserted.size() && !text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    if (m_maxBytes > 0) {
+        const int currentBytes = values::gbkSize(current);
+        const int roomBytes = std::max(m_maxBytes, currentBytes) - (currentBytes - values::gbkSize(selected));
+        text = values::gbkLeft(text, std::max(roomBytes, 0));
+    }
+    return text;
 }
 
 void LimitedPlainTextEdit::keyPressEvent(QKeyEvent* event)
 {
     const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const QString text = event->text();
+    const QString text = newLine ? QStringLiteral("\n") : event->text();
     const bool inserts = newLine || (!text.isEmpty() && text.at(0).isPrint() &&
                                      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
-    if (inserts && room() < (newLine ? 1 : text.size())) {
+    if (inserts && fitting(text).size() < text.size()) {
         event->accept();
         return;
     }
@@ -31,27 +43,23 @@ void LimitedPlainTextEdit::insertFromMimeData(const QMimeData* source)
 {
     if (!source || !source->hasText())
         return QPlainTextEdit::insertFromMimeData(source);
-    const qsizetype n = room();
-    if (n <= 0)
-        return;
-    QString text = source->text();
-    if (text.size() <= n)
+    const QString text = source->text();
+    const QString fits = fitting(text);
+    if (fits.size() == text.size())
         return QPlainTextEdit::insertFromMimeData(source);
-    text.truncate(n);
-    if (!text.isEmpty() && text.back().isHighSurrogate())
-        text.chop(1);
+    if (fits.isEmpty())
+        return;
     QMimeData cut;
-    cut.setText(text);
+    cut.setText(fits);
     QPlainTextEdit::insertFromMimeData(&cut);
 }
 
 void LimitedPlainTextEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    const qsizetype n = room();
-    if (event->commitString().size() <= n)
+    const QString fits = fitting(event->commitString());
+    if (fits.size() == event->commitString().size())
         return QPlainTextEdit::inputMethodEvent(event);
     QInputMethodEvent cut(event->preeditString(), event->attributes());
-    cut.setCommitString(event->commitString().left(std::max<qsizetype>(n, 0)), event->replacementStart(),
-                        event->replacementLength());
+    cut.setCommitString(fits, event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&cut);
 }

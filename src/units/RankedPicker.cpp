@@ -141,14 +141,11 @@ void RankedPicker::buildControls()
     if (men) {
         lblMan = new QLabel(QStringLiteral("输入主要完成人"), this);
         lblMan->setObjectName(QStringLiteral("lblMan"));
-        txtMan = new LimitedLineEdit(10, LimitedLineEdit::Unit::Characters, this);
+        // The box takes no more than the check allows, so typed and pasted names always pass it; only a longer
+        // stored name, shown by a click in the list, can fail.
+        txtMan = new LimitedLineEdit(NameMaxBytes, LimitedLineEdit::Unit::Bytes, this);
         txtMan->setObjectName(QStringLiteral("txtMan"));
-        m_guard->watch(txtMan, [this]() -> std::optional<Dialogs::Message> {
-            if (values::gbkSize(txtMan->text().trimmed()) <= 10)
-                return std::nullopt;
-            return Dialogs::Message{QStringLiteral("完成人姓名太长，请试着减少输入的字符 ！"), QStringLiteral("警告"),
-                                    Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok};
-        });
+        m_guard->watch(txtMan, [this] { return nameTooLong(); });
     } else {
         lblUnit = new QLabel(QStringLiteral("选择（输入）主要完成单位"), this);
         lblUnit->setObjectName(QStringLiteral("lblUnit"));
@@ -229,6 +226,10 @@ void RankedPicker::buildControls()
         root->addLayout(buttons);
         setFixedSize(units::twipsX(this, 5415), units::twipsY(this, 4800));
     }
+
+    // 取消 and the list never wait for the name check: 取消 drops the name, and 确定 checks it again.
+    LeaveCheckGuard::setWayOut(cmdCancel);
+    LeaveCheckGuard::setWayOut(lvw);
 
     connect(cmdAdd, &QPushButton::clicked, this, &RankedPicker::beginAdd);
     connect(cmdEdit, &QPushButton::clicked, this, &RankedPicker::beginEdit);
@@ -357,6 +358,13 @@ void RankedPicker::confirm()
         return refuse(t.rankRange, m_kind == Kind::Contributors ? txtIndex : nullptr);
     if (name.isEmpty())
         return refuse(t.emptyName, nameInput());
+    if (txtMan) {
+        if (const auto box = nameTooLong()) {
+            m_dialogs.message(this, *box);
+            txtMan->setFocus();
+            return;
+        }
+    }
     for (int i = 0; i < lvw->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = lvw->topLevelItem(i);
         if (item != m_editItem && intValue(item->text(0)) == rank)
@@ -476,7 +484,20 @@ void RankedPicker::exitPicker()
     QDialog::done(QDialog::Accepted);
 }
 
-void RankedPicker::reject() {}
+std::optional<Dialogs::Message> RankedPicker::nameTooLong() const
+{
+    if (values::gbkSize(txtMan->text().trimmed()) <= NameMaxBytes)
+        return std::nullopt;
+    return Dialogs::Message{QStringLiteral("完成人姓名太长，请试着减少输入的字符 ！"), QStringLiteral("警告"),
+                            Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok};
+}
+
+// Only 退出 leaves the dialog; Esc drops an addition or change under way, as 取消 does.
+void RankedPicker::reject()
+{
+    if (m_editing)
+        cancel();
+}
 
 void RankedPicker::rowClicked(QTreeWidgetItem* item)
 {

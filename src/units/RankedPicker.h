@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/dialogs/Dialogs.h"
+
 #include <QDialog>
 #include <memory>
+#include <optional>
 
-class Dialogs;
 class EditorLevelAccess;
 class LeaveCheckGuard;
 class LimitedLineEdit;
@@ -37,7 +39,7 @@ public:
     static int limitFor(Kind kind, const QString& levelText);
 
 public Q_SLOTS:
-    void reject() override; // Escape and the window's close do nothing: only 退出 closes
+    void reject() override; // Escape drops an addition or change under way; only 退出 closes
 
 protected:
     RankedPicker(Kind kind, Dialogs& dialogs, EditorLevelAccess* editor, QWidget* parent);
@@ -65,6 +67,10 @@ private:
     void exitRefused(const QString& text);
     QTreeWidgetItem* addListRow(qint64 id, const QString& rankText, const QString& name);
     void keepSorted();
+    // The warning for a contributor's name longer than NameMaxBytes GBK bytes (blanks around it left out).
+    std::optional<Dialogs::Message> nameTooLong() const;
+
+    static constexpr int NameMaxBytes = 10;
 
     QLabel* lblIndex = nullptr;
     LimitedLineEdit* txtIndex = nullptr;

@@ -89,17 +89,19 @@ void frmQXTJ_T11::buildControls()
     txtItemName->setObjectName(QStringLiteral("txtItemName"));
     txtItemName->setReadOnly(true);
     units::styleLockedName(txtItemName);
-    auto box = [this](const char* name, int maxChars) {
+    // Each box takes no more than its field holds in GBK bytes; some are also held to a number of characters.
+    auto box = [this](const char* name, int maxChars, int fieldBytes) {
         auto* e = new LimitedLineEdit(maxChars, LimitedLineEdit::Unit::Characters, Picture5);
+        e->setFieldBytes(fieldBytes);
         e->setObjectName(QString::fromLatin1(name));
         return e;
     };
-    txtAppUnit = box("txtAppUnit", 50);
-    txtAddress = box("txtAddress", 50);
-    txtYear = box("txtYear", 10);
-    txtProduction = box("txtProduction", 0);
-    txtTax = box("txtTax", 20);
-    txtTotalFee = box("txtTotalFee", 0);
+    txtAppUnit = box("txtAppUnit", 50, 50);
+    txtAddress = box("txtAddress", 50, 50);
+    txtYear = box("txtYear", 10, 10);
+    txtProduction = box("txtProduction", 0, 20);
+    txtTax = box("txtTax", 20, 20);
+    txtTotalFee = box("txtTotalFee", 0, 20);
     txtDate1 = new YearMonthEdit(Picture5);
     txtDate1->setObjectName(QStringLiteral("txtDate1"));
     txtDate1->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));

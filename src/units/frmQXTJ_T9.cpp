@@ -41,9 +41,10 @@ qint64 idOf(const QTreeWidgetItem* item)
     return item->text(ColId).toLongLong();
 }
 
-LimitedLineEdit* textBox(QWidget* parent, const char* name, int maxChars)
+// A box that takes no more than its field holds, in GBK bytes.
+LimitedLineEdit* textBox(QWidget* parent, const char* name, int fieldBytes)
 {
-    auto* e = new LimitedLineEdit(maxChars, LimitedLineEdit::Unit::Characters, parent);
+    auto* e = new LimitedLineEdit(fieldBytes, LimitedLineEdit::Unit::Bytes, parent);
     e->setObjectName(QString::fromLatin1(name));
     return e;
 }
@@ -193,6 +194,8 @@ void frmQXTJ_T9::buildControls()
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { save(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    // 退出 is never held up by the check of the input it takes the focus from; it asks about unsaved edits.
+    LeaveCheckGuard::setWayOut(cmdClose);
     connect(cmdDelete, &QPushButton::clicked, this, &frmQXTJ_T9::deleteUnit);
     connect(cboMC, &QComboBox::activated, this, &frmQXTJ_T9::chooseRank);
     connect(lvw1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { chooseRow(item); });

@@ -17,12 +17,13 @@ inline void storeProjects()
     execSql(QStringLiteral("DELETE FROM \"申报书\""));
     const auto project = [](const char* number, const char* year, const char* name, const QVariant& ename,
                             const QVariant& start) {
-        insertProject(QString::fromLatin1(number), {{QStringLiteral("年度"), QString::fromLatin1(year)},
-                                                    {QStringLiteral("成果类别"), QStringLiteral("理论与方法研究")},
-                                                    {QStringLiteral("类别编号"), QStringLiteral("11")},
-                                                    {QStringLiteral("中文名称"), QString::fromUtf8(name)},
-                                                    {QStringLiteral("英文名称"), ename},
-                                                    {QStringLiteral("起始时间"), start}});
+        insertProject(QString::fromLatin1(number),
+                      {{QStringLiteral("年度"), year ? QVariant(QString::fromLatin1(year)) : QVariant()},
+                       {QStringLiteral("成果类别"), QStringLiteral("理论与方法研究")},
+                       {QStringLiteral("类别编号"), QStringLiteral("11")},
+                       {QStringLiteral("中文名称"), QString::fromUtf8(name)},
+                       {QStringLiteral("英文名称"), ename},
+                       {QStringLiteral("起始时间"), start}});
     };
     project("202410101", "2024", "大气环流研究", QStringLiteral(" Study of Rain "), QStringLiteral("2022-03-15"));
     project("202520201", "2025", "雷达资料同化系统", QStringLiteral("Radar"), QStringLiteral("2023-1-5"));
@@ -32,6 +33,21 @@ inline void storeProjects()
     project("202430402", "2024 ", "乙", QVariant(), QStringLiteral("2022-01-01 9:05:00"));
     project("202230501", "2022", "丙", QStringLiteral("12abc"), QStringLiteral("2022/1/1"));
     project("202330601", "2023", "丁", QVariant(), QStringLiteral("abc"));
+    // Two projects without a year whose start holds a time that does not exist.
+    project("209950701", nullptr, "戊", QVariant(), QStringLiteral("2022-01-01 9:60"));
+    project("209950702", nullptr, "己", QVariant(), QStringLiteral("2022-01-01 24:00"));
+    // Keywords that hold a number among blanks of any kind, in full-width digits or with an exponent.
+    const auto keyword = [](const char* number, const QString& text) {
+        execSql(QStringLiteral("UPDATE \"申报书\" SET \"主题词\" = ? WHERE \"项目编号\" = ?"),
+                {text, QString::fromLatin1(number)});
+    };
+    keyword("202410101", QStringLiteral("\uFF11\uFF12"));
+    keyword("202520201", QStringLiteral("\t12"));
+    keyword("202330301", QStringLiteral("12\u3000"));
+    keyword("202410102", QStringLiteral("1e3"));
+    keyword("202430401", QStringLiteral("12"));
+    keyword("202230501", QStringLiteral("12abc"));
+    keyword("209950701", QStringLiteral("\uFF16\uFF12.\uFF13"));
 }
 
 // Columns: the condition as typed, and the numbers of the projects it finds, in ascending order.
@@ -84,6 +100,34 @@ inline void addRows()
     QTest::newRow("quoted date through DateValue")
         << QStringLiteral("DateValue(起始时间) = '2022-01-01'") << QStringList{g, e, f};
     QTest::newRow("quoted date from") << QStringLiteral("起始时间 >= '2022-01-02'") << QStringList{a, b};
+
+    const QString p = QStringLiteral("209950701"), q = QStringLiteral("209950702");
+    // A quoted date in words is a date too, beside a date field or DateValue.
+    QTest::newRow("quoted date in words") << QStringLiteral("起始时间 < '2022年1月1日'") << QStringList{c};
+    QTest::newRow("quoted date in words through DateValue")
+        << QStringLiteral("DateValue(起始时间) = '2022年1月1日'") << QStringList{g, e, f};
+    QTest::newRow("quoted date in full-width digits")
+        << QStringLiteral("起始时间 >= '\uFF12\uFF10\uFF12\uFF12年\uFF11月\uFF12日'") << QStringList{a, b};
+    // A stored time that does not exist makes no date: not the day, nor the next one.
+    QTest::newRow("impossible stored times are no dates")
+        << QStringLiteral("起始时间 Is Not Null And DateValue(起始时间) Is Null") << QStringList{h, p, q};
+    QTest::newRow("hour 24 is not the next day") << QStringLiteral("起始时间 >= #2022-01-02#") << QStringList{a, b};
+    QTest::newRow("a minute 60 is not the day") << QStringLiteral("Year(起始时间) = 2022") << QStringList{g, a, e, f};
+    // Numbers in stored texts and quoted ones are read by one rule: blanks of any kind, digits of any width.
+    QTest::newRow("stored numbers among blanks of any kind, in full width")
+        << QStringLiteral("主题词 = 12") << QStringList{c, a, e, b};
+    QTest::newRow("a stored exponent") << QStringLiteral("主题词 > 999") << QStringList{d};
+    QTest::newRow("a stored full-width point number")
+        << QStringLiteral("主题词 > 62 And 主题词 < 63") << QStringList{p};
+    QTest::newRow("a quoted number in full-width digits")
+        << QStringLiteral("Year(起始时间) = '\uFF12\uFF10\uFF12\uFF13'") << QStringList{b};
+    // In finds what the equalities joined by Or find.
+    QTest::newRow("in, a number and a text that holds none")
+        << QStringLiteral("主题词 In (12, '12abc')") << QStringList{g, c, a, e, b};
+    QTest::newRow("the same as equalities")
+        << QStringLiteral("主题词 = 12 Or 主题词 = '12abc'") << QStringList{g, c, a, e, b};
+    QTest::newRow("not in, a number and a text that holds none")
+        << QStringLiteral("主题词 Not In (12, '12abc')") << QStringList{d, p};
 }
 
 } // namespace written_conditions

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void categoryFromThePicker();
     void builder_data();
     void builder();
+    void builderRefusesAValueWithoutANumber_data();
+    void builderRefusesAValueWithoutANumber();
     void builderRefusesANonDate();
     void connectives();
     void acceptsATypedExpression();
@@ -188,10 +190,12 @@ void TestCatalogueQueryDialog::builder_data()
         << QStringLiteral("中文名称='O''Brien'") << 7;
     QTest::newRow("contains") << QStringLiteral("主题词") << QStringLiteral("包含") << QStringLiteral("气象")
                               << QStringLiteral("InStr(1,主题词,'气象')>0") << 7;
-    QTest::newRow("number read from its start") << QStringLiteral("投资额1") << QStringLiteral(">=")
-                                                << QStringLiteral("12.5万元") << QStringLiteral("投资额1>=12.5") << 6;
-    QTest::newRow("no number is 0") << QStringLiteral("投资额2") << QStringLiteral("=") << QString()
-                                    << QStringLiteral("投资额2=0") << 6;
+    QTest::newRow("number in full-width digits")
+        << QStringLiteral("投资额1") << QStringLiteral(">=") << QStringLiteral("\uFF16\uFF12.\uFF13")
+        << QStringLiteral("投资额1>=62.3") << 6;
+    QTest::newRow("number among blanks, with an exponent")
+        << QStringLiteral("投资额2") << QStringLiteral("=") << QStringLiteral(" 1e3\u3000")
+        << QStringLiteral("投资额2=1000") << 6;
     QTest::newRow("whole number") << QStringLiteral("基层奖励等级") << QStringLiteral("<>") << QStringLiteral("2")
                                   << QStringLiteral("基层奖励等级<>2") << 6;
     QTest::newRow("date as typed") << QStringLiteral("起始时间") << QStringLiteral(">=") << QStringLiteral("2001-5-1")
@@ -224,6 +228,31 @@ void TestCatalogueQueryDialog::builder()
     QCOMPARE(child<QPlainTextEdit>(&q, "txtExpress")->toPlainText(), line);
     db::Database db(MyGlobal::DatabasePath);
     QVERIFY(QueryConditionCompiler(db).compile(line));
+}
+
+void TestCatalogueQueryDialog::builderRefusesAValueWithoutANumber_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("letters") << QStringLiteral("投资额1") << QStringLiteral("abc");
+    QTest::newRow("a number with a unit word") << QStringLiteral("投资额1") << QStringLiteral("12.5万元");
+    QTest::newRow("nothing") << QStringLiteral("投资额2") << QString();
+    QTest::newRow("a whole-number field") << QStringLiteral("基层奖励等级") << QStringLiteral("一等");
+}
+
+void TestCatalogueQueryDialog::builderRefusesAValueWithoutANumber()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    frmQuery q(m_folder->dialogs);
+    auto* fields = child<QComboBox>(&q, "cboField");
+    fields->setCurrentIndex(fields->findText(field));
+    child<QLineEdit>(&q, "txtValue")->setText(value);
+    click(&q, "cmdAdd");
+    QCOMPARE(m_folder->dialogs.shown().size(), 1);
+    QVERIFY(m_folder->dialogs.last().message.text.startsWith(field + QStringLiteral("的值必须是一个数字")));
+    QCOMPARE(m_folder->dialogs.last().message.icon, Dialogs::Icon::Critical);
+    QVERIFY(child<QPlainTextEdit>(&q, "txtExpress")->toPlainText().isEmpty());
 }
 
 void TestCatalogueQueryDialog::builderRefusesANonDate()

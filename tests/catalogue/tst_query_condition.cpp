@@ -1,7 +1,7 @@
 #include "TestProgramFolder.h"
 
-#include "core/MyGlobal.h"
 #include "catalogue/QueryConditionCompiler.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 
 #include <QRegularExpression>
@@ -337,6 +337,8 @@ void TestQueryCondition::refuses_data()
     QTest::newRow("arguments") << QStringLiteral("Left$(中文名称)='a'") << QStringLiteral("参数");
     QTest::newRow("concatenation") << QStringLiteral("中文名称='a' & 'b'") << QStringLiteral("&");
     QTest::newRow("engine operator") << QStringLiteral("中文名称='a' || 'b'") << QStringLiteral("|");
+    QTest::newRow("a character outside the basic plane is named whole")
+        << QStringLiteral("中文名称=\U0001F600") << QStringLiteral("“\U0001F600”");
     QTest::newRow("blob literal") << QStringLiteral("中文名称=x'41'") << QStringLiteral("不是申报书的字段");
     QTest::newRow("too deep") << QString(200, QLatin1Char('(')) << QStringLiteral("嵌套");
     QTest::newRow("subquery in an in list")

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void datePickerReachesToday();
     void builder_data();
     void builder();
+    void builderRefusesAValueWithoutANumber_data();
+    void builderRefusesAValueWithoutANumber();
     void groupTestOnlyForThePickedGroup();
     void builderRefusesANonDate();
     void connectives();
@@ -340,9 +342,9 @@ void TestQueryWindow::builder_data()
                                 << QStringLiteral("审定等级>'1'") << QStringList{a};
     QTest::newRow("基层奖励等级 a number") << QStringLiteral("基层奖励等级") << ">" << QStringLiteral("1")
                                            << QStringLiteral("基层奖励等级>1") << QStringList{b};
-    QTest::newRow("基层奖励等级 read from the start")
-        << QStringLiteral("基层奖励等级") << "<=" << QStringLiteral(" 1.5级") << QStringLiteral("基层奖励等级<=1.5")
-        << QStringList{a};
+    QTest::newRow("基层奖励等级 in full-width digits among blanks")
+        << QStringLiteral("基层奖励等级") << "<=" << QStringLiteral(" \uFF11.\uFF15\u3000")
+        << QStringLiteral("基层奖励等级<=1.5") << QStringList{a};
     QTest::newRow("主题词 contains") << QStringLiteral("主题词") << QStringLiteral("包含") << QStringLiteral("环流")
                                      << QStringLiteral("InStr(1,主题词,'环流')>0") << QStringList{a};
     QTest::newRow("密级 chosen") << QStringLiteral("密级") << "<>" << QStringLiteral("秘密")
@@ -353,12 +355,13 @@ void TestQueryWindow::builder_data()
                                         << QStringLiteral("InStr(1,任务来源2,'E.')>0") << QStringList{b};
     QTest::newRow("投资单位1 from its list") << QStringLiteral("投资单位1") << "=" << QStringLiteral("C.局本级")
                                              << QStringLiteral("投资单位1='C.局本级'") << QStringList{a};
-    QTest::newRow("投资额1 with its unit typed") << QStringLiteral("投资额1") << ">=" << QStringLiteral("12.5万元")
-                                                 << QStringLiteral("投资额1>=12.5") << QStringList{a};
+    QTest::newRow("投资额1 in full-width digits")
+        << QStringLiteral("投资额1") << ">=" << QStringLiteral("\uFF11\uFF12.\uFF15") << QStringLiteral("投资额1>=12.5")
+        << QStringList{a};
     QTest::newRow("投资额1 <") << QStringLiteral("投资额1") << "<" << QStringLiteral("5") << QStringLiteral("投资额1<5")
                                << QStringList{b};
-    QTest::newRow("投资额2 empty is 0") << QStringLiteral("投资额2") << "=" << QString() << QStringLiteral("投资额2=0")
-                                        << QStringList{c};
+    QTest::newRow("投资额2 0 among blanks") << QStringLiteral("投资额2") << "=" << QStringLiteral("\t0\u3000")
+                                            << QStringLiteral("投资额2=0") << QStringList{c};
     QTest::newRow("起始时间 >= a date") << QStringLiteral("起始时间") << ">=" << QStringLiteral("2001-05-01")
                                         << QStringLiteral("起始时间>=#2001-05-01#") << QStringList{a, b};
     QTest::newRow("起始时间 = a date stored with a time")
@@ -411,6 +414,30 @@ void TestQueryWindow::builder()
     QCOMPARE(MyGlobal::QueryCondition, line);
     QVERIFY(MyGlobal::QueryConfirmed);
     QCOMPARE(column(child<QTreeWidget>(&w, "lvw"), 1), found);
+}
+
+void TestQueryWindow::builderRefusesAValueWithoutANumber_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("letters") << QStringLiteral("投资额1") << QStringLiteral("abc");
+    QTest::newRow("a number with a word") << QStringLiteral("投资额3") << QStringLiteral(" 1.5级");
+    QTest::newRow("nothing") << QStringLiteral("投资额2") << QString();
+}
+
+void TestQueryWindow::builderRefusesAValueWithoutANumber()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    frmQueryMain w(m_folder->dialogs);
+    w.show();
+    chooseField(w, field);
+    child<QLineEdit>(&w, "txtValue")->setText(value);
+    click(&w, "cmdAdd");
+    QCOMPARE(m_folder->dialogs.shown().size(), 1);
+    QVERIFY(m_folder->dialogs.last().message.text.startsWith(field + QStringLiteral("的值必须是一个数字")));
+    QCOMPARE(m_folder->dialogs.last().message.icon, Dialogs::Icon::Critical);
+    QVERIFY(expression(w).isEmpty());
 }
 
 void TestQueryWindow::groupTestOnlyForThePickedGroup()

@@ -7,6 +7,7 @@
 #include "units/frmManChoice.h"
 #include "units/frmUnitChoice.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -98,6 +99,8 @@ private Q_SLOTS:
     void onlyExitCloses();
     void unitPickerTakesTypedNamesAndListsUnitCodes();
     void contributorNameLengthCheckedOnLeaving();
+    void cancelAndEscapeLeaveATooLongName_data();
+    void cancelAndEscapeLeaveATooLongName();
     void unreadableDatabaseDoesNotEmptyTheCallersList();
 
 private:
@@ -709,12 +712,28 @@ void TestPickers::unitPickerTakesTypedNamesAndListsUnitCodes()
 
 void TestPickers::contributorNameLengthCheckedOnLeaving()
 {
+    // A stored name longer than the check allows, as an older file may hold it.
+    storeRow(Kind::Contributors, 1, QStringLiteral("一二三四五六七八九十"));
     auto w = open(Kind::Contributors);
     click(w.get(), "cmdAdd");
     auto* man = child<QLineEdit>(w.get(), QStringLiteral("txtMan"));
     man->setFocus();
-    typeText(man, QStringLiteral("一二三四五六七八九十十一")); // the box takes ten characters
+    typeText(man, QStringLiteral("一二三四五六七八九十十一")); // the box takes the check's ten bytes
+    QCOMPARE(man->text(), QStringLiteral("一二三四五"));
+    child<QLineEdit>(w.get(), QStringLiteral("txtIndex"))->setFocus(Qt::TabFocusReason);
+    QVERIFY(m_folder->dialogs.shown().isEmpty());
+    QApplication::clipboard()->setText(QStringLiteral("欧阳小明明"));
+    man->setFocus();
+    man->selectAll();
+    man->paste(); // pasted text too
+    QCOMPARE(man->text(), QStringLiteral("欧阳小明明"));
+    click(w.get(), "cmdCancel");
+
+    // The stored name, shown by a click in the list, is checked on leaving the box.
+    clickListRow(list(w.get()), 0);
+    click(w.get(), "cmdEdit");
     QCOMPARE(man->text(), QStringLiteral("一二三四五六七八九十"));
+    man->setFocus();
     child<QLineEdit>(w.get(), QStringLiteral("txtIndex"))->setFocus(Qt::TabFocusReason);
     QCOMPARE(m_folder->dialogs.texts(), QStringList{QStringLiteral("完成人姓名太长，请试着减少输入的字符 ！")});
     QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("警告"));
@@ -724,6 +743,52 @@ void TestPickers::contributorNameLengthCheckedOnLeaving()
     typeText(man, QStringLiteral(" 欧阳小明 "));
     child<QLineEdit>(w.get(), QStringLiteral("txtIndex"))->setFocus(Qt::TabFocusReason);
     QCOMPARE(m_folder->dialogs.shown().size(), 1);
+}
+
+void TestPickers::cancelAndEscapeLeaveATooLongName_data()
+{
+    QTest::addColumn<QString>("way"); // how the user leaves the change
+    QTest::newRow("取消") << QStringLiteral("cancel");
+    QTest::newRow("Esc") << QStringLiteral("escape");
+    QTest::newRow("a click in the list, then 取消") << QStringLiteral("list");
+}
+
+void TestPickers::cancelAndEscapeLeaveATooLongName()
+{
+    QFETCH(QString, way);
+    storeRow(Kind::Contributors, 1, QStringLiteral("一二三四五六七八九十"));
+    auto w = open(Kind::Contributors);
+    clickListRow(list(w.get()), 0);
+    click(w.get(), "cmdEdit");
+    auto* man = child<QLineEdit>(w.get(), QStringLiteral("txtMan"));
+    man->setFocus();
+    man->end(false);
+    QTest::keyClick(man, Qt::Key_Backspace); // still two bytes too long
+    QCOMPARE(man->text(), QStringLiteral("一二三四五六七八九"));
+
+    if (way == QLatin1String("cancel")) {
+        click(w.get(), "cmdCancel");
+    } else if (way == QLatin1String("escape")) {
+        QTest::keyClick(man, Qt::Key_Escape);
+    } else {
+        clickListRow(list(w.get()), 0);
+        click(w.get(), "cmdCancel");
+    }
+    QVERIFY(m_folder->dialogs.shown().isEmpty());
+    QVERIFY(!man->isEnabled());
+    QVERIFY(cmd(w.get(), "cmdExit")->isEnabled());
+    QVERIFY(w->isVisible()); // only 退出 closes
+    QCOMPARE(storedRows(Kind::Contributors), QStringList{QStringLiteral("1:一二三四五六七八九十")});
+
+    // 确定 checks the name too: a name the leave check would refuse is not stored.
+    click(w.get(), "cmdEdit");
+    man->setFocus();
+    man->end(false);
+    QTest::keyClick(man, Qt::Key_Backspace);
+    cmd(w.get(), "cmdOK")->click(); // the focus stays in the box: 确定's own check
+    QCOMPARE(m_folder->dialogs.texts(), QStringList{QStringLiteral("完成人姓名太长，请试着减少输入的字符 ！")});
+    QCOMPARE(QApplication::focusWidget(), man);
+    QCOMPARE(storedRows(Kind::Contributors), QStringList{QStringLiteral("1:一二三四五六七八九十")});
 }
 
 void TestPickers::unreadableDatabaseDoesNotEmptyTheCallersList()

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -36,12 +37,15 @@ private Q_SLOTS:
     void limitedTypedDigitsOnly();
     void limitedPlainTextPasteIsCutToFit_data();
     void limitedPlainTextPasteIsCutToFit();
+    void limitedToTheFieldsBytes_data();
+    void limitedToTheFieldsBytes();
 
     void guardShowsBoxAndTakesFocusBack();
     void guardPassingCheckLetsFocusGo();
     void guardDoesNotLoopBetweenTwoFailingInputs();
     void guardChecksEditableComboText();
     void guardIgnoresFocusLostToAnotherWindow();
+    void guardLetsAWayOutTakeTheFocus();
 };
 
 // One window with inputs, shown and active so that focus moves as it does for a user.
@@ -305,6 +309,50 @@ void TestSharedInputs::limitedPlainTextPasteIsCutToFit()
     QCOMPARE(e.toPlainText(), result);
 }
 
+void TestSharedInputs::limitedToTheFieldsBytes_data()
+{
+    QTest::addColumn<int>("maxChars");
+    QTest::addColumn<int>("fieldBytes");
+    QTest::addColumn<QString>("before"); // set by code
+    QTest::addColumn<QString>("pasted"); // at the end
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("chinese within the characters, over the bytes")
+        << 6 << 6 << QString() << QStringLiteral("理论与方法研") << QStringLiteral("理论与");
+    QTest::newRow("the character limit still holds")
+        << 4 << 20 << QString() << QStringLiteral("abcdef") << QStringLiteral("abcd");
+    QTest::newRow("a chinese character that would pass the field is left out")
+        << 10 << 5 << QStringLiteral("ab") << QStringLiteral("一二") << QStringLiteral("ab一");
+    QTest::newRow("a longer stored text takes nothing")
+        << 10 << 4 << QStringLiteral("一二三") << QStringLiteral("a") << QStringLiteral("一二三");
+    QTest::newRow("no field size") << 6 << 0 << QString() << QStringLiteral("理论与方法研究")
+                                   << QStringLiteral("理论与方法研");
+}
+
+void TestSharedInputs::limitedToTheFieldsBytes()
+{
+    QFETCH(int, maxChars);
+    QFETCH(int, fieldBytes);
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, result);
+    QApplication::clipboard()->setText(pasted);
+
+    LimitedLineEdit line(maxChars, LimitedLineEdit::Unit::Characters);
+    line.setFieldBytes(fieldBytes);
+    line.setText(before);
+    line.end(false);
+    line.paste();
+    QCOMPARE(line.text(), result);
+
+    LimitedPlainTextEdit plain(maxChars);
+    plain.setFieldBytes(fieldBytes);
+    plain.setPlainText(before);
+    plain.moveCursor(QTextCursor::End);
+    plain.paste();
+    QCOMPARE(plain.toPlainText(), result);
+}
+
 void TestSharedInputs::guardShowsBoxAndTakesFocusBack()
 {
     ScriptedDialogs dialogs;
@@ -409,6 +457,31 @@ void TestSharedInputs::guardIgnoresFocusLostToAnotherWindow()
     second.add(new QLineEdit);
     QVERIFY(second.show());
     QVERIFY(dialogs.shown().isEmpty());
+}
+
+void TestSharedInputs::guardLetsAWayOutTakeTheFocus()
+{
+    ScriptedDialogs dialogs;
+    FocusWindow w;
+    auto* a = w.add(new QLineEdit);
+    auto* cancel = w.add(new QPushButton(QStringLiteral("取消")));
+    auto* b = w.add(new QLineEdit);
+    LeaveCheckGuard guard(dialogs, &w.window);
+    guard.watchBytes(a, 2);
+    LeaveCheckGuard::setWayOut(cancel);
+    QVERIFY(w.show());
+    a->setFocus();
+    a->setText(QStringLiteral("toolong"));
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(dialogs.shown().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), cancel);
+
+    // Any other input still waits for the check.
+    a->setFocus();
+    b->setFocus(Qt::TabFocusReason);
+    QCOMPARE(dialogs.shown().size(), 1);
+    QCOMPARE(QApplication::focusWidget(), a);
 }
 
 QTEST_MAIN(TestSharedInputs)

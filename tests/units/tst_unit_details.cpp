@@ -5,6 +5,7 @@
 #include "units/LimitedLineEdit.h"
 #include "units/frmQXTJ_T9.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void closing_data();
     void closing();
     void byteChecksAndHints();
+    void boxesTakeNoMoreThanTheirFields_data();
+    void boxesTakeNoMoreThanTheirFields();
     void postCodeTakesTypedDigitsOnly();
     void hiddenDeleteRemovesByIdAndRenumbers();
 
@@ -418,7 +421,10 @@ void TestUnitDetails::byteChecksAndHints()
     auto* man = c<QLineEdit>("txtConnectMan");
     man->setFocus(Qt::TabFocusReason);
     QCOMPARE(panel->text(), QStringLiteral("联系人: 可输入20个英文字符或10个汉字。"));
-    typeText(man, QStringLiteral("一二三四五六七八九十一")); // 22 bytes; the box takes 20 characters
+    typeText(man, QStringLiteral("一二三四五六七八九十一")); // 22 bytes; the box takes its field's 20
+    QCOMPARE(man->text(), QStringLiteral("一二三四五六七八九十"));
+    // A stored text longer than its field is shown whole, and checked on leaving.
+    c<LimitedLineEdit>("txtConnectMan")->setText(QStringLiteral("一二三四五六七八九十一"));
     c<QLineEdit>("txtPhone")->setFocus(Qt::TabFocusReason);
     QCOMPARE(m_folder->dialogs.texts(), QStringList{QStringLiteral("输入的字符太长，请试着输入较少的字符 ！")});
     QCOMPARE(QApplication::focusWidget(), man);
@@ -437,6 +443,50 @@ void TestUnitDetails::byteChecksAndHints()
     c<QLineEdit>("txtFax")->setFocus(Qt::TabFocusReason);
     QCOMPARE(m_folder->dialogs.shown().size(), 2);
     QVERIFY(kind->hasFocus());
+}
+
+void TestUnitDetails::boxesTakeNoMoreThanTheirFields_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("result"); // what the box shows and the database then holds
+
+    QTest::newRow("post code") << QStringLiteral("txtPostCode") << QStringLiteral("邮政编码")
+                               << QStringLiteral("理论与方法研") << QStringLiteral("理论与");
+    QTest::newRow("contact") << QStringLiteral("txtConnectMan") << QStringLiteral("联系人")
+                             << QStringLiteral("一二三四五六七八九十一二") << QStringLiteral("一二三四五六七八九十");
+    QTest::newRow("phone, mixed") << QStringLiteral("txtPhone") << QStringLiteral("联系电话")
+                                  << QStringLiteral("010-12345678转一二三四五六七八九")
+                                  << QStringLiteral("010-12345678转一二三四五六七八");
+    QTest::newRow("fax") << QStringLiteral("txtFax") << QStringLiteral("传真")
+                         << QStringLiteral("传真传真传真传真传真传真") << QStringLiteral("传真传真传真传真传真");
+    QTest::newRow("e-mail") << QStringLiteral("txtEmail") << QStringLiteral("电子信箱") << QString(16, QChar(0x4FE1))
+                            << QString(15, QChar(0x4FE1));
+    QTest::newRow("address") << QStringLiteral("txtAddress") << QStringLiteral("通讯地址") << QString(26, QChar(0x5730))
+                             << QString(25, QChar(0x5730));
+    QTest::newRow("ASCII fills the field") << QStringLiteral("txtPostCode") << QStringLiteral("邮政编码")
+                                           << QStringLiteral("1000801") << QStringLiteral("100080");
+}
+
+void TestUnitDetails::boxesTakeNoMoreThanTheirFields()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, result);
+    const qint64 id = storeUnit(1, QStringLiteral("甲单位"));
+    m_window = open();
+    auto* edit = child<QLineEdit>(m_window.get(), box);
+    edit->setFocus(Qt::TabFocusReason);
+    edit->selectAll();
+    QApplication::clipboard()->setText(pasted);
+    edit->paste();
+    QCOMPARE(edit->text(), result);
+    c<QLineEdit>("txtConnectMan")->setFocus(Qt::TabFocusReason);
+    click("cmdOK");
+    QVERIFY(m_folder->dialogs.shown().isEmpty());
+    QCOMPARE(stored(id, field).toString(), result);
 }
 
 void TestUnitDetails::postCodeTakesTypedDigitsOnly()
