@@ -1,5 +1,6 @@
 #include "platform/dialogs/QtDialogs.h"
 #include "platform/dialogs/FileTypesByName.h"
+#include "platform/dialogs/ListedBox.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -120,7 +121,8 @@ Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
     for (const auto& info : buttons) {
         QPushButton* b = box.addButton(info.standard);
         b->setText(QString::fromUtf8(info.text));
-        if (info.button == message.defaultButton || (message.defaultButton == Button::None && &info == &buttons.front()))
+        if (info.button == message.defaultButton ||
+            (message.defaultButton == Button::None && &info == &buttons.front()))
             box.setDefaultButton(b);
     }
     box.exec();
@@ -133,6 +135,14 @@ Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
         if (info.button == Button::Cancel || info.button == Button::No)
             return message.buttons == Buttons::YesNoCancel ? Button::Cancel : info.button;
     return buttons.front().button;
+}
+
+Dialogs::Button QtDialogs::listed(QWidget* parent, const Message& message, const QStringList& entries)
+{
+    ArrowWhileAsked arrow;
+    ListedBox box(parent, message.title, message.text, entries, iconOf(message.icon));
+    box.exec();
+    return Button::Ok;
 }
 
 std::optional<QString> QtDialogs::input(QWidget* parent, const QString& prompt, const QString& title,
