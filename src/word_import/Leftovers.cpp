@@ -236,6 +236,8 @@ QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QLis
             label = withoutNumbering(text);
             if (label.endsWith(QChar(u'：')))
                 label.chop(1);
+            if (label.size() == 1 && QStringLiteral("主要贡献").contains(label))
+                label = QStringLiteral("主要贡献"); // the label written down its cell a character a line
             if (isWalkHeading(paragraph)) {
                 heading = text;
                 label.clear();

@@ -126,7 +126,8 @@ void TestImportByPlace::changed_data()
                                     << QStringLiteral("SELECT \"评审组\" FROM \"申报书\" WHERE \"项目编号\" = ?1")
                                     << QStringLiteral("<null>") << QStringList{QStringLiteral("“评审组”“3”")};
     QTest::newRow("rows added to a unit's table")
-        << QStringLiteral(R"([["row", "单位名称", ["单位负责人", "邓远", "所在地区", "昆明市"]]])")
+        << QStringLiteral(
+               R"([["row", "单位名称", ["单位负责人", "邓远"]], ["row", "单位名称", ["所在地区", "昆明市"]]])")
         << QStringList{NewNumber} << QStringLiteral("SELECT count(*) FROM \"完成单位\" WHERE \"项目编号\" = ?1")
         << QStringLiteral("10")
         << QStringList{QStringLiteral("单位负责人"), QStringLiteral("邓远"), QStringLiteral("所在地区"),
@@ -142,7 +143,7 @@ void TestImportByPlace::changed_data()
     QTest::newRow("3亿元 in 投资额") << QStringLiteral(R"([["after", "A.国家投资", 0, "3亿元"]])")
                                      << QStringList{NewNumber}
                                      << QStringLiteral("SELECT \"投资额1\" FROM \"申报书\" WHERE \"项目编号\" = ?1")
-                                     << QStringLiteral("30000") << QStringList{};
+                                     << QStringLiteral("30000.0") << QStringList{};
     QTest::newRow("123元 in 投资额, beyond the field's decimals")
         << QStringLiteral(R"([["after", "A.国家投资", 0, "123元"]])") << QStringList{NewNumber}
         << QStringLiteral("SELECT \"投资额1\" FROM \"申报书\" WHERE \"项目编号\" = ?1") << QStringLiteral("<null>")
