@@ -9,6 +9,7 @@
 #include "catalogue/frmQXkindSel.h"
 #include "catalogue/frmQuery.h"
 #include "core/MyGlobal.h"
+#include "core/ProjectNumberRule.h"
 #include "core/RecentYears.h"
 #include "core/TextRules.h"
 #include "db/Database.h"
@@ -683,9 +684,8 @@ void frmVELK::confirm()
     const QString number = txtQxID->text().trimmed();
     if (number.isEmpty())
         return refuse(QStringLiteral("编号唯一地标识一条记录, 必须输入一个编号 !"), txtQxID);
-    if (values::gbkSize(number) > numberSize)
-        return refuse(QStringLiteral("项目编号字符太多，最多允许9个数字字符，请检查 ！"), txtQxID, Dialogs::Icon::None,
-                      QStringLiteral("VELK"));
+    if (const QString why = ProjectNumberRule::refusal(number, numberSize); !why.isEmpty())
+        return refuse(why + QStringLiteral("，请检查 ！"), txtQxID, Dialogs::Icon::None, QStringLiteral("VELK"));
     const QString cname = txtCname->text().trimmed();
     if (cname.isEmpty())
         return refuse(QStringLiteral("喂,您搞忘了输入成果的中文名称了吧 !"), txtCname);

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <cmath>
 #include <optional>
 
 using docengine::Movement;
@@ -69,7 +70,7 @@ public:
         if (!tableBelow(
                 ctx, [](const QString&) { return true; }, 4, header)) {
             settleNumber(QString());
-            ctx.step([&] { ctx.setText(row, QStringLiteral("年度"), ctx.year); });
+            ctx.step([&] { ctx.setOwnText(row, QStringLiteral("年度"), ctx.year); });
             row.set(QStringLiteral("项目编号"), ctx.projectNo());
             ctx.note(QStringLiteral("一、项目基本情况：文档中没有基本情况表，其中各项没有读入"));
             return;
@@ -105,6 +106,9 @@ public:
         }
 
         ctx.consumed(number); // stored as the project's number, or replaced by the one the user gives
+        // The form's review group has no field of its own: what was typed there is named.
+        if (const QString group = ImportContext::trimBlanks(MyGlobal::CurrentReviewGroup); !group.isEmpty())
+            ctx.note(QStringLiteral("项目的“评审组”“%1”没有对应的栏目，未存入").arg(group), group);
         settleNumber(number); // throws ImportAbandoned when the user cancels
 
         if (!MyGlobal::CurrentCategory.isEmpty()) {
@@ -120,12 +124,12 @@ public:
             }
         }
 
-        ctx.step([&] { ctx.setText(row, QStringLiteral("年度"), ctx.year); });
+        ctx.step([&] { ctx.setOwnText(row, QStringLiteral("年度"), ctx.year); });
         ctx.step([&] {
             ctx.setText(row, QStringLiteral("成果类别"), MyGlobal::CurrentCategory, where(QStringLiteral("成果类别")));
             MyGlobal::CurrentCategory = row.text(QStringLiteral("成果类别"));
         });
-        ctx.step([&] { ctx.setText(row, QStringLiteral("类别编号"), code); });
+        ctx.step([&] { ctx.setOwnText(row, QStringLiteral("类别编号"), code); });
         row.set(QStringLiteral("项目编号"), ctx.projectNo());
 
         // The name rows by position: the Chinese name three cells on, the English name one line below it,
@@ -177,7 +181,7 @@ private:
                 ctx.abandon(QStringLiteral("没有得到可用的项目编号，转换已取消。"));
                 throw ImportAbandoned();
             }
-            if (const QString why = ImportContext::numberRefusal(number); !why.isEmpty()) {
+            if (const QString why = ctx.numberRefused(number); !why.isEmpty()) {
                 ctx.dialogs().inform(
                     ctx.parent(), QStringLiteral("项目编号“%1”不能使用：%2。请另外输入一个项目编号！").arg(number, why),
                     QStringLiteral("文件转换：Word文档—>数据库"));
@@ -252,19 +256,21 @@ private:
             } else if (label == QStringLiteral("推荐等级") || label == QStringLiteral("申报等级")) {
                 ctx.step([&] {
                     const QString t = ctx.cellText();
-                    // An empty cell is the first level, as the editor offers it first.
+                    // An empty cell is the first level, as the editor offers it first; the closing message says so.
                     const std::optional<int> level = t.isEmpty() ? std::optional<int>(1) : ReadingRules::prizeLevel(t);
                     if (coded(QStringLiteral("推荐等级"), t, level))
-                        ctx.setText(row, QStringLiteral("推荐等级"), QString::number(*level));
+                        ctx.setOwnText(row, QStringLiteral("推荐等级"), QString::number(*level));
+                    if (t.isEmpty())
+                        ctx.note(QStringLiteral("项目的“推荐等级”一栏是空的，存入了“一等”"));
                 });
             } else if (label == QStringLiteral("审定等级")) {
                 ctx.step([&] {
                     const QString t = ctx.cellText();
                     const std::optional<int> level = ReadingRules::prizeLevel(t);
                     if (coded(label, t, level))
-                        ctx.setText(row, label, QString::number(*level));
+                        ctx.setOwnText(row, label, QString::number(*level));
                     else if (t.isEmpty())
-                        ctx.setText(row, label, QString());
+                        ctx.setOwnText(row, label, QString());
                 });
             } else if (label == QStringLiteral("基层获奖等级")) {
                 ctx.step([&] {
@@ -301,7 +307,13 @@ private:
                 row.set(field, values::storedSingle(field, 0));
                 return;
             }
-            const std::optional<double> value = ReadingRules::amount(text);
+            std::optional<double> value = ReadingRules::amount(text);
+            // A sum in 元 that the field's two decimals of 万元 cannot hold is named, never rounded away.
+            const QString typed = ReadingRules::squeezed(text);
+            const bool inYuan = typed.endsWith(QChar(u'元')) && !typed.endsWith(QStringLiteral("万元")) &&
+                                !typed.endsWith(QStringLiteral("亿元"));
+            if (value && inYuan && std::abs(storedSingle(field, *value) - *value) > 1e-9)
+                value.reset();
             if (coded(field, text, value))
                 row.set(field, values::storedSingle(field, *value));
             else

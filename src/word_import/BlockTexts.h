@@ -11,8 +11,8 @@ namespace BlockTexts {
 // Blanks (U+0020) removed at both ends; tabs and line breaks stay. The one trimming rule of the whole import.
 QString trimBlanks(const QString& text);
 
-// The rank of a contributor block from its rank cell ("第1 完成人", "第 10 完成人", "第一完成人"): the number, in digits
-// of any width or a Chinese numeral, that the text strictly between the first "第" and the first "完" holds or
+// The rank of a contributor block from its rank cell ("第1 完成人", "第 10 完成人", "第一完成人"): the number, in
+// digits of any width or a Chinese numeral, that the text strictly between the first "第" and the first "完" holds or
 // begins with; 0 when no number stands there. Throws
 // std::runtime_error when the first "完" stands before the first "第" (no text between them).
 int contributorRank(const QString& text);

@@ -54,7 +54,10 @@ void ReadCertificate(ImportContext& ctx)
     ctx.step([&] { cell = ctx.copyTrim(); });
     const QString description = BlockTexts::trimLines(BlockTexts::beforeLine(
         BlockTexts::after(cell, QStringLiteral("推广应用情况：")), QStringLiteral("应用单位（公章）")));
-    ctx.step([&] { row.set(QStringLiteral("推广应用情况"), description); });
+    ctx.step([&] {
+        row.set(QStringLiteral("推广应用情况"), description);
+        ctx.account(description);
+    });
 
     if (!row.text(QStringLiteral("项目名称")).isEmpty())
         ctx.addChildRow(row);

@@ -44,13 +44,22 @@ void ReadContributor(ImportContext& ctx)
         return; // no block to read here: nothing is added, the walk goes on from where the search stopped
 
     int rankNumber = -1;
+    bool unreadable = false;
     ctx.step([&] {
         rankNumber = BlockTexts::contributorRank(rank);
-        row.set(QStringLiteral("名次"), rankNumber);
+        // Something typed between "第" and "完成人" that gives no rank ("第一、二完成人") leaves the rank empty and is
+        // named; an empty place is the form's own.
+        const QString between = ReadingRules::squeezed(
+            BlockTexts::before(BlockTexts::after(rank, QStringLiteral("第")), QStringLiteral("完")));
+        unreadable = rankNumber == 0 && !between.isEmpty();
+        row.set(QStringLiteral("名次"), unreadable ? QVariant() : QVariant(rankNumber));
         if (rankNumber > 0)
             ctx.consumed(rank);
+        else if (unreadable)
+            ctx.note(QStringLiteral("完成人的“名次”“%1”无法识别，未存入").arg(ReadingRules::squeezed(rank)), rank);
     });
-    bool blank = rankNumber == 0; // the form's blank block, as the export leaves it for a project without contributors
+    bool blank = rankNumber == 0 && !unreadable; // the form's blank block, as the export leaves it for a project
+                                                 // without contributors
     const QString who = rankNumber > 0 ? QStringLiteral("第%1完成人").arg(rankNumber) : QStringLiteral("完成人");
     const auto date = [&](const QString& text, const char* field) {
         return ctx.readDate(text, who + QStringLiteral("的“%1”").arg(QString::fromUtf8(field)));
@@ -78,7 +87,7 @@ void ReadContributor(ImportContext& ctx)
              const BlockTexts::Address a = BlockTexts::splitAddress(t);
              half(QStringLiteral("通讯地址"), a.address);
              if (a.postCode) {
-                 row.set(QStringLiteral("邮政编码"), *a.postCode);
+                 half(QStringLiteral("邮政编码"), *a.postCode); // refused when longer than its field
                  ctx.consumed(t);
              }
          }},
@@ -138,6 +147,7 @@ void ReadContributor(ImportContext& ctx)
                 s.moveRight(Unit::Cell, 1);
                 row.set(QStringLiteral("主要贡献"),
                         BlockTexts::trimEmptyParagraphs(BlockTexts::storedCellText(s.text())));
+                ctx.markSelection(); // the cell whole
             });
             contributionFound = true;
             break;

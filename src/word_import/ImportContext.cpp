@@ -2,6 +2,7 @@
 
 #include "core/FieldFit.h"
 #include "core/MyGlobal.h"
+#include "core/ProjectNumberRule.h"
 #include "core/SideFileJournal.h"
 #include "core/SideFiles.h"
 #include "core/TextRules.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 
 using docengine::Clipboard;
@@ -80,7 +82,17 @@ void ImportContext::setProjectNo(const QString& number)
 
 QString ImportContext::numberRefusal(const QString& number)
 {
+    // A surrogate is half a character (not valid text) or half of one outside the plane GBK encodes.
+    if (std::any_of(number.begin(), number.end(), [](QChar c) { return c.isSurrogate(); }))
+        return QStringLiteral("项目编号含有无法保存的字符");
     return SideFiles::refusal(number);
+}
+
+QString ImportContext::numberRefused(const QString& number)
+{
+    if (const QString why = numberRefusal(number); !why.isEmpty())
+        return why;
+    return ProjectNumberRule::refusal(number, declaredSize(ProjectTable, NumberField));
 }
 
 void ImportContext::addChildRow(const ImportRow& row)
@@ -104,6 +116,12 @@ QList<ImportRow> ImportContext::childRows(const QString& table) const
 }
 
 void ImportContext::setText(ImportRow& row, const QString& field, const QString& value, const QString& where)
+{
+    setOwnText(row, field, value, where);
+    account(value);
+}
+
+void ImportContext::setOwnText(ImportRow& row, const QString& field, const QString& value, const QString& where)
 {
     const int size = declaredSize(row.table(), field);
     if (size > 0 && !values::fitsGbk(value, size)) {
@@ -141,6 +159,7 @@ QString ImportContext::copyRaw()
     if (s.isCollapsed())
         return {}; // nothing selected: an empty value, never the text of an earlier copy
     s.copy();
+    m_reads.append({s.start(), s.end()});
     return Clipboard::text();
 }
 
@@ -151,6 +170,7 @@ QString ImportContext::copyTrim()
 
 QString ImportContext::selectionText()
 {
+    recordRead();
     return trimBlanks(selection().text());
 }
 
@@ -195,6 +215,7 @@ QString ImportContext::cellText(int cells)
 {
     auto s = selection();
     s.moveRight(Unit::Cell, cells);
+    m_reads.append({s.start(), s.end()});
     return trimBlanks(BlockTexts::trimEmptyParagraphs(BlockTexts::storedCellText(s.text())));
 }
 
@@ -326,28 +347,126 @@ int ImportContext::documentBound()
 
 void ImportContext::note(const QString& what, const QString& raw)
 {
-    m_notes.append(what);
+    // One line each: the line breaks and tabs of a value quoted in it become blanks.
+    QString line;
+    line.reserve(what.size());
+    for (qsizetype i = 0; i < what.size(); ++i) {
+        const QChar c = what[i];
+        if (c == QLatin1Char('\r') && i + 1 < what.size() && what[i + 1] == QLatin1Char('\n'))
+            continue;
+        line += c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
+                    ? QLatin1Char(' ')
+                    : c;
+    }
+    m_notes.append(line);
     consumed(raw);
 }
 
 void ImportContext::consumed(const QString& raw)
 {
-    if (!ReadingRules::squeezed(raw).isEmpty())
-        m_consumed.append(raw);
+    account(raw);
 }
 
-QStringList ImportContext::accounted() const
+// --- What the readers read, by place ----------------------------------------------------------------------
+
+void ImportContext::recordRead()
 {
-    QStringList texts = m_consumed;
-    const auto add = [&](const ImportRow& row) {
-        for (const auto& f : row.fields())
-            if (f.second.typeId() == QMetaType::QString)
-                texts.append(f.second.toString());
+    const auto s = selection();
+    m_reads.append({s.start(), s.end()});
+}
+
+const QList<docengine::ParagraphPlace>& ImportContext::places()
+{
+    if (!m_placesLoaded) {
+        m_placesLoaded = true;
+        m_places = m_word.activeDocument().paragraphPlaces();
+        m_marks.resize(m_places.size());
+    }
+    return m_places;
+}
+
+void ImportContext::markChars(int i, int from, int length)
+{
+    QBitArray& bits = m_marks[i];
+    if (bits.isEmpty())
+        bits.resize(int(m_places[i].text.size()));
+    bits.fill(true, from, qMin(from + length, int(bits.size())));
+}
+
+namespace {
+// The paragraph that holds position (the last that starts at or before it).
+int paragraphAt(const QList<docengine::ParagraphPlace>& places, int position)
+{
+    const auto it = std::upper_bound(places.begin(), places.end(), position,
+                                     [](int p, const docengine::ParagraphPlace& place) { return p < place.start; });
+    return it == places.begin() ? 0 : int(it - places.begin()) - 1;
+}
+} // namespace
+
+void ImportContext::markRange(int start, int end)
+{
+    const auto& all = places();
+    for (int i = paragraphAt(all, start); i < all.size() && all[i].start <= end; ++i) {
+        const int from = qMax(0, start - all[i].start);
+        const int to = qMin(int(all[i].text.size()), end - all[i].start);
+        if (to > from)
+            markChars(i, from, to - from);
+    }
+}
+
+void ImportContext::markSelection()
+{
+    const auto s = selection();
+    markRange(s.start(), s.end());
+}
+
+bool ImportContext::account(const QString& text)
+{
+    if (ReadingRules::squeezed(text).isEmpty())
+        return true;
+    static const QRegularExpression lineEnds(QStringLiteral("\\r\\n|[\\r\\n\\v\\x{2028}\\x{2029}]"));
+    QStringList lines = text.split(lineEnds);
+    for (QString& line : lines)
+        line = trimBlanks(line);
+    lines.removeIf([](const QString& l) { return ReadingRules::squeezed(l).isEmpty(); });
+    const auto& all = places();
+    constexpr int ReadsLookedAt = 48;
+    struct Found
+    {
+        int paragraph, from, length;
     };
-    add(m_projectRow);
-    for (const ImportRow& row : m_childRows)
-        add(row);
-    return texts;
+    QList<Found> found;
+    const qsizetype last = m_confined >= 0 ? qMin<qsizetype>(m_confined, m_reads.size() - 1) : m_reads.size() - 1;
+    const qsizetype first = m_confined >= 0 ? m_confined : m_reads.size() - ReadsLookedAt;
+    for (qsizetype r = last; r >= 0 && r >= first; --r) {
+        const Read& read = m_reads[r];
+        found.clear();
+        int i = paragraphAt(all, read.start);
+        int from = qMax(0, read.start - all.value(i).start);
+        bool allFound = true;
+        for (const QString& line : lines) {
+            bool got = false;
+            for (; i < all.size() && all[i].start <= read.end; ++i, from = 0) {
+                const qsizetype at = all[i].text.indexOf(line, from);
+                if (at >= 0 && all[i].start + at + line.size() <= read.end) {
+                    found.append({i, int(at), int(line.size())});
+                    from = int(at + line.size());
+                    got = true;
+                    break;
+                }
+            }
+            if (!got) {
+                allFound = false;
+                break;
+            }
+        }
+        if (allFound) {
+            for (const Found& f : found)
+                markChars(f.paragraph, f.from, f.length);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ImportContext::abandon(const QString& why)
@@ -425,7 +544,13 @@ bool ImportContext::commit(QString* why)
         return refuse(QStringLiteral("读取文档时出现了 %1 处错误。").arg(m_failures));
     if (m_projectNo.isEmpty())
         return refuse(QStringLiteral("文档中没有读到项目编号（未找到“一、项目基本情况”）。"));
-    if (const QString r = numberRefusal(m_projectNo); !r.isEmpty())
+    QString r;
+    try {
+        r = numberRefused(m_projectNo);
+    } catch (const db::DbError& e) {
+        return refuse(e.message());
+    }
+    if (!r.isEmpty())
         return refuse(QStringLiteral("项目编号“%1”不能使用：%2。").arg(m_projectNo, r));
     try {
         db::Transaction t(m_db);

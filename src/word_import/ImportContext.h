@@ -2,6 +2,7 @@
 
 #include "platform/docengine/WordApplication.h"
 
+#include <QBitArray>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -118,6 +119,8 @@ public:
     void setProjectNo(const QString& number);
     // Why the number cannot be a project number (empty, too long, or unusable as a side-file name), or "".
     static QString numberRefusal(const QString& number);
+    // numberRefusal(), then the catalogue's rule for the number's size (ProjectNumberRule).
+    QString numberRefused(const QString& number);
 
     // --- Pending rows ---------------------------------------------------------------------------------------
     // NewProjectRow: the new 申报书 row.
@@ -136,7 +139,10 @@ public:
     // that does not fit is never cut: it throws db::DbError naming the field (where, as the message names it;
     // "table的“field”" when empty), its length and the size; step() reports it, the field stays unset and the
     // import stores nothing.
+    // The text is marked read where the reader read it (account()).
     void setText(ImportRow& row, const QString& field, const QString& value, const QString& where = QString());
+    // setText() for a value the reader did not read from the document (the run's year, a code it looked up).
+    void setOwnText(ImportRow& row, const QString& field, const QString& value, const QString& where = QString());
 
     // --- Reading operations ---------------------------------------------------------------------------------
     QString ReadLineText();
@@ -172,7 +178,12 @@ public:
     // The reader now running: its number in the walk's heading table (1 ... 13); titles its failures. Page 0
     // is the walk itself (title "文件转换：Word-->数据库").
     int page() const { return m_page; }
-    void setPage(int page) { m_page = page; }
+    void setPage(int page)
+    {
+        m_page = page;
+        m_reads.clear(); // a reader marks only what it read itself
+        m_confined = -1;
+    }
     QString failureTitle() const;
     // Runs one step. False when it failed (4605 included); other failures are reported. ImportAbandoned and
     // a gone application (error 462 or 3420) end the walk: step() rethrows ImportAbandoned for them.
@@ -193,16 +204,34 @@ public:
 
     // What the closing message tells beside a successful import: values that were read but could not be stored
     // as they stand (a date cell without a date, a cut value, a form label the document no longer holds), one
-    // entry each. With raw, the text the entry names is taken as accounted for (accounted()).
+    // entry each. With raw, the text the entry names is marked read where the reader read it (account()).
     void note(const QString& what, const QString& raw = QString());
     const QStringList& notes() const { return m_notes; }
     // A text read from the document that a reader stored in a form of its own (a date, an amount, a code, a
-    // rank, an address split from its post code, a text that belongs to a side file): it is accounted for.
+    // rank, an address split from its post code, a text that belongs to a side file): marked read (account()).
     void consumed(const QString& raw);
-    // Every text the readers accounted for: the values of every pending row and the texts marked consumed or
-    // named. What the document holds beyond these and the form's own texts is what the closing message names
-    // (Leftovers).
-    QStringList accounted() const;
+
+    // --- What the readers read, by place ----------------------------------------------------------------------
+    // Every paragraph and cell of the document has its place; what a reader stored, or passed over on purpose,
+    // it marks read at the places it read it from. What holds text beyond the marked places and the form's own
+    // texts is what the closing message names (Leftovers).
+    //
+    // account(): the text's lines are looked for in what this reader read last (the places of its reading
+    // operations, the latest first, a few dozen back), and marked where all of them stand inside one read; never
+    // anywhere else in the document. False, and nothing marked, when no read holds them all.
+    bool account(const QString& text);
+    // The reads so far of this reader (the index of the next read to come); with confineMarks(read), account()
+    // looks in that one read only, until confineMarks(-1): a reader that stores what it read some reads before (a
+    // list's cells, stored row by row after the table was read) marks each value in its own cell.
+    int readCount() const { return int(m_reads.size()); }
+    void confineMarks(int read) { m_confined = read; }
+    // The selection's whole range marked read (a cell or block a reader stored whole through the selection).
+    void markSelection();
+    // Positions from start to end marked read (a text section gathered line by line and stored whole).
+    void markRange(int start, int end);
+    // The document's paragraphs with their places, and for each the characters marked read (bit i: text[i]).
+    const QList<docengine::ParagraphPlace>& places();
+    const QList<QBitArray>& marks() const { return m_marks; }
     // Failures reported so far in this run; any of them keeps commit() from writing.
     int failureCount() const { return m_failures; }
     QStringList failureTexts() const { return m_failureTexts; }
@@ -239,7 +268,19 @@ private:
     QSet<int> m_boundReported;
     QSet<int> m_cutReported;
     QStringList m_notes;
-    QStringList m_consumed;
+    struct Read
+    {
+        int start;
+        int end;
+    };
+    QList<Read> m_reads; // the current reader's reads, in order
+    int m_confined = -1;
+    bool m_placesLoaded = false;
+    QList<docengine::ParagraphPlace> m_places;
+    QList<QBitArray> m_marks;
+    void recordRead();
+    // Marks text[from, from + length) of paragraph i.
+    void markChars(int i, int from, int length);
     int m_documentBound = 0;
     bool m_abandoned = false;
     QString m_abandonReason;

@@ -150,7 +150,7 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
     // What the readers did not account for is named in the closing message, whichever reader passed it over.
     if (!ctx.abandoned() && ctx.failureCount() == 0) {
         try {
-            for (const QString& entry : Leftovers::named(word->activeDocument().paragraphs(), ctx.accounted()))
+            for (const QString& entry : Leftovers::named(ctx.places(), ctx.marks()))
                 ctx.note(entry);
         } catch (const WordError& e) {
             ctx.report(e);
@@ -169,10 +169,14 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
         m_dialogs.critical(m_parent, QStringLiteral("转换没有完成，数据库中的记录未作任何改动。\n\n") + why, WalkTitle);
         return Outcome::NotImported;
     }
-    QString done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + ctx.projectNo();
-    if (!ctx.notes().isEmpty())
-        done += QStringLiteral("\n\n以下内容没有存入，请在项目中补填：\n") + ctx.notes().join(QLatin1Char('\n'));
-    m_dialogs.inform(m_parent, done, WalkTitle);
+    const QString done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + ctx.projectNo();
+    if (ctx.notes().isEmpty())
+        m_dialogs.inform(m_parent, done, WalkTitle);
+    else // the list however long, in an area that scrolls and can be copied
+        m_dialogs.listed(m_parent,
+                         {done + QStringLiteral("\n\n以下内容没有存入，请在项目中补填："), WalkTitle,
+                          Dialogs::Icon::Information, Dialogs::Buttons::Ok, Dialogs::Button::Ok},
+                         ctx.notes());
     if (ctx.journalEntry == 0)
         return Outcome::Imported;
 
@@ -225,10 +229,10 @@ QStringList ImportRun::stageSideFiles(ImportContext& ctx, const QString& fileNam
 
 bool ImportRun::replaceAsked(SideFiles::Kind kind)
 {
-    const QString question = QStringLiteral("项目 ") + m_projectNo +
-                             (kind == SideFiles::Kind::DetailContent
-                                  ? QStringLiteral(" 的详细科学技术内容文件已经存在，是否覆盖?")
-                                  : QStringLiteral(" 的附件内容文件已经存在，是否覆盖?"));
+    const QString question =
+        QStringLiteral("项目 ") + m_projectNo +
+        (kind == SideFiles::Kind::DetailContent ? QStringLiteral(" 的详细科学技术内容文件已经存在，是否覆盖?")
+                                                : QStringLiteral(" 的附件内容文件已经存在，是否覆盖?"));
     return m_dialogs.ask(m_parent, question, QStringLiteral("Word->数据库"), Dialogs::Buttons::YesNo) ==
            Dialogs::Button::Yes;
 }

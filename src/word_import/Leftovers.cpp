@@ -14,37 +14,149 @@ namespace {
 // The form's own texts (the blank form, its supplementary sheets and the review sheets), one paragraph each,
 // without blanks.
 const char16_t* const FormTexts[] = {
-    u"Ostrel", u"Halvor成果奖励推荐书", u"（以下各栏按填写说明如实填写）", u"成果类别：", u"评审组：", u"项目编号：",
-    u"成果类别", u"评审组", u"项目编号", u"项目名称", u"中文", u"英文", u"主要完成人", u"主要完成单位", u"推荐单位",
-    u"项目名称可否公布", u"密级及保密期限", u"推荐等级", u"申报等级", u"审定等级", u"基层获奖等级", u"主题词",
-    u"任务来源", u"计划名称", u"项目投资", u"投资单位", u"投资额（万元）", u"1", u"2", u"3", u"合计",
-    u"项目起止时间", u"起始：", u"截止：", u"（项目所属领域、主要内容、特点及应用推广情况等）", u"（不超过600个汉字）",
-    u"（以下各项按顺序填写，字数不超过各项规定。）", u"立项背景（相关领域状况及其存在问题）", u"（不超过400个汉字）",
-    u"（不超过100个汉字）", u"（见下表）", u"详细科学技术内容（总体思路、技术方案、实施效果）",
-    u"（此处为详细科学技术内容，由“详细科学技术内容”文档在转换时插入。）", u"发现、发明及创新点", u"保密要点",
-    u"与当前国内外同类研究、同类技术的综合比较", u"推广应用及社会效益或经济效益情况", u"（限填四项）", u"获奖时间",
-    u"获奖项目名称", u"奖励名称", u"奖励等级", u"授奖部门", u"评价时间", u"评价形式", u"评价水平", u"组织评价单位",
-    u"国别", u"申请号", u"专利号", u"（按排名每人填写一张）", u"第完成人", u"姓名", u"性别", u"民族", u"籍贯",
-    u"出生年月", u"政治面貌", u"工作单位", u"联系电话", u"通讯地址", u"家庭住址", u"住宅电话", u"电子信箱", u"毕业学校",
-    u"文化程度", u"学位", u"职务、职称", u"专业专长", u"毕业时间", u"奖励荣誉", u"起止时间", u"主要贡献", u"本人签字：",
-    u"（每个单位填写一张）", u"单位名称", u"第完成单位", u"单位性质", u"联系人", u"传真", u"邮政编码", u"主", u"要",
-    u"贡", u"献", u"（推荐单位公章）", u"推荐单位公章", u"年月日", u"（列出随推荐书报送的附件资料）", u"十一、附件",
-    u"推广应用证明", u"（由应用单位填写）", u"推广单位", u"推广应用起止时间", u"新增经济效益（万元）", u"年度",
-    u"新增产值", u"新增利税", u"增收节支总额", u"推广应用情况：", u"应用单位（公章）", u"Halvor成果奖励主要完成人审查表",
-    u"基本情况", u"职务", u"职称", u"所属司室", u"进入、离开局机关时间", u"至", u"参加项目起止时间",
-    u"对项目的主要贡献：", u"所属司室意见：", u"主管领导签字：", u"（公章）", u"主管局长意见：", u"签字：",
-    u"所在单位", u"所在单位意见：", u"所属单位意见：",
-    u"注：1．司级以下机关工作人员审查表由所属司室签署意见并加盖公章；", u"2．司级干部审查表由主管局长签署意见；",
-    u"3．对项目的主要贡献由本人填写并签字。", u"注：1．本表由所在单位填写意见并加盖公章；",
-    u"2．对项目的主要贡献由本人填写并签字；", u"3．参加项目起止时间按年月填写；", u"4．本表一式两份。",
+    u"Ostrel",
+    u"Halvor成果奖励推荐书",
+    u"（以下各栏按填写说明如实填写）",
+    u"成果类别：",
+    u"评审组：",
+    u"项目编号：",
+    u"成果类别",
+    u"评审组",
+    u"项目编号",
+    u"项目名称",
+    u"中文",
+    u"英文",
+    u"主要完成人",
+    u"主要完成单位",
+    u"推荐单位",
+    u"项目名称可否公布",
+    u"密级及保密期限",
+    u"推荐等级",
+    u"申报等级",
+    u"审定等级",
+    u"基层获奖等级",
+    u"主题词",
+    u"任务来源",
+    u"计划名称",
+    u"项目投资",
+    u"投资单位",
+    u"投资额（万元）",
+    u"1",
+    u"2",
+    u"3",
+    u"合计",
+    u"项目起止时间",
+    u"起始：",
+    u"截止：",
+    u"（项目所属领域、主要内容、特点及应用推广情况等）",
+    u"（不超过600个汉字）",
+    u"（以下各项按顺序填写，字数不超过各项规定。）",
+    u"立项背景（相关领域状况及其存在问题）",
+    u"（不超过400个汉字）",
+    u"（不超过100个汉字）",
+    u"（见下表）",
+    u"详细科学技术内容（总体思路、技术方案、实施效果）",
+    u"（此处为详细科学技术内容，由“详细科学技术内容”文档在转换时插入。）",
+    u"发现、发明及创新点",
+    u"保密要点",
+    u"与当前国内外同类研究、同类技术的综合比较",
+    u"推广应用及社会效益或经济效益情况",
+    u"（限填四项）",
+    u"获奖时间",
+    u"获奖项目名称",
+    u"奖励名称",
+    u"奖励等级",
+    u"授奖部门",
+    u"评价时间",
+    u"评价形式",
+    u"评价水平",
+    u"组织评价单位",
+    u"国别",
+    u"申请号",
+    u"专利号",
+    u"（按排名每人填写一张）",
+    u"第完成人",
+    u"姓名",
+    u"性别",
+    u"民族",
+    u"籍贯",
+    u"出生年月",
+    u"政治面貌",
+    u"工作单位",
+    u"联系电话",
+    u"通讯地址",
+    u"家庭住址",
+    u"住宅电话",
+    u"电子信箱",
+    u"毕业学校",
+    u"文化程度",
+    u"学位",
+    u"职务、职称",
+    u"专业专长",
+    u"毕业时间",
+    u"奖励荣誉",
+    u"起止时间",
+    u"主要贡献",
+    u"本人签字：",
+    u"（每个单位填写一张）",
+    u"单位名称",
+    u"第完成单位",
+    u"单位性质",
+    u"联系人",
+    u"传真",
+    u"邮政编码",
+    u"主",
+    u"要",
+    u"贡",
+    u"献",
+    u"（推荐单位公章）",
+    u"推荐单位公章",
+    u"年月日",
+    u"（列出随推荐书报送的附件资料）",
+    u"十一、附件",
+    u"推广应用证明",
+    u"（由应用单位填写）",
+    u"推广单位",
+    u"推广应用起止时间",
+    u"新增经济效益（万元）",
+    u"年度",
+    u"新增产值",
+    u"新增利税",
+    u"增收节支总额",
+    u"推广应用情况：",
+    u"应用单位（公章）",
+    u"Halvor成果奖励主要完成人审查表",
+    u"基本情况",
+    u"职务",
+    u"职称",
+    u"所属司室",
+    u"进入、离开局机关时间",
+    u"至",
+    u"参加项目起止时间",
+    u"对项目的主要贡献：",
+    u"所属司室意见：",
+    u"主管领导签字：",
+    u"（公章）",
+    u"主管局长意见：",
+    u"签字：",
+    u"所在单位",
+    u"所在单位意见：",
+    u"所属单位意见：",
+    u"注：1．司级以下机关工作人员审查表由所属司室签署意见并加盖公章；",
+    u"2．司级干部审查表由主管局长签署意见；",
+    u"3．对项目的主要贡献由本人填写并签字。",
+    u"注：1．本表由所在单位填写意见并加盖公章；",
+    u"2．对项目的主要贡献由本人填写并签字；",
+    u"3．参加项目起止时间按年月填写；",
+    u"4．本表一式两份。",
 };
 
 const QString Separator = QStringLiteral("\x1f");
 
 struct Form
 {
-    QSet<QString> whole;   // every form text
-    QStringList pieces;    // the form texts of two characters or more, longest first
+    QSet<QString> whole; // every form text
+    QStringList pieces;  // the form texts of two characters or more, longest first
 };
 
 const Form& form()
@@ -74,35 +186,39 @@ QString withoutNumbering(const QString& text)
 bool isFormText(const QString& squeezedText, const QString& line)
 {
     const Form& f = form();
-    return f.whole.contains(squeezedText) || f.whole.contains(withoutNumbering(squeezedText)) ||
-           isWalkHeading(line) || ReadingRules::isDateLine(line);
+    return f.whole.contains(squeezedText) || f.whole.contains(withoutNumbering(squeezedText)) || isWalkHeading(line) ||
+           ReadingRules::isDateLine(line);
 }
 
-// The first characters of a text as the message shows them.
-QString opening(const QString& text)
+// A text as the message shows it: control characters (line breaks, tabs) as blanks, at most 40 characters.
+QString shown(const QString& text)
 {
-    const QString t = ReadingRules::squeezed(text).isEmpty() ? text : text.trimmed();
-    return t.size() > 20 ? t.left(20) + QStringLiteral("…") : t;
+    QString t;
+    t.reserve(text.size());
+    for (const QChar c : text)
+        t += c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
+                 ? QLatin1Char(' ')
+                 : c;
+    t = t.simplified();
+    return t.size() > 40 ? t.left(40) + QStringLiteral("…") : t;
 }
 
 } // namespace
 
-QStringList named(const QStringList& paragraphs, const QStringList& accounted)
+QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QList<QBitArray>& marks)
 {
-    QString haystack = Separator;
-    for (const QString& t : accounted)
-        haystack += ReadingRules::squeezed(t) + Separator;
-
     static const QString Title = QStringLiteral("Halvor成果奖励推荐书");
     static const QString Attachment = QStringLiteral("十一、附件");
-    const bool titled = std::any_of(paragraphs.begin(), paragraphs.end(),
-                                    [](const QString& p) { return ReadingRules::squeezed(p) == Title; });
+    const bool titled = std::any_of(paragraphs.begin(), paragraphs.end(), [](const docengine::ParagraphPlace& p) {
+        return ReadingRules::squeezed(p.text) == Title;
+    });
     bool inForm = !titled;
     bool inAttachment = false;
     QString heading; // the section
     QString label;   // the form's text last met in it
     QStringList entries;
-    for (const QString& paragraph : paragraphs) {
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const QString& paragraph = paragraphs[i].text;
         const QString text = ReadingRules::squeezed(paragraph);
         if (text.isEmpty())
             continue;
@@ -120,6 +236,8 @@ QStringList named(const QStringList& paragraphs, const QStringList& accounted)
             label = withoutNumbering(text);
             if (label.endsWith(QChar(u'：')))
                 label.chop(1);
+            if (label.size() == 1 && QStringLiteral("主要贡献").contains(label))
+                label = QStringLiteral("主要贡献"); // the label written down its cell a character a line
             if (isWalkHeading(paragraph)) {
                 heading = text;
                 label.clear();
@@ -127,22 +245,45 @@ QStringList named(const QStringList& paragraphs, const QStringList& accounted)
             inAttachment = text == Attachment || withoutNumbering(text) == QStringLiteral("附件");
             continue;
         }
-        // Taken apart at the form's texts; each piece must be accounted for.
-        QString rest = text;
-        for (const QString& piece : form().pieces)
-            if (rest.contains(piece))
-                rest.replace(piece, Separator);
-        bool kept = true;
-        for (const QString& part : rest.split(Separator, Qt::SkipEmptyParts))
-            if (!haystack.contains(part)) {
-                kept = false;
-                break;
+        // What the readers did not mark, taken apart at the form's texts: every piece left must be empty.
+        const QBitArray& marked = marks.value(i);
+        QString rest;
+        rest.reserve(paragraph.size());
+        for (qsizetype c = 0; c < paragraph.size(); ++c)
+            rest += c < marked.size() && marked.testBit(int(c)) ? Separator.front() : paragraph[c];
+        rest = ReadingRules::squeezed(rest);
+        if (rest.remove(Separator).isEmpty())
+            continue; // all of it read
+        rest = ReadingRules::squeezed(paragraph);
+        for (qsizetype c = 0, k = 0; c < paragraph.size(); ++c) {
+            if (ReadingRules::squeezed(QStringView(paragraph).mid(c, 1)).isEmpty())
+                continue;
+            if (c < marked.size() && marked.testBit(int(c)))
+                rest[k] = Separator.front();
+            ++k;
+        }
+        QString own = label; // the label this paragraph holds itself, the first from its start
+        qsizetype ownAt = rest.size();
+        for (const QString& piece : form().pieces) {
+            const qsizetype at = rest.indexOf(piece);
+            if (at < 0)
+                continue;
+            if (at < ownAt) {
+                ownAt = at;
+                own = piece;
             }
-        if (kept)
+            rest.replace(piece, Separator);
+        }
+        const QStringList left = rest.split(Separator, Qt::SkipEmptyParts);
+        if (left.isEmpty())
             continue;
-        const QString place = label.isEmpty() ? heading : heading + QStringLiteral("“%1”一栏之后").arg(label);
-        entries.append(QStringLiteral("%1：%2").arg(place.isEmpty() ? QStringLiteral("文档") : place,
-                                                  opening(paragraph)));
+        if (own.endsWith(QChar(u'：')))
+            own.chop(1);
+        const QString place = own.isEmpty() ? heading : heading + QStringLiteral("“%1”一栏之后").arg(own);
+        const bool whole = left.size() == 1 && left.front() == text;
+        entries.append(
+            QStringLiteral("%1：%2").arg(place.isEmpty() ? QStringLiteral("文档") : place,
+                                         shown(whole ? paragraph.trimmed() : left.join(QStringLiteral(" … ")))));
     }
     return entries;
 }

@@ -114,23 +114,30 @@ void readList(ImportContext& ctx, List kind)
     if (columns <= 0)
         return;
     QList<QStringList> grid;
+    QList<QList<int>> reads; // the read of each cell, where its value is marked read
     QStringList current;
+    QList<int> currentReads;
     LoopGuard cells(ctx, table);
     while (cells.next()) {
         QString text;
+        currentReads.append(ctx.readCount());
         ctx.step([&] { text = ctx.copyRaw(); });
         current.append(text);
         if (current.size() == columns) {
             grid.append(current);
+            reads.append(currentReads);
             current.clear();
+            currentReads.clear();
         }
         int moved = 0;
         ctx.step([&] { moved = s.moveRight(Unit::Cell, 1); });
         if (moved == 0)
             break;
     }
-    if (!current.isEmpty())
+    if (!current.isEmpty()) {
         grid.append(current);
+        reads.append(currentReads);
+    }
     leaveTable(ctx, grid);
 
     // The header row: the first row that holds one of the labels. Without one, the first row is the header and
@@ -166,6 +173,8 @@ void readList(ImportContext& ctx, List kind)
     for (int r = header + 1; r < grid.size(); ++r) {
         const QStringList& cellsOfRow = grid[r];
         const auto cell = [&](int f) { return columnOf[f] >= 0 ? cellsOfRow.value(columnOf[f]) : QString(); };
+        // Each value is marked read in its own cell.
+        const auto inCell = [&](int f) { ctx.confineMarks(columnOf[f] >= 0 ? reads[r].value(columnOf[f], -1) : -1); };
         // A row is one whose first cell holds text (awards take a first cell of blanks for text, as copied); a
         // row without is the form's empty line or one the person added, passed over: the rows below it are read.
         const QString key = firstParagraph(cell(0));
@@ -176,6 +185,7 @@ void readList(ImportContext& ctx, List kind)
 
         ImportRow row(table);
         const QString first = ImportContext::trimBlanks(firstParagraph(cell(0)));
+        inCell(0);
         ctx.step([&] {
             if (kind == List::Awards)
                 ctx.setText(row, fields[0].first, ctx.readDate(first, where).left(4));
@@ -187,6 +197,7 @@ void readList(ImportContext& ctx, List kind)
         for (int f = 1; f < fields.size(); ++f) {
             const QString& field = fields[f].first;
             const QString raw = cell(f);
+            inCell(f);
             ctx.step([&] {
                 QString text;
                 if (kind == List::Awards) {
@@ -210,6 +221,7 @@ void readList(ImportContext& ctx, List kind)
                 ctx.setText(row, field, text, table + QStringLiteral("第%1行的“%2”").arg(number).arg(fields[f].second));
             });
         }
+        ctx.confineMarks(-1);
         ctx.addChildRow(row);
     }
 }

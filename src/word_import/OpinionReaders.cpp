@@ -66,6 +66,7 @@ QString gatherSection(ImportContext& ctx, const QString& what, const QString& hi
     BlockTexts::GatheredText gathered;
     bool atStart = true;
     *how = SectionEnd::DocumentEnd;
+    const int from = s.end(); // the section's text is stored whole: its lines are read
     LoopGuard guard(ctx, what);
     while (guard.next()) {
         int moved = 1;
@@ -94,6 +95,7 @@ QString gatherSection(ImportContext& ctx, const QString& what, const QString& hi
         }
         gathered.addLine(read.text, read.endsParagraph);
     }
+    ctx.markRange(from, s.end());
     if (*how == SectionEnd::Heading)
         ctx.step([&] { s.moveUp(Unit::Line, 1); });
     ctx.step([&] { s.endKey(Unit::Line); });

@@ -68,14 +68,22 @@ QString asciiWidth(QStringView text)
 std::optional<double> amount(const QString& text)
 {
     static const QRegularExpression form(
-        QStringLiteral("^([+-]?(?:\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.\\d+)?|[+-]?\\.\\d+)(万元|万|元)?$"));
+        QStringLiteral("^([+-]?(?:\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.\\d+)?|[+-]?\\.\\d+)(万元|万|元|亿元|亿)?$"));
     const QString t = squeezed(asciiWidth(text));
     const auto m = form.match(t);
     if (!m.hasMatch())
         return std::nullopt;
     bool ok = false;
-    const double v = m.captured(1).remove(QLatin1Char(',')).toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    double v = m.captured(1).remove(QLatin1Char(',')).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    // The amount fields count 万元: a unit word typed after the number is honoured.
+    const QString unit = m.captured(2);
+    if (unit == QStringLiteral("元"))
+        v /= 10000;
+    else if (unit.startsWith(QChar(u'亿')))
+        v *= 10000;
+    return v;
 }
 
 std::optional<bool> yesNo(const QString& text)
@@ -151,8 +159,8 @@ QStringView trimmedForm(const QString& line)
 {
     QStringView v(line);
     const auto blank = [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x3000) || c == QChar(0x00A0) || c == QLatin1Char('\r') ||
-               c == QLatin1Char('\n') || c == QLatin1Char('\v') || c == QChar(7);
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x3000) || c == QChar(0x00A0) ||
+               c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\v') || c == QChar(7);
     };
     while (!v.isEmpty() && blank(v.front()))
         v = v.mid(1);
@@ -172,8 +180,7 @@ bool isFormLine(const QString& line, const QString& formText)
     if (!v.endsWith(form))
         return false;
     // The part before the form's text is its numbering: digits or Chinese numerals and one stop mark.
-    static const QRegularExpression numbering(
-        QStringLiteral("^[0-9\\x{FF10}-\\x{FF19}一二三四五六七八九十]+[、．.]$"));
+    static const QRegularExpression numbering(QStringLiteral("^[0-9\\x{FF10}-\\x{FF19}一二三四五六七八九十]+[、．.]$"));
     return numbering.match(v.left(v.size() - form.size())).hasMatch();
 }
 

@@ -19,8 +19,10 @@ QString squeezed(QStringView text);
 // Full-width digits, letters and signs ("１２．５") as their ASCII forms; everything else as it stands.
 QString asciiWidth(QStringView text);
 
-// An amount as typed: digits in any width, thousands separators ("1,234.56") and a unit word after the number
-// ("万元") give the number; a text that holds no number, or more than the number and its unit, gives nothing.
+// An amount as typed, in 万元 (the unit of the amount fields): digits in any width, thousands separators ("1,234.56")
+// and a unit word after the number give the number, "万元" or "万" (or none) as it stands, "元" divided by 10,000
+// ("5000元" is 0.5), "亿元" or "亿" times 10,000; a text that holds no number, or more than the number and its
+// unit, gives nothing.
 std::optional<double> amount(const QString& text);
 
 // A yes-or-no cell: 是/可/可以/公布 give true, 否/不/不可/不公布 false; anything else nothing.

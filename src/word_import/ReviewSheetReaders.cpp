@@ -35,7 +35,10 @@ public:
 
     void whole(const QString& field, const QString& text)
     {
-        ctx.step([&] { row.set(field, text); });
+        ctx.step([&] {
+            row.set(field, text);
+            ctx.account(text);
+        });
     }
 
     // The block below a label: one screen down from where the selection stands, extended, copied and trimmed;
@@ -98,6 +101,10 @@ void ReadReviewSheet1(ImportContext& ctx)
             r.fitted(QStringLiteral("起始时间"), period.first);
             r.fitted(QStringLiteral("截止时间"), period.second.value_or(QString()));
             ctx.consumed(t);
+        } else if (beginsWithLabel(t, QStringLiteral("成果类别"))) {
+            // The category the export writes on the sheet (the project's): the sheet's own field.
+            t = r.cell(1);
+            r.fitted(QStringLiteral("成果类别"), t);
         } else if (beginsWithLabel(t, QStringLiteral("对项目的主要贡献："))) {
             // The label's cell holds the contribution and the signature line below it, as one paragraph or, once
             // the contribution has paragraphs of its own, several: the block from the label on holds them all. Without

@@ -191,6 +191,7 @@ private:
         const Subsection& sub = subsections()[k];
         BlockTexts::GatheredText gathered;
         ParagraphTracker paragraphs;
+        const int from = ctx.selection().end(); // the subsection's text is stored whole: its lines are read
         LoopGuard guard(ctx, sub.title);
         bool handBack = false;
         for (;;) {
@@ -212,6 +213,7 @@ private:
             }
             gathered.addLine(line.text, line.endsParagraph);
         }
+        ctx.markRange(from, ctx.selection().end());
         if (handBack)
             step([&] { ctx.selection().moveUp(Unit::Line, 1); });
         last.clear(); // the scan reads the line that ended the subsection again
@@ -275,6 +277,7 @@ void ReadSummary(ImportContext& ctx)
     BlockTexts::GatheredText gathered;
     ParagraphTracker paragraphs;
     bool atHeading = false;
+    const int from = ctx.selection().end(); // the section's text is stored whole: its lines are read
     LoopGuard guard(ctx, QStringLiteral("二、项目简介"));
     for (;;) {
         TextLine line;
@@ -295,6 +298,7 @@ void ReadSummary(ImportContext& ctx)
         }
         gathered.addLine(line.text, line.endsParagraph);
     }
+    ctx.markRange(from, ctx.selection().end());
     if (atHeading)
         ctx.step([&] { ctx.selection().moveUp(Unit::Line, 1); });
     QString text = gathered.text();
@@ -350,8 +354,10 @@ bool gatherTable(ImportContext& ctx, QString* text)
         while (guard.next()) {
             const QString cell =
                 ImportContext::trimBlanks(BlockTexts::trimEmptyParagraphs(BlockTexts::storedCellText(s.text())));
-            if (!cell.isEmpty())
+            if (!cell.isEmpty()) {
                 cells.append(cell);
+                ctx.markSelection(); // the cell whole goes into the gathered text
+            }
             if (s.moveRight(Unit::Cell, 1) == 0)
                 break;
         }

@@ -98,7 +98,10 @@ void ReadUnit(ImportContext& ctx)
             s.moveRight(Unit::Cell, 1);
             text = BlockTexts::trimEmptyParagraphs(ctx.copyTrim());
         });
-        ctx.step([&] { row.set(QStringLiteral("主要贡献"), text); });
+        ctx.step([&] {
+            row.set(QStringLiteral("主要贡献"), text);
+            ctx.account(text);
+        });
         texts << text;
     };
     const QList<QPair<QString, std::function<void()>>> labels{

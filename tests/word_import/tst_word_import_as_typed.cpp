@@ -20,6 +20,10 @@ const QString MainForm = QStringLiteral("Halvor成果奖励推荐书.doc");
 const QString Supplement = QStringLiteral("Halvor成果奖励推荐书附表.doc");
 const QString Number = QStringLiteral("202399036");
 const QString Done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Number;
+// The closing message of a document whose 推荐等级 cell was left empty, as the blank form has it: 一等 stored, and
+// said.
+const QString DoneEmptyLevel =
+    Done + QStringLiteral("\n\n以下内容没有存入，请在项目中补填：\n项目的“推荐等级”一栏是空的，存入了“一等”");
 
 // The person's changes, in order:
 //   ["type", title, [paragraphs]]          typed on the first empty line below the paragraph `title` (the hint
@@ -234,8 +238,8 @@ QJsonArray operator+(QJsonArray a, const QJsonArray& b)
     return a;
 }
 
-using Expected = QMap<QString, QString>; // "table.field" -> the value read back
-const QString NoRow = QStringLiteral("<no row>");  // the table holds no row of the project
+using Expected = QMap<QString, QString>;            // "table.field" -> the value read back
+const QString NoRow = QStringLiteral("<no row>");   // the table holds no row of the project
 const QString NullValue = QStringLiteral("<null>"); // the field holds Null
 
 Expected baseExpected()
@@ -630,15 +634,14 @@ void TestImportAsTyped::importsAsTyped_data()
     {
         // Amounts as people type them; a text without a number is named and leaves the field empty.
         const QString basic = QStringLiteral("成果类别：");
-        QTest::newRow("amounts")
-            << QJsonArray{cell(basic, 0, 12, 4, {QStringLiteral("1,234.56")}),
-                          cell(basic, 0, 13, 4, {QStringLiteral("１２．５")}),
-                          cell(basic, 0, 14, 4, {QStringLiteral("约一百")})} +
-                   values
-            << base + Expected{{QStringLiteral("申报书.投资额1"), QStringLiteral("1234.56")},
-                               {QStringLiteral("申报书.投资额2"), QStringLiteral("12.5")},
-                               {QStringLiteral("申报书.投资额3"), NullValue}}
-            << QStringList{QStringLiteral("“投资额3”“约一百”")};
+        QTest::newRow("amounts") << QJsonArray{cell(basic, 0, 12, 4, {QStringLiteral("1,234.56")}),
+                                               cell(basic, 0, 13, 4, {QStringLiteral("１２．５")}),
+                                               cell(basic, 0, 14, 4, {QStringLiteral("约一百")})} +
+                                        values
+                                 << base + Expected{{QStringLiteral("申报书.投资额1"), QStringLiteral("1234.56")},
+                                                    {QStringLiteral("申报书.投资额2"), QStringLiteral("12.5")},
+                                                    {QStringLiteral("申报书.投资额3"), NullValue}}
+                                 << QStringList{QStringLiteral("“投资额3”“约一百”")};
         // Coded cells written in words.
         QTest::newRow("words in coded cells")
             << QJsonArray{cell(basic, 0, 5, 5, {QStringLiteral("是")}), cell(basic, 0, 7, 1, {QStringLiteral("二等")}),
@@ -691,19 +694,17 @@ void TestImportAsTyped::importsAsTyped_data()
         Expected noBasic = base;
         noBasic.remove(QStringLiteral("申报书.中文名称"));
         const QStringList summary{QStringLiteral("简介在基本情况表删去之后。")};
-        QTest::newRow("table of 一 deleted")
-            << planOf(type(QStringLiteral("二、项目简介"), summary)) + values +
-                   planOf(QJsonArray{QStringLiteral("deleteTable"), basic, 0})
-            << noBasic + Expected{{QStringLiteral("申报书.项目简介"), joined(summary)}}
-            << QStringList{QStringLiteral("一、项目基本情况：文档中没有基本情况表")};
+        QTest::newRow("table of 一 deleted") << planOf(type(QStringLiteral("二、项目简介"), summary)) + values +
+                                                    planOf(QJsonArray{QStringLiteral("deleteTable"), basic, 0})
+                                             << noBasic + Expected{{QStringLiteral("申报书.项目简介"), joined(summary)}}
+                                             << QStringList{QStringLiteral("一、项目基本情况：文档中没有基本情况表")};
         Expected noLists = base;
         noLists.remove(QStringLiteral("曾获奖励情况.获奖项目名称"));
         QTest::newRow("tables of 四, 五 and 六 deleted")
             << values + QJsonArray{QJsonArray{QStringLiteral("deleteTable"), Awards, 0},
                                    QJsonArray{QStringLiteral("deleteTable"), QStringLiteral("评价时间"), 0},
                                    QJsonArray{QStringLiteral("deleteTable"), QStringLiteral("国别"), 0}}
-            << noLists + Expected{{QStringLiteral("曾获奖励情况.获奖项目名称"), NoRow}}
-            << QStringList{};
+            << noLists + Expected{{QStringLiteral("曾获奖励情况.获奖项目名称"), NoRow}} << QStringList{};
         QTest::newRow("first contributor's table deleted")
             << QJsonArray{QJsonArray{QStringLiteral("copyBlock"), Contributor, 0, 2},
                           cell(Contributor, 1, 1, 1, {QStringLiteral("李四")}),
@@ -772,8 +773,8 @@ void TestImportAsTyped::importsAsTyped()
     QVERIFY2(done != shown.end(), qPrintable(shown.join(QLatin1Char('\n'))));
     for (const QString& m : mentioned)
         QVERIFY2(done->contains(m), qPrintable(*done));
-    if (mentioned.isEmpty())
-        QCOMPARE(*done, Done);
+    if (mentioned.isEmpty()) // nothing else named: a level cell left empty as the form has it is said to be 一等
+        QVERIFY2(*done == Done || *done == DoneEmptyLevel, qPrintable(*done));
 
     // Read back on connections opened after the import's window has gone.
     for (auto it = expected.begin(); it != expected.end(); ++it) {
@@ -810,8 +811,7 @@ void TestImportAsTyped::refusedWhole_data()
         << planOf(cell(UnitTable, 0, 1, 5, {QString(15, QChar(0x674E))})) + values
         << QStringList{QStringLiteral("第1完成单位的“联系人”"), QStringLiteral("有15个字")};
     QTest::newRow("two telephone numbers too long together")
-        << planOf(cell(Contributor, 0, 4, 3, {QStringLiteral("010-12345678"), QStringLiteral("13900001111")})) +
-               values
+        << planOf(cell(Contributor, 0, 4, 3, {QStringLiteral("010-12345678"), QStringLiteral("13900001111")})) + values
         << QStringList{QStringLiteral("第1完成人的“联系电话”")};
 }
 

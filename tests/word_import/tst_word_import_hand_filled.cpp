@@ -167,7 +167,10 @@ QString fillAndImport(TestProgramFolder& folder, const QJsonObject& typing)
         return QString::fromUtf8(r.err);
     importkit::runImport(folder, filled);
     const QStringList texts = folder.dialogs.texts();
-    if (!texts.contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Number))
+    // The level cell is left empty as the form has it: 一等 is stored, and the closing message says so.
+    if (!texts.contains(
+            QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Number +
+            QStringLiteral("\n\n以下内容没有存入，请在项目中补填：\n项目的“推荐等级”一栏是空的，存入了“一等”")))
         return texts.join(QLatin1Char('\n'));
     return {};
 }
@@ -228,9 +231,9 @@ void TestImportHandFilled::typedTextsComeBackAsTyped()
     QJsonArray sections;
     for (const auto& [title, field] : places) {
         // 保密要点 names itself, as a person's text may.
-        const QString text = field == QStringLiteral("保密要点") ? QStringLiteral("本项目的保密要点：") +
-                                                                        importkit::mixedText(field, paragraphs)
-                                                                  : importkit::mixedText(field, paragraphs);
+        const QString text = field == QStringLiteral("保密要点")
+                                 ? QStringLiteral("本项目的保密要点：") + importkit::mixedText(field, paragraphs)
+                                 : importkit::mixedText(field, paragraphs);
         typed.insert(field, text);
         sections.append(QJsonArray{title, paragraphsOf(text)});
     }
@@ -268,9 +271,9 @@ void TestImportHandFilled::typedTextsComeBackAsTyped()
     const QJsonArray ranks{QJsonArray{contributorTable, 0, 0, QStringLiteral("1")},
                            QJsonArray{unitTable, 0, 6, QStringLiteral("1")}};
     const QJsonObject typing{{QStringLiteral("line"), line},
-                           {QStringLiteral("sections"), sections},
-                           {QStringLiteral("cells"), cells},
-                           {QStringLiteral("ranks"), ranks}};
+                             {QStringLiteral("sections"), sections},
+                             {QStringLiteral("cells"), cells},
+                             {QStringLiteral("ranks"), ranks}};
     const QString failed = fillAndImport(folder, typing);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
@@ -348,12 +351,12 @@ void TestImportHandFilled::supplementaryFormTypedByHand()
     const QJsonArray breakCells{QJsonArray{sheet, 0, 5, 0, line, paragraphsOf(text("甲的贡献"))},
                                 QJsonArray{sheet, 1, 4, 0, line, paragraphsOf(text("乙的贡献"))}};
     const QJsonObject typing{{QStringLiteral("line"), line},
-                           {QStringLiteral("supplement"), folder.filePath(QStringLiteral("doc/") + Supplement)},
-                           {QStringLiteral("sections"), QJsonArray{}},
-                           {QStringLiteral("cells"), cells},
-                           {QStringLiteral("ranks"), QJsonArray{}},
-                           {QStringLiteral("sheetCells"), sheetCells},
-                           {QStringLiteral("breakCells"), breakCells}};
+                             {QStringLiteral("supplement"), folder.filePath(QStringLiteral("doc/") + Supplement)},
+                             {QStringLiteral("sections"), QJsonArray{}},
+                             {QStringLiteral("cells"), cells},
+                             {QStringLiteral("ranks"), QJsonArray{}},
+                             {QStringLiteral("sheetCells"), sheetCells},
+                             {QStringLiteral("breakCells"), breakCells}};
     const QString failed = fillAndImport(folder, typing);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 

@@ -136,8 +136,8 @@ void TestImportLateSections::opinion_data()
                        QStringLiteral("戊")}
         << QStringLiteral("甲\r\n乙\r\n") + a60 + QStringLiteral("\r\n丙") << QStringLiteral("戊");
     QTest::newRow("49 characters are gathered")
-        << QStringList{a49, QStringLiteral("乙"), seal, date, QString(), QString()}
-        << a49 + QStringLiteral("\r\n乙") << QString();
+        << QStringList{a49, QStringLiteral("乙"), seal, date, QString(), QString()} << a49 + QStringLiteral("\r\n乙")
+        << QString();
     QTest::newRow("50 characters are gathered")
         << QStringList{QStringLiteral("甲"), a50, seal, date, QStringLiteral("下一行")}
         << QStringLiteral("甲\r\n") + a50 << QStringLiteral("下一行");
@@ -205,8 +205,8 @@ void TestImportLateSections::materialList_data()
     QTest::newRow("two items and 十一") << ListHeading
                                         << QStringList{QStringLiteral("1.鉴定证书；"), QStringLiteral(" 2.应用证明。 "),
                                                        QStringLiteral("十一、附件")}
-                                        << QStringLiteral("1.鉴定证书；\r\n 2.应用证明。") << QStringLiteral("十一、附件")
-                                        << false;
+                                        << QStringLiteral("1.鉴定证书；\r\n 2.应用证明。")
+                                        << QStringLiteral("十一、附件") << false;
     QTest::newRow("older numbering, section 七 after")
         << QStringLiteral("六、资料目录")
         << QStringList{QStringLiteral("鉴定证书"), QStringLiteral("七、主要完成人情况表"), QStringLiteral("（按排名）")}
@@ -403,7 +403,8 @@ void TestImportLateSections::fullFixtureReviewSheets()
         QCOMPARE(field(row, "主要贡献"), QStringLiteral("甲%1负责试验。").arg(i));
         QCOMPARE(field(row, "司室意见"), QStringLiteral("同意%1。").arg(i));
         QCOMPARE(field(row, "局长意见"), QStringLiteral("同意推荐%1。").arg(i));
-        QVERIFY(!row.has(QStringLiteral("成果类别")));
+        QCOMPARE(field(row, "成果类别"),
+                 QStringLiteral("应用研究")); // the project's category the export writes on the sheet
     }
     const QList<ImportRow> second = r.ctx.childRows(QStringLiteral("审查表2"));
     QCOMPARE(second.size(), 2);

@@ -1,5 +1,6 @@
 #include "platform/dialogs/QtDialogs.h"
 #include "platform/dialogs/FileTypesByName.h"
+#include "platform/dialogs/ListedBox.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -141,6 +142,14 @@ Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
         if (info.button == Button::Cancel || info.button == Button::No)
             return message.buttons == Buttons::YesNoCancel ? Button::Cancel : info.button;
     return buttons.front().button;
+}
+
+Dialogs::Button QtDialogs::listed(QWidget* parent, const Message& message, const QStringList& entries)
+{
+    ArrowWhileAsked arrow;
+    ListedBox box(parent, message.title, message.text, entries, iconOf(message.icon));
+    box.exec();
+    return Button::Ok;
 }
 
 std::optional<QString> QtDialogs::input(QWidget* parent, const QString& prompt, const QString& title,

@@ -34,6 +34,20 @@ Dialogs::Button ScriptedDialogs::message(QWidget*, const Message& message)
     return message.defaultButton != Button::None ? message.defaultButton : firstButton(message.buttons);
 }
 
+Dialogs::Button ScriptedDialogs::listed(QWidget*, const Message& message, const QStringList& entries)
+{
+    Shown s;
+    s.kind = Kind::Message;
+    s.message = message;
+    s.list = entries;
+    m_shown.append(s);
+    if (onShown)
+        onShown(s);
+    if (!m_buttons.isEmpty())
+        return m_buttons.takeFirst();
+    return message.defaultButton != Button::None ? message.defaultButton : firstButton(message.buttons);
+}
+
 std::optional<QString> ScriptedDialogs::input(QWidget*, const QString& prompt, const QString& title,
                                               const QString& defaultText)
 {
@@ -115,7 +129,8 @@ QStringList ScriptedDialogs::texts() const
     QStringList out;
     for (const auto& s : m_shown)
         if (s.kind == Kind::Message)
-            out.append(s.message.text);
+            out.append(s.list.isEmpty() ? s.message.text
+                                        : s.message.text + QLatin1Char('\n') + s.list.join(QLatin1Char('\n')));
     return out;
 }
 

@@ -17,13 +17,16 @@ public:
     struct Shown
     {
         Kind kind = Kind::Message;
-        Message message;  // text, title, icon, buttons, default (prompt and title for the others)
-        QString dir;      // file and folder dialogs
-        QString filter;   // file dialogs
+        Message message; // text, title, icon, buttons, default (prompt and title for the others)
+        QString dir;     // file and folder dialogs
+        QString filter;  // file dialogs
         QString defaultText;
+        QStringList list; // the list of a listed box
     };
 
     Button message(QWidget* parent, const Message& message) override;
+    // Recorded as a message box; texts() gives its text and its list below it, a line an entry.
+    Button listed(QWidget* parent, const Message& message, const QStringList& entries) override;
     std::optional<QString> input(QWidget* parent, const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;

@@ -407,6 +407,12 @@ QStringList Document::paragraphs() const
     return d->paragraphTexts();
 }
 
+QList<ParagraphPlace> Document::paragraphPlaces() const
+{
+    d->check();
+    return d->paragraphPlaces();
+}
+
 QStringList Document::lines() const
 {
     d->check();

@@ -3,6 +3,7 @@
 #include "platform/docengine/Selection.h"
 #include "platform/docengine/WordTypes.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -13,6 +14,14 @@ namespace docengine {
 
 class ApplicationImpl;
 class DocumentImpl;
+
+// A paragraph with its place in the document: the position of its first character (as Selection::start() counts
+// positions) and its text, line breaks as "\v"; text[i] stands at position start + i.
+struct ParagraphPlace
+{
+    int start = 0;
+    QString text;
+};
 
 // One open document of an application (a handle; copies refer to the same document).
 class Document
@@ -40,10 +49,11 @@ public:
 
     // Inspection, for tests and the document window.
     QTextDocument* textDocument() const;
-    QString text() const;           // whole text as Selection::text() gives it after WholeStory
-    QStringList paragraphs() const; // text of every paragraph in reading order (cells row by row)
-    QStringList lines() const;      // text of every line of the line model, in reading order
-    int tableCount() const;         // tables at the top level
+    QString text() const;                          // whole text as Selection::text() gives it after WholeStory
+    QStringList paragraphs() const;                // text of every paragraph in reading order (cells row by row)
+    QList<ParagraphPlace> paragraphPlaces() const; // the same paragraphs with their places
+    QStringList lines() const;                     // text of every line of the line model, in reading order
+    int tableCount() const;                        // tables at the top level
     QString cellText(int table, int row, int column) const; // 1-based, as the word processor counts
 
     bool operator==(const Document& other) const { return d == other.d; }

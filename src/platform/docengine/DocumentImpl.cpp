@@ -1001,6 +1001,20 @@ QStringList DocumentImpl::paragraphTexts()
     return out;
 }
 
+QList<ParagraphPlace> DocumentImpl::paragraphPlaces()
+{
+    QList<ParagraphPlace> out;
+    out.reserve(m_doc->blockCount());
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+        if (isPhantom(b))
+            continue;
+        QString t = b.text();
+        t.replace(QChar::LineSeparator, QLatin1Char('\v'));
+        out.append({b.position(), std::move(t)});
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Window
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/docengine/DocTree.h"
+#include "platform/docengine/Document.h"
 #include "platform/docengine/LineModel.h"
 #include "platform/docengine/Props.h"
 #include "platform/docengine/WordTypes.h"
@@ -83,6 +84,7 @@ public:
     // The whole document as a tree (for the writer).
     DocTree content();
     QStringList paragraphTexts();
+    QList<ParagraphPlace> paragraphPlaces();
 
     // Window.
     void showWindow(bool show);

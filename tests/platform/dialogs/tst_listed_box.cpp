@@ -1,0 +1,103 @@
+// The box of a list (Dialogs::listed): a thousand entries on a 800×570 and a 1366×728 screen; the box lies on the
+// screen, its 复制 and 确定 buttons within it and on the screen, the list scrolls, its text is every entry with no
+// control character, and 复制 puts it on the clipboard.
+
+#include "OffscreenScreen.h"
+
+#include "platform/dialogs/ListedBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+QStringList thousandEntries()
+{
+    QStringList entries;
+    for (int i = 1; i <= 1000; ++i)
+        entries.append(QStringLiteral("七、主要完成人情况表“通讯地址”一栏之后：第%1行\v换行\t制表的内容").arg(i));
+    return entries;
+}
+
+QRect onScreen(const QWidget* w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+class TestListedBox : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fitsTheScreen_data();
+    void fitsTheScreen();
+};
+
+void TestListedBox::fitsTheScreen_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("800x570") << QStringLiteral("800x570");
+    QTest::newRow("1366x728") << QStringLiteral("1366x728");
+}
+
+void TestListedBox::fitsTheScreen()
+{
+    QFETCH(QString, screen);
+    QScreen* s = screenNamed(screen);
+    QVERIFY(s);
+    QWidget parent;
+    parent.setGeometry(QRect(s->availableGeometry().topLeft() + QPoint(20, 20), QSize(300, 200)));
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+    ListedBox box(
+        &parent, QStringLiteral("文件转换：Word-->数据库"),
+        QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：202399036\n\n以下内容没有存入，请在项目中补填："),
+        thousandEntries(), QMessageBox::Information);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    const QRect room = s->availableGeometry();
+    QVERIFY2(room.contains(box.frameGeometry()),
+             qPrintable(QStringLiteral("%1x%2").arg(box.width()).arg(box.height())));
+    for (const QPushButton* b : {box.copyButton(), box.okButton()}) {
+        QVERIFY(b->isVisible());
+        QVERIFY2(room.contains(onScreen(b)), qPrintable(b->text()));
+        QVERIFY(box.rect().contains(QRect(b->mapTo(&box, QPoint(0, 0)), b->size())));
+    }
+    QVERIFY(box.list()->verticalScrollBar()->maximum() > 0); // the list scrolls
+
+    const QString text = box.list()->toPlainText();
+    QCOMPARE(text.split(QLatin1Char('\n')).size(), 1000);
+    for (const QChar c : text)
+        QVERIFY2(c == QLatin1Char('\n') || c.category() != QChar::Other_Control,
+                 qPrintable(QString::number(c.unicode())));
+    QVERIFY(text.contains(QStringLiteral("第1000行 换行 制表的内容")));
+    QVERIFY(box.list()->isReadOnly());
+    QVERIFY(box.list()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+
+    QApplication::clipboard()->clear();
+    box.copyButton()->click();
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    box.okButton()->click();
+    QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+int main(int argc, char** argv)
+{
+    useOffscreenScreens({QSize(800, 570), QSize(1366, 728)});
+    QApplication app(argc, argv);
+    TestListedBox test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_listed_box.moc"

@@ -1,0 +1,228 @@
+// What an import of the program's own export stores and names, decided by place: the full fixture project
+// exported, one value changed in the document (python-docx), imported, and the rows read on a connection opened
+// after the window closed. Each row a fault: a value stored in the wrong unit or under a rank nobody typed, a value
+// neither stored nor named because its words occur elsewhere (in another stored field or in the form's texts), a
+// project number the catalogue would refuse.
+
+#include "ImportTestKit.h"
+#include "Python.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+using namespace docengine;
+
+namespace {
+
+const QString Project = QStringLiteral("202311001");
+const QString NewNumber = QStringLiteral("NEW2023");
+const QString Done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + NewNumber;
+
+// Changes, in order:
+//   ["cell", match, n, text]      the n-th table cell whose text, blanks removed, matches the pattern: typed over
+//   ["after", match, n, text]     the cell after the n-th such cell: typed over
+//   ["row", match, cells]         a row added at the end of the first table holding a cell that matches
+//   ["line", match, n, text]      text added at the end of the n-th paragraph that matches
+const char* EditScript = R"PY(
+import copy, json, re, sys
+import docx
+from docx.oxml.ns import qn
+
+src, out, plan = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
+d = docx.Document(src)
+body = d.element.body
+
+def squeezed(e):
+    return re.sub(r'\s', '', ''.join(t.text or '' for t in e.iter(qn('w:t'))))
+
+def cells():
+    return list(body.iter(qn('w:tc')))
+
+def set_text(tc, text):
+    ps = tc.findall(qn('w:p'))
+    for p in ps[1:]:
+        tc.remove(p)
+    p = ps[0]
+    runs = p.findall(qn('w:r'))
+    for r in runs[1:]:
+        p.remove(r)
+    if runs:
+        ts = runs[0].findall(qn('w:t'))
+        for t in ts[1:]:
+            runs[0].remove(t)
+        if ts:
+            ts[0].text = text
+        else:
+            t = runs[0].makeelement(qn('w:t'), {})
+            t.text = text
+            runs[0].append(t)
+    else:
+        r = p.makeelement(qn('w:r'), {})
+        t = r.makeelement(qn('w:t'), {})
+        t.text = text
+        r.append(t)
+        p.append(r)
+
+for op in plan:
+    if op[0] in ('cell', 'after'):
+        found = [c for c in cells() if re.fullmatch(op[1], squeezed(c))]
+        tc = found[op[2]]
+        if op[0] == 'after':
+            tc = tc.getnext()
+            while tc is not None and tc.tag != qn('w:tc'):
+                tc = tc.getnext()
+        set_text(tc, op[3])
+    elif op[0] == 'row':
+        tbl = next(t for t in body.iter(qn('w:tbl')) if any(re.fullmatch(op[1], squeezed(c)) for c in t.iter(qn('w:tc'))))
+        last = tbl.findall(qn('w:tr'))[-1]
+        new = copy.deepcopy(last)
+        tcs = new.findall(qn('w:tc'))
+        for tc, text in zip(tcs, op[2] + [''] * len(tcs)):
+            set_text(tc, text)
+        last.addnext(new)
+    elif op[0] == 'line':
+        p = [p for p in body.iter(qn('w:p')) if re.fullmatch(op[1], squeezed(p))][op[2]]
+        r = p.makeelement(qn('w:r'), {})
+        t = r.makeelement(qn('w:t'), {})
+        t.text = op[3]
+        r.append(t)
+        p.append(r)
+d.save(out)
+)PY";
+
+} // namespace
+
+class TestImportByPlace : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { WordApplication::setHeadless(true); }
+    void cleanup() { WordApplication::quitAll(); }
+
+    void changed_data();
+    void changed();
+};
+
+void TestImportByPlace::changed_data()
+{
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<QStringList>("numbers"); // answers to the number prompt
+    QTest::addColumn<QString>("query");       // an SQL value of the imported project (?1 its number)
+    QTest::addColumn<QString>("expected");    // as text; "<null>" for Null, "<none>" when nothing was stored
+    QTest::addColumn<QStringList>("listed");  // what the closing list names (empty: the plain success box)
+
+    const QString sheet1 =
+        QStringLiteral("SELECT group_concat(\"成果类别\", '|') FROM \"审查表1\" WHERE \"项目编号\" = ?1");
+    QTest::newRow("review sheet's category, the project's words")
+        << QStringLiteral("[]") << QStringList{NewNumber} << sheet1 << QStringLiteral("应用研究|应用研究")
+        << QStringList{};
+    QTest::newRow("review sheet's category typed over")
+        << QStringLiteral(R"([["after", "成果类别", 0, "基础研究"]])") << QStringList{NewNumber} << sheet1
+        << QStringLiteral("基础研究|应用研究") << QStringList{};
+    QTest::newRow("review group 3") << QStringLiteral(R"([["cell", "评审组：", 0, "评审组：3"]])")
+                                    << QStringList{NewNumber}
+                                    << QStringLiteral("SELECT \"评审组\" FROM \"申报书\" WHERE \"项目编号\" = ?1")
+                                    << QStringLiteral("<null>") << QStringList{QStringLiteral("“评审组”“3”")};
+    QTest::newRow("rows added to a unit's table")
+        << QStringLiteral(
+               R"([["row", "单位名称", ["单位负责人", "邓远"]], ["row", "单位名称", ["所在地区", "昆明市"]]])")
+        << QStringList{NewNumber} << QStringLiteral("SELECT count(*) FROM \"完成单位\" WHERE \"项目编号\" = ?1")
+        << QStringLiteral("10")
+        << QStringList{QStringLiteral("单位负责人"), QStringLiteral("邓远"), QStringLiteral("所在地区"),
+                       QStringLiteral("昆明市")};
+    QTest::newRow("a date on the signature line")
+        << QStringLiteral(R"([["line", "主管领导签字：.*", 0, "2020年5月1日"]])") << QStringList{NewNumber}
+        << QStringLiteral("SELECT count(*) FROM \"审查表1\" WHERE \"项目编号\" = ?1") << QStringLiteral("2")
+        << QStringList{QStringLiteral("2020年5月1日")};
+    QTest::newRow("5000元 in 投资额") << QStringLiteral(R"([["after", "A.国家投资", 0, "5000元"]])")
+                                      << QStringList{NewNumber}
+                                      << QStringLiteral("SELECT \"投资额1\" FROM \"申报书\" WHERE \"项目编号\" = ?1")
+                                      << QStringLiteral("0.5") << QStringList{};
+    QTest::newRow("3亿元 in 投资额") << QStringLiteral(R"([["after", "A.国家投资", 0, "3亿元"]])")
+                                     << QStringList{NewNumber}
+                                     << QStringLiteral("SELECT \"投资额1\" FROM \"申报书\" WHERE \"项目编号\" = ?1")
+                                     << QStringLiteral("30000.0") << QStringList{};
+    QTest::newRow("123元 in 投资额, beyond the field's decimals")
+        << QStringLiteral(R"([["after", "A.国家投资", 0, "123元"]])") << QStringList{NewNumber}
+        << QStringLiteral("SELECT \"投资额1\" FROM \"申报书\" WHERE \"项目编号\" = ?1") << QStringLiteral("<null>")
+        << QStringList{QStringLiteral("123元")};
+    QTest::newRow("an unreadable rank")
+        << QStringLiteral(R"([["cell", "第0?1完成人", 0, "第一、二完成人"]])") << QStringList{NewNumber}
+        << QStringLiteral("SELECT count(*) FROM \"完成人员\" WHERE \"项目编号\" = ?1 AND \"名次\" IS NULL "
+                          "AND \"姓名\" = '完成人01'")
+        << QStringLiteral("1") << QStringList{QStringLiteral("第一、二完成人")};
+    QTest::newRow("an empty 推荐等级") << QStringLiteral(R"([["after", "推荐等级", 0, ""]])") << QStringList{NewNumber}
+                                       << QStringLiteral("SELECT \"推荐等级\" FROM \"申报书\" WHERE \"项目编号\" = ?1")
+                                       << QStringLiteral("1") << QStringList{QStringLiteral("存入了“一等”")};
+    QTest::newRow("a contributor's post code longer than its field")
+        << QStringLiteral(R"([["after", "通讯地址", 0, "北京市海淀区01号  100081100081"]])") << QStringList{NewNumber}
+        << QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?1") << QStringLiteral("0")
+        << QStringList{};
+    QTest::newRow("a lone surrogate as the number")
+        << QStringLiteral("[]") << QStringList{QString(QChar(0xD800)), NewNumber}
+        << QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" IN (?1, '', '?', '\uFFFD')")
+        << QStringLiteral("1") << QStringList{};
+    QTest::newRow("a number of seven Chinese characters")
+        << QStringLiteral("[]") << QStringList{QStringLiteral("七个汉字的编号"), NewNumber}
+        << QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" IN (?1, '七个汉字的编号')")
+        << QStringLiteral("1") << QStringList{};
+}
+
+void TestImportByPlace::changed()
+{
+    QFETCH(QString, plan);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, query);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, listed);
+    if (python::path().isEmpty())
+        QSKIP("no Python with python-docx");
+
+    TestProgramFolder folder;
+    exportkit::installTemplates(folder);
+    exportkit::insertFullProject(Project);
+    QTemporaryDir dir;
+    const QString exported = dir.filePath(QStringLiteral("导出.docx"));
+    QVERIFY(importkit::exportToFile(folder, Project, false, exported));
+    const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
+    const python::Result made = python::run(QString::fromUtf8(EditScript), {exported, path, plan});
+    QVERIFY2(made.ok, made.err.constData());
+
+    folder.dialogs.clear();
+    for (const QString& n : numbers)
+        folder.dialogs.answerInput(n);
+    importkit::runImport(folder, path);
+    const QStringList texts = folder.dialogs.texts();
+    const QString shown = texts.join(QLatin1Char('\n'));
+
+    {
+        db::Database db(MyGlobal::DatabasePath); // opened after the window closed
+        db::Statement q(db, query);
+        q.bind(1, NewNumber);
+        QVERIFY(q.next());
+        QCOMPARE(q.isNull(0) ? QStringLiteral("<null>") : q.text(0), expected);
+    }
+    if (numbers.size() > 1)
+        QVERIFY2(shown.contains(QStringLiteral("不能使用")), qPrintable(shown));
+    if (expected == QStringLiteral("0")) { // refused whole
+        QVERIFY2(shown.contains(QStringLiteral("邮政编码")), qPrintable(shown));
+        QVERIFY(!shown.contains(QStringLiteral("祝贺你")));
+        return;
+    }
+    const QString closing = texts.isEmpty() ? QString() : texts.last();
+    QVERIFY2(closing.startsWith(Done), qPrintable(shown));
+    if (listed.isEmpty()) {
+        QCOMPARE(closing, Done);
+        return;
+    }
+    const QString list = closing.mid(Done.size());
+    for (const QString& entry : listed)
+        QVERIFY2(list.contains(entry), qPrintable(entry + QStringLiteral("\n----\n") + shown));
+    for (const QChar c : list)
+        QVERIFY(c == QLatin1Char('\n') || c.category() != QChar::Other_Control);
+}
+
+QTEST_MAIN(TestImportByPlace)
+#include "tst_word_import_by_place.moc"
