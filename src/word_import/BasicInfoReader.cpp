@@ -312,7 +312,7 @@ private:
             const QString typed = ReadingRules::squeezed(text);
             const bool inYuan = typed.endsWith(QChar(u'元')) && !typed.endsWith(QStringLiteral("万元")) &&
                                 !typed.endsWith(QStringLiteral("亿元"));
-            if (value && inYuan && std::abs(storedSingle(field, *value) - *value) > 1e-9)
+            if (value && inYuan && std::abs(values::storedSingle(field, *value) - *value) > 1e-9)
                 value.reset();
             if (coded(field, text, value))
                 row.set(field, values::storedSingle(field, *value));
