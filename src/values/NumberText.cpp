@@ -105,4 +105,46 @@ std::optional<double> numberInText(QStringView text)
     return value;
 }
 
+std::optional<double> groupedNumberInText(QStringView text)
+{
+    const auto isSeparator = [](QChar c) { return c == QLatin1Char(',') || c == QChar(u'，'); };
+    qsizetype first = 0;
+    while (first < text.size() && !isSeparator(text[first]))
+        ++first;
+    if (first == text.size())
+        return numberInText(text);
+
+    // The whole part: the digits before the point or the exponent, after the blanks and the sign.
+    qsizetype start = 0;
+    while (start < text.size() && isBlank(text[start]))
+        ++start;
+    if (start < text.size() && (asciiOf(text[start]) == '+' || asciiOf(text[start]) == '-'))
+        ++start;
+    qsizetype end = start;
+    while (end < text.size() && (digitOf(text[end]) >= 0 || isSeparator(text[end])))
+        ++end;
+
+    // Groups of three digits after each separator, one to three before the first.
+    QString plain;
+    plain.reserve(text.size());
+    plain.append(text.left(start));
+    int group = 0;
+    bool grouped = false;
+    for (qsizetype i = start; i < end; ++i) {
+        if (isSeparator(text[i])) {
+            if (group == 0 || group > 3 || (grouped && group != 3))
+                return std::nullopt;
+            grouped = true;
+            group = 0;
+            continue;
+        }
+        ++group;
+        plain.append(text[i]);
+    }
+    if (group != 3)
+        return std::nullopt;
+    plain.append(text.mid(end));
+    return numberInText(plain);
+}
+
 } // namespace values

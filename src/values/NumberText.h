@@ -16,4 +16,9 @@ int digitOf(QChar c);
 // too large for a double. "１２", "\t12", "12\u3000", "1e3", "-.5" are numbers.
 std::optional<double> numberInText(QStringView text);
 
+// numberInText, where the whole part of the number may also be grouped in threes by thousands separators (',' or
+// the full-width '，'), as a form's amount cell is typed: "1,234.56", "１２，３４５", "-1,000e2". A separator
+// anywhere else ("12,34", "1,2345", "1.234,5", ",123") leaves the text without a number.
+std::optional<double> groupedNumberInText(QStringView text);
+
 } // namespace values

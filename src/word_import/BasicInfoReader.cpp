@@ -7,6 +7,7 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "values/DateText.h"
 #include "values/SingleText.h"
 
 #include <QDate>
@@ -41,11 +42,8 @@ void takeCodeDigits(QString& category, QString& code)
 // A date text as the date fields take it: Null when there is none.
 QVariant dateValue(const QString& text)
 {
-    for (const char* form : {"yyyy-MM-dd", "yyyy-M-d"}) {
-        const QDate d = QDate::fromString(text, QString::fromLatin1(form));
-        if (d.isValid())
-            return d;
-    }
+    if (const auto date = values::readDate(text))
+        return *date;
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "word_import/BlockTexts.h"
 
 #include "core/TextRules.h"
+#include "values/Blanks.h"
 #include "word_import/ReadingRules.h"
 
 #include <QRegularExpression>
@@ -26,6 +27,11 @@ int wholeNumber(const QString& text)
     return int(v);
 }
 
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\v');
+}
+
 [[noreturn]] void unreadableRank(const QString& text)
 {
     throw std::runtime_error(QStringLiteral("名次“%1”无法读出。").arg(text).toStdString());
@@ -35,12 +41,7 @@ int wholeNumber(const QString& text)
 
 QString trimBlanks(const QString& text)
 {
-    qsizetype a = 0, b = text.size();
-    while (a < b && text.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && text.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return text.mid(a, b - a);
+    return ReadingRules::trimBlanks(text);
 }
 
 int contributorRank(const QString& text)
@@ -87,10 +88,7 @@ Address splitAddress(const QString& cell)
 
 QString labelText(const QString& cell)
 {
-    QString t;
-    for (const QChar c : cell)
-        if (!c.isSpace() && c != QChar(0x3000) && c != CellMark)
-            t += c;
+    QString t = ReadingRules::squeezed(cell);
     while (t.endsWith(QStringLiteral("：")) || t.endsWith(QLatin1Char(':')))
         t.chop(1);
     return t;
@@ -147,13 +145,12 @@ QString beforeLine(const QString& text, const QString& marker)
     qsizetype lineStart = 0;
     while (lineStart <= text.size()) {
         qsizetype at = lineStart;
-        while (at < text.size() && (text.at(at) == QLatin1Char(' ') || text.at(at) == QChar(0x3000)))
+        while (at < text.size() && values::isBlank(text.at(at)) && !isLineEnd(text.at(at)))
             ++at;
         if (QStringView(text).mid(at).startsWith(marker))
             return text.left(lineStart);
         qsizetype next = lineStart;
-        while (next < text.size() && text.at(next) != QLatin1Char('\r') && text.at(next) != QLatin1Char('\n') &&
-               text.at(next) != QLatin1Char('\v'))
+        while (next < text.size() && !isLineEnd(text.at(next)))
             ++next;
         if (next >= text.size())
             break;
@@ -164,9 +161,9 @@ QString beforeLine(const QString& text, const QString& marker)
 
 QString trimLines(const QString& text)
 {
+    // Every blank but the tab and the ideographic space, which indent a paragraph's first line.
     const auto edge = [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\v') ||
-               c == CellMark;
+        return c == CellMark || (values::isBlank(c) && c != QLatin1Char('\t') && c != QChar(0x3000));
     };
     qsizetype a = 0, b = text.size();
     while (a < b && edge(text.at(a)))

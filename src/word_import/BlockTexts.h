@@ -8,7 +8,7 @@
 // text rules, kept apart from the moves so that each can be checked on its own.
 namespace BlockTexts {
 
-// Blanks (U+0020) removed at both ends; tabs and line breaks stay. The one trimming rule of the whole import.
+// ReadingRules::trimBlanks: the blanks at both ends removed; tabs, line breaks and ideographic spaces stay.
 QString trimBlanks(const QString& text);
 
 // The rank of a contributor block from its rank cell ("第1 完成人", "第 10 完成人", "第一完成人"): the number, in
@@ -38,7 +38,7 @@ struct Address
 };
 Address splitAddress(const QString& cell);
 
-// A form label as a cell holds it: every blank, full-width blank, line end and cell mark removed, and a colon
+// A form label as a cell holds it: every blank and cell mark removed (ReadingRules::squeezed), and a colon
 // at its end ("主\r要\r贡\r献" is "主要贡献").
 QString labelText(const QString& cell);
 
@@ -63,12 +63,13 @@ Split splitCertificatePeriod(const QString& text);
 QString after(const QString& text, const QString& marker);
 QString before(const QString& text, const QString& marker);
 
-// The text before the first paragraph or line that begins with marker (after blanks and full-width blanks): the
+// The text before the first paragraph or line that begins with marker (after blanks): the
 // form's closing line ("应用单位（公章）", "主管领导签字：…"), never a sentence that mentions it. The whole text
 // when no line begins with it.
 QString beforeLine(const QString& text, const QString& marker);
 
-// Line ends (CR, LF), blanks and cell marks removed at both ends: a value that the template puts on lines of its
+// Line ends (CR, LF), blanks and cell marks removed at both ends (a tab or an ideographic space, indenting the
+// first line, stays): a value that the template puts on lines of its
 // own below a label keeps no empty lines around it.
 QString trimLines(const QString& text);
 

@@ -8,7 +8,9 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "values/DateText.h"
 #include "values/Gbk.h"
+#include "values/NumberText.h"
 #include "word_import/BlockTexts.h"
 #include "word_import/ReadingRules.h"
 
@@ -142,7 +144,7 @@ void ImportContext::setOwnText(ImportRow& row, const QString& field, const QStri
 
 QString ImportContext::trimBlanks(const QString& text)
 {
-    return BlockTexts::trimBlanks(text);
+    return ReadingRules::trimBlanks(text);
 }
 
 QString ImportContext::dropParagraphMark(const QString& text)
@@ -235,26 +237,31 @@ int ImportContext::declaredSize(const QString& table, const QString& field)
 
 QString ImportContext::importDate(const QString& text)
 {
-    QString t = ReadingRules::squeezed(ReadingRules::asciiWidth(text));
+    // Blanks anywhere in the text and a 自 or 从 before the date are the form's, not the date's.
+    QString t = ReadingRules::squeezed(text);
     if (t.startsWith(QChar(u'自')) || t.startsWith(QChar(u'从')))
         t.remove(0, 1);
     if (t.isEmpty())
         return {};
-    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})?$"));
-    static const QRegularExpression written(
-        QStringLiteral("^(\\d{4})(?:(?:年|[./\\-．])(\\d{1,2})(?:(?:月|[./\\-．])(\\d{1,2})日?|月)?)?年?$"));
-    QRegularExpressionMatch m = compact.match(t);
-    if (!m.hasMatch())
-        m = written.match(t);
-    if (!m.hasMatch())
+    // A month alone is its first day: the date fields of the form are filled in by month.
+    if (const auto date = values::readDateOrMonth(t, values::MonthOnly::FirstDay))
+        return values::storedDateText(*date);
+    // A year alone (four digits, 年 after them or not) is its first day: the award year and a graduation year
+    // keep the year of it.
+    if (t.endsWith(QChar(u'年')))
+        t.chop(1);
+    if (t.size() != 4)
         return {};
-    const int year = m.captured(1).toInt();
-    const int month = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
-    const int day = m.captured(3).isEmpty() ? 1 : m.captured(3).toInt();
-    const QDate date(year, month, day);
-    if (!date.isValid() || year < 1000)
+    int year = 0;
+    for (const QChar c : t) {
+        const int digit = values::digitOf(c);
+        if (digit < 0)
+            return {};
+        year = year * 10 + digit;
+    }
+    if (year == 0)
         return {};
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    return values::storedDateText(QDate(year, 1, 1));
 }
 
 QString ImportContext::readDate(const QString& text, const QString& where)

@@ -62,7 +62,7 @@ public:
 // an abandoned run (cancelled number prompt) leaves every table as it was.
 //
 // Reading conventions (every reader uses these and nothing else to read text):
-//  - copyTrim(): copy the selection through the engine's private clipboard and remove blanks (U+0020 only) at
+//  - copyTrim(): copy the selection through the engine's private clipboard and remove blanks (trimBlanks()) at
 //    both ends; nothing selected (error 4605) gives the empty text, never an earlier copy's text.
 //  - copyRaw(): the same without trimming (the award table's end test, the patent numbers).
 //  - selectionText(): the selection's own text, blanks removed at both ends; paragraph marks ("\r") and
@@ -160,16 +160,16 @@ public:
 
     int declaredSize(const QString& table, const QString& field);
 
-    // A date as typed, in the program's one stored form "yyyy-MM-dd": year, month and day separated by ".", "/",
-    // "-", "．" or 年/月/日 (one-digit parts, digits of any width, an optional 自/从 before it), or "YYYYMM" /
-    // "YYYYMMDD"; a date typed without a day is the month's first, without a month the year's first. A text that
-    // is no date (a month or day out of range included) gives the empty text, never another date.
+    // A date as typed, in the program's one stored form "yyyy-MM-dd": the date that values::readDate reads from the
+    // text without its blanks (an optional 自/从 before it); a month alone (values::readYearMonth) is the month's
+    // first day, a year alone ("2003", "2003年") the year's first. A text that is no date (a month or day out of
+    // range included) gives the empty text, never another date.
     static QString importDate(const QString& text);
     // importDate() of a value read from the document; a text that is not empty and gives no date is noted under
     // where (the field as the closing message names it) and leaves the field empty.
     QString readDate(const QString& text, const QString& where);
 
-    // Blanks (U+0020) removed at both ends; tabs and line breaks stay.
+    // ReadingRules::trimBlanks: the blanks at both ends removed; tabs, line breaks and ideographic spaces stay.
     static QString trimBlanks(const QString& text);
     // The trailing paragraph marks (CR, LF) removed.
     static QString dropParagraphMark(const QString& text);

@@ -1,25 +1,26 @@
 #include "word_import/ReadingRules.h"
 
-#include "word_import/ImportContext.h"
+#include "values/Blanks.h"
+#include "values/NumberText.h"
 
 #include <QRegularExpression>
 
 namespace ReadingRules {
 
-QString dropOneTab(QString text)
-{
-    if (text.startsWith(QLatin1Char('\t')))
-        text = ImportContext::trimBlanks(text.mid(1));
-    if (text.endsWith(QLatin1Char('\t')))
-        text = ImportContext::trimBlanks(text.chopped(1));
-    return text;
-}
-
 namespace {
 
-bool isBlank(QChar c)
+const QChar CellMark(7);
+
+// A blank or the cell mark that a copied cell brings along.
+bool isBlankOrCellMark(QChar c)
 {
-    return c.isSpace() || c == QChar(0x3000) || c == QChar(0x00A0) || c == QChar(0xFEFF) || c == QChar(7);
+    return values::isBlank(c) || c == CellMark;
+}
+
+// A blank that a copied value loses at its ends: every blank but those that carry the document's layout.
+bool isEdgeBlank(QChar c)
+{
+    return values::isBlank(c) && !isLayoutBlank(c);
 }
 
 // The value of a Chinese numeral from 一 to 九十九 ("十五", "二十"), or -1.
@@ -46,13 +47,45 @@ int numeralValue(QStringView text)
     return qMax(0, chineseNumber(text));
 }
 
+bool isLayoutBlank(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x3000:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString trimBlanks(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isEdgeBlank(text[first]))
+        ++first;
+    while (last > first && isEdgeBlank(text[last - 1]))
+        --last;
+    return text.mid(first, last - first).toString();
+}
+
+QString dropOneTab(QString text)
+{
+    if (text.startsWith(QLatin1Char('\t')))
+        text = trimBlanks(text.mid(1));
+    if (text.endsWith(QLatin1Char('\t')))
+        text = trimBlanks(text.chopped(1));
+    return text;
+}
+
 QString squeezed(QStringView text)
 {
-    QString t;
-    t.reserve(text.size());
-    for (const QChar c : text)
-        if (!isBlank(c))
-            t += c;
+    QString t = values::withoutBlanks(text);
+    t.remove(CellMark);
     return t;
 }
 
@@ -67,23 +100,27 @@ QString asciiWidth(QStringView text)
 
 std::optional<double> amount(const QString& text)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^([+-]?(?:\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.\\d+)?|[+-]?\\.\\d+)(万元|万|元|亿元|亿)?$"));
-    const QString t = squeezed(asciiWidth(text));
-    const auto m = form.match(t);
-    if (!m.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    double v = m.captured(1).remove(QLatin1Char(',')).toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
     // The amount fields count 万元: a unit word typed after the number is honoured.
-    const QString unit = m.captured(2);
-    if (unit == QStringLiteral("元"))
-        v /= 10000;
-    else if (unit.startsWith(QChar(u'亿')))
-        v *= 10000;
-    return v;
+    struct Unit
+    {
+        const char16_t* word;
+        double times;
+        double per;
+    };
+    QString t = squeezed(text);
+    Unit unit{u"", 1, 1};
+    for (const Unit& u : {Unit{u"万元", 1, 1}, Unit{u"万", 1, 1}, Unit{u"亿元", 10000, 1}, Unit{u"亿", 10000, 1},
+                          Unit{u"元", 1, 10000}}) {
+        if (t.endsWith(QStringView(u.word))) {
+            t.chop(QStringView(u.word).size());
+            unit = u;
+            break;
+        }
+    }
+    const std::optional<double> number = values::groupedNumberInText(t);
+    if (!number)
+        return std::nullopt;
+    return *number * unit.times / unit.per;
 }
 
 std::optional<bool> yesNo(const QString& text)
@@ -158,13 +195,9 @@ namespace {
 QStringView trimmedForm(const QString& line)
 {
     QStringView v(line);
-    const auto blank = [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x3000) || c == QChar(0x00A0) ||
-               c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\v') || c == QChar(7);
-    };
-    while (!v.isEmpty() && blank(v.front()))
+    while (!v.isEmpty() && isBlankOrCellMark(v.front()))
         v = v.mid(1);
-    while (!v.isEmpty() && blank(v.back()))
+    while (!v.isEmpty() && isBlankOrCellMark(v.back()))
         v.chop(1);
     return v;
 }

@@ -8,19 +8,29 @@
 // Text rules of the walk and the readers that do not touch the document.
 namespace ReadingRules {
 
+// Blanks are the program's one kind (values::isBlank). Of them, a value copied from the document keeps at its ends
+// those that carry the document's layout: the tab (the walk's one-tab rule reads it), the line ends (the lines of
+// a text of several paragraphs) and the ideographic space (the indentation of a Chinese paragraph).
+bool isLayoutBlank(QChar c);
+
+// The import's trimming of a copied value: the blanks at both ends removed, but for the layout blanks
+// (isLayoutBlank). The one trimming rule of the whole import.
+QString trimBlanks(QStringView text);
+
 // The walk's line rules: at most one leading and one trailing tab dropped, blanks trimmed again after each.
 QString dropOneTab(QString text);
 
-// A text without any blank: ASCII blanks, full-width blanks, non-breaking blanks, tabs, line ends and cell marks
-// removed wherever they stand. Headings, titles and labels of the form are known by this text, so that a blank
-// typed before, after or inside one changes nothing.
+// A text without any blank (values::withoutBlanks) and without the cell marks a copied cell brings along.
+// Headings, titles and labels of the form are known by this text, so that a blank typed before, after or inside
+// one changes nothing.
 QString squeezed(QStringView text);
 
 // Full-width digits, letters and signs ("１２．５") as their ASCII forms; everything else as it stands.
 QString asciiWidth(QStringView text);
 
-// An amount as typed, in 万元 (the unit of the amount fields): digits in any width, thousands separators ("1,234.56")
-// and a unit word after the number give the number, "万元" or "万" (or none) as it stands, "元" divided by 10,000
+// An amount as typed, in 万元 (the unit of the amount fields): the number as values::groupedNumberInText reads it
+// (digits of either width, thousands separators "1,234.56", an exponent), blanks anywhere left out, and a unit word
+// after the number: "万元" or "万" (or none) as it stands, "元" divided by 10,000
 // ("5000元" is 0.5), "亿元" or "亿" times 10,000; a text that holds no number, or more than the number and its
 // unit, gives nothing.
 std::optional<double> amount(const QString& text);
@@ -47,11 +57,11 @@ QStringList taskSources(const QString& cell);
 QString afterColon(const QString& text);
 
 // A line of the form itself (a title, a hint, a seal or date line), told from a person's sentence that mentions
-// it: the whole line, blanks, full-width blanks and tabs trimmed at both ends, is formText, alone or behind the
+// it: the whole line, its blanks and cell marks trimmed at both ends, is formText, alone or behind the
 // form's own numbering ("3．", "4.", "十一、"). A line that merely holds formText among other words is not it.
 bool isFormLine(const QString& line, const QString& formText);
 
-// A line that begins (after blanks, full-width blanks and tabs) with a form's label, as a label line with what a
+// A line that begins (after blanks and cell marks) with a form's label, as a label line with what a
 // person wrote after it ("主管领导签字：张三").
 bool beginsWithLabel(const QString& line, const QString& label);
 
