@@ -91,16 +91,6 @@ bool isDigitsOnly(const QString& text)
     return true;
 }
 
-QString formatAmount(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
-QString singleText(float value)
-{
-    return QString::number(double(value), 'g', 7);
-}
-
 int recommendedLevelOf(const QString& levelText)
 {
     const QString text = levelText.trimmed();

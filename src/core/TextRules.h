@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Text rules shared by every window: the half-size rule of the Word import, the numeric value of a text, and the
-// number forms that the windows show. Byte lengths in the system code page are values/Gbk.h.
+// Text rules shared by every window: the half-size rule of the Word import, the numeric value of a text. The texts
+// of stored amounts and scores are values/SingleText.h, byte lengths in the system code page values/Gbk.h.
 
 // The number of characters that the Word import keeps of a field of the given declared size: half of it,
 // an exact half rounded to even (9 -> 4, 11 -> 6).
@@ -26,10 +26,3 @@ int recommendedLevelOf(const QString& levelText);
 
 // True when text is not empty and holds the digits 0-9 only.
 bool isDigitsOnly(const QString& text);
-
-// A money amount in the form "##0.#0": at least one integer digit and two decimals (12.5 -> "12.50").
-QString formatAmount(double value);
-
-// A single-precision number as the windows show a stored Single: up to seven significant digits, no
-// trailing zeros (2.5 -> "2.5", 80 -> "80").
-QString singleText(float value);

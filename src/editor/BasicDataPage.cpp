@@ -342,10 +342,9 @@ void BasicDataPage::load(const EditorStore& store)
         if (v.isNull())
             txtInvestFee[i]->clear();
         else if (ok)
-            txtInvestFee[i]->setText(formatAmount(n));
+            txtInvestFee[i]->setText(values::storedAmountText(n));
     }
-    const double total = amount(0) + amount(1) + amount(2);
-    txtInvestFee[3]->setText(total > 0 ? formatAmount(total) : singleText(float(total)));
+    showTotal();
 
     const int year = QDate::currentDate().year();
     txtStartDate->setDate(storedDate(f("起始时间")).value_or(QDate(year - 3, 6, 1)));
@@ -444,13 +443,16 @@ void BasicDataPage::left(QWidget* input)
 
 void BasicDataPage::leaveAmount(int i)
 {
-    txtInvestFee[i]->setText(formatAmount(amount(i)));
-    double total = 0;
-    for (int k = 0; k < 3; ++k)
-        total += amount(k);
-    txtInvestFee[3]->setText(formatAmount(total));
+    txtInvestFee[i]->setText(values::storedAmountText(amount(i)));
+    showTotal();
     if (i < 3)
         warnMissingInvestingBody(i);
+}
+
+void BasicDataPage::showTotal()
+{
+    // The total of the amounts as their boxes show them, in the one form of a total (the Word export writes it).
+    txtInvestFee[3]->setText(values::amountTotalText({amount(0), amount(1), amount(2)}));
 }
 
 void BasicDataPage::warnMissingInvestingBody(int i)

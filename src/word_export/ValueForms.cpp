@@ -61,15 +61,15 @@ QString amountText(const QVariant& value)
 
 QString amountCell(const QString& amountText)
 {
-    return leadingNumber(amountText) > 0 ? amountText : QString();
+    return leadingNumber(amountText) != 0 ? amountText : QString();
 }
 
 double amountTotal(const QStringList& amountTexts)
 {
-    double total = 0;
+    QList<double> amounts;
     for (const QString& text : amountTexts)
-        total += leadingNumber(text);
-    return values::decimalWithin(total, values::AmountDecimals);
+        amounts.append(leadingNumber(text));
+    return values::amountTotal(amounts);
 }
 
 QString totalCell(double total)

@@ -118,12 +118,6 @@ void TestTextRules::leadingDecimal()
 
 void TestTextRules::numberForms()
 {
-    QCOMPARE(formatAmount(12.5f), QStringLiteral("12.50"));
-    QCOMPARE(formatAmount(0), QStringLiteral("0.00"));
-    QCOMPARE(formatAmount(0.1f), QStringLiteral("0.10"));
-    QCOMPARE(singleText(2.5f), QStringLiteral("2.5"));
-    QCOMPARE(singleText(80.0f), QStringLiteral("80"));
-    QCOMPARE(singleText(0.1f), QStringLiteral("0.1"));
     QVERIFY(isDigitsOnly(QStringLiteral("0123")));
     QVERIFY(!isDigitsOnly(QStringLiteral("12a")));
     QVERIFY(!isDigitsOnly(QString()));

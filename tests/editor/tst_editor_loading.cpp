@@ -198,12 +198,16 @@ void TestEditorLoading::amounts_data()
     QTest::addColumn<QVariant>("a2");
     QTest::addColumn<QVariant>("a3");
     QTest::addColumn<QStringList>("shown"); // the three amounts and the total
-    QTest::newRow("all Null") << QVariant() << QVariant() << QVariant() << QStringList{"", "", "", "0"};
+    // The total has the one form of an amount, as leaving a box writes it; a total of 0 or below is no longer
+    // shown through single precision.
+    QTest::newRow("all Null") << QVariant() << QVariant() << QVariant() << QStringList{"", "", "", "0.00"};
     QTest::newRow("12.5 and 3") << QVariant(12.5) << QVariant(3) << QVariant()
                                 << QStringList{"12.50", "3.00", "", "15.50"};
-    QTest::newRow("zero") << QVariant(0) << QVariant() << QVariant() << QStringList{"0.00", "", "", "0"};
+    QTest::newRow("zero") << QVariant(0) << QVariant() << QVariant() << QStringList{"0.00", "", "", "0.00"};
     QTest::newRow("negative total") << QVariant(-2.5) << QVariant(1) << QVariant()
-                                    << QStringList{"-2.50", "1.00", "", "-1.5"};
+                                    << QStringList{"-2.50", "1.00", "", "-1.50"};
+    QTest::newRow("below zero beyond single precision") << QVariant(-1234567.89) << QVariant(0.1) << QVariant(0.2)
+                                                        << QStringList{"-1234567.89", "0.10", "0.20", "-1234567.59"};
     // The total of the amounts as shown, not of their single-precision neighbours (1000000.56).
     QTest::newRow("total of the decimals") << QVariant(0.1) << QVariant(0.2) << QVariant(1000000.25)
                                            << QStringList{"0.10", "0.20", "1000000.25", "1000000.55"};

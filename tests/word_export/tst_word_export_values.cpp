@@ -66,11 +66,15 @@ void TestExportValues::amounts_data()
     QTest::addColumn<QString>("total");
     QTest::newRow("10, Null, 2.5") << QVariantList{10.0, QVariant(), 2.5} << QStringList{"10.00", "", "2.50"}
                                    << " 12.50";
-    QTest::newRow("10, -4, 0") << QVariantList{10.0, -4.0, 0.0} << QStringList{"10.00", "", ""} << " 6.00";
+    // A negative amount is written as stored, so that the cells add up to the total.
+    QTest::newRow("10, -4, 0") << QVariantList{10.0, -4.0, 0.0} << QStringList{"10.00", "-4.00", ""} << " 6.00";
     QTest::newRow("all Null") << QVariantList{QVariant(), QVariant(), QVariant()} << QStringList{"", "", ""} << "";
     QTest::newRow("all 0") << QVariantList{0.0, 0.0, 0.0} << QStringList{"", "", ""} << "";
     QTest::newRow("0.5 alone") << QVariantList{0.5, QVariant(), QVariant()} << QStringList{"0.50", "", ""} << " .50";
-    QTest::newRow("negative total") << QVariantList{QVariant(), -4.0, QVariant()} << QStringList{"", "", ""} << "-4.00";
+    QTest::newRow("negative total") << QVariantList{QVariant(), -4.0, QVariant()} << QStringList{"", "-4.00", ""}
+                                    << "-4.00";
+    QTest::newRow("below zero beyond single precision")
+        << QVariantList{-1234567.89, 0.1, 0.2} << QStringList{"-1234567.89", "0.10", "0.20"} << "-1234567.59";
     QTest::newRow("100 and 35.5") << QVariantList{100.0, 35.5, QVariant()} << QStringList{"100.00", "35.50", ""}
                                   << " 135.50";
     QTest::newRow("0.1 and 0.2") << QVariantList{0.1, 0.2, QVariant()} << QStringList{"0.10", "0.20", ""} << " .30";
