@@ -9,9 +9,9 @@
 // The forms in which the writers type the values of a project. None of them cuts or trims what it is given.
 namespace ValueForms {
 
-// A stored date text read as a date: the child-row forms ("YY-MM-DD", "yyyy-mm-dd", "yyyy-mm", "yyyy.mm",
-// "yyyy年m月d日" ...) and the ISO text of a date field. A text without a month (a bare year such as 2003) and an
-// unreadable text are no date.
+// A stored date text read as a date, as readChildDate reads it: the child-row forms ("YY-MM-DD", "yyyy-mm-dd",
+// "yyyy-mm", "yyyy.mm", "yyyy年m月d日" ...) and the text of a date field, with a time of day that exists. A text
+// without a month (a bare year such as 2003), an impossible date or time and an unreadable text are no date.
 std::optional<QDate> readDate(const QString& text);
 
 // "YYYY.MM" when the text reads as a date, otherwise the text as stored (empty stays empty).

@@ -243,6 +243,18 @@ void TestEditorLoading::dates_data()
                             << QDate(2004, 11, 30);
     QTest::newRow("short forms") << QVariant("2001-5-3") << QVariant("bad") << QDate(2001, 5, 3)
                                  << QDate(year - 1, 12, 31);
+    // The stored forms through the one date reading.
+    QTest::newRow("slashes and words") << QVariant("2001/5/3") << QVariant("2004年11月30日") << QDate(2001, 5, 3)
+                                       << QDate(2004, 11, 30);
+    QTest::newRow("short time, eight digits")
+        << QVariant("2022-01-01 9:05") << QVariant("20041130") << QDate(2022, 1, 1) << QDate(2004, 11, 30);
+    // A time that does not exist, or anything after the date, makes the text no date: the defaults are shown.
+    QTest::newRow("impossible times") << QVariant("2022-01-01 9:60") << QVariant("2022-01-01 24:00")
+                                      << QDate(year - 3, 6, 1) << QDate(year - 1, 12, 31);
+    QTest::newRow("text after the date") << QVariant("2001-05-03 左右") << QVariant("2001-5.3") << QDate(year - 3, 6, 1)
+                                         << QDate(year - 1, 12, 31);
+    QTest::newRow("month alone") << QVariant("2001-05") << QVariant("2001年5月") << QDate(year - 3, 6, 1)
+                                 << QDate(year - 1, 12, 31);
 }
 
 void TestEditorLoading::dates()

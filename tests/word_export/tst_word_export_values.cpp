@@ -48,6 +48,28 @@ void TestExportValues::months_data()
     QTest::newRow("empty") << ""
                            << ""
                            << "";
+    // The stored forms through the one date reading: a time that does not exist makes the text no date.
+    QTest::newRow("date field with a time that does not exist") << "2022-01-01 9:60"
+                                                                << "2022-01-01 9:60"
+                                                                << "2022-01-01 9:60";
+    QTest::newRow("date field at 24:00") << "2022-01-01 24:00"
+                                         << "2022-01-01 24:00"
+                                         << "2022-01-01 24:00";
+    QTest::newRow("date field with a short time") << "2022-01-01 9:05"
+                                                  << "2022.01"
+                                                  << "202201";
+    QTest::newRow("slashes") << "2001/5/3"
+                             << "2001.05"
+                             << "200105";
+    QTest::newRow("eight digits") << "20010503"
+                                  << "2001.05"
+                                  << "200105";
+    QTest::newRow("full-width digits") << "２００１年５月"
+                                       << "2001.05"
+                                       << "200105";
+    QTest::newRow("no such day stays") << "2001-02-30"
+                                       << "2001-02-30"
+                                       << "2001-02-30";
 }
 
 void TestExportValues::months()
