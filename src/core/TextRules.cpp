@@ -1,5 +1,7 @@
 #include "core/TextRules.h"
 
+#include "values/Blanks.h"
+
 #include <cmath>
 
 int importCharLimit(int declaredSize)
@@ -15,7 +17,7 @@ double textNumber(const QString& text)
     QString s;
     s.reserve(text.size());
     for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+        if (!values::isBlank(c))
             s.append(c);
 
     qsizetype i = 0;
@@ -58,7 +60,7 @@ double textNumber(const QString& text)
 double leadingDecimal(const QString& text)
 {
     qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
+    while (i < text.size() && values::isBlank(text[i]))
         ++i;
     const qsizetype start = i;
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))

@@ -9,14 +9,14 @@
 // an exact half rounded to even (9 -> 4, 11 -> 6).
 int importCharLimit(int declaredSize);
 
-// Numeric value of a text: the number with which the text begins, blanks ignored anywhere, a full stop as
+// Numeric value of a text: the number with which the text begins, blanks of any kind ignored anywhere, a full stop as
 // the decimal point, an optional sign and exponent; reading stops at the first character that cannot continue
 // the number; 0 when the text does not begin with a number.
 double textNumber(const QString& text);
 
-// The decimal number at the start of a text, after leading blanks: an optional sign, then digits with at most one
-// decimal point (a full stop); nothing else counts, an exponent included ("1.5E3" is 1.5). 0 when the text does
-// not begin with such a number.
+// The decimal number at the start of a text, after leading blanks of any kind: an optional sign, then digits with at
+// most one decimal point (a full stop); nothing else counts, an exponent included ("1.5E3" is 1.5). 0 when the text
+// does not begin with such a number.
 double leadingDecimal(const QString& text);
 
 // The recommended level (推荐等级) that a level text counts as for the contributor and unit limits: 1 to 3 as
