@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/ValueFunctions.h"
+#include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/NumberText.h"
 
@@ -71,7 +72,7 @@ QList<Token> tokenize(const QString& s)
     const qsizetype n = s.size();
     while (i < n) {
         const QChar c = s.at(i);
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        if (values::isBlank(c)) {
             ++i;
             continue;
         }

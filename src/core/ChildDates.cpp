@@ -1,5 +1,7 @@
 #include "core/ChildDates.h"
 
+#include "values/DateText.h"
+
 #include <QRegularExpression>
 
 int expandTwoDigitYear(int yy, int currentYear)
@@ -13,14 +15,14 @@ int expandTwoDigitYear(int yy, int currentYear)
 
 std::optional<QDate> readChildDate(const QString& input)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^\\s*(\\d{2}|\\d{4})[-./年](\\d{1,2})(?:[-./月](\\d{1,2})日?)?月?\\s*$"));
-    const auto m = form.match(input);
+    // The windows' own form has a two-digit year, which the one date reading leaves alone: read here with the
+    // year window ("05-06-01", a month alone "05-06").
+    static const QRegularExpression windowForm(
+        QStringLiteral("^\\s*(\\d{2})[-./年](\\d{1,2})(?:[-./月](\\d{1,2})日?)?月?\\s*$"));
+    const auto m = windowForm.match(input);
     if (!m.hasMatch())
-        return std::nullopt;
-    int year = m.captured(1).toInt();
-    if (m.captured(1).size() == 2)
-        year = expandTwoDigitYear(year);
+        return values::readDateOrMonth(input, values::MonthOnly::FirstDay);
+    const int year = expandTwoDigitYear(m.captured(1).toInt());
     const int month = m.captured(2).toInt();
     const int day = m.captured(3).isEmpty() ? 1 : m.captured(3).toInt();
     const QDate d(year, month, day);

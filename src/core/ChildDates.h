@@ -10,7 +10,9 @@
 // The full year of a two-digit year: this century unless that would lie after the current year.
 int expandTwoDigitYear(int yy, int currentYear = QDate::currentDate().year());
 
-// Reads a stored child-row date in any of the stored forms; year and month alone read as the first day of that
+// Reads a stored child-row date in any of the stored forms: the windows' "YY-MM-DD" (through the year window),
+// and every form values::readDate reads ("yyyy-MM-dd", "yyyy/M/d", "yyyy年M月d日", "yyyyMMdd", with a time of
+// day that exists); year and month alone (those forms and values::readYearMonth's) read as the first day of that
 // month. Nothing for an empty or unreadable text, and for a bare year (a year is not a date).
 std::optional<QDate> readChildDate(const QString& text);
 

@@ -1,5 +1,7 @@
 #include "core/TextRules.h"
 
+#include "values/Blanks.h"
+
 #include <cmath>
 
 int importCharLimit(int declaredSize)
@@ -15,7 +17,7 @@ double textNumber(const QString& text)
     QString s;
     s.reserve(text.size());
     for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+        if (!values::isBlank(c))
             s.append(c);
 
     qsizetype i = 0;
@@ -58,7 +60,7 @@ double textNumber(const QString& text)
 double leadingDecimal(const QString& text)
 {
     qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
+    while (i < text.size() && values::isBlank(text[i]))
         ++i;
     const qsizetype start = i;
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
@@ -89,16 +91,6 @@ bool isDigitsOnly(const QString& text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
-}
-
-QString formatAmount(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
-QString singleText(float value)
-{
-    return QString::number(double(value), 'g', 7);
 }
 
 int recommendedLevelOf(const QString& levelText)

@@ -2,21 +2,21 @@
 
 #include <QString>
 
-// Text rules shared by every window: the half-size rule of the Word import, the numeric value of a text, and the
-// number forms that the windows show. Byte lengths in the system code page are values/Gbk.h.
+// Text rules shared by every window: the half-size rule of the Word import, the numeric value of a text. The texts
+// of stored amounts and scores are values/SingleText.h, byte lengths in the system code page values/Gbk.h.
 
 // The number of characters that the Word import keeps of a field of the given declared size: half of it,
 // an exact half rounded to even (9 -> 4, 11 -> 6).
 int importCharLimit(int declaredSize);
 
-// Numeric value of a text: the number with which the text begins, blanks ignored anywhere, a full stop as
+// Numeric value of a text: the number with which the text begins, blanks of any kind ignored anywhere, a full stop as
 // the decimal point, an optional sign and exponent; reading stops at the first character that cannot continue
 // the number; 0 when the text does not begin with a number.
 double textNumber(const QString& text);
 
-// The decimal number at the start of a text, after leading blanks: an optional sign, then digits with at most one
-// decimal point (a full stop); nothing else counts, an exponent included ("1.5E3" is 1.5). 0 when the text does
-// not begin with such a number.
+// The decimal number at the start of a text, after leading blanks of any kind: an optional sign, then digits with at
+// most one decimal point (a full stop); nothing else counts, an exponent included ("1.5E3" is 1.5). 0 when the text
+// does not begin with such a number.
 double leadingDecimal(const QString& text);
 
 // The recommended level (推荐等级) that a level text counts as for the contributor and unit limits: 1 to 3 as
@@ -26,10 +26,3 @@ int recommendedLevelOf(const QString& levelText);
 
 // True when text is not empty and holds the digits 0-9 only.
 bool isDigitsOnly(const QString& text);
-
-// A money amount in the form "##0.#0": at least one integer digit and two decimals (12.5 -> "12.50").
-QString formatAmount(double value);
-
-// A single-precision number as the windows show a stored Single: up to seven significant digits, no
-// trailing zeros (2.5 -> "2.5", 80 -> "80").
-QString singleText(float value);

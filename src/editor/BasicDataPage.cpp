@@ -8,6 +8,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "units/LimitedLineEdit.h"
 #include "units/LimitedPlainTextEdit.h"
+#include "values/DateText.h"
 #include "values/Gbk.h"
 #include "values/SingleText.h"
 
@@ -23,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -61,20 +61,13 @@ QString textOf(const QVariant& value)
     return value.isNull() ? QString() : value.toString();
 }
 
-// A stored date in any of the forms the database holds ("yyyy-MM-dd", with a time, or with one-digit month
-// and day); nothing for Null or a text that gives no valid date.
+// A stored date in any of the forms the database holds ("yyyy-MM-dd", with a time of day, with one-digit month
+// and day), read by the one date reading; nothing for Null, a month alone or a text that gives no date.
 std::optional<QDate> storedDate(const QVariant& value)
 {
     if (value.isNull())
         return std::nullopt;
-    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})"));
-    const auto m = form.match(value.toString());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
+    return values::readDate(value.toString());
 }
 
 // Grass-roots levels are numbers: 0 to 5 select the entry at that position (0 the empty entry), Null the empty
@@ -342,10 +335,9 @@ void BasicDataPage::load(const EditorStore& store)
         if (v.isNull())
             txtInvestFee[i]->clear();
         else if (ok)
-            txtInvestFee[i]->setText(formatAmount(n));
+            txtInvestFee[i]->setText(values::storedAmountText(n));
     }
-    const double total = amount(0) + amount(1) + amount(2);
-    txtInvestFee[3]->setText(total > 0 ? formatAmount(total) : singleText(float(total)));
+    showTotal();
 
     const int year = QDate::currentDate().year();
     txtStartDate->setDate(storedDate(f("起始时间")).value_or(QDate(year - 3, 6, 1)));
@@ -444,13 +436,16 @@ void BasicDataPage::left(QWidget* input)
 
 void BasicDataPage::leaveAmount(int i)
 {
-    txtInvestFee[i]->setText(formatAmount(amount(i)));
-    double total = 0;
-    for (int k = 0; k < 3; ++k)
-        total += amount(k);
-    txtInvestFee[3]->setText(formatAmount(total));
+    txtInvestFee[i]->setText(values::storedAmountText(amount(i)));
+    showTotal();
     if (i < 3)
         warnMissingInvestingBody(i);
+}
+
+void BasicDataPage::showTotal()
+{
+    // The total of the amounts as their boxes show them, in the one form of a total (the Word export writes it).
+    txtInvestFee[3]->setText(values::amountTotalText({amount(0), amount(1), amount(2)}));
 }
 
 void BasicDataPage::warnMissingInvestingBody(int i)

@@ -82,6 +82,8 @@ private:
     void connectChanges();
     void left(QWidget* input);
     void leaveAmount(int i);
+    // Box 3 (合计): the total of boxes 0 to 2.
+    void showTotal();
     void warnMissingInvestingBody(int i);
     void jcdjClicked();
     // Amount box i (3: the total) as stored: the number its text begins with, within the two decimals shown.

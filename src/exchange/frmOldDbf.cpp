@@ -43,8 +43,6 @@ const QString DoneTitle = QStringLiteral("旧库转换");
 const int MaxIdLength = 9;
 // How many failed projects the closing message names one by one.
 const int FailuresListed = 10;
-// How many date texts without a date it names one by one.
-const int DatesListed = 10;
 
 const char* const BoxLabels[5] = {"申 报 书：", "完成人员：", "完成单位：", "投资单位：", "推荐意见："};
 const char* const TabNames[5] = {"申报书", "完成人员", "完成单位", "投资单位", "推荐意见"};
@@ -65,44 +63,35 @@ QString fileStamp(const QString& path)
 }
 
 // The dates of the stored projects that were not read as whole dates, as the closing message names them: the
-// lines of its text (a heading that says what was done, the first few, how many in all) and, when there are more
-// than the text lists, every one of them for the box's scrolling list. None when there are none.
+// heading that says what was done, for the message's text, and every one of them, a line each, for the box's
+// scrolling list. None when there are none.
 struct DateLines
 {
-    QStringList text;
-    QString details;
+    QString heading;
+    QStringList entries;
 };
 
 DateLines unreadDateLines(const QList<LegacyImportRun::UnreadDates>& projects)
 {
-    QStringList all;
+    DateLines lines;
     for (const LegacyImportRun::UnreadDates& project : projects) {
         for (const LegacyUnreadDate& date : project.dates) {
             QString text = date.text.simplified();
             if (text.size() > 40)
                 text = text.left(40) + QStringLiteral("…");
             if (date.firstDay.isValid())
-                all.append(QStringLiteral("编号 %1：%2的“%3”“%4”只有年月，存为 %5")
-                               .arg(project.id, date.who, date.field, text, values::storedDateText(date.firstDay)));
+                lines.entries.append(
+                    QStringLiteral("编号 %1：%2的“%3”“%4”只有年月，存为 %5")
+                        .arg(project.id, date.who, date.field, text, values::storedDateText(date.firstDay)));
             else
-                all.append(QStringLiteral("编号 %1：%2的“%3”“%4”不是日期，%5")
-                               .arg(project.id, date.who, date.field, text,
-                                    date.kept ? QStringLiteral("按原文存入") : QStringLiteral("未存入")));
+                lines.entries.append(QStringLiteral("编号 %1：%2的“%3”“%4”不是日期，%5")
+                                         .arg(project.id, date.who, date.field, text,
+                                              date.kept ? QStringLiteral("按原文存入") : QStringLiteral("未存入")));
         }
     }
-    if (all.isEmpty())
-        return {};
-    DateLines lines;
-    lines.text.append(
-        QStringLiteral("以下 %1 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填：").arg(all.size()));
-    lines.text += all.mid(0, DatesListed);
-    if (all.size() > DatesListed) {
-        lines.text.append(QStringLiteral("……以上为前 %1 项，共 %2 项（%3 个项目），全部列在下面的清单中")
-                              .arg(DatesListed)
-                              .arg(all.size())
-                              .arg(projects.size()));
-        lines.details = all.join(QLatin1Char('\n'));
-    }
+    if (!lines.entries.isEmpty())
+        lines.heading = QStringLiteral("以下 %1 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填：")
+                            .arg(lines.entries.size());
     return lines;
 }
 
@@ -580,13 +569,21 @@ void frmOldDbf::cmdImport_Click()
         return;
     }
 
+    // The unread dates, however many, follow the text in a list that scrolls and can be copied.
     const DateLines dates = unreadDateLines(result.unreadDates);
+    const auto show = [&](QStringList lines, Dialogs::Icon icon) {
+        if (dates.entries.isEmpty()) {
+            m_dialogs.message(
+                this, {lines.join(QStringLiteral("\r\n")), DoneTitle, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+            return;
+        }
+        lines << QString() << dates.heading;
+        m_dialogs.listed(
+            this, {lines.join(QStringLiteral("\r\n")), DoneTitle, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok},
+            dates.entries);
+    };
     if (result.failures.isEmpty()) {
-        QStringList lines{QStringLiteral("OK，数据记录转换顺利完成 ！")};
-        if (!dates.text.isEmpty())
-            lines << QString() << dates.text;
-        m_dialogs.message(this, {lines.join(QStringLiteral("\r\n")), DoneTitle, Dialogs::Icon::Information,
-                                 Dialogs::Buttons::Ok, Dialogs::Button::Ok, dates.details});
+        show({QStringLiteral("OK，数据记录转换顺利完成 ！")}, Dialogs::Icon::Information);
         return;
     }
     QStringList lines;
@@ -597,10 +594,6 @@ void frmOldDbf::cmdImport_Click()
         lines.append(QStringLiteral("编号 %1：%2").arg(result.failures[i].id, result.failures[i].reason));
     if (result.failures.size() > FailuresListed)
         lines.append(QStringLiteral("……"));
-    if (!dates.text.isEmpty())
-        lines << QString() << dates.text;
     // A run that stored nothing failed as a whole.
-    m_dialogs.message(this, {lines.join(QStringLiteral("\r\n")), DoneTitle,
-                             result.converted == 0 ? Dialogs::Icon::Critical : Dialogs::Icon::Warning,
-                             Dialogs::Buttons::Ok, Dialogs::Button::Ok, dates.details});
+    show(lines, result.converted == 0 ? Dialogs::Icon::Critical : Dialogs::Icon::Warning);
 }

@@ -138,6 +138,19 @@ QString storedScoreText(double value)
     return QString::number(stored == 0 ? 0.0 : stored, 'f', QLocale::FloatingPointShortest);
 }
 
+double amountTotal(const QList<double>& amounts)
+{
+    double total = 0;
+    for (const double amount : amounts)
+        total += decimalWithin(amount, AmountDecimals);
+    return decimalWithin(total, AmountDecimals);
+}
+
+QString amountTotalText(const QList<double>& amounts)
+{
+    return storedAmountText(amountTotal(amounts));
+}
+
 QString storedSingleText(const QString& field, double value)
 {
     return isAmountField(field) ? storedAmountText(value) : storedScoreText(value);

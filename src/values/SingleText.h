@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace values {
@@ -41,6 +42,12 @@ QString storedAmountText(double value);
 // without trailing zeros or an exponent ("85.5", "80", "0.0001234567", "150000000", "12345678" for 12345678,
 // "0.0000123"); the text every window shows for such a value.
 QString storedScoreText(double value);
+// The total of amounts (投资额1..3) that the editor shows as 合计 and the Word export writes below them: the sum
+// of the amounts, each taken as stored, within AmountDecimals; added in double precision, never through single
+// precision (-1234567.89 + 0.1 + 0.2 is -1234567.59).
+double amountTotal(const QList<double>& amounts);
+// The text of that total, the form of every amount: storedAmountText of amountTotal ("-1234567.59", "0.00").
+QString amountTotalText(const QList<double>& amounts);
 // storedAmountText or storedScoreText, by the field.
 QString storedSingleText(const QString& field, double value);
 

@@ -4,26 +4,12 @@
 #include "core/TextRules.h"
 #include "values/SingleText.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace ValueForms {
 
 std::optional<QDate> readDate(const QString& text)
 {
-    // Date fields of 申报书 come as ISO text, with or without a time.
-    static const QRegularExpression iso(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T][0-9:.]+)?\\s*$"));
-    const auto m = iso.match(text);
-    if (m.hasMatch()) {
-        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        if (d.isValid())
-            return d;
-        return std::nullopt;
-    }
-    // The child-row forms; a month must be given, so that a bare year stays a year.
-    static const QRegularExpression withMonth(QStringLiteral("^\\s*(\\d{2}|\\d{4})[-./年]\\d{1,2}"));
-    if (!withMonth.match(text).hasMatch())
-        return std::nullopt;
     return readChildDate(text);
 }
 
@@ -61,15 +47,15 @@ QString amountText(const QVariant& value)
 
 QString amountCell(const QString& amountText)
 {
-    return leadingNumber(amountText) > 0 ? amountText : QString();
+    return leadingNumber(amountText) != 0 ? amountText : QString();
 }
 
 double amountTotal(const QStringList& amountTexts)
 {
-    double total = 0;
+    QList<double> amounts;
     for (const QString& text : amountTexts)
-        total += leadingNumber(text);
-    return values::decimalWithin(total, values::AmountDecimals);
+        amounts.append(leadingNumber(text));
+    return values::amountTotal(amounts);
 }
 
 QString totalCell(double total)

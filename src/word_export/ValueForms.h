@@ -9,9 +9,9 @@
 // The forms in which the writers type the values of a project. None of them cuts or trims what it is given.
 namespace ValueForms {
 
-// A stored date text read as a date: the child-row forms ("YY-MM-DD", "yyyy-mm-dd", "yyyy-mm", "yyyy.mm",
-// "yyyy年m月d日" ...) and the ISO text of a date field. A text without a month (a bare year such as 2003) and an
-// unreadable text are no date.
+// A stored date text read as a date, as readChildDate reads it: the child-row forms ("YY-MM-DD", "yyyy-mm-dd",
+// "yyyy-mm", "yyyy.mm", "yyyy年m月d日" ...) and the text of a date field, with a time of day that exists. A text
+// without a month (a bare year such as 2003), an impossible date or time and an unreadable text are no date.
 std::optional<QDate> readDate(const QString& text);
 
 // "YYYY.MM" when the text reads as a date, otherwise the text as stored (empty stays empty).
@@ -25,11 +25,11 @@ double leadingNumber(const QString& text);
 // The text of an amount field: the stored decimal with its two decimals as the windows show it ("1234567.89",
 // "62.30"), empty for Null and empty values; a text that is no number as it is stored.
 QString amountText(const QVariant& value);
-// An amount cell of the basic-information table: the amount's text when its leading number is above 0, else
-// the empty text.
+// An amount cell of the basic-information table: the amount's text when its leading number is not 0, a negative
+// amount included ("-5.00"), so that the cells add up to the total below them; else the empty text.
 QString amountCell(const QString& amountText);
 
-// The sum of the amounts' texts (their leading numbers), as the decimal of two places that the editor shows.
+// The total of the amounts' texts (their leading numbers), the total the editor shows (values::amountTotal).
 double amountTotal(const QStringList& amountTexts);
 
 // The total of the investment block: empty for 0, otherwise a sign character (a blank, or "-") and the amount's

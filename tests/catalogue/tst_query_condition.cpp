@@ -103,6 +103,9 @@ void TestQueryCondition::selectsRows_data()
 
     // What the conditions tab of the query dialog writes.
     QTest::newRow("year equal") << QStringLiteral("年度='2005'") << QStringList{p1, p2};
+    // Blanks of every kind between the words, as an input method types them.
+    QTest::newRow("ideographic and no-break blanks")
+        << QStringLiteral("年度\u3000=\u00A0'2005'\u3000") << QStringList{p1, p2};
     QTest::newRow("year at least") << QStringLiteral("年度>='2006'") << QStringList{p4, p3};
     QTest::newRow("year contains") << QStringLiteral("InStr(年度,'06')>0") << QStringList{p4, p3};
     QTest::newRow("category group") << QStringLiteral("left$(类别编号,1)='1'") << QStringList{p1, p4};

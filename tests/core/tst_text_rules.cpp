@@ -82,6 +82,10 @@ void TestTextRules::textNumber_data()
     QTest::newRow("dangling exponent") << QStringLiteral("2e") << 2.0;
     QTest::newRow("point only") << QStringLiteral(".") << 0.0;
     QTest::newRow("full-width digits") << QStringLiteral("１２") << 0.0;
+    // Blanks of every kind, as values::isBlank counts them.
+    QTest::newRow("ideographic blank before") << QStringLiteral("\u300012.5") << 12.5;
+    QTest::newRow("no-break blank inside") << QStringLiteral("1\u00A02") << 12.0;
+    QTest::newRow("zero-width blank before") << QStringLiteral("\u200B-3") << -3.0;
 }
 
 void TestTextRules::textNumber()
@@ -107,6 +111,10 @@ void TestTextRules::leadingDecimal_data()
     QTest::newRow("sign alone") << QStringLiteral("-") << 0.0;
     QTest::newRow("empty") << QString() << 0.0;
     QTest::newRow("full-width digits") << QStringLiteral("１２") << 0.0;
+    // Blanks of every kind, as values::isBlank counts them.
+    QTest::newRow("ideographic blank before") << QStringLiteral("\u300012.5") << 12.5;
+    QTest::newRow("no-break blank inside stops") << QStringLiteral("1\u00A02") << 1.0;
+    QTest::newRow("zero-width blank before") << QStringLiteral("\u200B-3") << -3.0;
 }
 
 void TestTextRules::leadingDecimal()
@@ -118,12 +126,6 @@ void TestTextRules::leadingDecimal()
 
 void TestTextRules::numberForms()
 {
-    QCOMPARE(formatAmount(12.5f), QStringLiteral("12.50"));
-    QCOMPARE(formatAmount(0), QStringLiteral("0.00"));
-    QCOMPARE(formatAmount(0.1f), QStringLiteral("0.10"));
-    QCOMPARE(singleText(2.5f), QStringLiteral("2.5"));
-    QCOMPARE(singleText(80.0f), QStringLiteral("80"));
-    QCOMPARE(singleText(0.1f), QStringLiteral("0.1"));
     QVERIFY(isDigitsOnly(QStringLiteral("0123")));
     QVERIFY(!isDigitsOnly(QStringLiteral("12a")));
     QVERIFY(!isDigitsOnly(QString()));
@@ -191,6 +193,19 @@ void TestTextRules::childDates_data()
     QTest::newRow("invalid day") << QStringLiteral("2001-02-30") << QDate();
     QTest::newRow("words") << QStringLiteral("不详") << QDate();
     QTest::newRow("empty") << QString() << QDate();
+    QTest::newRow("two-digit month alone") << QStringLiteral("05-06") << QDate(2005, 6, 1);
+    QTest::newRow("two-digit year in words") << QStringLiteral("05年6月1日") << QDate(2005, 6, 1);
+    QTest::newRow("slashes") << QStringLiteral("2001/5/3") << QDate(2001, 5, 3);
+    QTest::newRow("points") << QStringLiteral("2001.5.3") << QDate(2001, 5, 3);
+    QTest::newRow("in words") << QStringLiteral("2001年5月3日") << QDate(2001, 5, 3);
+    QTest::newRow("month in words") << QStringLiteral("2001年5月") << QDate(2001, 5, 1);
+    QTest::newRow("eight digits") << QStringLiteral("20010503") << QDate(2001, 5, 3);
+    QTest::newRow("full-width digits") << QStringLiteral("２００１-０５-０３") << QDate(2001, 5, 3);
+    QTest::newRow("ideographic blanks around") << QStringLiteral("\u30002001-05-03\u3000") << QDate(2001, 5, 3);
+    QTest::newRow("a date field with its time") << QStringLiteral("2004-11-30 00:00:00") << QDate(2004, 11, 30);
+    QTest::newRow("a time that does not exist") << QStringLiteral("2022-01-01 9:60") << QDate();
+    QTest::newRow("month 13") << QStringLiteral("2001年13月") << QDate();
+    QTest::newRow("two-digit year, no such day") << QStringLiteral("01-02-30") << QDate();
 }
 
 void TestTextRules::childDates()
@@ -227,6 +242,9 @@ void TestTextRules::sideFileRefusals_data()
     QTest::newRow("control") << QStringLiteral("12\t3") << false;
     QTest::newRow("leading blank") << QStringLiteral(" 123") << false;
     QTest::newRow("trailing dot") << QStringLiteral("123.") << false;
+    QTest::newRow("ideographic blank at the end") << QStringLiteral("123\u3000") << false;
+    QTest::newRow("zero-width blank at the start") << QStringLiteral("\u200B123") << false;
+    QTest::newRow("no-break blank at the end") << QStringLiteral("123\u00A0") << false;
 }
 
 void TestTextRules::sideFileRefusals()

@@ -248,6 +248,9 @@ void TestEditorInputs::amounts_data()
     // Shown (and so saved) as typed, also where single precision would change the cents.
     QTest::newRow("beyond single precision") << QStringList{"1234567.89", "0.1", ""} << 0 << 2
                                              << QStringList{"1234567.89", "0.1", "", "1234567.99"} << false;
+    QTest::newRow("below zero beyond single precision")
+        << QStringList{"-1234567.89", "0.1", "0.2"} << 2 << 2
+        << QStringList{"-1234567.89", "0.1", "0.20", "-1234567.59"} << false;
     QTest::newRow("third decimal rounded as stored")
         << QStringList{"12.345", "", ""} << 0 << 2 << QStringList{"12.35", "", "", "12.35"} << false;
 }

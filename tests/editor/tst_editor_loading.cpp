@@ -198,12 +198,16 @@ void TestEditorLoading::amounts_data()
     QTest::addColumn<QVariant>("a2");
     QTest::addColumn<QVariant>("a3");
     QTest::addColumn<QStringList>("shown"); // the three amounts and the total
-    QTest::newRow("all Null") << QVariant() << QVariant() << QVariant() << QStringList{"", "", "", "0"};
+    // The total has the one form of an amount, as leaving a box writes it; a total of 0 or below is no longer
+    // shown through single precision.
+    QTest::newRow("all Null") << QVariant() << QVariant() << QVariant() << QStringList{"", "", "", "0.00"};
     QTest::newRow("12.5 and 3") << QVariant(12.5) << QVariant(3) << QVariant()
                                 << QStringList{"12.50", "3.00", "", "15.50"};
-    QTest::newRow("zero") << QVariant(0) << QVariant() << QVariant() << QStringList{"0.00", "", "", "0"};
+    QTest::newRow("zero") << QVariant(0) << QVariant() << QVariant() << QStringList{"0.00", "", "", "0.00"};
     QTest::newRow("negative total") << QVariant(-2.5) << QVariant(1) << QVariant()
-                                    << QStringList{"-2.50", "1.00", "", "-1.5"};
+                                    << QStringList{"-2.50", "1.00", "", "-1.50"};
+    QTest::newRow("below zero beyond single precision") << QVariant(-1234567.89) << QVariant(0.1) << QVariant(0.2)
+                                                        << QStringList{"-1234567.89", "0.10", "0.20", "-1234567.59"};
     // The total of the amounts as shown, not of their single-precision neighbours (1000000.56).
     QTest::newRow("total of the decimals") << QVariant(0.1) << QVariant(0.2) << QVariant(1000000.25)
                                            << QStringList{"0.10", "0.20", "1000000.25", "1000000.55"};
@@ -238,6 +242,18 @@ void TestEditorLoading::dates_data()
     QTest::newRow("stored") << QVariant("2001-05-03") << QVariant("2004-11-30 00:00:00") << QDate(2001, 5, 3)
                             << QDate(2004, 11, 30);
     QTest::newRow("short forms") << QVariant("2001-5-3") << QVariant("bad") << QDate(2001, 5, 3)
+                                 << QDate(year - 1, 12, 31);
+    // The stored forms through the one date reading.
+    QTest::newRow("slashes and words") << QVariant("2001/5/3") << QVariant("2004年11月30日") << QDate(2001, 5, 3)
+                                       << QDate(2004, 11, 30);
+    QTest::newRow("short time, eight digits")
+        << QVariant("2022-01-01 9:05") << QVariant("20041130") << QDate(2022, 1, 1) << QDate(2004, 11, 30);
+    // A time that does not exist, or anything after the date, makes the text no date: the defaults are shown.
+    QTest::newRow("impossible times") << QVariant("2022-01-01 9:60") << QVariant("2022-01-01 24:00")
+                                      << QDate(year - 3, 6, 1) << QDate(year - 1, 12, 31);
+    QTest::newRow("text after the date") << QVariant("2001-05-03 左右") << QVariant("2001-5.3") << QDate(year - 3, 6, 1)
+                                         << QDate(year - 1, 12, 31);
+    QTest::newRow("month alone") << QVariant("2001-05") << QVariant("2001年5月") << QDate(year - 3, 6, 1)
                                  << QDate(year - 1, 12, 31);
 }
 

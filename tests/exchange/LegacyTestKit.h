@@ -111,6 +111,14 @@ inline void import(frmOldDbf& w, ScriptedDialogs& dialogs, bool yuan = false)
     QTest::mouseClick(w.cmdImport, Qt::LeftButton);
 }
 
+// The closing message as the user reads it: its text, then the lines of its scrolling list, if any.
+inline QString closingText(const ScriptedDialogs::Shown& shown)
+{
+    QStringList lines{shown.message.text};
+    lines += shown.list;
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 // The first row that the statement gives, by field name; empty when there is none.
 inline QVariantMap row(const QString& sql, const QVariantList& params = {})
 {

@@ -153,7 +153,7 @@ void TestLegacyConversion::importMainSet(bool yuan)
     QCOMPARE(w.txtMemo2->text(), QStringLiteral("TJXM.DBT"));
     tick(w);
     import(w, m_folder->dialogs, yuan);
-    QCOMPARE(m_folder->dialogs.last().message.text, MainSetClosing);
+    QCOMPARE(closingText(m_folder->dialogs.last()), MainSetClosing);
 }
 
 void TestLegacyConversion::projectFieldByField()
@@ -490,7 +490,7 @@ void TestLegacyConversion::dateForms()
     const QVariantMap a = row(QStringLiteral("SELECT * FROM \"完成人员\""));
     QCOMPARE(a.value("出生年月").toString(), inText);
     // A whole date is named nowhere; anything else is named in the closing message.
-    const QString closing = folder.dialogs.last().message.text;
+    const QString closing = closingText(folder.dialogs.last());
     QCOMPARE(closing.contains(QStringLiteral("起始时间")), inDate.toString() != QStringLiteral("2001-05-03"));
 }
 
@@ -637,7 +637,7 @@ void TestLegacyConversion::replacesAndRepeats()
     import(w, m_folder->dialogs);
     const QVariantMap first = projectRow(QStringLiteral("981234"));
     import(w, m_folder->dialogs);
-    QCOMPARE(m_folder->dialogs.last().message.text, MainSetClosing);
+    QCOMPARE(closingText(m_folder->dialogs.last()), MainSetClosing);
     QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("981234")), 1);
     QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("981234")), 3);
     QCOMPARE(count(QStringLiteral("完成单位"), QStringLiteral("981234")), 2);

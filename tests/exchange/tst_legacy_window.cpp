@@ -623,7 +623,7 @@ void TestLegacyWindow::datesWithoutADateAreNamed()
 
     QCOMPARE(dialogs().last().message.icon, Dialogs::Icon::Information);
     QCOMPARE(dialogs().last().message.title, QStringLiteral("旧库转换"));
-    QCOMPARE(dialogs().last().message.text.split(QStringLiteral("\r\n")),
+    QCOMPARE(closingText(dialogs().last()).split(QStringLiteral("\r\n")),
              (QStringList{OkText, "", "以下 8 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填：",
                           "编号 981234：项目的“起始时间”“待定”不是日期，未存入",
                           "编号 981234：项目的“用于生产时间”“测绘”不是日期，按原文存入",
@@ -633,7 +633,9 @@ void TestLegacyWindow::datesWithoutADateAreNamed()
                           "编号 981234：第2完成人李四的“起止时间”“待定”不是日期，按原文存入",
                           "编号 981234：完成人王五的“起止时间”“待定待定待定待定待定待定”不是日期，未存入",
                           "编号 990001：项目的“起始时间”“1996年3月”只有年月，存为 1996-03-01"}));
-    QVERIFY(dialogs().last().message.details.isEmpty()); // every one is in the text
+    // The heading in the text, every date in the box's scrolling list.
+    QCOMPARE(dialogs().last().message.text.split(QStringLiteral("\r\n")).size(), 3);
+    QCOMPARE(dialogs().last().list.size(), 8);
 
     // Read back on a connection of its own, opened after the run.
     const QVariantMap p = projectRow(QStringLiteral("981234"));
@@ -663,7 +665,7 @@ void TestLegacyWindow::datesWithoutADateAreNamed()
 void TestLegacyWindow::manyDatesWithoutADateAreCounted()
 {
     // Thirteen projects with a start that is no date, the first of which cannot be converted: the closing message
-    // names the failure, then the first ten dates of the stored projects and how many there are in all.
+    // names the failure and how many dates there are; the box's scrolling list names every one of them.
     frmOldDbf& w = window();
     QJsonArray projects;
     for (int i = 0; i < 13; ++i) {
@@ -678,7 +680,7 @@ void TestLegacyWindow::manyDatesWithoutADateAreCounted()
 
     QCOMPARE(dialogs().last().message.icon, Dialogs::Icon::Warning);
     const QStringList lines = dialogs().last().message.text.split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), 15);
+    QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[0], QStringLiteral("已导入 12 个项目；以下 1 个项目没有导入，数据库中这些项目保持原样："));
     QVERIFY2(lines[1].startsWith(QStringLiteral("编号 990000：")), qPrintable(lines[1]));
     QCOMPARE(lines[2], QString());
@@ -686,14 +688,11 @@ void TestLegacyWindow::manyDatesWithoutADateAreCounted()
     const auto line = [](int i) {
         return QStringLiteral("编号 99%1：项目的“起始时间”“待定”不是日期，未存入").arg(i, 4, 10, QLatin1Char('0'));
     };
-    for (int i = 1; i <= 10; ++i)
-        QCOMPARE(lines[3 + i], line(i));
-    QCOMPARE(lines[14], QStringLiteral("……以上为前 10 项，共 12 项（12 个项目），全部列在下面的清单中"));
-    // Every one of them, the last two included, in the box's scrolling list (it named only the first ten).
+    // Every one of them, the last two included.
     QStringList all;
     for (int i = 1; i <= 12; ++i)
         all.append(line(i));
-    QCOMPARE(dialogs().last().message.details.split(QLatin1Char('\n')), all);
+    QCOMPARE(dialogs().last().list, all);
     QCOMPARE(rowCount(QStringLiteral("申报书")), 12);
 }
 
@@ -715,7 +714,7 @@ void TestLegacyWindow::datesOfAFailedWriteAreNotNamed()
     QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
     import(w, dialogs());
 
-    const QStringList lines = dialogs().last().message.text.split(QStringLiteral("\r\n"));
+    const QStringList lines = closingText(dialogs().last()).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 6);
     QCOMPARE(lines[0], QStringLiteral("已导入 2 个项目；以下 1 个项目没有导入，数据库中这些项目保持原样："));
     QVERIFY2(lines[1].startsWith(QStringLiteral("编号 990001：")), qPrintable(lines[1]));

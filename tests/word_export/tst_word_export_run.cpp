@@ -5,11 +5,11 @@
 
 #include "db/Database.h"
 
+#include "Soffice.h"
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
-#include "Soffice.h"
 
 #include <QtTest>
 
@@ -66,6 +66,8 @@ private Q_SLOTS:
     void projectGoneBeforeRun();
     void applicationCannotStart();
     void savedFileOpensAgain();
+    void amountsAddUpToTheirTotal_data();
+    void amountsAddUpToTheirTotal();
 };
 
 void TestExportRun::fullProject_data()
@@ -388,6 +390,51 @@ void TestExportRun::savedFileOpensAgain()
     QCOMPARE(contributorPages, 15);
     QCOMPARE(unitPages, 10);
     QCOMPARE(sheetTitles, 4);
+}
+
+void TestExportRun::amountsAddUpToTheirTotal_data()
+{
+    QTest::addColumn<QVariantList>("stored"); // 投资额1..3
+    QTest::addColumn<QStringList>("cells");   // the three amount cells and the total below them
+    QTest::newRow("a negative amount") << QVariantList{10.0, -4.0, 0.0} << QStringList{"10.00", "-4.00", "", " 6.00"};
+    QTest::newRow("negative alone") << QVariantList{QVariant(), -4.0, QVariant()}
+                                    << QStringList{"", "-4.00", "", "-4.00"};
+    QTest::newRow("a total below zero beyond single precision")
+        << QVariantList{-1234567.89, 0.1, 0.2} << QStringList{"-1234567.89", "0.10", "0.20", "-1234567.59"};
+    QTest::newRow("adding up to zero") << QVariantList{2.5, -2.5, QVariant()} << QStringList{"2.50", "-2.50", "", ""};
+}
+
+void TestExportRun::amountsAddUpToTheirTotal()
+{
+    // Every amount is written as stored, a negative one included, so that the cells of the saved document add up
+    // to the total written below them; read back from the file by a reader of its own.
+    QFETCH(QVariantList, stored);
+    QFETCH(QStringList, cells);
+    TestProgramFolder folder;
+    exportkit::installTemplates(folder);
+    QVariantMap fields{{QStringLiteral("年度"), QStringLiteral("2023")}};
+    for (int i = 0; i < 3; ++i)
+        fields.insert(QStringLiteral("投资额%1").arg(i + 1), stored.at(i));
+    insertProject(Project, fields);
+    Document doc = exportkit::exportProject(folder, Project, false);
+    QVERIFY(!doc.isNull());
+    QVERIFY(folder.dialogs.messages().isEmpty());
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("推荐书.docx"));
+    doc.saveAs(path);
+    WordApplication::quitAll();
+
+    WordApplication reader;
+    Document again = reader.documents().open(path);
+    QVERIFY(!again.isNull());
+    QStringList read;
+    for (int row = 13; row <= 16; ++row)
+        read.append(again.cellText(BasicInfo, row, 5));
+    QCOMPARE(read, cells);
+    double sum = 0;
+    for (int i = 0; i < 3; ++i)
+        sum += read.at(i).toDouble();
+    QCOMPARE(QString::number(sum, 'f', 2), cells.at(3).isEmpty() ? QStringLiteral("0.00") : cells.at(3).trimmed());
 }
 
 QTEST_MAIN(TestExportRun)

@@ -48,6 +48,28 @@ void TestExportValues::months_data()
     QTest::newRow("empty") << ""
                            << ""
                            << "";
+    // The stored forms through the one date reading: a time that does not exist makes the text no date.
+    QTest::newRow("date field with a time that does not exist") << "2022-01-01 9:60"
+                                                                << "2022-01-01 9:60"
+                                                                << "2022-01-01 9:60";
+    QTest::newRow("date field at 24:00") << "2022-01-01 24:00"
+                                         << "2022-01-01 24:00"
+                                         << "2022-01-01 24:00";
+    QTest::newRow("date field with a short time") << "2022-01-01 9:05"
+                                                  << "2022.01"
+                                                  << "202201";
+    QTest::newRow("slashes") << "2001/5/3"
+                             << "2001.05"
+                             << "200105";
+    QTest::newRow("eight digits") << "20010503"
+                                  << "2001.05"
+                                  << "200105";
+    QTest::newRow("full-width digits") << "２００１年５月"
+                                       << "2001.05"
+                                       << "200105";
+    QTest::newRow("no such day stays") << "2001-02-30"
+                                       << "2001-02-30"
+                                       << "2001-02-30";
 }
 
 void TestExportValues::months()
@@ -66,11 +88,15 @@ void TestExportValues::amounts_data()
     QTest::addColumn<QString>("total");
     QTest::newRow("10, Null, 2.5") << QVariantList{10.0, QVariant(), 2.5} << QStringList{"10.00", "", "2.50"}
                                    << " 12.50";
-    QTest::newRow("10, -4, 0") << QVariantList{10.0, -4.0, 0.0} << QStringList{"10.00", "", ""} << " 6.00";
+    // A negative amount is written as stored, so that the cells add up to the total.
+    QTest::newRow("10, -4, 0") << QVariantList{10.0, -4.0, 0.0} << QStringList{"10.00", "-4.00", ""} << " 6.00";
     QTest::newRow("all Null") << QVariantList{QVariant(), QVariant(), QVariant()} << QStringList{"", "", ""} << "";
     QTest::newRow("all 0") << QVariantList{0.0, 0.0, 0.0} << QStringList{"", "", ""} << "";
     QTest::newRow("0.5 alone") << QVariantList{0.5, QVariant(), QVariant()} << QStringList{"0.50", "", ""} << " .50";
-    QTest::newRow("negative total") << QVariantList{QVariant(), -4.0, QVariant()} << QStringList{"", "", ""} << "-4.00";
+    QTest::newRow("negative total") << QVariantList{QVariant(), -4.0, QVariant()} << QStringList{"", "-4.00", ""}
+                                    << "-4.00";
+    QTest::newRow("below zero beyond single precision")
+        << QVariantList{-1234567.89, 0.1, 0.2} << QStringList{"-1234567.89", "0.10", "0.20"} << "-1234567.59";
     QTest::newRow("100 and 35.5") << QVariantList{100.0, 35.5, QVariant()} << QStringList{"100.00", "35.50", ""}
                                   << " 135.50";
     QTest::newRow("0.1 and 0.2") << QVariantList{0.1, 0.2, QVariant()} << QStringList{"0.10", "0.20", ""} << " .30";

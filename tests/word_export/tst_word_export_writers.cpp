@@ -75,7 +75,7 @@ void TestExportWriters::basicInformation_data()
     QTest::newRow("empty investing units get a blank")
         << QVariantMap{{"投资单位1", "A.甲"}, {"投资单位2", ""}} << QStringList{"13,2=A.甲", "14,2= ", "15,2= "};
     QTest::newRow("amounts 10, -4, 0") << QVariantMap{{"投资额1", 10.0}, {"投资额2", -4.0}, {"投资额3", 0.0}}
-                                       << QStringList{"13,5=10.00", "14,5=", "15,5=", "16,5= 6.00"};
+                                       << QStringList{"13,5=10.00", "14,5=-4.00", "15,5=", "16,5= 6.00"};
     QTest::newRow("amount 0.5 alone") << QVariantMap{{"投资额1", 0.5}} << QStringList{"13,5=0.50", "16,5= .50"};
     QTest::newRow("amounts beyond single precision")
         << QVariantMap{{"投资额1", 1234567.89}, {"投资额2", 62.35}}

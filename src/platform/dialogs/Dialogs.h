@@ -23,9 +23,6 @@ public:
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
         Button defaultButton = Button::None; // None: the first button of the set
-        // A list behind the text, every item of what the text sums up (one a line), shown open in a scrolling
-        // box below it; none when empty.
-        QString details = {};
     };
 
     virtual ~Dialogs() = default;

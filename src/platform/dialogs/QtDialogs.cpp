@@ -125,13 +125,6 @@ Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
             (message.defaultButton == Button::None && &info == &buttons.front()))
             box.setDefaultButton(b);
     }
-    if (!message.details.isEmpty()) {
-        box.setDetailedText(message.details);
-        // Open from the start: the list is what the box is about.
-        for (QAbstractButton* b : box.buttons())
-            if (box.buttonRole(b) == QMessageBox::ActionRole)
-                b->click();
-    }
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const auto& info : buttons)
