@@ -83,15 +83,19 @@ QString errorSentence(int code)
     }
 }
 
+QString tooManyFilesSentence()
+{
+    return QStringLiteral("打开的文件太多，系统不能再为数据库打开文件（包括它的临时文件）。请关闭其他程序后再试。");
+}
+
 QString errorText(int code, const QString& engineText, int systemErrno)
 {
     // Out of descriptors, the engine cannot open its temporary files either, and says only that it cannot open a
     // file: the user is told the cause, not to look for the database.
-    const QString sentence =
-        (systemErrno == EMFILE || systemErrno == ENFILE) &&
-                ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR)
-            ? QStringLiteral("打开的文件太多，系统不能再为数据库打开文件（包括它的临时文件）。请关闭其他程序后再试。")
-            : errorSentence(code);
+    const QString sentence = (systemErrno == EMFILE || systemErrno == ENFILE) &&
+                                     ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR)
+                                 ? tooManyFilesSentence()
+                                 : errorSentence(code);
     return engineText.isEmpty() ? sentence : sentence + QLatin1Char('\n') + engineText;
 }
 
@@ -124,8 +128,9 @@ QString readRefusal(const QString& path, int code)
     if (header.size() < 20 || !header.startsWith(SqliteHeader) || header[18] != 2 || header[19] != 2)
         return {};
     return QStringLiteral("数据文件“%1”是以预写日志（WAL）方式保存的，读取它要用到同一文件夹中的共享内存文件“%2”。"
-                          "该文件不存在，而“%1”在只读的位置（或当前用户不能写入的文件夹），无法在那里建立它，"
-                          "所以不能读取。\n请把“%1”（连同同名的“-wal”文件，如果有）复制到可以写入的文件夹后再试。")
+                          "这个共享内存文件不存在，而数据文件在只读的位置（或当前用户不能写入的文件夹），"
+                          "无法在那里建立它，所以不能读取。\n"
+                          "请把数据文件（连同同名的“-wal”文件，如果有）复制到可以写入的文件夹后再试。")
         .arg(file, QDir::toNativeSeparators(index));
 }
 

@@ -14,6 +14,9 @@ QString errorSentence(int code);
 // out of file descriptors is told so, whatever the code.
 QString errorText(int code, const QString& engineText, int systemErrno = 0);
 
+// What a user reads when the process has no file descriptors left, for the database or anything else.
+QString tooManyFilesSentence();
+
 // Why the engine could not read the database file at path, opened read-only, when code comes from a cause beside
 // the file rather than the file itself, as a sentence that names that cause; empty for any other failure. Two
 // causes are told: a file kept with a write-ahead log whose shared-memory index ("-shm") is missing in a place

@@ -80,8 +80,8 @@ void TestExchangeFile::causesBesideTheFileAreNamed_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QStringList>("phrases");
-    const QStringList noIndex{QStringLiteral("预写日志"), QStringLiteral("共享内存文件"), QStringLiteral("-shm”不存在"),
-                              QStringLiteral("只读的位置")};
+    const QStringList noIndex{QStringLiteral("预写日志"), QStringLiteral("共享内存文件"),
+                              QStringLiteral("-shm”。这个共享内存文件不存在"), QStringLiteral("只读的位置")};
     QTest::newRow("log folded in, no index, read-only place") << "wal" << true << noIndex;
     QTest::newRow("log and no index, read-only place") << "walWithLog" << true << noIndex;
     QTest::newRow("log with its index, read-only place: read") << "walWithIndex" << true << QStringList();
