@@ -123,7 +123,8 @@ inline void notePeerMissing(benchmark::State& state, const QString& script)
 }
 
 // A Python peer (peerScript()) run in a fresh process: script with args, which prints "inproc_ms FIRST MEDIAN"
-// (its first in-process run and the median of its repeats, in ms). Empty when the script is not found or failed.
+// (its first in-process run and the median of its repeats, in ms). Empty when the script is not found or failed
+// (why, on stderr).
 inline std::optional<std::pair<double, double>> pythonPeer(const QString& script, const QStringList& args)
 {
     const QString path = peerScript(script);
@@ -131,7 +132,8 @@ inline std::optional<std::pair<double, double>> pythonPeer(const QString& script
         return std::nullopt;
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), QStringList{path} + args);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+    const bool finished = p.waitForFinished(600000);
+    if (!bench::peerFailure(p, finished).isEmpty())
         return std::nullopt;
     const auto m =
         QRegularExpression(QStringLiteral("inproc_ms ([0-9.]+) ([0-9.]+)")).match(QString::fromUtf8(p.readAll()));

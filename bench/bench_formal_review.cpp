@@ -193,7 +193,8 @@ const char* const LoadReads =
     "SELECT c.\"项目编号\", c.\"名次\" IS NULL, c.\"名次\", c.\"ID\", c.\"姓名\" FROM \"完成人员\" c;"
     "SELECT c.\"项目编号\", c.\"名次\" IS NULL, c.\"名次\", c.\"ID\", c.\"完成单位\" FROM \"完成单位\" c;";
 
-// The sqlite3 tool running the load's reads over the database, the whole command in ms; -1 when it failed.
+// The sqlite3 tool running the load's reads over the database, the whole command in ms; -1 when it failed (the
+// reason is on stderr).
 double sqliteToolReads()
 {
     QProcess p;
@@ -202,7 +203,8 @@ double sqliteToolReads()
     clock.start();
     p.start(QStringLiteral("sqlite3"),
             {QStringLiteral("-readonly"), MyGlobal::DatabasePath, QString::fromUtf8(LoadReads)});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+    const bool finished = p.waitForFinished(600000);
+    if (!bench::peerFailure(p, finished).isEmpty())
         return -1;
     return millisSince(clock);
 }

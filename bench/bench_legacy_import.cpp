@@ -107,8 +107,16 @@ int childImport(const QString& set, int projects, int repeats)
     return 0;
 }
 
-// ogr2ogr's whole command under /usr/bin/time: its wall time in ms and its peak resident memory in KB.
-std::pair<double, double> peerOnce(const QString& set)
+// ogr2ogr's whole command under /usr/bin/time: its wall time in ms and its peak resident memory in KB, or why it
+// gave none (/usr/bin/time or ogr2ogr not installed, ogr2ogr's own error output).
+struct PeerRun
+{
+    double ms = -1;
+    double kb = -1;
+    QString failure;
+};
+
+PeerRun peerOnce(const QString& set)
 {
     QTemporaryDir out;
     const QString target = QDir(out.path()).filePath(QStringLiteral("peer.sqlite"));
@@ -118,10 +126,11 @@ std::pair<double, double> peerOnce(const QString& set)
     p.start(QStringLiteral("/usr/bin/time"),
             {QStringLiteral("-f"), QStringLiteral("peak_kb %M"), QStringLiteral("ogr2ogr"), QStringLiteral("-f"),
              QStringLiteral("SQLite"), target, set});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        return {-1, -1};
+    const bool finished = p.waitForFinished(600000);
+    if (const QString why = bench::peerFailure(p, finished); !why.isEmpty())
+        return {-1, -1, why};
     const double ms = t.nsecsElapsed() / 1e6;
-    return {ms, bench::matchNumber(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("peak_kb"))};
+    return {ms, bench::matchNumber(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("peak_kb")), {}};
 }
 
 void BM_LegacyImport(benchmark::State& state)
@@ -133,6 +142,8 @@ void BM_LegacyImport(benchmark::State& state)
         return;
     }
     QList<double> first, firstLoad, closed, logCopied, again, firstPeak, peak, peer, peerPeak;
+    // A peer that fails leaves out the comparison, not the program's own figures.
+    QString peerFailure;
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
             QProcess child;
@@ -152,13 +163,14 @@ void BM_LegacyImport(benchmark::State& state)
             again.append(bench::matchNumber(out, QStringLiteral("median_ms")));
             firstPeak.append(bench::matchNumber(out, QStringLiteral("first_peak_kb")) / 1024);
             peak.append(bench::matchNumber(out, QStringLiteral("peak_kb")) / 1024);
-            const auto [ms, kb] = peerOnce(set);
-            if (ms < 0) {
-                state.SkipWithError("ogr2ogr failed");
-                return;
+            if (!peerFailure.isEmpty())
+                continue;
+            const PeerRun run = peerOnce(set);
+            peerFailure = run.failure;
+            if (run.ms >= 0) {
+                peer.append(run.ms);
+                peerPeak.append(run.kb / 1024);
             }
-            peer.append(ms);
-            peerPeak.append(kb / 1024);
         }
         state.SetIterationTime(bench::median(first) / 1000);
     }
@@ -170,19 +182,25 @@ void BM_LegacyImport(benchmark::State& state)
     state.counters["repeat_ms"] = bench::median(again);
     state.counters["first_peak_MB"] = bench::median(firstPeak);
     state.counters["peak_MB"] = bench::median(peak);
-    state.counters["peer_ms"] = bench::median(peer);
-    state.counters["peer_peak_MB"] = bench::median(peerPeak);
-    state.counters["ratio_first"] = bench::median(first) / bench::median(peer);
-    state.counters["ratio_repeat"] = bench::median(again) / bench::median(peer);
-    state.counters["ratio_peak"] = bench::median(firstPeak) / bench::median(peerPeak);
+    if (peerFailure.isEmpty()) {
+        state.counters["peer_ms"] = bench::median(peer);
+        state.counters["peer_peak_MB"] = bench::median(peerPeak);
+        state.counters["ratio_first"] = bench::median(first) / bench::median(peer);
+        state.counters["ratio_repeat"] = bench::median(again) / bench::median(peer);
+        state.counters["ratio_peak"] = bench::median(firstPeak) / bench::median(peerPeak);
+    }
     QStringList rounds;
-    for (int i = 0; i < first.size(); ++i)
-        rounds.append(QStringLiteral("%1/%2 ms, %3 MB : %4 ms, %5 MB")
-                          .arg(first[i], 0, 'f', 0)
-                          .arg(again[i], 0, 'f', 0)
-                          .arg(firstPeak[i], 0, 'f', 0)
-                          .arg(peer[i], 0, 'f', 0)
-                          .arg(peerPeak[i], 0, 'f', 0));
+    for (int i = 0; i < first.size(); ++i) {
+        QString round = QStringLiteral("%1/%2 ms, %3 MB")
+                            .arg(first[i], 0, 'f', 0)
+                            .arg(again[i], 0, 'f', 0)
+                            .arg(firstPeak[i], 0, 'f', 0);
+        if (i < peer.size())
+            round += QStringLiteral(" : %1 ms, %2 MB").arg(peer[i], 0, 'f', 0).arg(peerPeak[i], 0, 'f', 0);
+        rounds.append(round);
+    }
+    if (!peerFailure.isEmpty())
+        rounds.append(QStringLiteral("no peer figures: ") + peerFailure);
     state.SetLabel(rounds.join(QStringLiteral("; ")).toStdString());
 }
 BENCHMARK(BM_LegacyImport)->Arg(10000)->Arg(16000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

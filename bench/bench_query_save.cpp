@@ -107,7 +107,8 @@ int childSave(const QString& path, int mode, int repeats)
     return 0;
 }
 
-// The peers' first run and median of Repeats more, in ms; negative when they did not run.
+// The peers' first run and median of Repeats more, in ms; negative when they did not run (the reason is on stderr,
+// and the result line then holds our figures without the ratios).
 std::pair<double, double> peerXlsxwriter(int rows)
 {
     TestProgramFolder& f = fixture(rows);
@@ -115,7 +116,8 @@ std::pair<double, double> peerXlsxwriter(int rows)
     p.start(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral(VELK_SOURCE_DIR "/bench/peer_query_save.py"), f.databasePath(),
              f.filePath(QStringLiteral("work/peer.xlsx")), Year, QString::number(Repeats + 1)});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+    const bool finished = p.waitForFinished(600000);
+    if (!bench::peerFailure(p, finished).isEmpty())
         return {-1, -1};
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     return {bench::matchNumber(out, QStringLiteral("first_ms")), bench::matchNumber(out, QStringLiteral("median_ms"))};
@@ -140,7 +142,8 @@ std::pair<double, double> peerOgr2ogr(int rows)
                 {QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"), QStringLiteral("-lco"),
                  QStringLiteral("ENCODING=CP936"), QStringLiteral("-nln"), QStringLiteral("peer"), QStringLiteral("-q"),
                  dir + QStringLiteral("/peer.dbf"), f.databasePath(), QStringLiteral("-sql"), sql});
-        if (!p.waitForFinished(300000) || p.exitCode() != 0)
+        const bool finished = p.waitForFinished(300000);
+        if (!bench::peerFailure(p, finished).isEmpty())
             return {-1, -1};
         ms.append(t.nsecsElapsed() / 1e6);
     }

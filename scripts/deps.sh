@@ -17,8 +17,8 @@ program=(
 extras=(
     # the sanitizer and fuzzer builds, with the symbolizer that turns their findings' addresses into names
     clang libclang-rt-14-dev llvm
-    # the benchmarks
-    libbenchmark-dev
+    # the benchmarks, and /usr/bin/time, which takes the peak memory of a peer they run
+    libbenchmark-dev time
     # independent readers, writers and peers that the tests and benchmarks run against
     libreoffice-writer-nogui poppler-utils gdal-bin sqlite3
     python3-docx python3-openpyxl python3-xlsxwriter python3-dbf python3-dbfread

@@ -83,16 +83,55 @@ QString errorSentence(int code)
     }
 }
 
+QString tooManyFilesSentence()
+{
+    return QStringLiteral("打开的文件太多，系统不能再为数据库打开文件（包括它的临时文件）。请关闭其他程序后再试。");
+}
+
 QString errorText(int code, const QString& engineText, int systemErrno)
 {
     // Out of descriptors, the engine cannot open its temporary files either, and says only that it cannot open a
     // file: the user is told the cause, not to look for the database.
-    const QString sentence =
-        (systemErrno == EMFILE || systemErrno == ENFILE) &&
-                ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR)
-            ? QStringLiteral("打开的文件太多，系统不能再为数据库打开文件（包括它的临时文件）。请关闭其他程序后再试。")
-            : errorSentence(code);
+    const QString sentence = (systemErrno == EMFILE || systemErrno == ENFILE) &&
+                                     ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR)
+                                 ? tooManyFilesSentence()
+                                 : errorSentence(code);
     return engineText.isEmpty() ? sentence : sentence + QLatin1Char('\n') + engineText;
+}
+
+QString readRefusal(const QString& path, int code)
+{
+    const QFileInfo info(path);
+    const QString file = QDir::toNativeSeparators(path);
+    // A read-only mount refuses a new file even to the superuser (EROFS), as it refuses the engine.
+    const bool placeWritable = ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
+    if (code == SQLITE_READONLY_ROLLBACK) {
+        const QString journal = QDir::toNativeSeparators(path + QStringLiteral("-journal"));
+        return QStringLiteral(
+                   "数据文件“%1”中有一次没有写完的修改（留在同名的日志文件“%2”中），读取之前必须先撤销这次修改。")
+                   .arg(file, journal) +
+               (placeWritable ? QStringLiteral("本程序读取数据文件时不改动它，无法撤销这次修改，所以不能读取。")
+                              : QStringLiteral("该文件在只读的位置，这次修改在那里无法撤销，所以不能读取。")) +
+               QStringLiteral("\n请重新导出该文件后再试。");
+    }
+    if ((code & 0xff) != SQLITE_CANTOPEN || placeWritable || !info.isFile() || !info.isReadable())
+        return {};
+    const QString index = path + QStringLiteral("-shm");
+    if (QFileInfo::exists(index))
+        return {};
+    // Bytes 18 and 19 of the header, the versions for writing and reading, are 2 in a file kept with a log.
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = f.read(20);
+    f.close();
+    if (header.size() < 20 || !header.startsWith(SqliteHeader) || header[18] != 2 || header[19] != 2)
+        return {};
+    return QStringLiteral("数据文件“%1”是以预写日志（WAL）方式保存的，读取它要用到同一文件夹中的共享内存文件“%2”。"
+                          "这个共享内存文件不存在，而数据文件在只读的位置（或当前用户不能写入的文件夹），"
+                          "无法在那里建立它，所以不能读取。\n"
+                          "请把数据文件（连同同名的“-wal”文件，如果有）复制到可以写入的文件夹后再试。")
+        .arg(file, QDir::toNativeSeparators(index));
 }
 
 QString unusableReason(const QString& path)
@@ -135,9 +174,8 @@ QString unusableReason(const QString& path)
     // The database writes its journal beside itself, so the folder must take new files as well.
     if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
         return closeWith(
-            QStringLiteral(
-                "数据库文件“%1”所在的文件夹“%2”不允许写入，本程序无法在其中保存数据。\n"
-                "请让当前用户可以写入该文件夹（或把整个程序文件夹复制到可以写入的位置），然后再启动本程序。")
+            QStringLiteral("数据库文件“%1”所在的文件夹“%2”不允许写入，本程序无法在其中保存数据。\n"
+                           "请让当前用户可以写入该文件夹（或把整个程序文件夹复制到可以写入的位置），然后再启动本程序。")
                 .arg(file, folder));
     if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
         return closeWith(reasonForCode(SQLITE_READONLY, file, QString()));

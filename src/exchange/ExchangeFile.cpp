@@ -73,10 +73,21 @@ QString writeFailure(const db::DbError& error, const QString& target)
 
 std::unique_ptr<db::Database> openForReading(const QString& path)
 {
-    auto db = db::Database::openUntrusted(path);
-    // Reading the schema is where a damaged or foreign file first fails; make it fail here.
-    db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    return db;
+    try {
+        auto db = db::Database::openUntrusted(path);
+        // Reading the schema is where a damaged or foreign file first fails; make it fail here.
+        db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        return db;
+    } catch (const db::DbError& e) {
+        // A cause beside the file (a missing index of its log, an unfinished change) takes the place of the
+        // engine's sentence, which would send the user looking for the file or speak of saving; the engine's own
+        // text stays after it.
+        const QString cause = db::readRefusal(path, e.code());
+        const QString sentence = db::errorSentence(e.code());
+        if (cause.isEmpty() || !e.message().startsWith(sentence))
+            throw;
+        throw db::DbError(e.code(), QString(e.message()).replace(0, sentence.size(), cause));
+    }
 }
 
 bool hasPlainTable(db::Database& db, const QString& schema, const QString& table)

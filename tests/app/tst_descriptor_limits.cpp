@@ -1,0 +1,134 @@
+#include "app/PaintThreads.h"
+#include "db/Database.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QWidget>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+// A process short of file descriptors: Qt's painting threads were started while there were some, so a large
+// window paints all the same, and the database's refusal names the shortage. Each case runs in a child process of
+// this program under its own limit, as a user's program would run.
+class TestDescriptorLimits : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void paintsAndRefusesWhenDescriptorsRunOut_data();
+    void paintsAndRefusesWhenDescriptorsRunOut();
+};
+
+namespace {
+
+const char* const ChildMode = "VELK_TEST_DESCRIPTORS_CHILD";
+
+// Paints a main window with a tool bar, larger than a screen, as the program's main window and a run's progress
+// are painted, and converts an image of that size: Qt does both on the threads of its pool.
+void paintLargeWindow()
+{
+    QMainWindow w;
+    w.addToolBar(QStringLiteral("tools"))->addAction(QStringLiteral("a"));
+    w.setCentralWidget(new QWidget);
+    w.resize(2400, 1600);
+    w.show();
+    w.grab();
+    QImage image(2400, 1600, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    (void)image.convertToFormat(QImage::Format_RGB888);
+}
+
+// The child: holds the painting threads (unless told not to), opens a database, takes every descriptor left,
+// paints, and tries the database again. Prints what happened; ends normally unless something stopped it.
+int child(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const bool hold = qEnvironmentVariable(ChildMode) == QLatin1String("hold");
+    if (hold && PaintThreads::hold() == 0) {
+        std::printf("refused\n");
+        return 0;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("test.db"));
+    db::Database(path, true).execute(QStringLiteral("CREATE TABLE t (x)"));
+    std::vector<int> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        taken.push_back(fd);
+    paintLargeWindow();
+    try {
+        db::Database db(path);
+        db.scalar(QStringLiteral("SELECT count(*) FROM t"));
+        std::printf("opened\n");
+    } catch (const db::DbError& e) {
+        std::printf("refusal %s\n", e.message().toUtf8().constData());
+    }
+    paintLargeWindow();
+    for (const int fd : taken)
+        ::close(fd);
+    std::printf("painted\n");
+    return 0;
+}
+
+} // namespace
+
+void TestDescriptorLimits::paintsAndRefusesWhenDescriptorsRunOut_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("limit");
+    for (const int limit : {16, 17, 18, 20, 32, 64})
+        QTest::addRow("threads held, limit %d", limit) << "hold" << limit;
+    // What the program did before: the first large painting needs a thread that cannot have its descriptor.
+    QTest::newRow("threads not held, limit 64: stopped") << "none" << 64;
+}
+
+void TestDescriptorLimits::paintsAndRefusesWhenDescriptorsRunOut()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, limit);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(ChildMode), mode);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setChildProcessModifier([limit] {
+        const rlimit low{rlim_t(limit), rlim_t(limit)};
+        ::setrlimit(RLIMIT_NOFILE, &low);
+    });
+    p.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(p.waitForFinished(300000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    if (mode == QLatin1String("none")) {
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        return;
+    }
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    // Not one painting thread to be had, the program says so at its start; a few dozen descriptors are enough.
+    if (out.startsWith(QStringLiteral("refused")) && limit < 32)
+        return;
+    QVERIFY2(out.contains(QStringLiteral("refusal ")) && out.contains(QStringLiteral("打开的文件太多")),
+             qPrintable(out));
+    QVERIFY2(out.endsWith(QStringLiteral("painted\n")), qPrintable(out));
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsSet(ChildMode))
+        return child(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestDescriptorLimits test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_descriptor_limits.moc"

@@ -1,0 +1,154 @@
+#include "db/Database.h"
+#include "exchange/ExchangeFile.h"
+
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Opening an exchange file for reading where the cause of a refusal lies beside the file: the refusal names it.
+class TestExchangeFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void causesBesideTheFileAreNamed_data();
+    void causesBesideTheFileAreNamed();
+};
+
+namespace {
+
+// A file of one table and row, kept with a write-ahead log when wal is set; the connection stays open so that the
+// caller can copy the files as they stand.
+std::unique_ptr<db::Database> makeFile(const QString& path, bool wal)
+{
+    auto db = std::make_unique<db::Database>(path, true);
+    if (wal)
+        db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    db->execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    db->execute(QStringLiteral("CREATE TABLE t (x)"));
+    db->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    return db;
+}
+
+// What openForReading says of path in a child process that sees the folder of path read-only (a bind mount of its
+// own, in a mount namespace of its own): "" when the file was read, the refusal's text otherwise; nullopt when the
+// child could not make the mount (it takes the superuser).
+std::optional<QString> readOnlyOpening(const QString& folder, const QString& name)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        const QByteArray place = QFile::encodeName(folder);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(place.constData(), place.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, place.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            ::_exit(3);
+        QByteArray text;
+        try {
+            auto db = ExchangeFile::openForReading(QDir(folder).filePath(name));
+            db->scalar(QStringLiteral("SELECT count(*) FROM t"));
+        } catch (const db::DbError& e) {
+            text = e.message().toUtf8();
+        }
+        const bool written = ::write(out[1], text.constData(), size_t(text.size())) == text.size();
+        ::_exit(written ? 0 : 4);
+    }
+    ::close(out[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(out[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+void TestExchangeFile::causesBesideTheFileAreNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QStringList>("phrases");
+    const QStringList noIndex{QStringLiteral("预写日志"), QStringLiteral("共享内存文件"),
+                              QStringLiteral("-shm”。这个共享内存文件不存在"), QStringLiteral("只读的位置")};
+    QTest::newRow("log folded in, no index, read-only place") << "wal" << true << noIndex;
+    QTest::newRow("log and no index, read-only place") << "walWithLog" << true << noIndex;
+    QTest::newRow("log with its index, read-only place: read") << "walWithIndex" << true << QStringList();
+    QTest::newRow("unfinished change, read-only place")
+        << "hotJournal" << true
+        << QStringList{QStringLiteral("没有写完的修改"), QStringLiteral("-journal”"),
+                       QStringLiteral("该文件在只读的位置，这次修改在那里无法撤销")};
+    QTest::newRow("unfinished change, writable place")
+        << "hotJournal" << false
+        << QStringList{QStringLiteral("没有写完的修改"), QStringLiteral("-journal”"),
+                       QStringLiteral("不改动它，无法撤销这次修改")};
+}
+
+void TestExchangeFile::causesBesideTheFileAreNamed()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, readOnly);
+    QFETCH(QStringList, phrases);
+    QTemporaryDir made, place;
+    const QString source = made.filePath(QStringLiteral("source.db"));
+    const QString file = place.filePath(QStringLiteral("数据.mdb"));
+    if (kind == QLatin1String("wal")) {
+        // Closed, the connection folds the log into the file and removes the log and its index.
+        makeFile(source, true);
+        QVERIFY(QFile::copy(source, file));
+    } else if (kind == QLatin1String("walWithLog") || kind == QLatin1String("walWithIndex")) {
+        auto db = makeFile(source, true);
+        QVERIFY(QFile::copy(source, file));
+        QVERIFY(QFile::copy(source + QStringLiteral("-wal"), file + QStringLiteral("-wal")));
+        if (kind == QLatin1String("walWithIndex"))
+            QVERIFY(QFile::copy(source + QStringLiteral("-shm"), file + QStringLiteral("-shm")));
+    } else {
+        // A change larger than the cache, written into the file before its commit: the journal holds the pages it
+        // overwrote, and the copies of both, without the lock of the writer, are what a crash would leave.
+        auto db = makeFile(source, false);
+        db->execute(QStringLiteral("PRAGMA cache_size = 1"));
+        db->execute(QStringLiteral("BEGIN"));
+        db->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                   "INSERT INTO t SELECT randomblob(500) FROM n"));
+        QVERIFY(QFileInfo::exists(source + QStringLiteral("-journal")));
+        QVERIFY(QFile::copy(source, file));
+        QVERIFY(QFile::copy(source + QStringLiteral("-journal"), file + QStringLiteral("-journal")));
+        db->execute(QStringLiteral("ROLLBACK"));
+    }
+    QVERIFY(QFileInfo::exists(file + QStringLiteral("-shm")) == (kind == QLatin1String("walWithIndex")));
+
+    QString text;
+    if (readOnly) {
+        const std::optional<QString> seen = readOnlyOpening(place.path(), QStringLiteral("数据.mdb"));
+        if (!seen)
+            QSKIP("a read-only mount of a folder needs the superuser (a mount namespace of the test's own)");
+        text = *seen;
+    } else {
+        try {
+            ExchangeFile::openForReading(file)->scalar(QStringLiteral("SELECT count(*) FROM t"));
+        } catch (const db::DbError& e) {
+            text = e.message();
+        }
+    }
+    if (phrases.isEmpty())
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+    for (const QString& phrase : phrases)
+        QVERIFY2(text.contains(phrase), qPrintable(text));
+    // The engine's sentences for other causes are not what the user reads first.
+    QVERIFY2(!text.contains(QStringLiteral("请检查该文件是否存在")), qPrintable(text));
+    QVERIFY2(!text.startsWith(QStringLiteral("数据库文件是只读的")), qPrintable(text));
+}
+
+QTEST_GUILESS_MAIN(TestExchangeFile)
+#include "tst_exchange_file.moc"
