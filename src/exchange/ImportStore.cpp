@@ -1060,14 +1060,6 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
     std::sort(buckets.begin(), buckets.end());
     buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
     m_copiedCut.clear();
-    // Before each copy that may be taken back. Its statement journals the pages that it changes or that the cache
-    // gives up to make room while it runs, when they were in the database before it: every page the group has
-    // written and the cache still holds would be saved there once more (megabytes in a temporary file). Written out
-    // to the log before, they are put aside without it.
-    const auto writeOutCache = [this] {
-        if (const int rc = sqlite3_db_cacheflush(m_system.handle()); rc != SQLITE_OK)
-            m_system.fail(rc);
-    };
     for (auto& t : m_tables) {
         // The rowids that hold the group's rows in the file's table; all of them unless the spans are known.
         qint64 low = std::numeric_limits<qint64>::min();
@@ -1148,7 +1140,6 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             int rows = -1;
             if (!numbersTwice) {
                 m_copyWatch.beginTable(true);
-                writeOutCache();
                 db::Transaction asFound(m_system);
                 rows = copy(storedNumber, QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 ORDER BY f.rowid")
                                               .arg(schema, table, watch));
@@ -1169,7 +1160,6 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             // group's order is the table's copy taken back and made again through the list, sorted by project.
             m_copyWatch.beginTable();
             if (!numbersTwice) {
-                writeOutCache();
                 db::Transaction asFound(m_system);
                 copy(storedNumber, QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 ORDER BY f.rowid")
                                        .arg(schema, table, watch));
