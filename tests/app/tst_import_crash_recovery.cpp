@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "EngineDiskFull.h"
 #include "ImportTestKit.h"
 #include "OutsideReader.h"
 #include "TestProgramFolder.h"
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void exchangeImport();
     void wordImport_data();
     void wordImport();
+    void killedAfterTheBoxWithTheTemporaryFolderFull();
     void strayFilesGoAtStart();
     void databaseIsNoDocument();
 };
@@ -207,6 +209,96 @@ void TestImportCrashRecovery::wordImport()
     } else {
         QCOMPARE(workFiles(), QStringList());
     }
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
+}
+
+// The exchange import with the temporary folder full, so that its group copies fail and their projects are written
+// again one by one, killed just after the count of its closing box: the next start finds every project the box
+// counted, with its side files.
+void TestImportCrashRecovery::killedAfterTheBoxWithTheTemporaryFolderFull()
+{
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    QTemporaryDir exchange;
+    const QString file = exchange.filePath(QStringLiteral("上报.mdb"));
+    QVERIFY(QFile::copy(folder.databasePath(), file));
+    // Texts of some tens of kilobytes: a group's pages are more than the page cache holds.
+    QStringList numbers;
+    {
+        db::Database in(file);
+        db::Transaction tx(in);
+        for (int i = 1; i <= 120; ++i) {
+            const QString no = QStringLiteral("2023%1").arg(i, 3, 10, QLatin1Char('0'));
+            numbers.append(no);
+            QString text;
+            for (int k = 0; k < 3000; ++k)
+                text += QString::number((i * 7919 + k * 104729) % 1000000, 36);
+            in.execute(
+                QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"中文名称\", \"详细内容\") VALUES (?, ?, ?)"),
+                {no, QStringLiteral("项目") + no, text});
+            in.execute(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"姓名\") VALUES (?, ?)"),
+                       {no, QStringLiteral("张三")});
+        }
+        tx.commit();
+    }
+    for (const QString& no : numbers)
+        writeFile(QDir(exchange.path()).filePath(SideFiles::fileName(no, SideFiles::Kind::Attachment)),
+                  "side file " + no.toUtf8());
+
+    int fds[2];
+    QVERIFY(::pipe(fds) == 0);
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        int stored = 0;
+        try {
+            db::Database system(MyGlobal::DatabasePath);
+            auto in = ExchangeFile::openForReading(file);
+            ImportStore::ProjectWriter writer(system, *in, MyGlobal::ProgramFolder);
+            const EngineDiskFull full(EngineDiskFull::TemporaryFiles{});
+            const auto count = [&](const QList<ImportStore::Outcome>& outcomes) {
+                for (const auto& o : outcomes)
+                    stored += o.committed && o.error.isEmpty() ? 1 : 0;
+            };
+            for (const QString& no : numbers) {
+                const QString source =
+                    QDir(exchange.path()).filePath(SideFiles::fileName(no, SideFiles::Kind::Attachment));
+                writer.write(no, no, false, {{source, sideFile(no, SideFiles::Kind::Attachment)}}, nullptr);
+                count(writer.settle(false));
+            }
+            count(writer.settle(true));
+            // The closing box counts `stored`; the process dies before anything else.
+            const QByteArray out = QByteArray::number(stored);
+            if (::write(fds[1], out.constData(), size_t(out.size())) == out.size())
+                ::kill(::getpid(), SIGKILL);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ::close(fds[1]);
+    QByteArray out;
+    char buffer[64];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the import did not reach its closing box");
+    bool ok = false;
+    const int stored = out.toInt(&ok);
+    QVERIFY(ok);
+    QVERIFY2(stored > 0, "no project stored");
+
+    // Read from outside before the program starts again: the database and its log as the kill left them.
+    const QString numbersStored = outside::projectNumbers(folder.databasePath());
+    const QStringList found = numbersStored.isEmpty() ? QStringList() : numbersStored.split(QLatin1Char(','));
+    QCOMPARE(found.size(), stored);
+    restart(folder);
+    for (const QString& no : found)
+        QCOMPARE(readFile(sideFile(no, SideFiles::Kind::Attachment)), "side file " + no.toUtf8());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\"")), stored);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
 }
 

@@ -23,6 +23,8 @@ class TestLogAfterRollback : public QObject
 private Q_SLOTS:
     void committedRowsSurviveAKill_data();
     void committedRowsSurviveAKill();
+    void spillingTransactionIsNotKeptInPart_data();
+    void spillingTransactionIsNotKeptInPart();
 };
 
 namespace {
@@ -220,6 +222,48 @@ void TestLogAfterRollback::committedRowsSurviveAKill()
                                                .arg(unsound.size())
                                                .arg(frames)
                                                .arg(unsound.value(0))));
+}
+
+// A connection that lets its cache spill (the start-up upgrade's) keeps a transaction whole or not at all: once a
+// part of it is taken back, its commit is refused, and the rollback leaves the database as it was.
+void TestLogAfterRollback::spillingTransactionIsNotKeptInPart_data()
+{
+    committedRowsSurviveAKill_data();
+}
+
+void TestLogAfterRollback::spillingTransactionIsNotKeptInPart()
+{
+    QFETCH(TakenBack, how);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    {
+        db::Database db(path, true);
+        db.executeScript(QStringLiteral("PRAGMA journal_mode = WAL;"
+                                        "CREATE TABLE t (id INTEGER PRIMARY KEY, k INTEGER UNIQUE, v BLOB);"));
+    }
+    db::Database db(path);
+    db.allowCacheSpill();
+    db.executeScript(QStringLiteral("PRAGMA cache_size = 10"));
+    {
+        db::Transaction tx(db);
+        db.execute(QStringLiteral("INSERT INTO t (k, v) VALUES (0, 'kept')"));
+        if (how == TakenBack::Savepoint) {
+            db::Transaction part(db);
+            insertRows(db);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(db::DbError, insertRows(db, true));
+        }
+        QVERIFY(db.transactionLost());
+        QVERIFY_THROWS_EXCEPTION(db::DbError, appendRows(db));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, tx.commit());
+    }
+    QCOMPARE(db.transactionDepth(), 0);
+    QVERIFY(!db.transactionLost());
+    db::Database other(path);
+    QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    // The connection goes on as before.
+    db.execute(QStringLiteral("INSERT INTO t (k, v) VALUES (1, 'later')"));
+    QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestLogAfterRollback)
