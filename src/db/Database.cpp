@@ -244,7 +244,7 @@ BackgroundCheckpoint& backgroundCheckpoint()
 
 } // namespace
 
-void Database::checkpointInBackground()
+void Database::checkpointInBackground(std::function<void()> whenComplete)
 {
     BackgroundCheckpoint& c = backgroundCheckpoint();
     const std::lock_guard<std::mutex> hold(c.lock);
@@ -262,11 +262,21 @@ void Database::checkpointInBackground()
         return;
     }
     c.running = true;
-    c.thread = std::thread([handle, &c] {
-        sqlite3_exec(handle, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+    c.thread = std::thread([handle, &c, whenComplete = std::move(whenComplete)] {
+        int logged = 0, copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
         sqlite3_close_v2(handle);
+        if (rc == SQLITE_OK && logged == copied && whenComplete)
+            whenComplete();
         c.running = false;
     });
+}
+
+bool Database::checkpoint()
+{
+    int logged = 0, copied = 0;
+    return sqlite3_wal_checkpoint_v2(m_handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
+           logged == copied;
 }
 
 bool backgroundCheckpointRunning()

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -154,8 +155,12 @@ public:
     // connection of its own, so that a long run that switched the automatic checkpoints off for its connection
     // need not wait for it. What was committed is safe in the log either way. The checkpoint is the process's,
     // not this connection's: closing the connection does not wait for it (see waitForBackgroundCheckpoint). A
-    // second call, from any connection, waits for the first.
-    void checkpointInBackground();
+    // second call, from any connection, waits for the first. whenComplete, where given, is called on that thread
+    // once the whole log is in the database file (and the file synced), not when the checkpoint stopped short.
+    void checkpointInBackground(std::function<void()> whenComplete = {});
+    // The same copy here and now, on this connection; true when the whole log is in the database file (also when
+    // the database keeps no log), false when a reader held part of it back or the copy failed.
+    bool checkpoint();
 
     // A connection opened for writing keeps every page a transaction changes in its cache until the commit,
     // however far past the cache's size: the engine never writes them to the log before. Written there early (a
