@@ -689,7 +689,8 @@ ProjectWriter::~ProjectWriter()
     } catch (const db::DbError&) {
         // Only the temporary journals and the checkpoints: the data is not concerned.
     }
-    m_system.checkpointInBackground();
+    // Once the whole log is in the file, so are the projects whose side files the record outside it names.
+    m_system.checkpointInBackground(SideFileJournal::forgetPlacingOnCheckpoint(m_programFolder));
     if (m_readingFile) {
         try {
             m_file.execute(QStringLiteral("COMMIT"));
@@ -851,7 +852,7 @@ QList<Outcome> ProjectWriter::settle(bool now)
             for (const auto& file : p.staged)
                 files |= file->bit;
             if (p.error.isEmpty() && files != 0)
-                p.journalEntry = SideFileJournal::recordImport(m_system, p.targetNo, files);
+                p.journalEntry = SideFileJournal::recordImport(m_system, m_programFolder, p.targetNo, files);
         }
         SideFileJournal::faultPoint("rows changed");
         m_group->commit();
@@ -870,6 +871,10 @@ QList<Outcome> ProjectWriter::settle(bool now)
     }
     keepGroupNumbers();
     QList<qint64> entries;
+    for (const Pending& p : pending)
+        if (p.error.isEmpty() && p.journalEntry != 0)
+            entries.append(p.journalEntry);
+    SideFileJournal::notePlacing(m_system, m_programFolder, entries);
     for (Pending& p : pending) {
         if (!p.error.isEmpty()) {
             outcomes.append({p.targetNo, p.overwrite, false, false, p.error});
@@ -883,8 +888,6 @@ QList<Outcome> ProjectWriter::settle(bool now)
                 o.error = error;
             SideFileJournal::faultPoint("file done");
         }
-        if (p.journalEntry != 0)
-            entries.append(p.journalEntry);
         outcomes.append(o);
     }
     // The entries whose files are in place go; the others stay for the next start.

@@ -332,7 +332,7 @@ void TestImportCrashRecovery::strayFilesGoAtStart()
     QVERIFY(QDir().mkpath(place + QStringLiteral("/in the way")));
     {
         db::Database db(folder.databasePath());
-        SideFileJournal::recordImport(db, QStringLiteral("2023002"),
+        SideFileJournal::recordImport(db, folder.path(), QStringLiteral("2023002"),
                                       SideFileJournal::fileBit(SideFiles::Kind::Attachment));
     }
 
