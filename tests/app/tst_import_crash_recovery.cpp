@@ -31,6 +31,10 @@ private Q_SLOTS:
     void wordImport_data();
     void wordImport();
     void killedAfterTheBoxWithTheTemporaryFolderFull();
+    void rowsLostWithTheLog_data();
+    void rowsLostWithTheLog();
+    void checkpointForgetsTheMovedFiles();
+    void lostFileOfAnOverwrittenProject();
     void strayFilesGoAtStart();
     void databaseIsNoDocument();
 };
@@ -300,6 +304,192 @@ void TestImportCrashRecovery::killedAfterTheBoxWithTheTemporaryFolderFull()
         QCOMPARE(readFile(sideFile(no, SideFiles::Kind::Attachment)), "side file " + no.toUtf8());
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\"")), stored);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
+}
+
+namespace {
+
+// An exchange file of the projects given, with both side files of each beside it.
+QString makeExchangeFile(const QTemporaryDir& dir, const QStringList& numbers)
+{
+    const QString file = dir.filePath(QStringLiteral("上报.mdb"));
+    if (!QFile::copy(MyGlobal::DatabasePath, file))
+        return {};
+    db::Database in(file);
+    for (const QString& no : numbers) {
+        in.execute(QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"中文名称\") VALUES (?, ?)"),
+                   {no, QStringLiteral("项目") + no});
+        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+            QFile f(QDir(dir.path()).filePath(SideFiles::fileName(no, kind)));
+            if (!f.open(QIODevice::WriteOnly))
+                return {};
+            f.write("new " + SideFiles::fileName(no, kind).toUtf8());
+        }
+    }
+    return file;
+}
+
+// Imports the projects of the exchange file (over those of the same numbers, if any), with their side files.
+void importExchange(const QString& file, const QStringList& numbers)
+{
+    db::Database system(MyGlobal::DatabasePath);
+    auto in = ExchangeFile::openForReading(file);
+    ImportStore::ProjectWriter writer(system, *in, MyGlobal::ProgramFolder);
+    const QDir dir = QFileInfo(file).absoluteDir();
+    for (const QString& no : numbers) {
+        QList<ImportStore::SideCopy> copies;
+        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+            copies.append({dir.filePath(SideFiles::fileName(no, kind)), sideFile(no, kind)});
+        if (!writer.write(no, no, writer.exists(no), copies, nullptr))
+            ::_exit(3);
+    }
+    for (const auto& o : writer.settle(true))
+        if (!o.committed || !o.error.isEmpty())
+            ::_exit(4);
+}
+
+} // namespace
+
+void TestImportCrashRecovery::rowsLostWithTheLog_data()
+{
+    QTest::addColumn<bool>("word");
+    QTest::newRow("exchange import") << false;
+    QTest::newRow("Word import") << true;
+}
+
+// Both imports killed once their side files are in place, and the log lost with the commit of the rows (the
+// database put back as it was before the import, as a recovery that stops at a damaged frame leaves it): the next
+// start names the projects whose side files stand in the work folder without their rows, leaves the files where
+// they are, and says it once only.
+void TestImportCrashRecovery::rowsLostWithTheLog()
+{
+    QFETCH(bool, word);
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    QTemporaryDir dir;
+    QStringList numbers;
+    std::function<void()> import;
+    QString path;
+    if (word) {
+        const QString project = QStringLiteral("202311001");
+        numbers = {project};
+        exportkit::installTemplates(folder);
+        insertProject(project, {{QStringLiteral("年度"), QStringLiteral("2023")},
+                                {QStringLiteral("中文名称"), QStringLiteral("导入后丢失的项目")}});
+        path = dir.filePath(QStringLiteral("推荐书.docx"));
+        QVERIFY(importkit::exportToFile(folder, project, false, path));
+        execSql(QStringLiteral("DELETE FROM \"申报书\""));
+        writeFile(QDir(dir.path()).filePath(SideFiles::fileName(project, SideFiles::Kind::Attachment)), "attachment");
+        QTRY_VERIFY_WITH_TIMEOUT(docengine::WordApplication::isPrepared(), 60000);
+        import = [&] { folder.dialogs.clear();
+        folder.dialogs.answer(ScriptedDialogs::Button::Ok); // the closing message
+        importkit::runImport(folder, path);
+        if (!folder.dialogs.texts().value(0).startsWith(QStringLiteral("祝贺你")))
+            ::_exit(3);
+    };
+}
+else
+{
+    numbers = Numbers;
+    path = makeExchangeFile(dir, numbers);
+    QVERIFY(!path.isEmpty());
+    import = [&] { importExchange(path, numbers);
+};
+}
+QCOMPARE(workFiles(), QStringList());
+const QString before = dir.filePath(QStringLiteral("before.mdb"));
+QVERIFY(QFile::copy(folder.databasePath(), before));
+QVERIFY(!QFileInfo::exists(folder.databasePath() + QStringLiteral("-wal")));
+
+QVERIFY(killedAtFaultPoint(import, QStringLiteral("files done"), 1));
+for (const QString& suffix : {QStringLiteral(""), QStringLiteral("-wal"), QStringLiteral("-shm")})
+    QFile::remove(folder.databasePath() + suffix);
+QVERIFY(QFile::copy(before, folder.databasePath()));
+
+QStringList placed;
+for (const QString& no : numbers)
+    for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+        placed.append(SideFiles::fileName(no, kind));
+placed.sort();
+{
+    folder.dialogs.clear();
+    Startup startup(folder.dialogs, folder.path());
+    QVERIFY(startup.run());
+}
+QCOMPARE(folder.dialogs.shown().size(), 1);
+const QString text = folder.dialogs.last().message.text;
+QVERIFY2(text.contains(QStringLiteral("数据库中已没有这些项目的记录")), qPrintable(text));
+for (const QString& no : numbers)
+    QVERIFY2(text.contains(no), qPrintable(text));
+QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\"")), 0);
+QCOMPARE(workFiles(), placed);
+
+// Said once: the next start is silent, and the files are still there.
+folder.dialogs.clear();
+restart(folder);
+QCOMPARE(workFiles(), placed);
+}
+
+// An import that ends as usual, its log copied into the file by the checkpoint at its end, leaves nothing in the
+// record: the start names nothing even when the projects have gone since without their files.
+void TestImportCrashRecovery::checkpointForgetsTheMovedFiles()
+{
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    QTemporaryDir dir;
+    const QString file = makeExchangeFile(dir, Numbers);
+    QVERIFY(!file.isEmpty());
+    importExchange(file, Numbers);
+    db::waitForBackgroundCheckpoint();
+    QStringList placed;
+    for (const QString& no : Numbers)
+        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+            placed.append(SideFiles::fileName(no, kind));
+    placed.sort();
+    QCOMPARE(workFiles(), placed); // the side files and nothing else
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\"")), Numbers.size());
+
+    // Side files without a record, as an older installation may have left them, are not named.
+    execSql(QStringLiteral("DELETE FROM \"申报书\""));
+    restart(folder);
+    QCOMPARE(workFiles(), placed);
+}
+
+// An import over an existing project, killed after its commit, whose staged side file something removed before
+// the next start: the start names the file the project lacks, although the older project's file still stands in
+// its place, as it does for a new project.
+void TestImportCrashRecovery::lostFileOfAnOverwrittenProject()
+{
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    const QString no = Numbers.first();
+    insertProject(no);
+    const QString detail = sideFile(no, SideFiles::Kind::DetailContent);
+    const QString attachment = sideFile(no, SideFiles::Kind::Attachment);
+    writeFile(detail, "old detail");
+    writeFile(attachment, "old attachment");
+    QTemporaryDir dir;
+    const QString file = makeExchangeFile(dir, {no});
+    QVERIFY(!file.isEmpty());
+
+    QVERIFY(killedAtFaultPoint([&] { importExchange(file, {no}); }, QStringLiteral("committed"), 1));
+    QVERIFY(QFile::remove(*SideFileJournal::stagedPath(folder.path(), no, SideFiles::Kind::Attachment)));
+
+    {
+        folder.dialogs.clear();
+        Startup startup(folder.dialogs, folder.path());
+        QVERIFY(startup.run());
+    }
+    QCOMPARE(folder.dialogs.shown().size(), 1);
+    const QString text = folder.dialogs.last().message.text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(attachment)), qPrintable(text));
+    QVERIFY2(!text.contains(QDir::toNativeSeparators(detail)), qPrintable(text));
+    QCOMPARE(readFile(detail), "new " + SideFiles::fileName(no, SideFiles::Kind::DetailContent).toUtf8());
+    QCOMPARE(readFile(attachment), QByteArray("old attachment")); // left where it is
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
+
+    // Said once.
+    folder.dialogs.clear();
+    restart(folder);
 }
 
 void TestImportCrashRecovery::strayFilesGoAtStart()
