@@ -142,6 +142,12 @@ Startup::Outcome Startup::checkDatabase(const QString& databasePath, const QStri
         db::Database database(databasePath);
         outcome.filesLeft = SideFileJournal::replay(database, programFolder, &outcome.filesLost);
         outcome.filesLeft += SideFileJournal::removeStrays(database, programFolder);
+        // Imported projects whose rows the recovery of a damaged log left out while their side files were moved in;
+        // once the log is wholly in the file, the record that named them has done its work.
+        outcome.projectsStranded = SideFileJournal::stranded(database, programFolder);
+        const auto forget = SideFileJournal::forgetPlacingOnCheckpoint(programFolder);
+        if (database.checkpoint())
+            forget();
     } catch (const db::DbError& e) {
         outcome.refusal = e.message();
     }
@@ -164,6 +170,13 @@ bool Startup::report(const Outcome& outcome)
             QStringLiteral("上次导入的下列项目附属文件已不在工作文件夹中，未能放入项目，请重新导入或在项目中补做：\n%1")
                 .arg(outcome.filesLost.join(QLatin1Char('\n'))),
             QStringLiteral("提示"));
+    if (!outcome.projectsStranded.isEmpty())
+        m_dialogs.warn(m_mainWindow,
+                       QStringLiteral("下列项目曾经导入，其附属文件仍在工作文件夹中，但数据库中已没有这些项目的记录"
+                                      "（上次运行可能异常中断，导入的数据未能保存）。附属文件已原样保留，"
+                                      "请重新导入这些项目：\n%1")
+                           .arg(outcome.projectsStranded.join(QLatin1Char('\n'))),
+                       QStringLiteral("提示"));
     return true;
 }
 

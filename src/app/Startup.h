@@ -57,12 +57,14 @@ private:
     LockResult takeInstanceLock();
 
     // What the database work found: why the database cannot be used (empty when it can), the side files that
-    // could not be renamed or deleted, and those that an import was to put in place but that are gone.
+    // could not be renamed or deleted, those that an import was to put in place but that are gone, and the
+    // imported projects whose side files stand in the work folder while their rows are gone.
     struct Outcome
     {
         QString refusal;
         QStringList filesLeft;
         QStringList filesLost;
+        QStringList projectsStranded;
     };
     static Outcome checkDatabase(const QString& databasePath, const QString& programFolder, LockResult lock);
     bool report(const Outcome& outcome);

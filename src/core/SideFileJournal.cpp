@@ -6,6 +6,7 @@
 #include "db/Schema.h"
 #include "platform/files/AtomicFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,8 +14,11 @@
 #include <QSet>
 #include <QVariant>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <sys/stat.h>
 
 namespace SideFileJournal {
 
@@ -54,6 +58,39 @@ bool projectExists(db::Database& db, const QString& number)
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// What tells one file under a name from another put there since: its device, inode, size and modification time,
+// hashed to a short text. Empty when nothing stands under the name.
+QString fileIdentity(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const QByteArray key = QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' ' +
+                           QByteArray::number(qint64(st.st_size)) + ' ' +
+                           QByteArray::number(qint64(st.st_mtim.tv_sec)) + ' ' +
+                           QByteArray::number(qint64(st.st_mtim.tv_nsec));
+    return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
+}
+
+// The record of imported projects whose side files were moved in since the last complete checkpoint, one number
+// a line. The program is its only writer; the lock orders the import's appends and the checkpoint thread's
+// emptying, and the count of appends tells the emptying whether the record grew after its checkpoint began.
+QString recordPath(const QString& programFolder)
+{
+    return QDir(ProgramFolder::workFolder(programFolder)).filePath(QStringLiteral(".附属文件放入记录"));
+}
+
+std::mutex recordLock;
+quint64 recordAppends = 0;
+
+QStringList readRecord(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -125,12 +162,81 @@ bool stageCopy(const QString& source, const QString& programFolder, const QStrin
     return false;
 }
 
-qint64 recordImport(db::Database& db, const QString& number, int moved, int asked)
+qint64 recordImport(db::Database& db, const QString& programFolder, const QString& number, int moved, int asked)
 {
-    db.execute(QStringLiteral("INSERT INTO %1 (\"操作\", \"原编号\", \"新编号\", \"原有文件\") VALUES (?, ?, NULL, ?)")
+    // 新编号, of no use to an import entry otherwise, keeps what stood in the place of each moved kind (in the
+    // order of Kinds, comma-separated, empty where nothing stood); Null when nothing stood in any.
+    QStringList standing;
+    for (const auto kind : Kinds) {
+        const auto place = SideFiles::path(programFolder, number, kind);
+        standing.append((moved & bit(kind)) && place ? fileIdentity(*place) : QString());
+    }
+    const bool none = std::all_of(standing.cbegin(), standing.cend(), [](const QString& s) { return s.isEmpty(); });
+    db.execute(QStringLiteral("INSERT INTO %1 (\"操作\", \"原编号\", \"新编号\", \"原有文件\") VALUES (?, ?, ?, ?)")
                    .arg(db::quoteName(db::Schema::SideFileJournalTable)),
-               {Import, number, (moved & 3) | ((asked & 3) << AskedShift)});
+               {Import, number, none ? QVariant() : QVariant(standing.join(QLatin1Char(','))),
+                (moved & 3) | ((asked & 3) << AskedShift)});
     return db.lastInsertId();
+}
+
+bool notePlacing(db::Database& db, const QString& programFolder, const QList<qint64>& ids, QString* error)
+{
+    QByteArray added;
+    for (const qint64 id : ids) {
+        db::Statement q(db,
+                        QStringLiteral("SELECT \"原编号\" FROM %1 WHERE \"序号\" = ? AND \"操作\" = ?")
+                            .arg(db::quoteName(db::Schema::SideFileJournalTable)),
+                        {id, Import});
+        if (q.next())
+            added += q.text(0).toUtf8() + '\n';
+    }
+    if (added.isEmpty())
+        return true;
+    const std::lock_guard<std::mutex> hold(recordLock);
+    const QString path = recordPath(programFolder);
+    QByteArray bytes;
+    if (QFile f(path); f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    ++recordAppends;
+    return files::writeFileAtomically(path, bytes + added, error);
+}
+
+std::function<void()> forgetPlacingOnCheckpoint(const QString& programFolder)
+{
+    const std::lock_guard<std::mutex> hold(recordLock);
+    return [path = recordPath(programFolder), mark = recordAppends] {
+        const std::lock_guard<std::mutex> hold(recordLock);
+        if (recordAppends == mark)
+            QFile::remove(path);
+    };
+}
+
+QStringList stranded(db::Database& db, const QString& programFolder)
+{
+    QStringList numbers;
+    QStringList recorded;
+    {
+        const std::lock_guard<std::mutex> hold(recordLock);
+        recorded = readRecord(recordPath(programFolder));
+    }
+    recorded.removeDuplicates();
+    const bool journal = db.hasTable(db::Schema::SideFileJournalTable);
+    for (const QString& number : std::as_const(recorded)) {
+        if (projectExists(db, number))
+            continue;
+        if (journal && db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE \"原编号\" = ? OR \"新编号\" = ?")
+                                     .arg(db::quoteName(db::Schema::SideFileJournalTable)),
+                                 {number, number}))
+            continue;
+        for (const auto kind : Kinds) {
+            const auto place = SideFiles::path(programFolder, number, kind);
+            if (place && present(*place)) {
+                numbers.append(number);
+                break;
+            }
+        }
+    }
+    return numbers;
 }
 
 namespace {
@@ -152,13 +258,24 @@ std::optional<Entry> readEntry(db::Database& db, qint64 id)
     return Entry{q.text(0), q.text(1), q.text(2), int(q.integer(3))};
 }
 
+// Whether the file that stood in the place of a moved kind when the entry was written stands there still: then the
+// staged file was never moved over it.
+bool replacedStands(const Entry& e, int kindIndex, const QString& place)
+{
+    const QString standing = e.newNumber.section(QLatin1Char(','), kindIndex, kindIndex);
+    return !standing.isEmpty() && fileIdentity(place) == standing;
+}
+
 // The staged files of an import: moved into place when the entry says so and the project still exists, removed
-// otherwise. Gone from the staged name means moved already, unless its place is empty too: then it is lost.
+// otherwise. Gone from the staged name means moved already, unless its place is empty too or still holds the file
+// the move was to replace: then it is lost.
 QStringList carryOutImport(db::Database& db, const QString& programFolder, const Entry& e, QStringList* lost)
 {
     QStringList left;
     const bool project = projectExists(db, e.oldNumber);
+    int kindIndex = -1;
     for (const auto kind : Kinds) {
+        ++kindIndex;
         const auto staged = stagedPath(programFolder, e.oldNumber, kind);
         const auto place = SideFiles::path(programFolder, e.oldNumber, kind);
         if (staged && place && present(*staged)) {
@@ -168,7 +285,8 @@ QStringList carryOutImport(db::Database& db, const QString& programFolder, const
             } else if (!QFile::remove(*staged)) {
                 left.append(native(*staged));
             }
-        } else if (lost && project && place && (e.files & bit(kind)) && !present(*place)) {
+        } else if (lost && project && place && (e.files & bit(kind)) &&
+                   (!present(*place) || replacedStands(e, kindIndex, *place))) {
             lost->append(native(*place));
         }
         faultPoint("file done");
@@ -256,6 +374,8 @@ QStringList replay(db::Database& db, const QString& programFolder, QStringList* 
         while (q.next())
             ids.append(q.integer(0));
     }
+    // The imports' moves are recorded outside the database before they are made, as after an import's commit.
+    notePlacing(db, programFolder, ids);
     for (const qint64 id : std::as_const(ids))
         left += carryOut(db, programFolder, QList<qint64>{id}, lost);
     return left;

@@ -26,6 +26,13 @@ class Database;
 // commit, and records in the same transaction that they are to be moved in; the entry goes when they are. A
 // staged file that no entry claims was left by a run that ended before its commit, and goes at the next start
 // (removeStrays()), with the temporaries of side files that a run ended while writing.
+//
+// The journal lives in the database, so a commit that a crash's recovery drops takes its entry with it. For that
+// case a small record outside the database (a hidden file in the work folder) keeps the numbers of the imported
+// projects whose side files were moved in since the log was last copied into the database file as a whole: the
+// next start names those whose rows are gone while their side files stand in the work folder (stranded()), and
+// leaves the files where they are. The record is emptied once a complete checkpoint has put everything it names
+// into the file itself.
 namespace SideFileJournal {
 
 // Inside the caller's transaction: the side files of oldNumber are to become those of newNumber. Returns the
@@ -47,8 +54,22 @@ bool stageCopy(const QString& source, const QString& programFolder, const QStrin
 // Inside the caller's transaction, with the rows of the imported project: the files staged for number are to be
 // moved into place. moved: the kinds (fileBit()) moved over whatever stands there; asked: the kinds whose place
 // was taken when they were staged, which only the user's answer after the commit puts in place (the run moves
-// them itself); carrying the entry out removes them where they still stand. Returns the entry's id.
-qint64 recordImport(db::Database& db, const QString& number, int moved, int asked = 0);
+// them itself); carrying the entry out removes them where they still stand. The entry remembers which file stood
+// in the place of each moved kind, so that a staged file lost before its move is told from one moved already
+// also where it was to replace an older file. Returns the entry's id.
+qint64 recordImport(db::Database& db, const QString& programFolder, const QString& number, int moved, int asked = 0);
+// After the commit of import entries and before any of their files is moved: adds the entries' numbers to the
+// record outside the database (a checked write, synced). False when the record could not be written (*error says
+// why); the moves go ahead all the same, the record being a second line of defence behind the log.
+bool notePlacing(db::Database& db, const QString& programFolder, const QList<qint64>& ids, QString* error = nullptr);
+// Returns what empties the record as it stands now; to be called once a checkpoint begun after this call has
+// copied the whole log into the database file (db::Database::checkpointInBackground, db::Database::checkpoint).
+// A record that grew meanwhile is kept for the next checkpoint. Safe to call on any thread.
+std::function<void()> forgetPlacingOnCheckpoint(const QString& programFolder);
+// At the start, after replay() and before the record is emptied: the recorded numbers whose project has no row
+// while a side file of theirs stands in its place and no journal entry names them still (a deleted or renumbered
+// project's files are gone or renamed by then). Nothing is removed.
+QStringList stranded(db::Database& db, const QString& programFolder);
 
 // After the commit: renames or deletes the files of one entry and removes the entry when every file is done.
 // Returns the files that could not be handled (the entry then stays for the next start). An entry whose old

@@ -80,6 +80,26 @@ void Database::open(int flags)
     registerValueFunctions(m_handle);
     // Several windows hold their own connection at once: wait for a lock rather than fail at once.
     sqlite3_busy_timeout(m_handle, 5000);
+    // No page of a transaction goes to the log before its commit (see allowCacheSpill); the setting holds for the
+    // files attached later too.
+    if (!(flags & SQLITE_OPEN_READONLY)) {
+        if (const int spill = sqlite3_exec(m_handle, "PRAGMA cache_spill = OFF", nullptr, nullptr, nullptr);
+            spill != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(m_handle));
+            const int systemErrno = sqlite3_system_errno(m_handle);
+            sqlite3_close(m_handle);
+            m_handle = nullptr;
+            throw DbError(spill,
+                          QStringLiteral("无法打开数据库文件 %1: %2").arg(path, errorText(spill, msg, systemErrno)));
+        }
+    }
+}
+
+void Database::allowCacheSpill()
+{
+    Q_ASSERT(m_depth == 0);
+    execute(QStringLiteral("PRAGMA cache_spill = ON"));
+    m_spills = true;
 }
 
 std::unique_ptr<Database> Database::openUntrusted(const QString& path, int maxValueBytes)
@@ -119,13 +139,17 @@ void Database::fail(int code) const
 // everything refused until it is rolled back.
 void Database::noteFailure(const DbError& error) const
 {
+    // A failed statement inside a transaction that may spill has undone its own changes: the rest of the
+    // transaction must not be committed after it.
+    if (m_spills && m_depth > 0 && !sqlite3_get_autocommit(m_handle))
+        m_partlyUndone = true;
     if (!m_lostBy && transactionLost())
         m_lostBy = error;
 }
 
 bool Database::transactionLost() const
 {
-    return m_depth > 0 && sqlite3_get_autocommit(m_handle);
+    return m_depth > 0 && (m_partlyUndone || sqlite3_get_autocommit(m_handle));
 }
 
 void Database::failLostTransaction() const
@@ -218,7 +242,7 @@ BackgroundCheckpoint& backgroundCheckpoint()
 
 } // namespace
 
-void Database::checkpointInBackground()
+void Database::checkpointInBackground(std::function<void()> whenComplete)
 {
     BackgroundCheckpoint& c = backgroundCheckpoint();
     const std::lock_guard<std::mutex> hold(c.lock);
@@ -236,11 +260,21 @@ void Database::checkpointInBackground()
         return;
     }
     c.running = true;
-    c.thread = std::thread([handle, &c] {
-        sqlite3_exec(handle, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+    c.thread = std::thread([handle, &c, whenComplete = std::move(whenComplete)] {
+        int logged = 0, copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
         sqlite3_close_v2(handle);
+        if (rc == SQLITE_OK && logged == copied && whenComplete)
+            whenComplete();
         c.running = false;
     });
+}
+
+bool Database::checkpoint()
+{
+    int logged = 0, copied = 0;
+    return sqlite3_wal_checkpoint_v2(m_handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
+           logged == copied;
 }
 
 bool backgroundCheckpointRunning()
@@ -326,12 +360,19 @@ void Database::rollback()
     --m_depth;
     // Ended by the engine already (the savepoints with it): nothing is left to undo.
     if (sqlite3_get_autocommit(m_handle)) {
-        if (m_depth == 0)
+        if (m_depth == 0) {
             m_lostBy.reset();
+            m_partlyUndone = false;
+        }
         return;
     }
     if (m_depth == 0) {
+        m_partlyUndone = false;
         cached(QStringLiteral("ROLLBACK")).exec();
+        m_lostBy.reset();
+    } else if (m_spills) {
+        // Only the whole transaction can be taken back (see allowCacheSpill); the outermost rollback does it.
+        m_partlyUndone = true;
     } else {
         cached(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth)).exec();
         cached(QStringLiteral("RELEASE sp%1").arg(m_depth)).exec();

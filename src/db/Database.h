@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -154,8 +155,25 @@ public:
     // connection of its own, so that a long run that switched the automatic checkpoints off for its connection
     // need not wait for it. What was committed is safe in the log either way. The checkpoint is the process's,
     // not this connection's: closing the connection does not wait for it (see waitForBackgroundCheckpoint). A
-    // second call, from any connection, waits for the first.
-    void checkpointInBackground();
+    // second call, from any connection, waits for the first. whenComplete, where given, is called on that thread
+    // once the whole log is in the database file (and the file synced), not when the checkpoint stopped short.
+    void checkpointInBackground(std::function<void()> whenComplete = {});
+    // The same copy here and now, on this connection; true when the whole log is in the database file (also when
+    // the database keeps no log), false when a reader held part of it back or the copy failed.
+    bool checkpoint();
+
+    // A connection opened for writing keeps every page a transaction changes in its cache until the commit,
+    // however far past the cache's size: the engine never writes them to the log before. Written there early (a
+    // page given up to make room, or the cache written out), a page changed again is written over its frame, and
+    // the engine of this system then leaves the checksums of the frames after it unwritten until the commit; a
+    // savepoint rolled back in between (ROLLBACK TO, or a failed statement's own rollback) leaves frames that no
+    // commit sums, and a crash's recovery drops everything from the first of them, committed transactions with it.
+    //
+    // allowCacheSpill() lets the cache write a transaction's pages to the log when it outgrows its size, for one
+    // transaction of many pages that is never kept in part (the start-up upgrade): once part of it has been taken
+    // back, a statement that failed inside it or a savepoint rolled back, the whole transaction counts as lost (see
+    // below) and only its rollback remains. Call it outside a transaction.
+    void allowCacheSpill();
 
     // Nested transactions are savepoints; see Transaction.
     //
@@ -168,7 +186,8 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
-    // Whether a transaction begun here has been ended by the engine and not yet rolled back by its owner.
+    // Whether a transaction begun here has been ended by the engine, or taken back in part while it may spill (see
+    // allowCacheSpill), and not yet rolled back by its owner.
     bool transactionLost() const;
     [[noreturn]] void failLostTransaction() const;
 
@@ -181,6 +200,9 @@ private:
     QString m_path;
     sqlite3* m_handle = nullptr;
     int m_depth = 0;
+    bool m_spills = false;
+    // A part of the open transaction was taken back while its pages may have been written to the log.
+    mutable bool m_partlyUndone = false;
     // The failure after which the engine ended the open transaction (see begin()).
     mutable std::optional<DbError> m_lostBy;
     void noteFailure(const DbError& error) const;

@@ -2,6 +2,8 @@
 
 #include "db/Database.h"
 
+#include <sqlite3.h>
+
 namespace db {
 
 GroupedCommit::GroupedCommit(Database& db, int intervalMs) : m_db(db), m_intervalMs(intervalMs) {}
@@ -13,6 +15,18 @@ GroupedCommit::~GroupedCommit()
     } catch (const DbError&) {
         // The connection is unusable; whoever left the group open already has the failure.
     }
+}
+
+bool GroupedCommit::due() const
+{
+    if (!m_open)
+        return false;
+    if (m_age.elapsed() >= m_intervalMs)
+        return true;
+    int used = 0;
+    int highest = 0;
+    return sqlite3_db_status(m_db.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) == SQLITE_OK &&
+           used >= MaxCacheBytes;
 }
 
 void GroupedCommit::open()

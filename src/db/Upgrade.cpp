@@ -67,6 +67,9 @@ void EnsureField(const QString& databasePath, const QString& table, const QStrin
     Database db(databasePath);
     if (!db.hasTable(table))
         throw DbError(1, QStringLiteral("在此集合中找不到项目 %1").arg(table));
+    // A field made again rewrites the whole table in one transaction, which ends whole or not at all: its pages
+    // may go to the log before the commit instead of all staying in memory.
+    db.allowCacheSpill();
 
     Transaction tx(db);
 
@@ -208,6 +211,8 @@ void runStartupUpgrade(const QString& databasePath)
     Database db(databasePath);
     // The side-file journal and the index of the catalogue's year test, which databases of older installations
     // lack; then the amounts and scores an older version stored through single precision.
+    // The mend may change every row of 申报书 in its one transaction, which ends whole or not at all.
+    db.allowCacheSpill();
     Schema::ensureSideFileJournal(db);
     Schema::ensureTrimmedYearIndex(db);
     mendStoredDecimals(db);

@@ -690,7 +690,8 @@ ProjectWriter::~ProjectWriter()
     } catch (const db::DbError&) {
         // Only the temporary journals and the checkpoints: the data is not concerned.
     }
-    m_system.checkpointInBackground();
+    // Once the whole log is in the file, so are the projects whose side files the record outside it names.
+    m_system.checkpointInBackground(SideFileJournal::forgetPlacingOnCheckpoint(m_programFolder));
     if (m_readingFile) {
         try {
             m_file.execute(QStringLiteral("COMMIT"));
@@ -852,7 +853,7 @@ QList<Outcome> ProjectWriter::settle(bool now)
             for (const auto& file : p.staged)
                 files |= file->bit;
             if (p.error.isEmpty() && files != 0)
-                p.journalEntry = SideFileJournal::recordImport(m_system, p.targetNo, files);
+                p.journalEntry = SideFileJournal::recordImport(m_system, m_programFolder, p.targetNo, files);
         }
         SideFileJournal::faultPoint("rows changed");
         m_group->commit();
@@ -871,6 +872,10 @@ QList<Outcome> ProjectWriter::settle(bool now)
     }
     keepGroupNumbers();
     QList<qint64> entries;
+    for (const Pending& p : pending)
+        if (p.error.isEmpty() && p.journalEntry != 0)
+            entries.append(p.journalEntry);
+    SideFileJournal::notePlacing(m_system, m_programFolder, entries);
     for (Pending& p : pending) {
         if (!p.error.isEmpty()) {
             outcomes.append({p.targetNo, p.overwrite, false, false, p.error});
@@ -884,8 +889,6 @@ QList<Outcome> ProjectWriter::settle(bool now)
                 o.error = error;
             SideFileJournal::faultPoint("file done");
         }
-        if (p.journalEntry != 0)
-            entries.append(p.journalEntry);
         outcomes.append(o);
     }
     // The entries whose files are in place go; the others stay for the next start.
@@ -1061,14 +1064,6 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
     std::sort(buckets.begin(), buckets.end());
     buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
     m_copiedCut.clear();
-    // Before each copy that may be taken back. Its statement journals the pages that it changes or that the cache
-    // gives up to make room while it runs, when they were in the database before it: every page the group has
-    // written and the cache still holds would be saved there once more (megabytes in a temporary file). Written out
-    // to the log before, they are put aside without it.
-    const auto writeOutCache = [this] {
-        if (const int rc = sqlite3_db_cacheflush(m_system.handle()); rc != SQLITE_OK)
-            m_system.fail(rc);
-    };
     for (auto& t : m_tables) {
         // The rowids that hold the group's rows in the file's table; all of them unless the spans are known.
         qint64 low = std::numeric_limits<qint64>::min();
@@ -1149,7 +1144,6 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             int rows = -1;
             if (!numbersTwice) {
                 m_copyWatch.beginTable(true);
-                writeOutCache();
                 db::Transaction asFound(m_system);
                 rows = copy(storedNumber,
                             QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 ORDER BY f.rowid")
@@ -1171,7 +1165,6 @@ void ProjectWriter::copyGroup(const std::vector<size_t>& copies)
             // group's order is the table's copy taken back and made again through the list, sorted by project.
             m_copyWatch.beginTable();
             if (!numbersTwice) {
-                writeOutCache();
                 db::Transaction asFound(m_system);
                 copy(storedNumber, QStringLiteral("%1.%2 AS f WHERE f.rowid BETWEEN ? AND ? AND %3 ORDER BY f.rowid")
                                        .arg(schema, table, watch));

@@ -570,7 +570,8 @@ bool ImportContext::commit(QString* why)
         for (const auto& row : m_childRows)
             rows.insert(row.table(), row.fields());
         if ((stagedMoved | stagedAsked) != 0)
-            journalEntry = SideFileJournal::recordImport(m_db, m_projectNo, stagedMoved, stagedAsked);
+            journalEntry =
+                SideFileJournal::recordImport(m_db, MyGlobal::ProgramFolder, m_projectNo, stagedMoved, stagedAsked);
         SideFileJournal::faultPoint("rows changed");
         t.commit();
     } catch (const db::DbError& e) {

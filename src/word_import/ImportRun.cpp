@@ -169,6 +169,8 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
         m_dialogs.critical(m_parent, QStringLiteral("转换没有完成，数据库中的记录未作任何改动。\n\n") + why, WalkTitle);
         return Outcome::NotImported;
     }
+    if (ctx.journalEntry != 0)
+        SideFileJournal::notePlacing(m_db, MyGlobal::ProgramFolder, {ctx.journalEntry});
     const QString done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + ctx.projectNo();
     if (ctx.notes().isEmpty())
         m_dialogs.inform(m_parent, done, WalkTitle);

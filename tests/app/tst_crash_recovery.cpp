@@ -248,15 +248,15 @@ void TestCrashRecovery::importedFileGoneBeforeItsMoveIsNamedAtStart()
     // program ended, the attachment's staged copy was removed by something else before its move.
     const QString moved = sideFile(OldNo, SideFiles::Kind::DetailContent);
     const QString gone = sideFile(OldNo, SideFiles::Kind::Attachment);
-    writeFile(moved, "detail");
     {
         db::Database db(MyGlobal::DatabasePath);
         db::Transaction t(db);
-        SideFileJournal::recordImport(db, OldNo,
+        SideFileJournal::recordImport(db, folder.path(), OldNo,
                                       SideFileJournal::fileBit(SideFiles::Kind::DetailContent) |
                                           SideFileJournal::fileBit(SideFiles::Kind::Attachment));
         t.commit();
     }
+    writeFile(moved, "detail");
     // The start names the file that the project lacks, once; the entry goes, as nothing can bring the file back.
     Startup startup(folder.dialogs, folder.path());
     QVERIFY(startup.run());

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "EngineDiskFull.h"
 #include "ImportTestKit.h"
 #include "OutsideReader.h"
 #include "TestProgramFolder.h"
@@ -29,6 +30,11 @@ private Q_SLOTS:
     void exchangeImport();
     void wordImport_data();
     void wordImport();
+    void killedAfterTheBoxWithTheTemporaryFolderFull();
+    void rowsLostWithTheLog_data();
+    void rowsLostWithTheLog();
+    void checkpointForgetsTheMovedFiles();
+    void lostFileOfAnOverwrittenProject();
     void strayFilesGoAtStart();
     void databaseIsNoDocument();
 };
@@ -210,6 +216,282 @@ void TestImportCrashRecovery::wordImport()
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
 }
 
+// The exchange import with the temporary folder full, so that its group copies fail and their projects are written
+// again one by one, killed just after the count of its closing box: the next start finds every project the box
+// counted, with its side files.
+void TestImportCrashRecovery::killedAfterTheBoxWithTheTemporaryFolderFull()
+{
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    QTemporaryDir exchange;
+    const QString file = exchange.filePath(QStringLiteral("上报.mdb"));
+    QVERIFY(QFile::copy(folder.databasePath(), file));
+    // Texts of some tens of kilobytes: a group's pages are more than the page cache holds.
+    QStringList numbers;
+    {
+        db::Database in(file);
+        db::Transaction tx(in);
+        for (int i = 1; i <= 120; ++i) {
+            const QString no = QStringLiteral("2023%1").arg(i, 3, 10, QLatin1Char('0'));
+            numbers.append(no);
+            QString text;
+            for (int k = 0; k < 3000; ++k)
+                text += QString::number((i * 7919 + k * 104729) % 1000000, 36);
+            in.execute(
+                QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"中文名称\", \"详细内容\") VALUES (?, ?, ?)"),
+                {no, QStringLiteral("项目") + no, text});
+            in.execute(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"姓名\") VALUES (?, ?)"),
+                       {no, QStringLiteral("张三")});
+        }
+        tx.commit();
+    }
+    for (const QString& no : numbers)
+        writeFile(QDir(exchange.path()).filePath(SideFiles::fileName(no, SideFiles::Kind::Attachment)),
+                  "side file " + no.toUtf8());
+
+    int fds[2];
+    QVERIFY(::pipe(fds) == 0);
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        int stored = 0;
+        try {
+            db::Database system(MyGlobal::DatabasePath);
+            auto in = ExchangeFile::openForReading(file);
+            ImportStore::ProjectWriter writer(system, *in, MyGlobal::ProgramFolder);
+            const EngineDiskFull full(EngineDiskFull::TemporaryFiles{});
+            const auto count = [&](const QList<ImportStore::Outcome>& outcomes) {
+                for (const auto& o : outcomes)
+                    stored += o.committed && o.error.isEmpty() ? 1 : 0;
+            };
+            for (const QString& no : numbers) {
+                const QString source =
+                    QDir(exchange.path()).filePath(SideFiles::fileName(no, SideFiles::Kind::Attachment));
+                writer.write(no, no, false, {{source, sideFile(no, SideFiles::Kind::Attachment)}}, nullptr);
+                count(writer.settle(false));
+            }
+            count(writer.settle(true));
+            // The closing box counts `stored`; the process dies before anything else.
+            const QByteArray out = QByteArray::number(stored);
+            if (::write(fds[1], out.constData(), size_t(out.size())) == out.size())
+                ::kill(::getpid(), SIGKILL);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ::close(fds[1]);
+    QByteArray out;
+    char buffer[64];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the import did not reach its closing box");
+    bool ok = false;
+    const int stored = out.toInt(&ok);
+    QVERIFY(ok);
+    QVERIFY2(stored > 0, "no project stored");
+
+    // Read from outside before the program starts again: the database and its log as the kill left them.
+    const QString numbersStored = outside::projectNumbers(folder.databasePath());
+    const QStringList found = numbersStored.isEmpty() ? QStringList() : numbersStored.split(QLatin1Char(','));
+    QCOMPARE(found.size(), stored);
+    restart(folder);
+    for (const QString& no : found)
+        QCOMPARE(readFile(sideFile(no, SideFiles::Kind::Attachment)), "side file " + no.toUtf8());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\"")), stored);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
+}
+
+namespace {
+
+// An exchange file of the projects given, with both side files of each beside it.
+QString makeExchangeFile(const QTemporaryDir& dir, const QStringList& numbers)
+{
+    const QString file = dir.filePath(QStringLiteral("上报.mdb"));
+    if (!QFile::copy(MyGlobal::DatabasePath, file))
+        return {};
+    db::Database in(file);
+    for (const QString& no : numbers) {
+        in.execute(QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"中文名称\") VALUES (?, ?)"),
+                   {no, QStringLiteral("项目") + no});
+        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+            QFile f(QDir(dir.path()).filePath(SideFiles::fileName(no, kind)));
+            if (!f.open(QIODevice::WriteOnly))
+                return {};
+            f.write("new " + SideFiles::fileName(no, kind).toUtf8());
+        }
+    }
+    return file;
+}
+
+// Imports the projects of the exchange file (over those of the same numbers, if any), with their side files.
+void importExchange(const QString& file, const QStringList& numbers)
+{
+    db::Database system(MyGlobal::DatabasePath);
+    auto in = ExchangeFile::openForReading(file);
+    ImportStore::ProjectWriter writer(system, *in, MyGlobal::ProgramFolder);
+    const QDir dir = QFileInfo(file).absoluteDir();
+    for (const QString& no : numbers) {
+        QList<ImportStore::SideCopy> copies;
+        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+            copies.append({dir.filePath(SideFiles::fileName(no, kind)), sideFile(no, kind)});
+        if (!writer.write(no, no, writer.exists(no), copies, nullptr))
+            ::_exit(3);
+    }
+    for (const auto& o : writer.settle(true))
+        if (!o.committed || !o.error.isEmpty())
+            ::_exit(4);
+}
+
+} // namespace
+
+void TestImportCrashRecovery::rowsLostWithTheLog_data()
+{
+    QTest::addColumn<bool>("word");
+    QTest::newRow("exchange import") << false;
+    QTest::newRow("Word import") << true;
+}
+
+// Both imports killed once their side files are in place, and the log lost with the commit of the rows (the
+// database put back as it was before the import, as a recovery that stops at a damaged frame leaves it): the next
+// start names the projects whose side files stand in the work folder without their rows, leaves the files where
+// they are, and says it once only.
+void TestImportCrashRecovery::rowsLostWithTheLog()
+{
+    QFETCH(bool, word);
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    QTemporaryDir dir;
+    QStringList numbers;
+    std::function<void()> import;
+    QString path;
+    if (word) {
+        const QString project = QStringLiteral("202311001");
+        numbers = {project};
+        exportkit::installTemplates(folder);
+        insertProject(project, {{QStringLiteral("年度"), QStringLiteral("2023")},
+                                {QStringLiteral("中文名称"), QStringLiteral("导入后丢失的项目")}});
+        path = dir.filePath(QStringLiteral("推荐书.docx"));
+        QVERIFY(importkit::exportToFile(folder, project, false, path));
+        execSql(QStringLiteral("DELETE FROM \"申报书\""));
+        writeFile(QDir(dir.path()).filePath(SideFiles::fileName(project, SideFiles::Kind::Attachment)), "attachment");
+        QTRY_VERIFY_WITH_TIMEOUT(docengine::WordApplication::isPrepared(), 60000);
+        import = [&] { folder.dialogs.clear();
+        folder.dialogs.answer(ScriptedDialogs::Button::Ok); // the closing message
+        importkit::runImport(folder, path);
+        if (!folder.dialogs.texts().value(0).startsWith(QStringLiteral("祝贺你")))
+            ::_exit(3);
+    };
+}
+else
+{
+    numbers = Numbers;
+    path = makeExchangeFile(dir, numbers);
+    QVERIFY(!path.isEmpty());
+    import = [&] { importExchange(path, numbers);
+};
+}
+QCOMPARE(workFiles(), QStringList());
+const QString before = dir.filePath(QStringLiteral("before.mdb"));
+QVERIFY(QFile::copy(folder.databasePath(), before));
+QVERIFY(!QFileInfo::exists(folder.databasePath() + QStringLiteral("-wal")));
+
+QVERIFY(killedAtFaultPoint(import, QStringLiteral("files done"), 1));
+for (const QString& suffix : {QStringLiteral(""), QStringLiteral("-wal"), QStringLiteral("-shm")})
+    QFile::remove(folder.databasePath() + suffix);
+QVERIFY(QFile::copy(before, folder.databasePath()));
+
+QStringList placed;
+for (const QString& no : numbers)
+    for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+        placed.append(SideFiles::fileName(no, kind));
+placed.sort();
+{
+    folder.dialogs.clear();
+    Startup startup(folder.dialogs, folder.path());
+    QVERIFY(startup.run());
+}
+QCOMPARE(folder.dialogs.shown().size(), 1);
+const QString text = folder.dialogs.last().message.text;
+QVERIFY2(text.contains(QStringLiteral("数据库中已没有这些项目的记录")), qPrintable(text));
+for (const QString& no : numbers)
+    QVERIFY2(text.contains(no), qPrintable(text));
+QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\"")), 0);
+QCOMPARE(workFiles(), placed);
+
+// Said once: the next start is silent, and the files are still there.
+folder.dialogs.clear();
+restart(folder);
+QCOMPARE(workFiles(), placed);
+}
+
+// An import that ends as usual, its log copied into the file by the checkpoint at its end, leaves nothing in the
+// record: the start names nothing even when the projects have gone since without their files.
+void TestImportCrashRecovery::checkpointForgetsTheMovedFiles()
+{
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    QTemporaryDir dir;
+    const QString file = makeExchangeFile(dir, Numbers);
+    QVERIFY(!file.isEmpty());
+    importExchange(file, Numbers);
+    db::waitForBackgroundCheckpoint();
+    QStringList placed;
+    for (const QString& no : Numbers)
+        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+            placed.append(SideFiles::fileName(no, kind));
+    placed.sort();
+    QCOMPARE(workFiles(), placed); // the side files and nothing else
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\"")), Numbers.size());
+
+    // Side files without a record, as an older installation may have left them, are not named.
+    execSql(QStringLiteral("DELETE FROM \"申报书\""));
+    restart(folder);
+    QCOMPARE(workFiles(), placed);
+}
+
+// An import over an existing project, killed after its commit, whose staged side file something removed before
+// the next start: the start names the file the project lacks, although the older project's file still stands in
+// its place, as it does for a new project.
+void TestImportCrashRecovery::lostFileOfAnOverwrittenProject()
+{
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    const QString no = Numbers.first();
+    insertProject(no);
+    const QString detail = sideFile(no, SideFiles::Kind::DetailContent);
+    const QString attachment = sideFile(no, SideFiles::Kind::Attachment);
+    writeFile(detail, "old detail");
+    writeFile(attachment, "old attachment");
+    QTemporaryDir dir;
+    const QString file = makeExchangeFile(dir, {no});
+    QVERIFY(!file.isEmpty());
+
+    QVERIFY(killedAtFaultPoint([&] { importExchange(file, {no}); }, QStringLiteral("committed"), 1));
+    QVERIFY(QFile::remove(*SideFileJournal::stagedPath(folder.path(), no, SideFiles::Kind::Attachment)));
+
+    {
+        folder.dialogs.clear();
+        Startup startup(folder.dialogs, folder.path());
+        QVERIFY(startup.run());
+    }
+    QCOMPARE(folder.dialogs.shown().size(), 1);
+    const QString text = folder.dialogs.last().message.text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(attachment)), qPrintable(text));
+    QVERIFY2(!text.contains(QDir::toNativeSeparators(detail)), qPrintable(text));
+    QCOMPARE(readFile(detail), "new " + SideFiles::fileName(no, SideFiles::Kind::DetailContent).toUtf8());
+    QCOMPARE(readFile(attachment), QByteArray("old attachment")); // left where it is
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
+
+    // Said once.
+    folder.dialogs.clear();
+    restart(folder);
+}
+
 void TestImportCrashRecovery::strayFilesGoAtStart()
 {
     // What runs that ended while writing left in the work folder goes at the next start: staged files that no
@@ -240,7 +522,7 @@ void TestImportCrashRecovery::strayFilesGoAtStart()
     QVERIFY(QDir().mkpath(place + QStringLiteral("/in the way")));
     {
         db::Database db(folder.databasePath());
-        SideFileJournal::recordImport(db, QStringLiteral("2023002"),
+        SideFileJournal::recordImport(db, folder.path(), QStringLiteral("2023002"),
                                       SideFileJournal::fileBit(SideFiles::Kind::Attachment));
     }
 

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void uncommittedGroupIsNotStored();
     void failedCommitRollsTheGroupBack();
     void dueAfterItsInterval();
+    void dueWhenItsPagesFillTheCache();
     void groupEndedByTheEngineStoresNothingAfter();
 
 private:
@@ -122,6 +123,26 @@ void TestGroupedCommit::dueAfterItsInterval()
     QVERIFY(!group.due());
     group.open();
     QTRY_VERIFY(group.due());
+    group.commit();
+    QVERIFY(!group.due());
+}
+
+// The group's changed pages stay in the connection's memory until its commit: it is due once they fill its share of
+// the cache, long before its interval.
+void TestGroupedCommit::dueWhenItsPagesFillTheCache()
+{
+    db::Database db(m_path);
+    db.execute(QStringLiteral("CREATE TABLE b (v BLOB)"));
+    db::GroupedCommit group(db, 3600 * 1000);
+    group.open();
+    qint64 written = 0;
+    while (!group.due() && written < 4 * db::GroupedCommit::MaxCacheBytes) {
+        db.execute(QStringLiteral("INSERT INTO b (v) VALUES (randomblob(65536))"));
+        written += 65536;
+    }
+    QVERIFY(group.due());
+    QVERIFY(written >= db::GroupedCommit::MaxCacheBytes / 2);
+    QVERIFY(written <= 2 * db::GroupedCommit::MaxCacheBytes);
     group.commit();
     QVERIFY(!group.due());
 }
