@@ -128,12 +128,15 @@ void ImportContext::setOwnText(ImportRow& row, const QString& field, const QStri
     const int size = declaredSize(row.table(), field);
     if (size > 0 && !values::fitsGbk(value, size)) {
         const QString name = where.isEmpty() ? QStringLiteral("%1的“%2”").arg(row.table(), field) : where;
-        const QString shown = value.size() > 20 ? value.left(20) + QStringLiteral("…") : value;
+        // Whole characters, counted and shown: a character outside the BMP is one, never half of a pair.
+        const QList<uint> characters = value.toUcs4();
+        const QString shown =
+            characters.size() > 20 ? QString::fromUcs4(characters.constData(), 20) + QStringLiteral("…") : value;
         throw db::DbError(SQLITE_TOOBIG,
                           QStringLiteral("%1“%2”有%3个字，超出了该栏的长度（%4个字节，一个汉字占两个字节），"
                                          "请在文档中改短后再转换。\n")
                                   .arg(name, shown)
-                                  .arg(value.size())
+                                  .arg(characters.size())
                                   .arg(size) +
                               fieldTooSmallText() + QStringLiteral(" [%1.%2]").arg(row.table(), field));
     }

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+#include <algorithm>
 
 using namespace docengine;
 
@@ -773,8 +774,15 @@ void TestImportAsTyped::importsAsTyped()
     QVERIFY2(done != shown.end(), qPrintable(shown.join(QLatin1Char('\n'))));
     for (const QString& m : mentioned)
         QVERIFY2(done->contains(m), qPrintable(*done));
-    if (mentioned.isEmpty()) // nothing else named: a level cell left empty as the form has it is said to be 一等
-        QVERIFY2(*done == Done || *done == DoneEmptyLevel, qPrintable(*done));
+    if (mentioned.isEmpty()) {
+        // Nothing else named: a level cell left empty, as the form has it, is said to be stored as 一等.
+        const bool levelTyped = std::any_of(plan.begin(), plan.end(), [](const QJsonValue& op) {
+            const QJsonArray a = op.toArray();
+            return a.size() > 4 && a[0] == QStringLiteral("cell") && a[1] == QStringLiteral("成果类别：") &&
+                   a[2].toInt() == 0 && a[3].toInt() == 7 && a[4].toInt() == 1;
+        });
+        QCOMPARE(*done, levelTyped ? Done : DoneEmptyLevel);
+    }
 
     // Read back on connections opened after the import's window has gone.
     for (auto it = expected.begin(); it != expected.end(); ++it) {
@@ -810,6 +818,11 @@ void TestImportAsTyped::refusedWhole_data()
     QTest::newRow("unit's 联系人 of 15 characters")
         << planOf(cell(UnitTable, 0, 1, 5, {QString(15, QChar(0x674E))})) + values
         << QStringList{QStringLiteral("第1完成单位的“联系人”"), QStringLiteral("有15个字")};
+    // Characters outside the BMP are counted and shown whole, never as halves of their pairs.
+    const QString rare = QString(12, QChar(0x674E)) + QString::fromUcs4(U"\U00020000\U00020001");
+    QTest::newRow("unit's 联系人 with rare characters")
+        << planOf(cell(UnitTable, 0, 1, 5, {rare})) + values
+        << QStringList{QStringLiteral("第1完成单位的“联系人”"), QStringLiteral("有14个字"), rare};
     QTest::newRow("two telephone numbers too long together")
         << planOf(cell(Contributor, 0, 4, 3, {QStringLiteral("010-12345678"), QStringLiteral("13900001111")})) + values
         << QStringList{QStringLiteral("第1完成人的“联系电话”")};
