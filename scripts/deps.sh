@@ -17,6 +17,8 @@ program=(
 extras=(
     # the sanitizer and fuzzer builds, with the symbolizer that turns their findings' addresses into names
     clang libclang-rt-14-dev llvm
+    # the format check of .ci/run (Debian 12 ships clang-format 14)
+    clang-format
     # the benchmarks, and /usr/bin/time, which takes the peak memory of a peer they run
     libbenchmark-dev time
     # independent readers, writers and peers that the tests and benchmarks run against
