@@ -113,8 +113,7 @@ void defineFunction(Database& db, const char* name, int arguments, ScalarFunctio
 
 void removeFunction(Database& db, const char* name, int arguments) noexcept
 {
-    sqlite3_create_function_v2(db.handle(), name, arguments, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
-                               nullptr);
+    sqlite3_create_function_v2(db.handle(), name, arguments, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 } // namespace db

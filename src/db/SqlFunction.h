@@ -73,8 +73,7 @@ using ScalarFunction = std::function<void(const SqlArgs& args, SqlResult& result
 // Defines name(...) with `arguments` arguments on this connection, in place of a function of the same name and
 // count; `deterministic`: the same arguments always give the same value, so the engine may call it once for a
 // constant. The function is kept until it is removed or replaced, or the connection closes. Throws DbError.
-void defineFunction(Database& db, const char* name, int arguments, ScalarFunction function,
-                    bool deterministic = false);
+void defineFunction(Database& db, const char* name, int arguments, ScalarFunction function, bool deterministic = false);
 // Removes a function defined by defineFunction; never throws.
 void removeFunction(Database& db, const char* name, int arguments) noexcept;
 

@@ -2,12 +2,14 @@
 
 #include "db/Connection.h"
 #include "db/Database.h"
+#include "db/ErrorText.h"
 #include "db/Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 namespace ExchangeFile {
 
