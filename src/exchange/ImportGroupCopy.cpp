@@ -33,7 +33,7 @@ constexpr const char* DecimalFunction = "velk_stored_decimal";
 constexpr const char* CopyRowFunction = "velk_copy_row";
 constexpr const char* CopyTargetFunction = "velk_copy_target";
 // The function through which the pass finding a large file's spans notes where each project's rows lie as it reads
-// a table: note(rowid, number) hands both, the number as text, to the writer's m_rowSeen, and is 0. As the condition
+// a table: note(rowid, number) hands both, the number as text, to m_rowSeen, and is 0. As the condition
 // of a statement on the file's table alone, it is called for every row the engine reads of the table, and the
 // statement selects none.
 constexpr const char* SpanFunction = "velk_note_span";

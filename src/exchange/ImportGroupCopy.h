@@ -12,6 +12,7 @@
 #include <QSet>
 #include <algorithm>
 #include <limits>
+#include <functional>
 #include <memory>
 #include <vector>
 
