@@ -11,8 +11,8 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
