@@ -9,6 +9,7 @@
 #include "../tests/exchange/ExchangeTestKit.h"
 #include "WindowBenchMain.h"
 
+#include "db/FaultPoint.h"
 #include "exchange/ImportStore.h"
 #include "exchange/frmImport.h"
 #include "exchange/frmOutport.h"
@@ -24,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace {
 
@@ -91,14 +93,16 @@ struct Fixture
                 const int size = db.declaredSize(table, f);
                 if (size < 8 || f == QStringLiteral("项目编号"))
                     continue;
-                sets.append(QStringLiteral("%1 = CASE WHEN rowid % 100 = 0 THEN ? WHEN rowid % 10 = 0 THEN ? ELSE %1 END")
-                                .arg(db::quoteName(f)));
+                sets.append(
+                    QStringLiteral("%1 = CASE WHEN rowid % 100 = 0 THEN ? WHEN rowid % 10 = 0 THEN ? ELSE %1 END")
+                        .arg(db::quoteName(f)));
                 values.append(QString(size / 2 + 2, QChar(0x7406))); // 理
                 values.append(QString(size / 2 - 1, QChar(0x7406)));
             }
             if (!sets.isEmpty())
-                db.execute(QStringLiteral("UPDATE %1 SET %2").arg(db::quoteName(table), sets.join(QStringLiteral(", "))),
-                           values);
+                db.execute(
+                    QStringLiteral("UPDATE %1 SET %2").arg(db::quoteName(table), sets.join(QStringLiteral(", "))),
+                    values);
         }
         t.commit();
     }
@@ -380,7 +384,7 @@ BENCHMARK(BM_ImportWindow)
     ->Iterations(5);
 
 // The import's own writing of the same projects without the window, committed in groups as the window does.
-void BM_ImportWriter(benchmark::State& state)
+void writeAll(benchmark::State& state)
 {
     Fixture& f = fixture();
     const QString target = f.out.filePath(QStringLiteral("target.db"));
@@ -407,7 +411,22 @@ void BM_ImportWriter(benchmark::State& state)
     }
     db::waitForBackgroundCheckpoint(); // the next benchmark replaces the same file
 }
+
+void BM_ImportWriter(benchmark::State& state)
+{
+    writeAll(state);
+}
 BENCHMARK(BM_ImportWriter)->Unit(benchmark::kMillisecond)->MinTime(5);
+
+// The same with every project written on its own, row by row, as a file that cannot be attached is written (the
+// writer's test path, through the fault point): what the group copies buy.
+void BM_ImportWriterOneByOne(benchmark::State& state)
+{
+    db::setFaultHook([](const char* point, const QString&) { return point == std::string_view("import: one by one"); });
+    writeAll(state);
+    db::setFaultHook(nullptr);
+}
+BENCHMARK(BM_ImportWriterOneByOne)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 void BM_ImportRawAttach(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include "exchange/ExchangeFile.h"
 
+#include "db/Connection.h"
 #include "db/Database.h"
 #include "db/ErrorText.h"
 #include "db/Schema.h"
@@ -128,13 +129,7 @@ void copyDatabase(const QString& source, const QString& target)
 {
     auto from = openForReading(source);
     db::Database to(target);
-    sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from->handle(), "main");
-    if (!b)
-        to.fail(sqlite3_errcode(to.handle()));
-    const int rc = sqlite3_backup_step(b, -1);
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE)
-        throw db::DbError(rc, db::errorText(rc, QString::fromUtf8(sqlite3_errstr(rc))));
+    db::copyPages(*from, to);
 }
 
 AttachedFile::AttachedFile(db::Database& db, const QString& path, const QString& schema) : m_db(db), m_schema(schema)

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -98,7 +96,7 @@ struct Outcome
 // New projects (a number of which the system holds no rows) are not written one by one: they wait, and are
 // copied together when the group is settled or before the next project written otherwise, one
 // INSERT ... SELECT per table, over the file attached read-only to the system connection for the writer's life
-// (see attachFile). When the copy fails, they are written again one by one, each as a savepoint of its own;
+// (see GroupCopy::attach). When the copy fails, they are written again one by one, each as a savepoint of its own;
 // one that fails then is reported by settle(). A file whose tables do not fit the system's is never attached.
 class ProjectWriter
 {
@@ -128,65 +126,11 @@ public:
     // database as it was before them.
     QList<Outcome> settle(bool now);
 
-    // Fault injection for tests: called before each table of a project is written; throwing db::DbError there
-    // fails that table.
-    static inline std::function<void(const QString& table)> beforeTableForTests;
-    // Fault injection for tests: called before the pending projects are committed; throwing db::DbError there
-    // fails the commit.
-    static inline std::function<void()> beforeCommitForTests;
-    // For tests: called before each statement that copies a table's rows of a group (one INSERT ... SELECT), with
-    // the table's name.
-    static inline std::function<void(const QString& table)> copyForTests;
-    // Fault injection for tests: called once the writer holds the file open and before it attaches the file's path
-    // to the system connection for the group copies (see attachFile).
-    static inline std::function<void()> beforeAttachForTests;
-    // For tests: the key under which a project number (UTF-8) is held in place of its hash, to make numbers share
-    // keys.
-    static inline std::function<quint32(QByteArrayView number)> numberKeyForTests;
-
-    // What a group copy finds in the rows it reads of the file. `members` holds the group's projects by their number
-    // in the file, each with its place in the group and the number it is stored under. For the table in hand, the
-    // copy notes whether the rows of the group come in the group's order. A copy of first rows only (申报书's) takes
-    // the first row of each member and passes over the others.
-    struct CopyWatch
-    {
-        struct Member
-        {
-            qint64 seq = 0;
-            QByteArray target; // UTF-8
-        };
-        QHash<QByteArray, Member> members;
-        std::vector<bool> taken; // by place in the group, for a copy of first rows only
-        qint64 last = -1;
-        bool inOrder = true;
-        // The member of the number, or null; the last one asked for is kept at hand, since a project's rows
-        // usually follow one another.
-        const Member* find(QByteArrayView number);
-        void beginTable(bool firstRowsOnly = false);
-        // Whether the copy takes a row of the member: false for a later row of one whose first row it took.
-        bool take(const Member& m)
-        {
-            if (taken.empty())
-                return true;
-            if (size_t(m.seq) >= taken.size() || taken[size_t(m.seq)])
-                return false;
-            taken[size_t(m.seq)] = true;
-            return true;
-        }
-
-    private:
-        QByteArray m_lastNumber;
-        const Member* m_lastMember = nullptr;
-        bool m_asked = false;
-    };
-    // Called for each row of a child table that the pass finding a large file's spans reads, with its rowid and
-    // 项目编号 (see findSpans); empty while no pass notes the rows.
-    using RowSeen = std::function<void(qint64 rowid, QByteArrayView number)>;
-
 private:
     struct Table;
     struct Pending;
     struct Spans;
+    class GroupCopy;
     void prepare(Table& t);
     std::optional<qint64> firstRow(const QString& projectNo) const;
     bool storedInRun(const QString& projectNo) const;
@@ -199,15 +143,8 @@ private:
     void writeInSavepoint(Pending& p);
     void rewriteGroup();
     void loadSystemNumbers(Table& t);
-    bool attachFile(const QString& path);
-    void releaseFile(bool attached);
-    bool attachedIsHeldFile();
-    bool attachedTablesFit();
     bool copyable(const QString& targetNo);
     void flushCopies();
-    void copyGroup(const std::vector<size_t>& copies);
-    void findSpans();
-    void noteProjects();
 
     db::Database& m_system;
     db::Database& m_file;
@@ -232,21 +169,9 @@ private:
     int m_autoCheckpoint = 0;   // and its wal_autocheckpoint
     // New projects that are copied together, one INSERT ... SELECT per table, over the file attached read-only
     // to the system connection: indexes into m_pending, written when the group is settled or before any other
-    // write.
+    // write. Null when the file could not be attached: every project is then written on its own.
     std::vector<size_t> m_copies;
-    bool m_attached = false;
-    QSet<QString> m_copiedCut; // the projects of the last group copy that had texts cut to fit
-    CopyWatch m_copyWatch;     // what the copy of a child table found in its rows
-    // Whether each group copy reads only the rows of its projects in the file's tables (Spans): a file of
-    // more projects than one group holds, where every group copy would otherwise read the whole file.
-    bool m_restrictCopies = false;
-    std::unique_ptr<Spans> m_spans;
-    bool m_spansFound = false;
-    qint64 m_spansVersion = 0; // the file's data_version when they were found
-    RowSeen m_rowSeen;         // notes the spans of the table findSpans reads
-    int m_defensive = 0;       // the system connection's settings, given back at the end
-    int m_trustedSchema = 1;
-    int m_maxLength = 0;
+    std::unique_ptr<GroupCopy> m_copier;
 };
 
 } // namespace ImportStore

@@ -1,6 +1,7 @@
 #include "exchange/OutportStore.h"
 
 #include "db/Database.h"
+#include "db/FaultPoint.h"
 #include "exchange/ExchangeFile.h"
 #include "platform/files/AtomicFile.h"
 
@@ -75,8 +76,7 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
         int done = 0;
         for (const QString& t : ExchangeFile::tables()) {
             table = t;
-            if (beforeTableForTests)
-                beforeTableForTests(t);
+            db::faultPoint("export: table", t);
             dropOld(system, t);
             system.execute(ExchangeFile::createTableLike(system, QStringLiteral("main"), Schema, t));
             // Every row of each project, projects in list order, a project's rows in table order.

@@ -36,8 +36,4 @@ struct Failure
 std::optional<Failure> writeExchangeFile(db::Database& system, const QString& target, const QStringList& projectNumbers,
                                          const std::function<void(int)>& tableDone = {});
 
-// Fault injection for tests: when set, called before each table is written; throwing db::DbError there
-// fails that table.
-inline std::function<void(const QString& table)> beforeTableForTests;
-
 } // namespace OutportStore

@@ -13,6 +13,15 @@ void TickedRowsModel::setTicked(int row, bool ticked)
     Q_EMIT dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
 }
 
+QList<int> TickedRowsModel::tickedRows() const
+{
+    QList<int> rows;
+    for (int r = 0; r < m_ticks.size(); ++r)
+        if (m_ticks[r])
+            rows.append(r);
+    return rows;
+}
+
 void TickedRowsModel::setAllTicked(bool ticked)
 {
     if (m_ticks.isEmpty())

@@ -15,6 +15,8 @@ public:
     bool isTicked(int row) const;
     void setTicked(int row, bool ticked);
     void setAllTicked(bool ticked);
+    // The rows ticked, in their order.
+    QList<int> tickedRows() const;
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 

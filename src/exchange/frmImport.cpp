@@ -6,13 +6,13 @@
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "exchange/ExchangeFile.h"
+#include "exchange/ExchangeImportRun.h"
 #include "exchange/ImportListModel.h"
 #include "exchange/ImportStore.h"
 #include "exchange/ListColumns.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
-#include "platform/files/AtomicFile.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -32,15 +32,6 @@ namespace {
 const QString Caption = QStringLiteral("数据导入");
 const QString ErrorTitle = QStringLiteral("错误信息");
 
-// The projects a box names: the first ten of them, then how many there are in all.
-QString namedProjects(const QStringList& numbers)
-{
-    constexpr int Named = 10;
-    QString text = QLatin1Char('\'') + numbers.mid(0, Named).join(QStringLiteral("'、'")) + QLatin1Char('\'');
-    if (numbers.size() > Named)
-        text += QStringLiteral("等共%1个项目").arg(numbers.size());
-    return text;
-}
 const QString OpenFilter = QStringLiteral("Access 数据库(*.MDB) (*.mdb *.MDB *.Mdb)");
 
 } // namespace
@@ -300,149 +291,10 @@ void frmImport::cmdImport_Click()
     auto file = openChosenFile(ErrorTitle);
     if (!file)
         return;
-    QList<int> ticked; // rows of the list
-    for (int r = 0; r < m_list->rowCount(); ++r)
-        if (m_list->isTicked(r))
-            ticked.append(r);
-    if (ticked.isEmpty()) {
-        m_dialogs.inform(this, QStringLiteral("你尚未选中需要进行数据转换的记录！"), Caption);
-        return;
-    }
-
-    const QString filePath = QDir::fromNativeSeparators(txtFileName->text());
-    const QString sourceFolder = QFileInfo(filePath).absolutePath();
-    int added = 0, overwritten = 0, failed = 0;
-    bool sideFilesSkipped = false; // a project stored without the side files it was to bring
-    QStringList cutProjects;       // stored with texts cut to fit their fields
-    {
-        WorkProgress work(ProgressBar1);
-        work.setTotal(int(ticked.size()));
-        int done = 0;
-        std::unique_ptr<ImportStore::ProjectWriter> writer;
-        try {
-            writer = std::make_unique<ImportStore::ProjectWriter>(*m_db, *file, MyGlobal::ProgramFolder);
-        } catch (const db::DbError& e) {
-            ProgressBar1->setVisible(false);
-            m_dialogs.critical(this, e.message(), ErrorTitle);
-            return;
-        }
-        // The projects written are committed together (see ProjectWriter::settle); every box is shown with
-        // nothing pending, so the user is never asked anything while stored work waits for the disk.
-        const auto settle = [&](bool now) {
-            // The projects not stored, one box for each reason, in their order.
-            QList<QPair<QString, QStringList>> lost;
-            for (const ImportStore::Outcome& o : writer->settle(now)) {
-                if (o.committed && o.cut)
-                    cutProjects.append(o.targetNo);
-                if (o.committed && o.error.isEmpty()) {
-                    ++(o.overwrite ? overwritten : added);
-                    continue;
-                }
-                ++failed;
-                if (o.committed) {
-                    m_dialogs.critical(
-                        this, QStringLiteral("项目'%1'的数据已经导入，但文档没有复制成功：").arg(o.targetNo) + o.error,
-                        ErrorTitle);
-                    continue;
-                }
-                auto same = std::find_if(lost.begin(), lost.end(), [&](const auto& l) { return l.first == o.error; });
-                if (same == lost.end())
-                    lost.append({o.error, {o.targetNo}});
-                else
-                    same->second.append(o.targetNo);
-            }
-            for (const auto& [reason, numbers] : lost)
-                m_dialogs.critical(
-                    this,
-                    QStringLiteral("项目%1导入失败，数据库中的数据保持原样。\n").arg(namedProjects(numbers)) + reason,
-                    ErrorTitle);
-        };
-        for (const int row : ticked) {
-            work.setDone(++done);
-            const QString sourceNo = m_list->fileNumber(row);
-            const QString targetNo = m_list->number(row);
-            const QString refused = SideFiles::refusal(targetNo);
-            if (!refused.isEmpty()) {
-                settle(true);
-                m_dialogs.critical(
-                    this, QStringLiteral("项目编号'%1'不能使用：%2。这个项目没有导入。").arg(targetNo, refused),
-                    Caption);
-                ++failed;
-                continue;
-            }
-            const bool overwrite = writer->exists(targetNo);
-            if (overwrite) {
-                settle(true);
-                const auto answer = m_dialogs.message(
-                    this, {QStringLiteral("项目编号='") + targetNo + QStringLiteral("'已经存在，是否覆盖？"), Caption,
-                           Dialogs::Icon::None, Dialogs::Buttons::YesNoCancel, Dialogs::Button::No});
-                if (answer == Dialogs::Button::No)
-                    continue;
-                if (answer != Dialogs::Button::Yes)
-                    break;
-            }
-            QList<ImportStore::SideCopy> sideFiles;
-            if (ChkAddition->isChecked()) {
-                const QString sourceRefused = SideFiles::refusal(sourceNo);
-                if (!sourceRefused.isEmpty()) {
-                    settle(true);
-                    m_dialogs.inform(this,
-                                     QStringLiteral("数据文件中的项目编号'%1'不能用作文档的文件名：%2。"
-                                                    "这个项目的wrd文档不复制。")
-                                         .arg(sourceNo, sourceRefused),
-                                     Caption);
-                    sideFilesSkipped = true;
-                } else {
-                    for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
-                        const QString source = QDir(sourceFolder).filePath(SideFiles::fileName(sourceNo, kind));
-                        const QString target = *SideFiles::path(MyGlobal::ProgramFolder, targetNo, kind);
-                        // Never over a file the run reads.
-                        if (isSystemDatabase(target) || files::sameFile(target, filePath))
-                            continue;
-                        sideFiles.append({source, target});
-                    }
-                }
-            }
-            ImportStore::Failure failure;
-            if (!writer->write(sourceNo, targetNo, overwrite, sideFiles, &failure)) {
-                ++failed;
-                settle(true);
-                m_dialogs.critical(this,
-                                   QStringLiteral("项目'%1'导入失败，数据库中的数据保持原样。\n").arg(targetNo) +
-                                       (failure.table.isEmpty() ? QString() : failure.table + QStringLiteral("：")) +
-                                       failure.message,
-                                   ErrorTitle);
-                continue;
-            }
-            settle(false);
-        }
-        settle(true);
-    }
-    const QString end = QStringLiteral("\n\n");
-    const QString indent(10, QLatin1Char(' '));
-    const int count = int(ticked.size());
-    // Only a run in which everything was done says it is complete.
-    const bool complete = failed == 0 && !sideFilesSkipped && cutProjects.isEmpty();
-    QString text = (failed > 0 ? QStringLiteral("数据导入工作结束，有记录导入失败。共选中记录")
-                    : sideFilesSkipped ? QStringLiteral("数据导入工作结束，有项目的wrd文档没有复制。共选中记录")
-                                       : QStringLiteral("数据导入工作完成，共选中记录")) +
-                   QString::number(count) + QStringLiteral("。结果统计如下：") + end;
-    text += indent + QStringLiteral("新加入记录： ") + QString::number(added) + end;
-    text += indent + QStringLiteral("覆盖旧记录： ") + QString::number(overwritten) + end;
-    text += indent + QStringLiteral("未处理记录： ") + QString::number(count - added - overwritten - failed) + end;
-    if (failed > 0)
-        text += indent + QStringLiteral("导入失败记录： ") + QString::number(failed) + end;
-    if (!cutProjects.isEmpty()) {
-        constexpr int Listed = 20;
-        text += QStringLiteral("以下项目有内容超过了字段允许的长度，已被截短：") +
-                cutProjects.mid(0, Listed).join(QStringLiteral("、")) +
-                (cutProjects.size() > Listed ? QStringLiteral(" 等共 %1 个项目").arg(cutProjects.size()) : QString()) +
-                end;
-    }
-    // A run that stored nothing of what it was to store failed as a whole.
-    const bool nothingStored = failed > 0 && added + overwritten == 0;
-    m_dialogs.inform(this, text, Caption,
-                     complete        ? Dialogs::Icon::Information
-                     : nothingStored ? Dialogs::Icon::Critical
-                                     : Dialogs::Icon::Warning);
+    ExchangeImportRun run(*m_db, m_dialogs, this);
+    run.progressBar = ProgressBar1;
+    const ExchangeImportRun::Result result =
+        run.run(*file, QDir::fromNativeSeparators(txtFileName->text()), *m_list, ChkAddition->isChecked());
+    if (result.ran)
+        m_dialogs.inform(this, result.text, Caption, result.icon);
 }

@@ -8,6 +8,7 @@
 #include "FeedbackProbe.h"
 #include "ListClicks.h"
 
+#include "db/FaultPoint.h"
 #include "db/Schema.h"
 #include "exchange/OutportStore.h"
 #include "exchange/frmOutport.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <string_view>
 
 using namespace exchangekit;
 
@@ -63,7 +65,7 @@ class TestExchangeExport : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { OutportStore::beforeTableForTests = nullptr; }
+    void cleanup() { db::setFaultHook(nullptr); }
 
     void opensWithDefaults();
     void listsTheChosenYear();
@@ -394,10 +396,11 @@ void TestExchangeExport::failedTableLeavesTheFileAsItWas()
     const QByteArray before = readFile(file);
     QVERIFY(!before.isEmpty());
 
-    OutportStore::beforeTableForTests = [](const QString& table) {
-        if (table == QStringLiteral("审查表2"))
+    db::setFaultHook([](const char* point, const QString& table) {
+        if (point == std::string_view("export: table") && table == QStringLiteral("审查表2"))
             throw db::DbError(13, QStringLiteral("database or disk is full"));
-    };
+        return false;
+    });
     execSql(QStringLiteral("UPDATE \"申报书\" SET \"中文名称\"='改过的名称'"));
     folder.dialogs.clear();
     w.cmdOK->click();

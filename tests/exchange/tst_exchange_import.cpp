@@ -9,6 +9,7 @@
 #include "OutsideReader.h"
 
 #include "core/SideFileJournal.h"
+#include "db/FaultPoint.h"
 #include "db/Schema.h"
 #include "exchange/ImportStore.h"
 #include "exchange/OutportStore.h"
@@ -28,11 +29,41 @@
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
+#include <string_view>
 #include <sys/stat.h>
 
 using namespace exchangekit;
 
 namespace {
+
+// Where the tests step into the import, reached through the program's fault point (db::setFaultHook, installed by
+// initTestCase). beforeTable set: every project is written on its own, as with the import's own test path.
+struct ImportHooks
+{
+    std::function<void(const QString& table)> beforeTable;
+    std::function<void()> beforeCommit;
+    std::function<void(const QString& table)> copy;
+    std::function<void()> beforeAttach;
+    bool oneKey = false; // every project number under one key
+
+    bool at(std::string_view point, const QString& subject) const
+    {
+        if (point == "import: one by one")
+            return bool(beforeTable);
+        if (point == "import: one key")
+            return oneKey;
+        if (point == "import: table" && beforeTable)
+            beforeTable(subject);
+        else if (point == "import: commit" && beforeCommit)
+            beforeCommit();
+        else if (point == "import: copy" && copy)
+            copy(subject);
+        else if (point == "import: attach" && beforeAttach)
+            beforeAttach();
+        return false;
+    }
+};
+ImportHooks hooks;
 
 // Builds an exchange file in `dir` from a fresh installation: `fill` makes its projects, then every project is
 // exported through the export window with its side files.
@@ -133,13 +164,14 @@ class TestExchangeImport : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        db::setFaultHook([](const char* point, const QString& subject) { return hooks.at(point, subject); });
+    }
+    void cleanupTestCase() { db::setFaultHook(nullptr); }
     void cleanup()
     {
-        ImportStore::ProjectWriter::beforeTableForTests = nullptr;
-        ImportStore::ProjectWriter::beforeCommitForTests = nullptr;
-        ImportStore::ProjectWriter::numberKeyForTests = nullptr;
-        ImportStore::ProjectWriter::copyForTests = nullptr;
-        ImportStore::ProjectWriter::beforeAttachForTests = nullptr;
+        hooks = ImportHooks();
         SideFileJournal::setFaultHook(nullptr);
     }
 
@@ -481,7 +513,7 @@ void TestExchangeImport::failedProjectIsRolledBackAndCounted()
     const auto before = snapshot(target.databasePath(), {"2023002"});
 
     int calls = 0;
-    ImportStore::ProjectWriter::beforeTableForTests = [&](const QString& table) {
+    hooks.beforeTable = [&](const QString& table) {
         // The second project fails at its sixth table, after five tables were written.
         if (table == QStringLiteral("审查表2") && ++calls == 2)
             throw db::DbError(19, QStringLiteral("constraint failed"));
@@ -524,7 +556,7 @@ void TestExchangeImport::failedCommitFailsItsGroupOnly()
     const auto before = snapshot(target.databasePath(), {"2023002", "2023003"});
 
     int commits = 0;
-    ImportStore::ProjectWriter::beforeCommitForTests = [&] {
+    hooks.beforeCommit = [&] {
         if (++commits == 2)
             throw db::DbError(13, QStringLiteral("disk is full"));
     };
@@ -615,7 +647,7 @@ void TestExchangeImport::projectLostWhenItsGroupIsWrittenAgainIsReported()
     });
     TestProgramFolder target;
     int calls = 0;
-    ImportStore::ProjectWriter::beforeTableForTests = [&](const QString& table) {
+    hooks.beforeTable = [&](const QString& table) {
         // The third project fails at 审查表2, and so does the first when it is written again.
         if (table == QStringLiteral("审查表2") && (++calls == 3 || calls == 4))
             throw db::DbError(19, QStringLiteral("constraint failed"));
@@ -770,7 +802,7 @@ void TestExchangeImport::largeFileCopiedAGroupAtATime()
     QTemporaryDir exchange;
     const QString file = largeFile(exchange.path(), reorder);
     if (sharedKey)
-        ImportStore::ProjectWriter::numberKeyForTests = [](QByteArrayView) { return 7u; };
+        hooks.oneKey = true;
     const int projects = LargeFileProjects;
     const QStringList sample{"2023001", "2023003", "202301999", "202302000", "202302001", "202302403"};
     QList<QVariantList> inFile = snapshot(file, sample);
@@ -781,7 +813,7 @@ void TestExchangeImport::largeFileCopiedAGroupAtATime()
     load(w, target, file);
     w.cmdSelAll->click();
     int commits = 0;
-    ImportStore::ProjectWriter::beforeCommitForTests = [&] { ++commits; };
+    hooks.beforeCommit = [&] { ++commits; };
     w.cmdImport->click();
     QCOMPARE(target.dialogs.last().message.text, closingMessage(projects, projects, 0, 0));
     QVERIFY2(commits >= 2, qPrintable(QString::number(commits)));
@@ -813,7 +845,7 @@ void TestExchangeImport::numberTwiceInALargeFileAskedAboutAgain()
     load(w, target, file);
     w.cmdSelAll->click();
     int commits = 0;
-    ImportStore::ProjectWriter::beforeCommitForTests = [&] { ++commits; };
+    hooks.beforeCommit = [&] { ++commits; };
     target.dialogs.answer(Dialogs::Button::Yes);
     w.cmdImport->click();
     QCOMPARE(target.dialogs.last().message.text, closingMessage(LargeFileProjects + 1, LargeFileProjects, 1, 0));
@@ -1125,9 +1157,9 @@ void TestExchangeImport::groupCopyStoresWhatProjectByProjectStores()
     bool attached = false;
     importAll(target.databasePath(), file, &attached);
     QCOMPARE(attached, copiedTogether);
-    ImportStore::ProjectWriter::beforeTableForTests = [](const QString&) {};
+    hooks.beforeTable = [](const QString&) {};
     importAll(oneByOne, file);
-    ImportStore::ProjectWriter::beforeTableForTests = nullptr;
+    hooks.beforeTable = nullptr;
 
     const auto together = allRows(target.databasePath());
     QCOMPARE(together, allRows(oneByOne));
@@ -1147,19 +1179,20 @@ void TestExchangeImport::groupInAnotherOrderOrUnderOtherNumbers_data()
     QTest::addColumn<QString>("projects");
     QTest::addColumn<QString>("people");
     const Writes twice{{"2023001", "2023001"}, {"2023002", "2023002"}, {"2023002", "2099002"}, {"2023003", "2023003"}};
-    QTest::newRow("one project under two numbers")
-        << twice << QString() << "2023001 2023002 2099002 2023003"
-        << "2023001 2023001 2023002 2023002 2099002 2099002 2023003 2023003";
+    QTest::newRow("one project under two numbers") << twice << QString() << "2023001 2023002 2099002 2023003"
+                                                   << "2023001 2023001 2023002 2023002 2099002 2099002 2023003 2023003";
     QTest::newRow("one project under two numbers, a text of 申报书 over its size")
-        << twice
-        << "UPDATE \"申报书\" SET \"主要完成人\" = '甲' || hex(zeroblob(100)) WHERE \"项目编号\" = '2023003';"
-        << "2023001 2023002 2099002 2023003" << "2023001 2023001 2023002 2023002 2099002 2099002 2023003 2023003";
+        << twice << "UPDATE \"申报书\" SET \"主要完成人\" = '甲' || hex(zeroblob(100)) WHERE \"项目编号\" = '2023003';"
+        << "2023001 2023002 2099002 2023003"
+        << "2023001 2023001 2023002 2023002 2099002 2099002 2023003 2023003";
     QTest::newRow("in another order than the file's")
         << Writes{{"2023003", "2023003"}, {"2023001", "2023001"}, {"2023002", "2023002"}} << QString()
-        << "2023003 2023001 2023002" << "2023003 2023003 2023001 2023001 2023002 2023002";
+        << "2023003 2023001 2023002"
+        << "2023003 2023003 2023001 2023001 2023002 2023002";
     QTest::newRow("some under other numbers")
         << Writes{{"2023001", "2099001"}, {"2023002", "2023002"}, {"2023003", "2099003"}} << QString()
-        << "2099001 2023002 2099003" << "2099001 2099001 2023002 2023002 2099003 2099003";
+        << "2099001 2023002 2099003"
+        << "2099001 2099001 2023002 2023002 2099003 2099003";
 }
 
 void TestExchangeImport::groupInAnotherOrderOrUnderOtherNumbers()
@@ -1171,7 +1204,11 @@ void TestExchangeImport::groupInAnotherOrderOrUnderOtherNumbers()
     QFETCH(QString, people);
     QTemporaryDir exchange;
     const QString file = exportFrom(
-        exchange.path(), [&] { fullProjects({"2023001", "2023002", "2023003"}); }, false);
+        exchange.path(),
+        [&] {
+            fullProjects({"2023001", "2023002", "2023003"});
+        },
+        false);
     if (!script.isEmpty())
         db::Database(file).executeScript(script);
     TestProgramFolder target;
@@ -1184,8 +1221,8 @@ void TestExchangeImport::groupInAnotherOrderOrUnderOtherNumbers()
         db::Database system(path);
         auto in = ExchangeFile::openForReading(file);
         ImportStore::ProjectWriter writer(system, *in);
-        if (!ImportStore::ProjectWriter::beforeTableForTests)
-            ImportStore::ProjectWriter::beforeTableForTests = [&](const QString&) { ++writtenOnTheirOwn; };
+        if (!hooks.beforeTable)
+            hooks.beforeTable = [&](const QString&) { ++writtenOnTheirOwn; };
         for (const auto& [from, to] : writes)
             QVERIFY(writer.write(from, to, false, {}, nullptr));
         const auto outcomes = writer.settle(true);
@@ -1195,9 +1232,9 @@ void TestExchangeImport::groupInAnotherOrderOrUnderOtherNumbers()
     };
     writeAll(target.databasePath());
     QCOMPARE(writtenOnTheirOwn, 0);
-    ImportStore::ProjectWriter::beforeTableForTests = [](const QString&) {};
+    hooks.beforeTable = [](const QString&) {};
     writeAll(oneByOne);
-    ImportStore::ProjectWriter::beforeTableForTests = nullptr;
+    hooks.beforeTable = nullptr;
 
     QCOMPARE(allRows(target.databasePath()), allRows(oneByOne));
     const auto numbers = [&](const QString& table, const QString& order) {
@@ -1222,7 +1259,7 @@ void TestExchangeImport::largeFileChangedBetweenGroupsReadAgain()
     const QString moved = QStringLiteral("\"项目编号\" IN ('202302001', '202302402')");
     TestProgramFolder target;
     int commits = 0;
-    ImportStore::ProjectWriter::beforeCommitForTests = [&] {
+    hooks.beforeCommit = [&] {
         if (++commits != 1)
             return;
         db::Transaction tx(other);
@@ -1279,7 +1316,7 @@ void TestExchangeImport::roundedNumbersStoredAsShown()
     if (path == QLatin1String("overwrite"))
         insertFullProject(QStringLiteral("2023001"));
     if (path == QLatin1String("single"))
-        ImportStore::ProjectWriter::beforeTableForTests = [](const QString&) {};
+        hooks.beforeTable = [](const QString&) {};
     {
         db::Database system(target.databasePath());
         auto in = ExchangeFile::openForReading(file);
@@ -1291,7 +1328,7 @@ void TestExchangeImport::roundedNumbersStoredAsShown()
         QCOMPARE(outcomes.size(), 1);
         QVERIFY(outcomes.first().committed);
     }
-    ImportStore::ProjectWriter::beforeTableForTests = nullptr;
+    hooks.beforeTable = nullptr;
 
     db::Database db(target.databasePath());
     QCOMPARE(
@@ -1450,7 +1487,7 @@ void TestExchangeImport::textFieldsStoreText()
     }
     TestProgramFolder target;
     if (!copiedTogether)
-        ImportStore::ProjectWriter::beforeTableForTests = [](const QString&) {};
+        hooks.beforeTable = [](const QString&) {};
     bool attached = false;
     importAll(target.databasePath(), file, &attached);
     QCOMPARE(attached, copiedTogether);
@@ -1606,7 +1643,7 @@ void TestExchangeImport::fullDiskInARunOfGroupsLeavesTheBoxTrue()
     // The disk fills up in the middle of the second group, as it copies its fourth table.
     std::unique_ptr<EngineDiskFull> full;
     int copies = 0;
-    ImportStore::ProjectWriter::copyForTests = [&](const QString&) {
+    hooks.copy = [&](const QString&) {
         if (++copies != int(ExchangeFile::tables().size()) + 4)
             return;
         full = temporaryFiles
@@ -1644,16 +1681,17 @@ void TestExchangeImport::fullDiskInARunOfGroupsLeavesTheBoxTrue()
     QCOMPARE(named, failed);
     // Each project stored whole, with its side files; the others not at all.
     for (const QString& table : ExchangeFile::tables())
-        QCOMPARE(outside::read(target.databasePath(),
-                               QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteName(table))),
-                 QString::number(stored.size() * (table == db::Schema::ProjectTable ? 1 : 2)));
+        QCOMPARE(
+            outside::read(target.databasePath(), QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteName(table))),
+            QString::number(stored.size() * (table == db::Schema::ProjectTable ? 1 : 2)));
     for (const QString& no : numbers)
         for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
             QVERIFY2(QFileInfo::exists(*SideFiles::path(target.path(), no, kind)) == stored.contains(no),
                      qPrintable(no));
-    QCOMPARE(outside::read(target.databasePath(), QStringLiteral("SELECT count(*) FROM %1")
-                                                      .arg(db::quoteName(db::Schema::SideFileJournalTable))),
-             QStringLiteral("0"));
+    QCOMPARE(
+        outside::read(target.databasePath(),
+                      QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteName(db::Schema::SideFileJournalTable))),
+        QStringLiteral("0"));
 }
 
 // The file the import reads is the file it opened: another exchange file renamed over its path between the opening
@@ -1664,8 +1702,10 @@ void TestExchangeImport::fileRenamedOverItsPathIsNotRead()
     QTemporaryDir exchange;
     QTemporaryDir elsewhere;
     const QStringList numbers{"2023001", "2023002", "2023003"};
-    const QString file = exportFrom(exchange.path(), [&] { fullProjects(numbers); }, false);
-    const QString replacement = exportFrom(elsewhere.path(), [&] { fullProjects(numbers); }, false);
+    const QString file = exportFrom(
+        exchange.path(), [&] { fullProjects(numbers); }, false);
+    const QString replacement = exportFrom(
+        elsewhere.path(), [&] { fullProjects(numbers); }, false);
     {
         db::Database edit(replacement);
         edit.execute(QStringLiteral("UPDATE \"申报书\" SET \"中文名称\" = '另一个文件的项目'"));
@@ -1679,7 +1719,7 @@ void TestExchangeImport::fileRenamedOverItsPathIsNotRead()
     QVERIFY(opened != snapshot(replacement, numbers));
     TestProgramFolder target;
     int renamed = 0;
-    ImportStore::ProjectWriter::beforeAttachForTests = [&] {
+    hooks.beforeAttach = [&] {
         renamed += std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(file).constData()) == 0;
     };
     QCOMPARE(importEverything(target, file), closingMessage(3, 3, 0, 0));
@@ -1695,7 +1735,8 @@ void TestExchangeImport::textsWithinTheirSizeInGbkCopiedOnce()
 {
     QTemporaryDir exchange;
     const QStringList numbers{"2023001", "2023002"};
-    const QString file = exportFrom(exchange.path(), [&] { fullProjects(numbers); }, false);
+    const QString file = exportFrom(
+        exchange.path(), [&] { fullProjects(numbers); }, false);
     {
         db::Database edit(file);
         for (const QString& table : ExchangeFile::tables())
@@ -1709,7 +1750,7 @@ void TestExchangeImport::textsWithinTheirSizeInGbkCopiedOnce()
     }
     const auto inFile = snapshot(file, numbers);
     QHash<QString, int> copies;
-    ImportStore::ProjectWriter::copyForTests = [&](const QString& table) { ++copies[table]; };
+    hooks.copy = [&](const QString& table) { ++copies[table]; };
     TestProgramFolder target;
     QCOMPARE(importEverything(target, file), closingMessage(2, 2, 0, 0));
     for (const QString& table : ExchangeFile::tables())
@@ -1730,14 +1771,16 @@ void TestExchangeImport::fileWrittenDuringTheRunReadAsOneVersion()
     db::Database other(file);
     other.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
     int commits = 0;
-    ImportStore::ProjectWriter::beforeCommitForTests = [&] {
+    hooks.beforeCommit = [&] {
         if (++commits != 1)
             return;
         db::Transaction tx(other);
-        other.execute(QStringLiteral("UPDATE \"申报书\" SET \"中文名称\" = '另一个程序改过' WHERE \"项目编号\" = ?"), {last});
+        other.execute(QStringLiteral("UPDATE \"申报书\" SET \"中文名称\" = '另一个程序改过' WHERE \"项目编号\" = ?"),
+                      {last});
         for (const QString& table : ExchangeFile::tables())
             if (table != db::Schema::ProjectTable)
-                other.execute(QStringLiteral("DELETE FROM %1 WHERE \"项目编号\" = ?").arg(db::quoteName(table)), {last});
+                other.execute(QStringLiteral("DELETE FROM %1 WHERE \"项目编号\" = ?").arg(db::quoteName(table)),
+                              {last});
         tx.commit();
     };
     TestProgramFolder target;
