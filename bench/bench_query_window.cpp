@@ -6,10 +6,10 @@
 #include "FreshMainWindow.h"
 #include "TestProgramFolder.h"
 
+#include "WindowBenchMain.h"
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "query/frmQueryMain.h"
-#include "WindowBenchMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -14,8 +14,9 @@ void fillProjects(const QString& path, int count)
 {
     db::Database db(path);
     db::Transaction t(db);
-    db::Statement ins(db, QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"年度\", \"中文名称\", \"主要完成人\") "
-                                         "VALUES (?, '2026', ?, ?)"));
+    db::Statement ins(db,
+                      QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"年度\", \"中文名称\", \"主要完成人\") "
+                                     "VALUES (?, '2026', ?, ?)"));
     for (int i = 0; i < count; ++i) {
         ins.reset();
         ins.bind(1, QString::number(202610000 + i));

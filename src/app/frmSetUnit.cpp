@@ -4,7 +4,6 @@
 #include "app/UnitListStore.h"
 #include "core/MyGlobal.h"
 #include "core/UnitSettings.h"
-#include "core/UnitSettings.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 

@@ -1,7 +1,7 @@
 #include "catalogue/ExpertRegisterWindow.h"
 
-#include "core/MyGlobal.h"
 #include "catalogue/ExpertStore.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 
 #include <QComboBox>

@@ -22,7 +22,8 @@ void connect(QPlainTextEdit* expression, const Buttons& buttons)
                 append(expression, text);
         };
     };
-    QObject::connect(buttons.andButton, &QAbstractButton::clicked, expression, appendToNonEmpty(QStringLiteral(" AND ")));
+    QObject::connect(buttons.andButton, &QAbstractButton::clicked, expression,
+                     appendToNonEmpty(QStringLiteral(" AND ")));
     QObject::connect(buttons.orButton, &QAbstractButton::clicked, expression, appendToNonEmpty(QStringLiteral(" OR ")));
     QObject::connect(buttons.right, &QAbstractButton::clicked, expression, appendToNonEmpty(QStringLiteral(") ")));
     QObject::connect(buttons.left, &QAbstractButton::clicked, expression, [expression] {

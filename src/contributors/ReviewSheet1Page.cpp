@@ -1,10 +1,10 @@
 #include "contributors/ReviewSheet1Page.h"
 
-#include "core/ChildDates.h"
-#include "core/MyGlobal.h"
 #include "contributors/ContributorWindowContext.h"
 #include "contributors/RecordList.h"
 #include "contributors/SheetInputs.h"
+#include "core/ChildDates.h"
+#include "core/MyGlobal.h"
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
 #include "units/YearMonthEdit.h"

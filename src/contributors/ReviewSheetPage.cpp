@@ -1,9 +1,9 @@
 #include "contributors/ReviewSheetPage.h"
 
-#include "core/MyGlobal.h"
 #include "contributors/ContributorWindowContext.h"
 #include "contributors/RecordList.h"
 #include "contributors/SheetInputs.h"
+#include "core/MyGlobal.h"
 #include "units/YearMonthEdit.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "contributors/ReviewSheetStore.h"
 
-#include "core/FieldFit.h"
 #include "contributors/ProjectRowSql.h"
+#include "core/FieldFit.h"
 #include "db/Database.h"
 
 namespace {

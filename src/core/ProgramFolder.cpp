@@ -16,8 +16,8 @@ QString ofExecutable()
 QString resolve(const QString& root, const QString& relative)
 {
     QString path = root;
-    const QStringList parts = QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/'))
-                                  .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList parts =
+        QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
         QString chosen = part;
         const QDir dir(path);

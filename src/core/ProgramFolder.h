@@ -17,10 +17,25 @@ QString resolve(const QString& root, const QString& relative);
 // <root>/Data/dbMORB.Mdb, with exactly one separator after root.
 QString databasePath(const QString& root);
 
-inline QString dataFolder(const QString& root) { return resolve(root, QStringLiteral("Data")); }
-inline QString docFolder(const QString& root) { return resolve(root, QStringLiteral("doc")); }
-inline QString workFolder(const QString& root) { return resolve(root, QStringLiteral("work")); }
-inline QString configFolder(const QString& root) { return resolve(root, QStringLiteral("config")); }
-inline QString helpFolder(const QString& root) { return resolve(root, QStringLiteral("Help")); }
+inline QString dataFolder(const QString& root)
+{
+    return resolve(root, QStringLiteral("Data"));
+}
+inline QString docFolder(const QString& root)
+{
+    return resolve(root, QStringLiteral("doc"));
+}
+inline QString workFolder(const QString& root)
+{
+    return resolve(root, QStringLiteral("work"));
+}
+inline QString configFolder(const QString& root)
+{
+    return resolve(root, QStringLiteral("config"));
+}
+inline QString helpFolder(const QString& root)
+{
+    return resolve(root, QStringLiteral("Help"));
+}
 
 } // namespace ProgramFolder

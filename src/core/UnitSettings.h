@@ -13,8 +13,14 @@ inline const QString UnknownUnit = QStringLiteral("未知单位");
 QString unitCodeOr(const QString& fallback);
 QString unitNameOr(const QString& fallback);
 
-inline QString unitName() { return unitNameOr(UnknownUnit); }
-inline QString unitCode() { return unitCodeOr(QString()); }
+inline QString unitName()
+{
+    return unitNameOr(UnknownUnit);
+}
+inline QString unitCode()
+{
+    return unitCodeOr(QString());
+}
 void store(const QString& code, const QString& name);
 
 } // namespace UnitSettings

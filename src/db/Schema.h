@@ -11,10 +11,10 @@ class Database;
 namespace Schema {
 
 // The eight child tables of 申报书, in the exchange order.
-inline const QStringList ProjectChildTables = {
-    QStringLiteral("完成人员"),     QStringLiteral("完成单位"),         QStringLiteral("项目评价情况"),
-    QStringLiteral("审查表1"),      QStringLiteral("审查表2"),          QStringLiteral("曾获奖励情况"),
-    QStringLiteral("申请获得专利情况"), QStringLiteral("推广应用证明")};
+inline const QStringList ProjectChildTables = {QStringLiteral("完成人员"),         QStringLiteral("完成单位"),
+                                               QStringLiteral("项目评价情况"),     QStringLiteral("审查表1"),
+                                               QStringLiteral("审查表2"),          QStringLiteral("曾获奖励情况"),
+                                               QStringLiteral("申请获得专利情况"), QStringLiteral("推广应用证明")};
 
 inline const QString ProjectTable = QStringLiteral("申报书");
 

@@ -7,10 +7,10 @@
 #include "UserInput.h"
 
 #include "app/MDIFrmVELK.h"
-#include "core/MyGlobal.h"
 #include "catalogue/frmQXkindSel.h"
 #include "catalogue/frmVELK.h"
 #include "contributors/frmQXTJ_T8.h"
+#include "core/MyGlobal.h"
 #include "editor/frmQXTJ.h"
 #include "units/frmManChoice.h"
 #include "units/frmUnitChoice.h"

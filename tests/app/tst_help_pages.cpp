@@ -160,8 +160,7 @@ void TestHelpPages::everyCommandThatOpensAWindowHasItsPage()
         QVERIFY2(show(page), qPrintable(page));
         const QString text = browser()->toPlainText();
         for (QAction* a : std::as_const(items))
-            QVERIFY2(text.contains(shownText(a)),
-                     qPrintable(page + QStringLiteral(" does not name ") + shownText(a)));
+            QVERIFY2(text.contains(shownText(a)), qPrintable(page + QStringLiteral(" does not name ") + shownText(a)));
         ++checked;
     }
     // The commands of the visible menus: data, conversion, query, exchange, options and about.

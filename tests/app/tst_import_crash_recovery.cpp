@@ -63,8 +63,8 @@ QString sideFile(const QString& number, SideFiles::Kind kind)
 
 QStringList workFiles()
 {
-    QStringList names = QDir(MyGlobal::ProgramFolder + QStringLiteral("/work"))
-                            .entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QStringList names =
+        QDir(MyGlobal::ProgramFolder + QStringLiteral("/work")).entryList(QDir::Files | QDir::Hidden | QDir::System);
     names.sort();
     return names;
 }
@@ -515,8 +515,8 @@ void TestImportCrashRecovery::strayFilesGoAtStart()
         writeFile(work + name, name.toUtf8());
     // An import whose move could not be made yet: its staged file is kept for the move.
     insertProject(QStringLiteral("2023002"));
-    const QString due = *SideFileJournal::stagedPath(folder.path(), QStringLiteral("2023002"),
-                                                     SideFiles::Kind::Attachment);
+    const QString due =
+        *SideFileJournal::stagedPath(folder.path(), QStringLiteral("2023002"), SideFiles::Kind::Attachment);
     const QString place = sideFile(QStringLiteral("2023002"), SideFiles::Kind::Attachment);
     writeFile(due, "staged attachment");
     QVERIFY(QDir().mkpath(place + QStringLiteral("/in the way")));

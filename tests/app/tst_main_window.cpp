@@ -276,9 +276,9 @@ void TestMainWindow::visibleTopMenus()
     for (QAction* a : m_frame->menuBar()->actions())
         if (a->isVisible())
             titles.append(a->text());
-    QCOMPARE(titles,
-             (QStringList{QStringLiteral("数据处理(&F)"), QStringLiteral("文件转换(&C)"), QStringLiteral("查询统计(&P)"),
-                          QStringLiteral("导入导出(&D)"), QStringLiteral("系统选项(&O)"), QStringLiteral("帮助(&H)")}));
+    QCOMPARE(titles, (QStringList{QStringLiteral("数据处理(&F)"), QStringLiteral("文件转换(&C)"),
+                                  QStringLiteral("查询统计(&P)"), QStringLiteral("导入导出(&D)"),
+                                  QStringLiteral("系统选项(&O)"), QStringLiteral("帮助(&H)")}));
 }
 
 namespace {

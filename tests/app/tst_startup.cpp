@@ -60,9 +60,10 @@ void fillDatabase()
     db::Database db(MyGlobal::DatabasePath);
     db::Transaction t(db);
     for (int i = 0; i < 400; ++i)
-        db.execute(QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"中文名称\", \"主要完成人\") VALUES (?, ?, ?)"),
-                   {QStringLiteral("2023%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("项目名称").repeated(10),
-                    QStringLiteral("完成人").repeated(20)});
+        db.execute(
+            QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"中文名称\", \"主要完成人\") VALUES (?, ?, ?)"),
+            {QStringLiteral("2023%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("项目名称").repeated(10),
+             QStringLiteral("完成人").repeated(20)});
     t.commit();
 }
 
@@ -74,8 +75,10 @@ bool chownTo(const QString& path, uid_t id)
 // Whether every folder on the way to path lets other users pass.
 bool reachableByOthers(const QString& path)
 {
-    for (QDir d(path);; ) {
-        struct stat st {};
+    for (QDir d(path);;) {
+        struct stat st
+        {
+        };
         if (::stat(QFile::encodeName(d.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
             return false;
         if (d.isRoot() || !d.cdUp())
@@ -99,8 +102,8 @@ void TestStartup::missingDatabaseEndsWithItsPath()
     const auto& box = folder.dialogs.last().message;
     QCOMPARE(box.title, QStringLiteral("错误"));
     QCOMPARE(box.icon, Dialogs::Icon::Warning);
-    QCOMPARE(box.text, QStringLiteral("系统所需数据库文件") + QDir::toNativeSeparators(folder.databasePath())
-                           + QStringLiteral("不存在, 不能继续 !"));
+    QCOMPARE(box.text, QStringLiteral("系统所需数据库文件") + QDir::toNativeSeparators(folder.databasePath()) +
+                           QStringLiteral("不存在, 不能继续 !"));
     // Nothing was created in its place.
     QVERIFY(!QFile::exists(folder.databasePath()));
 }
@@ -430,7 +433,9 @@ void TestStartup::documentWindowsRefuseTheDatabase()
     QVERIFY(startup.run());
     // Only stat: a descriptor of the database closed here would drop the connections' locks.
     const QFileInfo before(folder.databasePath());
-    struct stat beforeStat {};
+    struct stat beforeStat
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(folder.databasePath()).constData(), &beforeStat), 0);
 
     using namespace docengine;
@@ -458,7 +463,9 @@ void TestStartup::documentWindowsRefuseTheDatabase()
     const QFileInfo after(folder.databasePath());
     QCOMPARE(after.size(), before.size());
     QCOMPARE(after.lastModified(), before.lastModified());
-    struct stat afterStat {};
+    struct stat afterStat
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(folder.databasePath()).constData(), &afterStat), 0);
     QCOMPARE(afterStat.st_ino, beforeStat.st_ino);
 }

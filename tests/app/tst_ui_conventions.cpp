@@ -40,8 +40,10 @@ private Q_SLOTS:
         QStringList texts;
         for (QAbstractButton* b : buttons->buttons())
             texts << b->text();
-        QVERIFY2(texts.join(QLatin1Char('|')).contains(QStringLiteral("取消")), qPrintable(texts.join(QLatin1Char('|'))));
-        QVERIFY2(texts.join(QLatin1Char('|')).contains(QStringLiteral("打开")), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY2(texts.join(QLatin1Char('|')).contains(QStringLiteral("取消")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY2(texts.join(QLatin1Char('|')).contains(QStringLiteral("打开")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
         QCOMPARE(QLocale().language(), QLocale::Chinese);
     }
 
@@ -54,8 +56,8 @@ private Q_SLOTS:
         QTest::newRow("plain CRLF") << false << QStringLiteral("a\r\nb\rc") << QStringLiteral("a b c");
         QTest::newRow("byte-limited") << true << QStringLiteral("电话\n010-9999") << QStringLiteral("电话 010-9999");
         // 20 bytes: 电话 (4) + blank + 15 digits fit; the blank counts as the break did.
-        QTest::newRow("byte-limited cut") << true << QStringLiteral("电话\n0123456789012345678")
-                                          << QStringLiteral("电话 012345678901234");
+        QTest::newRow("byte-limited cut")
+            << true << QStringLiteral("电话\n0123456789012345678") << QStringLiteral("电话 012345678901234");
     }
 
     void pastedLineBreakBecomesBlank()
@@ -83,7 +85,8 @@ private Q_SLOTS:
     void editorReadOnlyNameShowsItsStart()
     {
         TestProgramFolder folder;
-        const QString longName = QStringLiteral("一种基于多台站宽频带地震记录联合反演的震源破裂过程快速测定方法及其在地震应急中的应用研究");
+        const QString longName =
+            QStringLiteral("一种基于多台站宽频带地震记录联合反演的震源破裂过程快速测定方法及其在地震应急中的应用研究");
         insertCompleteProject({{QStringLiteral("中文名称"), longName}});
         auto editor = openEditor(folder, ProjectNo, longName);
         editor->resize(800, 600);

@@ -6,9 +6,9 @@
 #include "ListClicks.h"
 #include "TestProgramFolder.h"
 
+#include "catalogue/CatalogueStore.h"
 #include "core/MyGlobal.h"
 #include "core/SideFiles.h"
-#include "catalogue/CatalogueStore.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "ListClicks.h"
 #include "TestProgramFolder.h"
 
-#include "core/MyGlobal.h"
 #include "catalogue/ExpertRegisterWindow.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 
 #include <QComboBox>

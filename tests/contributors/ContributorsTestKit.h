@@ -6,8 +6,8 @@
 #include "ListClicks.h"
 #include "TestProgramFolder.h"
 #include "UserInput.h"
-#include "core/MyGlobal.h"
 #include "contributors/frmQXTJ_T8.h"
+#include "core/MyGlobal.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -50,9 +50,9 @@ void TestDatabaseFile::namesOfTheDatabase()
     open.execute(QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\") VALUES ('1')"));
     QVERIFY(QFile::exists(database + QStringLiteral("-wal")));
     QVERIFY(!QFile::exists(database + QStringLiteral("-journal")));
-    const QString path = name.isEmpty() ? QString()
-                                        : folder.filePath(QString(name).replace(QLatin1Char('@'),
-                                                                                QFileInfo(database).fileName()));
+    const QString path = name.isEmpty()
+                             ? QString()
+                             : folder.filePath(QString(name).replace(QLatin1Char('@'), QFileInfo(database).fileName()));
     QCOMPARE(db::isDatabaseFile(path, database), isDatabase);
 }
 

@@ -167,9 +167,9 @@ void TestGroupedCommit::groupEndedByTheEngineStoresNothingAfter()
     QVERIFY(!db.transactionLost());
     {
         db::Transaction failing(db);
-        QVERIFY_THROWS_EXCEPTION(db::DbError, db.execute(QStringLiteral(
-                                                  "WITH RECURSIVE n(x) AS (SELECT 10 UNION ALL SELECT x + 1 FROM n "
-                                                  "WHERE x < 20) INSERT INTO p SELECT x + interrupt_now() FROM n")));
+        QVERIFY_THROWS_EXCEPTION(
+            db::DbError, db.execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 10 UNION ALL SELECT x + 1 FROM n "
+                                                   "WHERE x < 20) INSERT INTO p SELECT x + interrupt_now() FROM n")));
     }
     QVERIFY(db.transactionLost());
     QString refused;

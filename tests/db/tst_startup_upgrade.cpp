@@ -62,10 +62,11 @@ void TestStartupUpgrade::upgradesAnOldDatabase()
         QStringLiteral("项目编号"), QStringLiteral("年度"), QStringLiteral("中文名称"), QStringLiteral("评审意见"),
         // re-created and added fields, appended in the order of the steps
         QStringLiteral("主要完成人"), QStringLiteral("主要完成单位"), QStringLiteral("评审组"),
-        QStringLiteral("专家评审意见"), QStringLiteral("主审1"), QStringLiteral("主审等级1"), QStringLiteral("主审评分1"),
-        QStringLiteral("主审2"), QStringLiteral("主审等级2"), QStringLiteral("主审评分2"), QStringLiteral("主审3"),
-        QStringLiteral("主审等级3"), QStringLiteral("主审评分3"), QStringLiteral("副审"), QStringLiteral("副审等级"),
-        QStringLiteral("副审评分"), QStringLiteral("基层申报等级"), QStringLiteral("成果类别")};
+        QStringLiteral("专家评审意见"), QStringLiteral("主审1"), QStringLiteral("主审等级1"),
+        QStringLiteral("主审评分1"), QStringLiteral("主审2"), QStringLiteral("主审等级2"), QStringLiteral("主审评分2"),
+        QStringLiteral("主审3"), QStringLiteral("主审等级3"), QStringLiteral("主审评分3"), QStringLiteral("副审"),
+        QStringLiteral("副审等级"), QStringLiteral("副审评分"), QStringLiteral("基层申报等级"),
+        QStringLiteral("成果类别")};
     QCOMPARE(fields, expected);
     QCOMPARE(db.declaredSize(QStringLiteral("申报书"), QStringLiteral("主要完成人")), 150);
     QCOMPARE(db.declaredSize(QStringLiteral("申报书"), QStringLiteral("主要完成单位")), 200);
@@ -79,7 +80,9 @@ void TestStartupUpgrade::upgradesAnOldDatabase()
     QCOMPARE(db.declaredSize(QStringLiteral("没有的表"), QStringLiteral("单位")), 0);
 
     // Every row keeps its own value; Null became the empty text.
-    db::Statement q(db, QStringLiteral("SELECT \"项目编号\", \"主要完成人\", typeof(\"主要完成人\") FROM \"申报书\" ORDER BY rowid"));
+    db::Statement q(
+        db,
+        QStringLiteral("SELECT \"项目编号\", \"主要完成人\", typeof(\"主要完成人\") FROM \"申报书\" ORDER BY rowid"));
     QStringList got;
     while (q.next())
         got << q.text(0) + QLatin1Char('=') + q.text(1) + QLatin1Char(':') + q.text(2);
@@ -157,7 +160,8 @@ void TestStartupUpgrade::nonTextStepLooksAtExistenceOnly()
         db::Database db(folder.databasePath(), true);
         db.executeScript(QStringLiteral("CREATE TABLE \"申报书\" (\"项目编号\" TEXT(9), \"评审组\" TEXT(10));"));
     }
-    db::EnsureField(folder.databasePath(), QStringLiteral("申报书"), QStringLiteral("评审组"), db::FieldType::Integer, 8);
+    db::EnsureField(folder.databasePath(), QStringLiteral("申报书"), QStringLiteral("评审组"), db::FieldType::Integer,
+                    8);
     db::Database db(folder.databasePath());
     QCOMPARE(db.declaredType(QStringLiteral("申报书"), QStringLiteral("评审组")), QStringLiteral("TEXT(10)"));
 }
@@ -171,11 +175,13 @@ void TestStartupUpgrade::wideFieldShrinksWithValuesKept()
         db.executeScript(QStringLiteral("CREATE TABLE \"申报书\" (\"项目编号\" TEXT(9), \"主要完成人\" TEXT(255));"));
         db.execute(QStringLiteral("INSERT INTO \"申报书\" VALUES ('1', ?), ('2', '短')"), {longName});
     }
-    db::EnsureField(folder.databasePath(), QStringLiteral("申报书"), QStringLiteral("主要完成人"), db::FieldType::Text, 150);
+    db::EnsureField(folder.databasePath(), QStringLiteral("申报书"), QStringLiteral("主要完成人"), db::FieldType::Text,
+                    150);
     db::Database db(folder.databasePath());
     QCOMPARE(db.declaredSize(QStringLiteral("申报书"), QStringLiteral("主要完成人")), 150);
     // Never truncated: the value is kept whole.
-    QCOMPARE(db.scalar(QStringLiteral("SELECT \"主要完成人\" FROM \"申报书\" WHERE \"项目编号\"='1'")).toString(), longName);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT \"主要完成人\" FROM \"申报书\" WHERE \"项目编号\"='1'")).toString(),
+             longName);
     QCOMPARE(db.scalar(QStringLiteral("SELECT \"主要完成人\" FROM \"申报书\" WHERE \"项目编号\"='2'")).toString(),
              QStringLiteral("短"));
 }

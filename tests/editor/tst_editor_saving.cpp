@@ -86,8 +86,8 @@ void TestEditorSaving::refusals_data()
         << "请注意：你输入的完成人数目超过了推荐等级要求的人数，请修改！" << basic << information << "";
     // A level outside the list counts as "1": 15 contributors pass, 16 do not.
     QTest::newRow("16 contributors at an imported level 4")
-        << QVariantMap{{"推荐等级", "4"}} << 16 << none << "请注意：你输入的完成人数目超过了推荐等级要求的人数，请修改！"
-        << basic << information << "";
+        << QVariantMap{{"推荐等级", "4"}} << 16 << none
+        << "请注意：你输入的完成人数目超过了推荐等级要求的人数，请修改！" << basic << information << "";
     QTest::newRow("task sources 1 and 3") << QVariantMap{} << 1 << pick({{"cboTaskSrc_0", 2}, {"cboTaskSrc_2", 2}})
                                           << "对不起，任务来源输入重复，请检查！"
                                           << "任务来源" << critical << "";

@@ -172,7 +172,8 @@ void TestFontSettingsFile::fullDiskKeepsTheOldFile()
     QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
     QVERIFY2(result.error.contains(QStringLiteral("文件超过了允许的大小")), qPrintable(result.error));
     QCOMPARE(readAll(path).toHex(), old.toHex());
-    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(path).fileName()});
 }
 
 void TestFontSettingsFile::writeNeedsConfigFolder()

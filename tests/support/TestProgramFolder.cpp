@@ -71,7 +71,8 @@ qint64 insertProject(const QString& projectNo, const QVariantMap& fields)
         marks.append(QStringLiteral("?"));
         values.append(it.value());
     }
-    db.execute(QStringLiteral("INSERT INTO \"申报书\" (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    db.execute(QStringLiteral("INSERT INTO \"申报书\" (%1) VALUES (%2)")
+                   .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                values);
     return db.lastInsertId();
 }

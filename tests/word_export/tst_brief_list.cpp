@@ -142,8 +142,8 @@ void TestBriefList::opensWithDefaults()
     QCOMPARE(t.group()->currentText(), QStringLiteral("(全部)"));
     QCOMPARE(t.group()->itemText(5), QStringLiteral("5"));
 
-    const QList<std::pair<const char*, const char*>> buttons{{"cmdLoad", "载入(&L)"},      {"cmdConvert", "转换(&O)"},
-                                                             {"cmdFont", "字体(&F)"},      {"cmdCheckAll", "全选(&A)"},
+    const QList<std::pair<const char*, const char*>> buttons{{"cmdLoad", "载入(&L)"},       {"cmdConvert", "转换(&O)"},
+                                                             {"cmdFont", "字体(&F)"},       {"cmdCheckAll", "全选(&A)"},
                                                              {"cmdCheckClear", "全清(&C)"}, {"cmdExit", "关闭(&X)"}};
     for (const auto& [name, text] : buttons)
         QCOMPARE(t.button(name)->text(), QString::fromUtf8(text));

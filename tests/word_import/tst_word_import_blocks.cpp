@@ -173,13 +173,15 @@ void TestImportBlocks::titleParagraph_data()
     QTest::addColumn<QString>("kept");
     const QString secret = QStringLiteral("保密要点");
     QTest::newRow("a text that names the title stays")
-        << secret << QStringLiteral("本项目的保密要点是参数。\r\n第二段。") << QStringLiteral("本项目的保密要点是参数。\r\n第二段。");
+        << secret << QStringLiteral("本项目的保密要点是参数。\r\n第二段。")
+        << QStringLiteral("本项目的保密要点是参数。\r\n第二段。");
     QTest::newRow("the title after a colon stays")
         << secret << QStringLiteral("保密要点：参数。") << QStringLiteral("保密要点：参数。");
-    QTest::newRow("the numbered title goes") << secret << QStringLiteral("4.保密要点\r\n参数。") << QStringLiteral("参数。");
-    QTest::newRow("full-width full stop") << QStringLiteral("发现、发明及创新点")
-                                          << QStringLiteral("3．发现、发明及创新点\r\n创新点一。")
-                                          << QStringLiteral("创新点一。");
+    QTest::newRow("the numbered title goes")
+        << secret << QStringLiteral("4.保密要点\r\n参数。") << QStringLiteral("参数。");
+    QTest::newRow("full-width full stop")
+        << QStringLiteral("发现、发明及创新点") << QStringLiteral("3．发现、发明及创新点\r\n创新点一。")
+        << QStringLiteral("创新点一。");
     QTest::newRow("the title alone") << secret << secret << QString();
 }
 

@@ -148,7 +148,7 @@ void TestImportConventions::importDate_data()
     QTest::newRow("slashes keep the day") << "2020/6/30"
                                           << "2020-06-30";
     QTest::newRow("年月日 with one-digit parts") << "2018年1月1日"
-                                               << "2018-01-01";
+                                                 << "2018-01-01";
     QTest::newRow("full-width digits") << "２０１９．１２"
                                        << "2019-12-01";
     QTest::newRow("day out of range") << "2019.2.30"

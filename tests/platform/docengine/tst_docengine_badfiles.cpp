@@ -1,8 +1,8 @@
 // Damaged and hostile document files give a clear error (or open without the bad part) and never crash,
 // hang or write anything. With DOCENGINE_FUZZ_CORPUS set to a folder, the test also leaves its inputs
 // there as the seed corpus of the reader's fuzzer.
-#include "DocFixture.h"
 #include "ChildProcess.h"
+#include "DocFixture.h"
 
 #include "platform/docengine/DocxReader.h"
 #include "platform/docengine/ZipArchive.h"
@@ -267,12 +267,13 @@ private Q_SLOTS:
     // only one of them is content, wherever the element stands.
     void alternativeContentIsReadOnce()
     {
-        const QByteArray mc = "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
-                              "<mc:Choice Requires=\"w14\"><w:p><w:r><w:t>选一</w:t></w:r></w:p></mc:Choice>"
-                              "<mc:Fallback><w:p><w:r><w:t>选一</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>";
-        const QByteArray bytes =
-            package(body(mc + "<w:tbl><w:tr><w:tc>" + mc + "</w:tc><w:tc><w:p><w:r><w:t>乙</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
-                         "<w:p/>"));
+        const QByteArray mc =
+            "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+            "<mc:Choice Requires=\"w14\"><w:p><w:r><w:t>选一</w:t></w:r></w:p></mc:Choice>"
+            "<mc:Fallback><w:p><w:r><w:t>选一</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>";
+        const QByteArray bytes = package(body(mc + "<w:tbl><w:tr><w:tc>" + mc +
+                                              "</w:tc><w:tc><w:p><w:r><w:t>乙</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+                                              "<w:p/>"));
         saveSeed(bytes);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("alt.docx"));

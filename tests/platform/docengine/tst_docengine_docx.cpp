@@ -231,7 +231,8 @@ private Q_SLOTS:
             if (r.isStartElement() && r.attributes().value(QStringLiteral("Id")) == embeds.first())
                 target = r.attributes().value(QStringLiteral("Target")).toString();
         }
-        QCOMPARE(zip.read(QStringLiteral("word/") + target, 1 << 20).value_or(QByteArray()), fixture::png(8, 4, QColor(20, 120, 200)));
+        QCOMPARE(zip.read(QStringLiteral("word/") + target, 1 << 20).value_or(QByteArray()),
+                 fixture::png(8, 4, QColor(20, 120, 200)));
     }
 
     void fileWrittenByWord()

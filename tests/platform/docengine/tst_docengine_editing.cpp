@@ -74,7 +74,7 @@ private Q_SLOTS:
 
     void pastedBlockKeepsItsPageBreak_data()
     {
-        QTest::addColumn<int>("copyFrom"); // lines above the heading where the copy starts
+        QTest::addColumn<int>("copyFrom");       // lines above the heading where the copy starts
         QTest::addColumn<bool>("intoEmptyLine"); // pasted at an empty line in front of the next section
         QTest::newRow("copy from the heading") << 0 << false;
         QTest::newRow("copy from the line above") << 1 << false;
@@ -87,7 +87,8 @@ private Q_SLOTS:
     {
         QFETCH(int, copyFrom);
         QFETCH(bool, intoEmptyLine);
-        const QString path = fixture::write(m_dir, QStringLiteral("breaks.docx"), QStringLiteral(R"(
+        const QString path = fixture::write(m_dir, QStringLiteral("breaks.docx"),
+                                            QStringLiteral(R"(
 p | 前文
 p break | 八、标题
 p | 注
@@ -97,7 +98,8 @@ table widths=4cm
 end
 %1
 p break | 九、下一节
-)").arg(intoEmptyLine ? QStringLiteral("p |") : QString()));
+)")
+                                                .arg(intoEmptyLine ? QStringLiteral("p |") : QString()));
         WordApplication word;
         Document doc = word.documents().add(path);
         Selection sel = word.selection();
@@ -116,8 +118,8 @@ p break | 九、下一节
         for (QTextBlock b = doc.textDocument()->begin(); b.isValid(); b = b.next())
             if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
                 breaks << b.text();
-        QCOMPARE(breaks, (QStringList{QStringLiteral("八、标题"), QStringLiteral("八、标题"), QStringLiteral("八、标题"),
-                                      QStringLiteral("九、下一节")}));
+        QCOMPARE(breaks, (QStringList{QStringLiteral("八、标题"), QStringLiteral("八、标题"),
+                                      QStringLiteral("八、标题"), QStringLiteral("九、下一节")}));
     }
 
     // A template opened again gives the template as its file holds it now: untouched by what was typed into the
@@ -410,8 +412,8 @@ end
         QTest::addColumn<int>("down");
         QTest::addColumn<QStringList>("paragraphs");
         QTest::addColumn<QString>("view");
-        QTest::newRow("from the first row") << 1 << QStringList{QStringLiteral("前"), QStringLiteral("X后")}
-                                            << QStringLiteral("X|后");
+        QTest::newRow("from the first row")
+            << 1 << QStringList{QStringLiteral("前"), QStringLiteral("X后")} << QStringLiteral("X|后");
         QTest::newRow("from the second row")
             << 2 << QStringList{QStringLiteral("前"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("X后")}
             << QStringLiteral("X|后");
@@ -422,9 +424,10 @@ end
         QFETCH(int, down);
         QFETCH(QStringList, paragraphs);
         QFETCH(QString, view);
-        const QString path = fixture::write(m_dir, QStringLiteral("across.docx"),
-                                            QStringLiteral("p | 前\ntable widths=4cm,4cm\n row\n  cell | 甲\n  cell | 乙\n"
-                                                           " row\n  cell | 丙\n  cell | 丁\nend\np | 后\n"));
+        const QString path =
+            fixture::write(m_dir, QStringLiteral("across.docx"),
+                           QStringLiteral("p | 前\ntable widths=4cm,4cm\n row\n  cell | 甲\n  cell | 乙\n"
+                                          " row\n  cell | 丙\n  cell | 丁\nend\np | 后\n"));
         WordApplication word;
         Document doc = word.documents().open(path);
         Selection sel = word.selection();
