@@ -273,26 +273,14 @@ void TestImportCrashRecovery::killedAfterTheBoxWithTheTemporaryFolderFull()
             }
             count(writer.settle(true));
             // The closing box counts `stored`; the process dies before anything else.
-            const QByteArray out = QByteArray::number(stored);
-            if (::write(fds[1], out.constData(), size_t(out.size())) == out.size())
-                ::kill(::getpid(), SIGKILL);
+            reportAndKill(fds[1], stored);
         } catch (...) {
         }
         ::_exit(1);
     }
-    ::close(fds[1]);
-    QByteArray out;
-    char buffer[64];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the import did not reach its closing box");
-    bool ok = false;
-    const int stored = out.toInt(&ok);
-    QVERIFY(ok);
+    const std::optional<qint64> reported = reportedBeforeKill(collectChild(pid, fds));
+    QVERIFY2(reported, "the import did not reach its closing box");
+    const int stored = int(*reported);
     QVERIFY2(stored > 0, "no project stored");
 
     // Read from outside before the program starts again: the database and its log as the kill left them.

@@ -1,3 +1,5 @@
+#include "ChildProcess.h"
+
 #include "db/Database.h"
 
 #include <QDir>
@@ -70,12 +72,6 @@ int writeAndKill(const QString& path, TakenBack how)
     if (pid == 0) {
         ::close(fds[0]);
         // Killed with the connection open, as a crash leaves it: no checkpoint, the log and its index stay.
-        const auto report = [&](qint64 rows) {
-            const QByteArray out = QByteArray::number(rows);
-            if (::write(fds[1], out.constData(), size_t(out.size())) == out.size())
-                ::kill(::getpid(), SIGKILL);
-            ::_exit(1);
-        };
         try {
             db::Database db(path);
             db.executeScript(QStringLiteral("PRAGMA cache_size = 10; PRAGMA wal_autocheckpoint = 0"));
@@ -96,25 +92,12 @@ int writeAndKill(const QString& path, TakenBack how)
             }
             appendRows(db);
             tx.commit();
-            report(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong());
+            reportAndKill(fds[1], db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong());
         } catch (const db::DbError&) {
         }
-        report(-1);
+        reportAndKill(fds[1], -1);
     }
-    ::close(fds[1]);
-    QByteArray out;
-    char buffer[64];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
-        return -1;
-    bool ok = false;
-    const int rows = out.toInt(&ok);
-    return ok ? rows : -1;
+    return int(reportedBeforeKill(collectChild(pid, fds)).value_or(-1));
 }
 
 quint32 word(const QByteArray& bytes, qsizetype at, bool bigEndian)

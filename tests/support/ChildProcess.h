@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,49 @@ struct ChildResult
     bool ok = false;  // the function's own result
     QString error;    // the error text it left
 };
+
+// What a forked child wrote to its end of a pipe, and how it ended (waitpid's status).
+struct ChildOutput
+{
+    QByteArray out;
+    int status = 0;
+};
+
+// In the parent after fork(): closes the pipe's writing end, reads what the child writes until it closes its end or
+// dies, and waits for the child.
+inline ChildOutput collectChild(pid_t pid, int fds[2])
+{
+    ::close(fds[1]);
+    ChildOutput r;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        r.out.append(buffer, n);
+    ::close(fds[0]);
+    ::waitpid(pid, &r.status, 0);
+    return r;
+}
+
+// In a child: writes n to the pipe and ends the process with SIGKILL, as a crash would end it right after (no
+// destructor, no rollback, no checkpoint).
+[[noreturn]] inline void reportAndKill(int fd, qint64 n)
+{
+    const QByteArray out = QByteArray::number(n);
+    if (::write(fd, out.constData(), size_t(out.size())) == out.size())
+        ::kill(::getpid(), SIGKILL);
+    ::_exit(1);
+}
+
+// In the parent: the number a child reported through reportAndKill() before it was killed; nothing when it ended
+// otherwise.
+inline std::optional<qint64> reportedBeforeKill(const ChildOutput& child)
+{
+    if (!WIFSIGNALED(child.status) || WTERMSIG(child.status) != SIGKILL)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = child.out.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
 
 // Runs fn in a forked child process after prepare() (limits, another user) and reports what it returned. fn must
 // not touch windows; it reports its success and an error text.
@@ -45,19 +89,11 @@ inline ChildResult runInChild(const std::function<void()>& prepare, const std::f
         const ssize_t n = ::write(fds[1], out.constData(), size_t(out.size()));
         ::_exit(n == out.size() ? 0 : 1);
     }
-    ::close(fds[1]);
-    QByteArray out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const ChildOutput child = collectChild(pid, fds);
     ChildResult r;
-    r.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !out.isEmpty();
-    r.ok = out.startsWith('1');
-    r.error = QString::fromUtf8(out.mid(1));
+    r.ran = WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0 && !child.out.isEmpty();
+    r.ok = child.out.startsWith('1');
+    r.error = QString::fromUtf8(child.out.mid(1));
     return r;
 }
 
