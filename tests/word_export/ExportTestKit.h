@@ -181,11 +181,11 @@ inline QString two(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// The contributor of rank n; rank 15 has every field but its rank Null.
-inline QVariantMap contributorFields(const QString& projectNo, int n)
+// The contributor of rank n; rank 15 has every field but its rank Null, unless every field is asked for.
+inline QVariantMap contributorFields(const QString& projectNo, int n, bool everyField = false)
 {
     QVariantMap m{{QStringLiteral("项目编号"), projectNo}, {QStringLiteral("名次"), n}};
-    if (n == 15)
+    if (n == 15 && !everyField)
         return m;
     const QString k = two(n);
     m.insert(QVariantMap{

@@ -3,6 +3,8 @@
 
 #include "ImportTestKit.h"
 
+#include "word_export/ExportStore.h"
+
 #include <QProcess>
 #include <QtTest>
 
@@ -18,6 +20,178 @@ const QString NewNumber = QStringLiteral("NEW2023");
 const QStringList ProjectTexts{QStringLiteral("项目简介"), QStringLiteral("立项背景"), QStringLiteral("发现发明"),
                                QStringLiteral("保密要点"), QStringLiteral("综合比较"), QStringLiteral("应用效益"),
                                QStringLiteral("推荐意见"), QStringLiteral("资料目录")};
+
+// What an export → import of a project with every table filled does not bring back as stored, by design: per
+// table, the field and the value it comes back with (Null: not in the document, or not read from it).
+struct Apart
+{
+    const char* table;
+    const char* field;
+    QVariant back;
+};
+
+// Every field of a table as text, Null told apart from the empty text.
+QString shown(const QVariant& v)
+{
+    return v.isNull() ? QStringLiteral("<null>") : v.toString();
+}
+
+// The rows of a table for a project: the ranked tables by rank, the others in the order stored.
+QList<QVariantMap> tableRows(const QString& table, const QString& projectNo)
+{
+    QList<QVariantMap> rows = importkit::rows(table, projectNo);
+    if (table == QStringLiteral("完成人员") || table == QStringLiteral("完成单位"))
+        std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
+            return a.value(QStringLiteral("名次")).toInt() < b.value(QStringLiteral("名次")).toInt();
+        });
+    return rows;
+}
+
+// The 申报书 fields that no page of the recommendation document holds: the export never writes them, so they
+// come back empty. 详细内容 travels as the detailed-content side file, the others are the review's and the
+// grassroots application's.
+const QStringList ProjectFieldsNotWritten{
+    QStringLiteral("基层申报等级"), QStringLiteral("详细内容"), QStringLiteral("评审意见"),
+    QStringLiteral("用于生产时间"), QStringLiteral("成果进度"), QStringLiteral("论著公布时间"),
+    QStringLiteral("公布方式"),     QStringLiteral("鉴定单位"), QStringLiteral("鉴定时间"),
+    QStringLiteral("推荐日期"),     QStringLiteral("项目水平"), QStringLiteral("评审时间"),
+    QStringLiteral("专家评审意见"), QStringLiteral("主审1"),    QStringLiteral("主审等级1"),
+    QStringLiteral("主审评分1"),    QStringLiteral("主审2"),    QStringLiteral("主审等级2"),
+    QStringLiteral("主审评分2"),    QStringLiteral("主审3"),    QStringLiteral("主审等级3"),
+    QStringLiteral("主审评分3"),    QStringLiteral("副审"),     QStringLiteral("副审等级"),
+    QStringLiteral("副审评分")};
+
+// The project with every table filled, its values in the forms the document carries them in: dates of a month
+// as its first day, contributors' birth and graduation months as year and month.
+void insertEveryTable(const QString& projectNo)
+{
+    QVariantMap project = exportkit::fullProjectFields();
+    project.insert(QStringLiteral("成果类别"), QStringLiteral("理论与方法研究"));
+    project.insert(QStringLiteral("类别编号"), QStringLiteral("11"));
+    project.insert(QStringLiteral("任务来源2"), QStringLiteral("B.省部计划"));
+    project.insert(QStringLiteral("投资单位2"), QStringLiteral("B.部门投资"));
+    project.insert(QStringLiteral("投资额2"), 62.3);
+    project.insert(QStringLiteral("起始时间"), QStringLiteral("2004-03-01"));
+    for (const QString& f : ProjectFieldsNotWritten)
+        project.insert(f, f.contains(QStringLiteral("评分")) || f == QStringLiteral("基层申报等级")
+                              ? QVariant(2.5)
+                              : QVariant(f + QStringLiteral("值")));
+    insertProject(projectNo, project);
+
+    for (int n : {2, 1, 3, 5, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
+        QVariantMap c = exportkit::contributorFields(projectNo, n, true);
+        c.insert(QStringLiteral("出生年月"), QStringLiteral("1965-") + exportkit::two(n % 12 + 1));
+        c.insert(QStringLiteral("职称"), QStringLiteral("研究员"));
+        c.insert(QStringLiteral("毕业时间"), n % 2 ? QStringLiteral("1985") : QStringLiteral("1985-07"));
+        c.insert(QStringLiteral("起始时间"), QStringLiteral("2001-03-01"));
+        c.insert(QStringLiteral("截止时间"), QStringLiteral("2004-12-01"));
+        exportkit::insertRow(QStringLiteral("完成人员"), c);
+    }
+    for (int n : {3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
+        exportkit::insertRow(QStringLiteral("完成单位"), exportkit::unitFields(projectNo, n));
+    for (int i = 1; i <= 4; ++i) {
+        exportkit::insertRow(QStringLiteral("曾获奖励情况"),
+                             {{QStringLiteral("项目编号"), projectNo},
+                              {QStringLiteral("获奖时间"), QStringLiteral("200%1").arg(i)},
+                              {QStringLiteral("获奖项目名称"), QStringLiteral("获奖项目%1").arg(i)},
+                              {QStringLiteral("奖励名称"), QStringLiteral("科技进步奖")},
+                              {QStringLiteral("奖励等级"), QString::number(i)},
+                              {QStringLiteral("授奖部门"), QStringLiteral("授奖部门%1").arg(i)}});
+        exportkit::insertRow(QStringLiteral("项目评价情况"),
+                             {{QStringLiteral("项目编号"), projectNo},
+                              {QStringLiteral("评价时间"), QStringLiteral("200%1-05-01").arg(i)},
+                              {QStringLiteral("项目名称"), QStringLiteral("评价项目%1").arg(i)},
+                              {QStringLiteral("评价形式"), QStringLiteral("鉴定")},
+                              {QStringLiteral("评价水平"), QStringLiteral("国际先进")},
+                              {QStringLiteral("组织评价单位"), QStringLiteral("评价单位%1").arg(i)}});
+        exportkit::insertRow(QStringLiteral("申请获得专利情况"),
+                             {{QStringLiteral("项目编号"), projectNo},
+                              {QStringLiteral("国别"), QStringLiteral("中国")},
+                              {QStringLiteral("申请号"), QStringLiteral("20041000%1").arg(i)},
+                              {QStringLiteral("专利号"), QStringLiteral("ZL20041000%1").arg(i)},
+                              {QStringLiteral("项目名称"), QStringLiteral("专利项目%1").arg(i)}});
+    }
+    for (int i = 1; i <= 3; ++i) {
+        // The first sheet carries the project's 成果类别, whatever the row holds: the row holds the same.
+        exportkit::insertRow(QStringLiteral("审查表1"),
+                             {{QStringLiteral("项目编号"), projectNo},
+                              {QStringLiteral("姓名"), QStringLiteral("审查甲%1").arg(i)},
+                              {QStringLiteral("职务"), QStringLiteral("处长")},
+                              {QStringLiteral("职称"), QStringLiteral("高级工程师")},
+                              {QStringLiteral("所属司室"), QStringLiteral("科技司")},
+                              {QStringLiteral("进入时间1"), QStringLiteral("1995-07-01")},
+                              {QStringLiteral("进入时间2"), QStringLiteral("2003-06-01")},
+                              {QStringLiteral("项目名称"), QStringLiteral("审查项目甲%1").arg(i)},
+                              {QStringLiteral("成果类别"), QStringLiteral("理论与方法研究")},
+                              {QStringLiteral("起始时间"), QStringLiteral("2001-03-01")},
+                              {QStringLiteral("截止时间"), QStringLiteral("2004-12-01")},
+                              {QStringLiteral("主要贡献"), QStringLiteral("甲%1负责试验。").arg(i)},
+                              {QStringLiteral("司室意见"), QStringLiteral("同意%1。").arg(i)},
+                              {QStringLiteral("局长意见"), QStringLiteral("同意推荐%1。").arg(i)}});
+        exportkit::insertRow(QStringLiteral("审查表2"),
+                             {{QStringLiteral("项目编号"), projectNo},
+                              {QStringLiteral("姓名"), QStringLiteral("审查乙%1").arg(i)},
+                              {QStringLiteral("职务"), QStringLiteral("局长")},
+                              {QStringLiteral("职称"), QStringLiteral("教授级高工")},
+                              {QStringLiteral("所在单位"), QStringLiteral("某某局%1").arg(i)},
+                              {QStringLiteral("起始时间"), QStringLiteral("2001-03-01")},
+                              {QStringLiteral("截止时间"), QStringLiteral("2004-12-01")},
+                              {QStringLiteral("项目名称"), QStringLiteral("审查项目乙%1").arg(i)},
+                              {QStringLiteral("主要贡献"), QStringLiteral("乙%1主持鉴定。").arg(i)},
+                              {QStringLiteral("单位意见"), QStringLiteral("单位同意%1。").arg(i)}});
+    }
+    for (int i = 1; i <= 2; ++i)
+        exportkit::insertRow(
+            QStringLiteral("推广应用证明"),
+            {{QStringLiteral("项目编号"), projectNo},
+             {QStringLiteral("项目名称"), QStringLiteral("高原冻土路基稳定性监测技术研究")},
+             {QStringLiteral("推广单位"), QStringLiteral("应用单位%1").arg(i)},
+             {QStringLiteral("通讯地址"), QStringLiteral("西宁市某路%1号").arg(i)},
+             {QStringLiteral("起始时间"), QStringLiteral("2005-0%1-01").arg(i)},
+             {QStringLiteral("截止时间"), QStringLiteral("2006-12-01")},
+             {QStringLiteral("年度"), QStringLiteral("2006")},
+             {QStringLiteral("新增产值"), QStringLiteral("12%1").arg(i)},
+             {QStringLiteral("新增利税"), QStringLiteral("12.5")},
+             {QStringLiteral("增收节支总额"), QStringLiteral("300")},
+             {QStringLiteral("推广应用情况"), QStringLiteral("在%1条线路应用。\r\n节约维修费用。").arg(i)}});
+}
+
+// The conversion run writes no certificate page: the certificates reach the document as the user sends them, in
+// the attachment, each page filled by the export's certificate filler. The attachment file of the project is
+// made of those pages.
+bool writeCertificateAttachment(TestProgramFolder& folder, const QString& projectNo, const QString& dir)
+{
+    const QString sheet = exportkit::installCertificateSheet(folder);
+    QList<ExportRecord> certificates;
+    {
+        db::Database db(MyGlobal::DatabasePath);
+        certificates = ExportStore::certificates(db, projectNo);
+    }
+    QStringList pages;
+    for (const ExportRecord& certificate : certificates) {
+        frmConvert w(folder.dialogs);
+        w.setExportRow(certificate);
+        WordApplication word;
+        Document page = exportkit::openTemplate(word, sheet);
+        w.FillAppCertificate(word);
+        pages.append(QDir(dir).filePath(QStringLiteral("certificate%1.docx").arg(pages.size() + 1)));
+        page.saveAs(pages.last());
+        word.quit();
+    }
+    if (pages.isEmpty() || !folder.dialogs.messages().isEmpty())
+        return false;
+    WordApplication word;
+    Document attachment = exportkit::openTemplate(word, pages.first());
+    Selection s = word.selection();
+    for (const QString& page : pages.mid(1)) {
+        s.endKey(Unit::Story);
+        s.insertBreak(BreakType::Page);
+        s.insertFile(page);
+    }
+    attachment.saveAs(folder.filePath(QStringLiteral("work/") + projectNo + QStringLiteral("_附件内容.wrd")));
+    word.quit();
+    return true;
+}
 
 } // namespace
 
@@ -36,6 +210,7 @@ private Q_SLOTS:
     void detailTableBecomesSideFile();
     void textsComeBackAsStored_data();
     void textsComeBackAsStored();
+    void everyTableFilled();
 
 private:
     QString makeDocument(TestProgramFolder& folder, const QTemporaryDir& dir, bool grassroots, bool writer);
@@ -359,6 +534,80 @@ void TestImportRoundTrip::textsComeBackAsStored()
     const auto units = importkit::rows(QStringLiteral("完成单位"), Project);
     QCOMPARE(units.size(), 1);
     QCOMPARE(units[0].value(QStringLiteral("主要贡献")).toString(), unit.value(QStringLiteral("主要贡献")));
+}
+
+void TestImportRoundTrip::everyTableFilled()
+{
+    // A project with every table filled, exported, and imported into an empty program folder: every field of
+    // every row comes back as stored, but for those below, and the closing message names nothing.
+    const QList<Apart> apart{
+        // 评审组 is not written: its cell keeps the form's label.
+        {"申报书", "评审组", QVariant()},
+        // The plan's name and number share one cell, read whole into 计划名称.
+        {"申报书", "计划名称", QStringLiteral("某某科技计划,N2020-01")},
+        {"申报书", "计划编号", QVariant()},
+        // The first review sheet's dates are stored as the sheet shows them, without a date reading: the export
+        // writes them as year and month ("2001.03").
+        {"审查表1", "进入时间1", QStringLiteral("1995.07")},
+        {"审查表1", "进入时间2", QStringLiteral("2003.06")},
+        {"审查表1", "起始时间", QStringLiteral("2001.03")},
+        {"审查表1", "截止时间", QStringLiteral("2004.12")},
+        // A certificate's period is one cell of two months ("200501 - 200612"), each half stored as written (the
+        // start, different in each row, below).
+        {"推广应用证明", "截止时间", QStringLiteral("200612")},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
+    QMap<QString, QList<QVariantMap>> stored;
+    {
+        TestProgramFolder folder;
+        exportkit::installTemplates(folder);
+        insertEveryTable(Project);
+        exportkit::writeSideFiles(folder, Project, true, false);
+        QVERIFY(writeCertificateAttachment(folder, Project, dir.path()));
+        QVERIFY(importkit::exportToFile(folder, Project, true, path));
+        QVERIFY2(folder.dialogs.messages().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
+        for (const QString& t : importkit::Tables)
+            stored.insert(t, tableRows(t, Project));
+    }
+    QCOMPARE(stored.value(QStringLiteral("完成人员")).size(), 15);
+    QCOMPARE(stored.value(QStringLiteral("完成单位")).size(), 15);
+    QCOMPARE(stored.value(QStringLiteral("推广应用证明")).size(), 2);
+
+    TestProgramFolder empty;
+    importkit::runImport(empty, path);
+    QCOMPARE(empty.dialogs.texts(), QStringList{QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project});
+
+    QStringList differences;
+    for (const QString& t : importkit::Tables) {
+        const QList<QVariantMap> back = tableRows(t, Project);
+        const QList<QVariantMap>& before = stored.value(t);
+        if (back.size() != before.size()) {
+            differences.append(QStringLiteral("%1: %2 rows, %3 stored").arg(t).arg(back.size()).arg(before.size()));
+            continue;
+        }
+        for (qsizetype r = 0; r < before.size(); ++r) {
+            for (auto it = before[r].begin(); it != before[r].end(); ++it) {
+                if (it.key() == QStringLiteral("ID"))
+                    continue; // a row's number of the database it was added to
+                QVariant expected = it.value();
+                for (const Apart& a : apart)
+                    if (t == QString::fromUtf8(a.table) && it.key() == QString::fromUtf8(a.field))
+                        expected = a.back;
+                if (t == QStringLiteral("推广应用证明") && it.key() == QStringLiteral("起始时间"))
+                    expected = QStringLiteral("20050%1").arg(r + 1);
+                if (t == QStringLiteral("申报书") && ProjectFieldsNotWritten.contains(it.key()))
+                    expected = QVariant();
+                const QVariant got = back[r].value(it.key());
+                if (shown(got) != shown(expected))
+                    differences.append(QStringLiteral("%1 row %2 %3: %4, expected %5")
+                                           .arg(t)
+                                           .arg(r + 1)
+                                           .arg(it.key(), shown(got), shown(expected)));
+            }
+        }
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestImportRoundTrip)
