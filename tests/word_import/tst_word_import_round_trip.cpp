@@ -450,8 +450,10 @@ void TestImportRoundTrip::detailTableBecomesSideFile()
                                 QStringLiteral(" 的详细科学技术内容文件已经存在，是否覆盖?")),
                  qPrintable(texts.join(QLatin1Char('\n'))));
         // The table was saved beside its place under a hidden name; put in place or not, that name is gone.
-        const QStringList hidden =
+        // (The record of the projects whose side files were moved in stays until the next complete checkpoint.)
+        QStringList hidden =
             QDir(folder.filePath(QStringLiteral("work"))).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        hidden.removeAll(QStringLiteral(".附属文件放入记录"));
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QLatin1Char(' '))));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
