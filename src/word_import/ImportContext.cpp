@@ -131,7 +131,9 @@ void ImportContext::setOwnText(ImportRow& row, const QString& field, const QStri
         // Whole characters, counted and shown: a character outside the BMP is one, never half of a pair.
         const QList<uint> characters = value.toUcs4();
         const QString shown =
-            characters.size() > 20 ? QString::fromUcs4(characters.constData(), 20) + QStringLiteral("…") : value;
+            characters.size() > 20
+                ? QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), 20) + QStringLiteral("…")
+                : value;
         throw db::DbError(SQLITE_TOOBIG,
                           QStringLiteral("%1“%2”有%3个字，超出了该栏的长度（%4个字节，一个汉字占两个字节），"
                                          "请在文档中改短后再转换。\n")

@@ -1,5 +1,6 @@
 #include "CatalogueFixture.h"
 
+#include "catalogue/InputLimits.h"
 #include "catalogue/frmQXkindSel.h"
 #include "catalogue/frmVELK.h"
 #include "db/Database.h"
@@ -145,11 +146,12 @@ void TestCatalogueEdit::refusesBadInput()
 
     auto w = listed();
     click(w.get(), "cmdAdd");
-    // Texts set as a paste could bring them before the typing limits; the checks of "确定" hold on their own.
+    // Texts set by code, as a stored value may hold them past the typing limits (a paste is cut to the field's
+    // size): the checks of "确定" hold on their own.
     child<QComboBox>(w.get(), "cboYear")->setEditText(year);
     child<QLineEdit>(w.get(), "txtQxID")->setText(number);
     child<QLineEdit>(w.get(), "txtCname")->setText(cname);
-    child<QPlainTextEdit>(w.get(), "txtEname")->setPlainText(ename);
+    child<LimitedTextEdit>(w.get(), "txtEname")->setTextByCode(ename);
     click(w.get(), "cmdOK");
 
     QCOMPARE(m_folder->dialogs.shown().size(), 1);
@@ -406,7 +408,10 @@ void TestCatalogueEdit::enterInTheEnglishNameConfirms()
     QTest::keyClicks(child<QLineEdit>(w.get(), "txtQxID"), QStringLiteral("200610198"));
     typeText(child<QLineEdit>(w.get(), "txtCname"), QStringLiteral("名称"));
     ename->setFocus();
+    // Typed, the name is cut to what its field holds; set by code, as a stored name may be, it is refused.
     typeText(ename, QString(128, QChar(0x540D)));
+    QCOMPARE(ename->toPlainText(), QString(127, QChar(0x540D)));
+    qobject_cast<LimitedTextEdit*>(ename)->setTextByCode(QString(128, QChar(0x540D)));
     QTest::keyClick(ename, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(m_folder->dialogs.texts(),
              QStringList{QStringLiteral("项目英文名称字符太多，最多允许输入 255个英文字符，请检查 ！")});

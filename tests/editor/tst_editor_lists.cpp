@@ -724,11 +724,16 @@ void TestEditorLists::patentNumberWarnsAtEveryChange()
     type(chinese(10));
     QCOMPARE(patentNo->text(), chinese(10));
     QVERIFY(folder.dialogs.shown().isEmpty());
+    // The box takes no more than its field holds: an eleventh character is not taken, and nothing is said.
     type(chinese(1));
+    QCOMPARE(patentNo->text(), chinese(10));
+    QVERIFY(folder.dialogs.shown().isEmpty());
+    // A number longer than its field, as an older database may hold it, warns at every change.
+    patentNo->setText(chinese(11));
     QCOMPARE(folder.dialogs.texts(), QStringList{MyGlobal::InputTooLongText});
     QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("警告"));
     QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Warning);
-    type(QStringLiteral("1"));
+    patentNo->setText(chinese(11) + QStringLiteral("1"));
     QCOMPARE(folder.dialogs.shown().size(), 2);
     QCOMPARE(patentNo->text(), chinese(11) + QStringLiteral("1"));
     QVERIFY(patentNo->hasFocus());

@@ -117,7 +117,9 @@ void TestExchangeFile::causesBesideTheFileAreNamed()
         // A change larger than the cache, written into the file before its commit: the journal holds the pages it
         // overwrote, and the copies of both, without the lock of the writer, are what a crash would leave.
         auto db = makeFile(source, false);
+        // (The program's connections keep a transaction's pages until its commit: this one lets them spill.)
         db->execute(QStringLiteral("PRAGMA cache_size = 1"));
+        db->execute(QStringLiteral("PRAGMA cache_spill = ON"));
         db->execute(QStringLiteral("BEGIN"));
         db->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                                    "INSERT INTO t SELECT randomblob(500) FROM n"));
