@@ -9,13 +9,7 @@ bool isBlank(QChar c)
 
 QString trimBlanks(QStringView text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    return text.mid(first, last - first).toString();
+    return trimmedWhere(text, isBlank).toString();
 }
 
 QString withoutBlanks(QStringView text)

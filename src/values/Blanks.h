@@ -12,6 +12,18 @@ namespace values {
 // space (U+200B) and the zero-width no-break space (U+FEFF), which pasted text carries unseen.
 bool isBlank(QChar c);
 
+// text without the characters at its start and its end for which isTrimmed holds.
+template <typename Pred> QStringView trimmedWhere(QStringView text, Pred isTrimmed)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isTrimmed(text[first]))
+        ++first;
+    while (last > first && isTrimmed(text[last - 1]))
+        --last;
+    return text.mid(first, last - first);
+}
+
 // text without the blanks at its start and its end.
 QString trimBlanks(QStringView text);
 

@@ -49,17 +49,11 @@ char asciiOf(QChar c)
 
 std::optional<double> numberInText(QStringView text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-
+    const QStringView trimmed = trimmedWhere(text, isBlank);
     QByteArray form;
-    form.reserve(last - first);
-    for (qsizetype i = first; i < last; ++i) {
-        const char a = asciiOf(text[i]);
+    form.reserve(trimmed.size());
+    for (const QChar c : trimmed) {
+        const char a = asciiOf(c);
         if (a == 0)
             return std::nullopt;
         form.append(a);

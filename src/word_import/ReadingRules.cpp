@@ -64,13 +64,7 @@ bool isLayoutBlank(QChar c)
 
 QString trimBlanks(QStringView text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isEdgeBlank(text[first]))
-        ++first;
-    while (last > first && isEdgeBlank(text[last - 1]))
-        --last;
-    return text.mid(first, last - first).toString();
+    return values::trimmedWhere(text, isEdgeBlank).toString();
 }
 
 QString dropOneTab(QString text)

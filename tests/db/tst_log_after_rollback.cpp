@@ -158,6 +158,14 @@ QList<int> unsoundFrames(const QByteArray& log, int* frames)
     return unsound.first(lastCommitUnsound);
 }
 
+// A database in WAL mode with the one table the tests write.
+void createLoggedTable(const QString& path)
+{
+    db::Database db(path, true);
+    db.executeScript(QStringLiteral("PRAGMA journal_mode = WAL;"
+                                    "CREATE TABLE t (id INTEGER PRIMARY KEY, k INTEGER UNIQUE, v BLOB);"));
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -180,11 +188,7 @@ void TestLogAfterRollback::committedRowsSurviveAKill()
     QFETCH(TakenBack, how);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.db"));
-    {
-        db::Database db(path, true);
-        db.executeScript(QStringLiteral("PRAGMA journal_mode = WAL;"
-                                        "CREATE TABLE t (id INTEGER PRIMARY KEY, k INTEGER UNIQUE, v BLOB);"));
-    }
+    createLoggedTable(path);
     const int committed = writeAndKill(path, how);
     QCOMPARE(committed, 1 + KeptRows);
 
@@ -219,11 +223,7 @@ void TestLogAfterRollback::spillingTransactionIsNotKeptInPart()
     QFETCH(TakenBack, how);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.db"));
-    {
-        db::Database db(path, true);
-        db.executeScript(QStringLiteral("PRAGMA journal_mode = WAL;"
-                                        "CREATE TABLE t (id INTEGER PRIMARY KEY, k INTEGER UNIQUE, v BLOB);"));
-    }
+    createLoggedTable(path);
     db::Database db(path);
     db.allowCacheSpill();
     db.executeScript(QStringLiteral("PRAGMA cache_size = 10"));

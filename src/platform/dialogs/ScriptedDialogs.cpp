@@ -21,17 +21,9 @@ Dialogs::Button firstButton(Dialogs::Buttons set)
 
 } // namespace
 
-Dialogs::Button ScriptedDialogs::message(QWidget*, const Message& message)
+Dialogs::Button ScriptedDialogs::message(QWidget* parent, const Message& message)
 {
-    Shown s;
-    s.kind = Kind::Message;
-    s.message = message;
-    m_shown.append(s);
-    if (onShown)
-        onShown(s);
-    if (!m_buttons.isEmpty())
-        return m_buttons.takeFirst();
-    return message.defaultButton != Button::None ? message.defaultButton : firstButton(message.buttons);
+    return listed(parent, message, {});
 }
 
 Dialogs::Button ScriptedDialogs::listed(QWidget*, const Message& message, const QStringList& entries)
