@@ -68,14 +68,16 @@ void Database::open(int flags)
     configureEngine();
     const QString& path = m_path;
     const QByteArray p = path.toUtf8();
-    const int rc = sqlite3_open_v2(p.constData(), &m_handle, flags, nullptr);
-    if (rc != SQLITE_OK) {
+    // A connection that could not be set up is closed, and the refusal names the file and the cause.
+    const auto refuse = [&](int rc) {
         const QString msg = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QStringLiteral("内存不足");
         const int systemErrno = m_handle ? sqlite3_system_errno(m_handle) : 0;
         sqlite3_close(m_handle);
         m_handle = nullptr;
         throw DbError(rc, QStringLiteral("无法打开数据库文件 %1: %2").arg(path, errorText(rc, msg, systemErrno)));
-    }
+    };
+    if (const int rc = sqlite3_open_v2(p.constData(), &m_handle, flags, nullptr); rc != SQLITE_OK)
+        refuse(rc);
     sqlite3_extended_result_codes(m_handle, 1);
     registerValueFunctions(m_handle);
     // Several windows hold their own connection at once: wait for a lock rather than fail at once.
@@ -83,15 +85,9 @@ void Database::open(int flags)
     // No page of a transaction goes to the log before its commit (see allowCacheSpill); the setting holds for the
     // files attached later too.
     if (!(flags & SQLITE_OPEN_READONLY)) {
-        if (const int spill = sqlite3_exec(m_handle, "PRAGMA cache_spill = OFF", nullptr, nullptr, nullptr);
-            spill != SQLITE_OK) {
-            const QString msg = QString::fromUtf8(sqlite3_errmsg(m_handle));
-            const int systemErrno = sqlite3_system_errno(m_handle);
-            sqlite3_close(m_handle);
-            m_handle = nullptr;
-            throw DbError(spill,
-                          QStringLiteral("无法打开数据库文件 %1: %2").arg(path, errorText(spill, msg, systemErrno)));
-        }
+        if (const int rc = sqlite3_exec(m_handle, "PRAGMA cache_spill = OFF", nullptr, nullptr, nullptr);
+            rc != SQLITE_OK)
+            refuse(rc);
     }
 }
 
