@@ -259,7 +259,7 @@ private:
                     if (coded(QStringLiteral("推荐等级"), t, level))
                         ctx.setOwnText(row, QStringLiteral("推荐等级"), QString::number(*level));
                     if (t.isEmpty())
-                        ctx.note(QStringLiteral("项目的“推荐等级”一栏是空的，存入了“一等”"));
+                        ctx.remark(QStringLiteral("项目的“推荐等级”一栏是空的，存入了“一等”。"));
                 });
             } else if (label == QStringLiteral("审定等级")) {
                 ctx.step([&] {

@@ -1,7 +1,7 @@
 #include "word_import/BlockTexts.h"
 
-#include "core/TextRules.h"
 #include "values/Blanks.h"
+#include "values/NumberText.h"
 #include "word_import/ReadingRules.h"
 
 #include <QRegularExpression>
@@ -18,13 +18,14 @@ const QChar CellMark(7);
 int wholeNumber(const QString& text)
 {
     // Digits of any width, or a Chinese numeral ("第一完成人", "第十五完成单位").
+    // The whole text: "1、2" is no rank, and neither is "1名".
     const QString t = ReadingRules::squeezed(ReadingRules::asciiWidth(text));
     if (const int n = ReadingRules::numeralValue(t); n > 0)
         return n;
-    const double v = textNumber(t);
-    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0)
+    const std::optional<double> v = values::numberInText(t);
+    if (!v || *v != std::floor(*v) || *v < 1 || *v > 2147483647.0)
         return 0;
-    return int(v);
+    return int(*v);
 }
 
 bool isLineEnd(QChar c)
@@ -51,6 +52,14 @@ int contributorRank(const QString& text)
     if (di < 0 || wan < 0 || wan < di)
         unreadableRank(text);
     return wholeNumber(text.mid(di + 1, wan - di - 1));
+}
+
+bool typedRank(const QString& text)
+{
+    QString rest = ReadingRules::squeezed(text);
+    for (const char16_t* formWord : {u"完成单位", u"完成人", u"第"})
+        rest.remove(QString::fromUtf16(formWord));
+    return !rest.isEmpty();
 }
 
 int unitRank(const QString& text)

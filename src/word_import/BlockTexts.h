@@ -11,9 +11,9 @@ namespace BlockTexts {
 // ReadingRules::trimBlanks: the blanks at both ends removed; tabs, line breaks and ideographic spaces stay.
 QString trimBlanks(const QString& text);
 
-// The rank of a contributor block from its rank cell ("第1 完成人", "第 10 完成人", "第一完成人"): the number, in
-// digits of any width or a Chinese numeral, that the text strictly between the first "第" and the first "完" holds or
-// begins with; 0 when no number stands there. Throws
+// The rank of a contributor block from its rank cell ("第1 完成人", "第 10 完成人", "第一完成人"): the whole number, in
+// digits of any width or a Chinese numeral, that the text strictly between the first "第" and the first "完" is
+// ("第1、2完成人" and "第一、二完成人" give none); 0 when no number stands there. Throws
 // std::runtime_error when the first "完" stands before the first "第" (no text between them).
 int contributorRank(const QString& text);
 
@@ -22,6 +22,10 @@ int contributorRank(const QString& text);
 // "完", the number read from the one character after "第" ("第3" gives 3, "第12" gives 1). Throws
 // std::runtime_error when the text holds neither "第" nor "完".
 int unitRank(const QString& text);
+
+// Whether a rank cell holds something beside the form's words (第, 完成人, 完成单位) and blanks: a cell that gives
+// rank 0 and holds something was typed in but cannot be read.
+bool typedRank(const QString& text);
 
 // The post code taken from the end of an address: the six digits (of any width) that end an address of more than
 // six characters, no digit before them. Nothing otherwise: an address without a post code gives none.

@@ -47,11 +47,9 @@ void ReadContributor(ImportContext& ctx)
     bool unreadable = false;
     ctx.step([&] {
         rankNumber = BlockTexts::contributorRank(rank);
-        // Something typed between "第" and "完成人" that gives no rank ("第一、二完成人") leaves the rank empty and is
-        // named; an empty place is the form's own.
-        const QString between = ReadingRules::squeezed(
-            BlockTexts::before(BlockTexts::after(rank, QStringLiteral("第")), QStringLiteral("完")));
-        unreadable = rankNumber == 0 && !between.isEmpty();
+        // Something typed that gives no rank ("第一、二完成人") leaves the rank empty and is named; an empty place is
+        // the form's own.
+        unreadable = rankNumber == 0 && BlockTexts::typedRank(rank);
         row.set(QStringLiteral("名次"), unreadable ? QVariant() : QVariant(rankNumber));
         if (rankNumber > 0)
             ctx.consumed(rank);

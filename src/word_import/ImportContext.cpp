@@ -8,6 +8,7 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/ListedBox.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
 #include "values/NumberText.h"
@@ -359,19 +360,13 @@ int ImportContext::documentBound()
 
 void ImportContext::note(const QString& what, const QString& raw)
 {
-    // One line each: the line breaks and tabs of a value quoted in it become blanks.
-    QString line;
-    line.reserve(what.size());
-    for (qsizetype i = 0; i < what.size(); ++i) {
-        const QChar c = what[i];
-        if (c == QLatin1Char('\r') && i + 1 < what.size() && what[i + 1] == QLatin1Char('\n'))
-            continue;
-        line += c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
-                    ? QLatin1Char(' ')
-                    : c;
-    }
-    m_notes.append(line);
+    m_notes.append(listedLine(what)); // one line each, whatever line breaks a quoted value holds
     consumed(raw);
+}
+
+void ImportContext::remark(const QString& what)
+{
+    m_remarks.append(what);
 }
 
 void ImportContext::consumed(const QString& raw)

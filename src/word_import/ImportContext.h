@@ -207,6 +207,9 @@ public:
     // entry each. With raw, the text the entry names is marked read where the reader read it (account()).
     void note(const QString& what, const QString& raw = QString());
     const QStringList& notes() const { return m_notes; }
+    // What the closing message says beside the list of notes: a value the import stored in place of an empty cell.
+    void remark(const QString& what);
+    const QStringList& remarks() const { return m_remarks; }
     // A text read from the document that a reader stored in a form of its own (a date, an amount, a code, a
     // rank, an address split from its post code, a text that belongs to a side file): marked read (account()).
     void consumed(const QString& raw);
@@ -268,6 +271,7 @@ private:
     QSet<int> m_boundReported;
     QSet<int> m_cutReported;
     QStringList m_notes;
+    QStringList m_remarks;
     struct Read
     {
         int start;

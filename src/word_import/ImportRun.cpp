@@ -171,7 +171,9 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
     }
     if (ctx.journalEntry != 0)
         SideFileJournal::notePlacing(m_db, MyGlobal::ProgramFolder, {ctx.journalEntry});
-    const QString done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + ctx.projectNo();
+    QString done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + ctx.projectNo();
+    for (const QString& remark : ctx.remarks())
+        done += QStringLiteral("\n\n") + remark;
     if (ctx.notes().isEmpty())
         m_dialogs.inform(m_parent, done, WalkTitle);
     else // the list however long, in an area that scrolls and can be copied

@@ -1,5 +1,6 @@
 #include "word_import/Leftovers.h"
 
+#include "platform/dialogs/ListedBox.h"
 #include "word_import/Readers.h"
 #include "word_import/ReadingRules.h"
 
@@ -155,21 +156,19 @@ const QString Separator = QStringLiteral("\x1f");
 
 struct Form
 {
-    QSet<QString> whole; // every form text
-    QStringList pieces;  // the form texts of two characters or more, longest first
+    QSet<QString> whole;   // every form text
+    qsizetype longest = 0; // the length of the longest
 };
 
 const Form& form()
 {
     static const Form f = [] {
         Form made;
-        for (const char16_t* t : FormTexts)
-            made.whole.insert(ReadingRules::squeezed(QStringView(t)));
-        made.pieces = QStringList(made.whole.begin(), made.whole.end());
-        made.pieces.removeIf([](const QString& t) { return t.size() < 2; });
-        std::sort(made.pieces.begin(), made.pieces.end(), [](const QString& a, const QString& b) {
-            return a.size() != b.size() ? a.size() > b.size() : a < b;
-        });
+        for (const char16_t* t : FormTexts) {
+            const QString text = ReadingRules::squeezed(QStringView(t));
+            made.whole.insert(text);
+            made.longest = std::max(made.longest, text.size());
+        }
         return made;
     }();
     return f;
@@ -186,20 +185,37 @@ QString withoutNumbering(const QString& text)
 bool isFormText(const QString& squeezedText, const QString& line)
 {
     const Form& f = form();
-    return f.whole.contains(squeezedText) || f.whole.contains(withoutNumbering(squeezedText)) || isWalkHeading(line) ||
-           ReadingRules::isDateLine(line);
+    // The form's date line is one of its texts as it stands blank ("年 月 日"); a date typed into it is the person's.
+    return f.whole.contains(squeezedText) || f.whole.contains(withoutNumbering(squeezedText)) || isWalkHeading(line);
 }
 
-// A text as the message shows it: control characters (line breaks, tabs) as blanks, at most 40 characters.
+// The form texts a text is made of, side by side and nothing else, in their order; none when it holds anything
+// else.
+QStringList formTextsOf(const QString& text)
+{
+    const Form& f = form();
+    // from[i]: where the form text that ends at i begins, -1 when no cover of the text up to i is known.
+    QList<qsizetype> from(text.size() + 1, -1);
+    from[0] = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (from[i] < 0)
+            continue;
+        for (qsizetype n = 1; n <= f.longest && i + n <= text.size(); ++n)
+            if (from[i + n] < 0 && f.whole.contains(text.mid(i, n)))
+                from[i + n] = i;
+    }
+    QStringList texts;
+    if (text.isEmpty() || from[text.size()] < 0)
+        return texts;
+    for (qsizetype end = text.size(); end > 0; end = from[end])
+        texts.prepend(text.mid(from[end], end - from[end]));
+    return texts;
+}
+
+// A text as the message shows it: one line, at most 40 characters.
 QString shown(const QString& text)
 {
-    QString t;
-    t.reserve(text.size());
-    for (const QChar c : text)
-        t += c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
-                 ? QLatin1Char(' ')
-                 : c;
-    t = t.simplified();
+    const QString t = listedLine(text).simplified();
     return t.size() > 40 ? t.left(40) + QStringLiteral("…") : t;
 }
 
@@ -245,16 +261,9 @@ QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QLis
             inAttachment = text == Attachment || withoutNumbering(text) == QStringLiteral("附件");
             continue;
         }
-        // What the readers did not mark, taken apart at the form's texts: every piece left must be empty.
+        // The paragraph without its blanks, what the readers marked as separators.
         const QBitArray& marked = marks.value(i);
-        QString rest;
-        rest.reserve(paragraph.size());
-        for (qsizetype c = 0; c < paragraph.size(); ++c)
-            rest += c < marked.size() && marked.testBit(int(c)) ? Separator.front() : paragraph[c];
-        rest = ReadingRules::squeezed(rest);
-        if (rest.remove(Separator).isEmpty())
-            continue; // all of it read
-        rest = ReadingRules::squeezed(paragraph);
+        QString rest = ReadingRules::squeezed(paragraph);
         for (qsizetype c = 0, k = 0; c < paragraph.size(); ++c) {
             if (ReadingRules::squeezed(QStringView(paragraph).mid(c, 1)).isEmpty())
                 continue;
@@ -262,19 +271,20 @@ QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QLis
                 rest[k] = Separator.front();
             ++k;
         }
+        // Every run left between the marked pieces must be the form's own: one form text, or several side by side
+        // (labels whose values were left empty). A run that holds anything else is named whole.
         QString own = label; // the label this paragraph holds itself, the first from its start
-        qsizetype ownAt = rest.size();
-        for (const QString& piece : form().pieces) {
-            const qsizetype at = rest.indexOf(piece);
-            if (at < 0)
-                continue;
-            if (at < ownAt) {
-                ownAt = at;
-                own = piece;
+        bool ownFound = false;
+        QStringList left;
+        for (const QString& run : rest.split(Separator, Qt::SkipEmptyParts)) {
+            const QStringList texts = formTextsOf(run);
+            if (texts.isEmpty()) {
+                left.append(run);
+            } else if (!ownFound) {
+                own = texts.front();
+                ownFound = true;
             }
-            rest.replace(piece, Separator);
         }
-        const QStringList left = rest.split(Separator, Qt::SkipEmptyParts);
         if (left.isEmpty())
             continue;
         if (own.endsWith(QChar(u'：')))

@@ -20,6 +20,15 @@ QString beforeSeal(const QString& line)
     return BlockTexts::trimBlanks(typed);
 }
 
+// Where the seal mark of a seal line ends, its closing bracket included.
+qsizetype sealEnd(const QString& line)
+{
+    qsizetype end = line.indexOf(Seal) + Seal.size();
+    if (end < line.size() && (line[end] == QChar(u'）') || line[end] == QLatin1Char(')')))
+        ++end;
+    return end;
+}
+
 // The seal line ends with the mark in its brackets.
 bool endsWithSeal(const QString& line)
 {
@@ -56,8 +65,9 @@ enum class SectionEnd { Heading, Stop, DocumentEnd };
 
 // The lines of a text section of 九 or 十 from the line below its heading, gathered paragraph by paragraph. Lines
 // that are the form's hint are passed over by their text; the section ends at ends() (the selection
-// goes back above that line), at stop() (the line is the form's; the selection stays at its end), or at the end
-// of the document.
+// goes back above that line), at stop() (a line that ends the section: stop() returns how many of its characters
+// from its start the section read, -1 for a line that does not end it; the selection stays at its end), or at the
+// end of the document.
 template <typename Ends, typename Stop>
 QString gatherSection(ImportContext& ctx, const QString& what, const QString& hint, Ends ends, Stop stop,
                       SectionEnd* how)
@@ -67,6 +77,7 @@ QString gatherSection(ImportContext& ctx, const QString& what, const QString& hi
     bool atStart = true;
     *how = SectionEnd::DocumentEnd;
     const int from = s.end(); // the section's text is stored whole: its lines are read
+    int readTo = from;
     LoopGuard guard(ctx, what);
     while (guard.next()) {
         int moved = 1;
@@ -89,13 +100,15 @@ QString gatherSection(ImportContext& ctx, const QString& what, const QString& hi
         }
         if (whole && ReadingRules::isFormLine(read.text, hint))
             continue;
-        if (stop(read, whole, gathered)) {
+        // The line that stops the section is read only as far as stop() says: what stands after that is named.
+        if (const int taken = stop(read, whole, gathered); taken >= 0) {
             *how = SectionEnd::Stop;
+            readTo = s.end() - int(read.text.size()) + taken;
             break;
         }
         gathered.addLine(read.text, read.endsParagraph);
     }
-    ctx.markRange(from, s.end());
+    ctx.markRange(from, *how == SectionEnd::Stop ? readTo : s.end());
     if (*how == SectionEnd::Heading)
         ctx.step([&] { s.moveUp(Unit::Line, 1); });
     ctx.step([&] { s.endKey(Unit::Line); });
@@ -136,9 +149,9 @@ void ReadRecommendOpinion(ImportContext& ctx)
             if (line.endsParagraph && line.text.contains(Seal) && (endsWithSeal(line.text) || dateLineBelow(ctx))) {
                 gathered.addLine(beforeSeal(line.text), true);
                 sealed = true;
-                return true;
+                return int(sealEnd(line.text)); // the opinion and the mark; what follows the mark is no opinion
             }
-            return whole && ReadingRules::isDateLine(line.text);
+            return whole && ReadingRules::isDateLine(line.text) ? 0 : -1;
         },
         &how);
     ctx.projectRow().append(QStringLiteral("推荐意见"), text);
@@ -173,6 +186,6 @@ void ReadMaterialList(ImportContext& ctx)
     SectionEnd how;
     const QString text = gatherSection(
         ctx, QStringLiteral("十、附件资料目录"), QStringLiteral("（列出随推荐书报送的附件资料）"), endsMaterialList,
-        [](const TextLine&, bool, BlockTexts::GatheredText&) { return false; }, &how);
+        [](const TextLine&, bool, BlockTexts::GatheredText&) { return -1; }, &how);
     ctx.projectRow().append(QStringLiteral("资料目录"), text);
 }

@@ -1,6 +1,7 @@
 #include "word_import/BlockTexts.h"
 #include "word_import/ImportContext.h"
 #include "word_import/Readers.h"
+#include "word_import/ReadingRules.h"
 
 #include <QStringList>
 #include <functional>
@@ -40,6 +41,7 @@ void ReadUnit(ImportContext& ctx)
 
     QStringList texts; // every value read, to tell the form's blank block
     int rankNumber = -1;
+    bool unreadable = false;
     const auto name = [&] {
         QString text;
         ctx.step([&] {
@@ -56,10 +58,15 @@ void ReadUnit(ImportContext& ctx)
         });
         ctx.step([&] {
             rankNumber = BlockTexts::unitRank(rank);
-            row.set(QStringLiteral("名次"), rankNumber);
+            // As a contributor's: a rank typed but unreadable ("第一、二完成单位") stays empty and is named.
+            unreadable = rankNumber == 0 && BlockTexts::typedRank(rank);
+            row.set(QStringLiteral("名次"), unreadable ? QVariant() : QVariant(rankNumber));
             if (rankNumber > 0) {
                 ctx.consumed(rank);
                 who = QStringLiteral("第%1完成单位").arg(rankNumber);
+            } else if (unreadable) {
+                ctx.note(QStringLiteral("完成单位的“名次”“%1”无法识别，未存入").arg(ReadingRules::squeezed(rank)),
+                         rank);
             }
         });
     };
@@ -140,7 +147,7 @@ void ReadUnit(ImportContext& ctx)
     // The block's table is its last line: the walk's next line is the one after the block, the next block's
     // heading or the line before section 九. A block with neither rank nor values is the empty form (the export
     // leaves it for a project without units): no unit.
-    const bool blank = rankNumber == 0 && BlockTexts::trimLines(texts.join(QString())).isEmpty();
+    const bool blank = rankNumber == 0 && !unreadable && BlockTexts::trimLines(texts.join(QString())).isEmpty();
     if (blank)
         return;
     for (int i = 0; i < labels.size(); ++i)

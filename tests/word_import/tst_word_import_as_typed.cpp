@@ -23,8 +23,7 @@ const QString Number = QStringLiteral("202399036");
 const QString Done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Number;
 // The closing message of a document whose 推荐等级 cell was left empty, as the blank form has it: 一等 stored, and
 // said.
-const QString DoneEmptyLevel =
-    Done + QStringLiteral("\n\n以下内容没有存入，请在项目中补填：\n项目的“推荐等级”一栏是空的，存入了“一等”");
+const QString DoneEmptyLevel = Done + QStringLiteral("\n\n项目的“推荐等级”一栏是空的，存入了“一等”。");
 
 // The person's changes, in order:
 //   ["type", title, [paragraphs]]          typed on the first empty line below the paragraph `title` (the hint

@@ -102,6 +102,9 @@ void TestImportBlocks::rankTexts_data()
     QTest::newRow("Chinese numeral fifteen") << QStringLiteral("第十五完成单位") << 15 << 15;
     QTest::newRow("full-width digits") << QStringLiteral("第２完成人") << 2 << 2;
     QTest::newRow("blank rank") << QStringLiteral("第 完成人") << 0 << 0;
+    QTest::newRow("two ranks in digits") << QStringLiteral("第1、2完成人") << 0 << 0;
+    QTest::newRow("two ranks in numerals") << QStringLiteral("第一、二完成单位") << 0 << 0;
+    QTest::newRow("a number and a word") << QStringLiteral("第1名完成人") << 0 << 0;
     QTest::newRow("完 before 第") << QStringLiteral("完成人第1") << -1 << 1;
     QTest::newRow("no 完") << QStringLiteral("第3") << -1 << 3;
     QTest::newRow("no 完, two digits") << QStringLiteral("第12") << -1 << 1;

@@ -24,6 +24,7 @@ const QString Done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\
 //   ["after", match, n, text]     the cell after the n-th such cell: typed over
 //   ["row", match, cells]         a row added at the end of the first table holding a cell that matches
 //   ["line", match, n, text]      text added at the end of the n-th paragraph that matches
+//   ["para", match, n, text]      the n-th paragraph that matches: typed over
 const char* EditScript = R"PY(
 import copy, json, re, sys
 import docx
@@ -81,6 +82,12 @@ for op in plan:
         for tc, text in zip(tcs, op[2] + [''] * len(tcs)):
             set_text(tc, text)
         last.addnext(new)
+    elif op[0] == 'para':
+        p = [p for p in body.iter(qn('w:p')) if re.fullmatch(op[1], squeezed(p))][op[2]]
+        ts = list(p.iter(qn('w:t')))
+        for t in ts[1:]:
+            t.text = ''
+        ts[0].text = op[3]
     elif op[0] == 'line':
         p = [p for p in body.iter(qn('w:p')) if re.fullmatch(op[1], squeezed(p))][op[2]]
         r = p.makeelement(qn('w:r'), {})
@@ -153,6 +160,19 @@ void TestImportByPlace::changed_data()
         << QStringLiteral("SELECT count(*) FROM \"完成人员\" WHERE \"项目编号\" = ?1 AND \"名次\" IS NULL "
                           "AND \"姓名\" = '完成人01'")
         << QStringLiteral("1") << QStringList{QStringLiteral("第一、二完成人")};
+    QTest::newRow("two ranks in digits")
+        << QStringLiteral(R"([["cell", "第0?1完成人", 0, "第1、2完成人"]])") << QStringList{NewNumber}
+        << QStringLiteral("SELECT count(*) FROM \"完成人员\" WHERE \"项目编号\" = ?1 AND \"名次\" IS NULL "
+                          "AND \"姓名\" = '完成人01'")
+        << QStringLiteral("1") << QStringList{QStringLiteral("第1、2完成人")};
+    QTest::newRow("a name after the opinion's seal mark")
+        << QStringLiteral(R"([["line", ".*（推荐单位公章）", 0, "张三代签"]])") << QStringList{NewNumber}
+        << QStringLiteral("SELECT instr(\"推荐意见\", '张三代签') = 0 FROM \"申报书\" WHERE \"项目编号\" = ?1")
+        << QStringLiteral("1") << QStringList{QStringLiteral("张三代签")};
+    QTest::newRow("a date typed on the opinion's date line")
+        << QStringLiteral(R"([["para", "年月日", 0, "2020年5月1日"]])") << QStringList{NewNumber}
+        << QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?1") << QStringLiteral("1")
+        << QStringList{QStringLiteral("2020年5月1日")};
     QTest::newRow("an empty 推荐等级") << QStringLiteral(R"([["after", "推荐等级", 0, ""]])") << QStringList{NewNumber}
                                        << QStringLiteral("SELECT \"推荐等级\" FROM \"申报书\" WHERE \"项目编号\" = ?1")
                                        << QStringLiteral("1") << QStringList{QStringLiteral("存入了“一等”")};

@@ -168,9 +168,8 @@ QString fillAndImport(TestProgramFolder& folder, const QJsonObject& typing)
     importkit::runImport(folder, filled);
     const QStringList texts = folder.dialogs.texts();
     // The level cell is left empty as the form has it: 一等 is stored, and the closing message says so.
-    if (!texts.contains(
-            QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Number +
-            QStringLiteral("\n\n以下内容没有存入，请在项目中补填：\n项目的“推荐等级”一栏是空的，存入了“一等”")))
+    if (!texts.contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Number +
+                        QStringLiteral("\n\n项目的“推荐等级”一栏是空的，存入了“一等”。")))
         return texts.join(QLatin1Char('\n'));
     return {};
 }

@@ -366,9 +366,8 @@ void TestImportRoundTrip::projectWithoutChildRows()
 
     importkit::runImport(folder, path, QStringLiteral("2021"));
 
-    QVERIFY2(folder.dialogs.texts().contains(
-                 QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project +
-                 QStringLiteral("\n\n以下内容没有存入，请在项目中补填：\n项目的“推荐等级”一栏是空的，存入了“一等”")),
+    QVERIFY2(folder.dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project +
+                                             QStringLiteral("\n\n项目的“推荐等级”一栏是空的，存入了“一等”。")),
              qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
     const QVariantMap p = importkit::row(QStringLiteral("申报书"), Project);
     QCOMPARE(p.value(QStringLiteral("年度")).toString(), QStringLiteral("2021"));
@@ -404,9 +403,8 @@ void TestImportRoundTrip::amountsStoredAsWritten()
 
     importkit::runImport(folder, path);
 
-    QVERIFY2(folder.dialogs.texts().contains(
-                 QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project +
-                 QStringLiteral("\n\n以下内容没有存入，请在项目中补填：\n项目的“推荐等级”一栏是空的，存入了“一等”")),
+    QVERIFY2(folder.dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project +
+                                             QStringLiteral("\n\n项目的“推荐等级”一栏是空的，存入了“一等”。")),
              qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
     const QVariantMap p = importkit::row(QStringLiteral("申报书"), Project);
     QCOMPARE(p.value(QStringLiteral("投资额1")).toDouble(), 253.5);

@@ -12,21 +12,20 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-// An entry as one line of the list: control characters (line breaks, tabs) become blanks.
-QString oneLine(const QString& entry)
+QString listedLine(QStringView entry)
 {
-    QString t;
-    t.reserve(entry.size());
-    for (const QChar c : entry)
-        t += c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
-                 ? QLatin1Char(' ')
-                 : c;
-    return t;
+    QString line;
+    line.reserve(entry.size());
+    for (qsizetype i = 0; i < entry.size(); ++i) {
+        const QChar c = entry[i];
+        if (c == QLatin1Char('\r') && i + 1 < entry.size() && entry[i + 1] == QLatin1Char('\n'))
+            continue; // one break, one blank
+        line += c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
+                    ? QLatin1Char(' ')
+                    : c;
+    }
+    return line;
 }
-
-} // namespace
 
 ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text, const QStringList& entries, int icon)
     : QDialog(parent)
@@ -52,6 +51,7 @@ ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text,
     }();
     if (!shownIcon.isNull()) {
         auto* iconLabel = new QLabel(this);
+        iconLabel->setObjectName(QStringLiteral("icon"));
         const int extent = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         iconLabel->setPixmap(shownIcon.pixmap(extent, extent));
         iconLabel->setAlignment(Qt::AlignTop);
@@ -72,7 +72,7 @@ ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text,
     QStringList lines;
     lines.reserve(entries.size());
     for (const QString& e : entries)
-        lines.append(oneLine(e));
+        lines.append(listedLine(e));
     m_list->setPlainText(lines.join(QLatin1Char('\n')));
 
     m_copy = new QPushButton(QStringLiteral("复制(&C)"), this);
