@@ -35,7 +35,8 @@ std::optional<YearMonth> readYearMonth(QStringView text);
 // names its policy where it reads the text.
 enum class MonthOnly {
     Refuse,   // the text is not a date for this field; the door keeps or names it as it does any unread value
-    FirstDay, // the month's first day is stored, and the door says that it did
+    FirstDay, // the month's first day is stored (the legacy import says that it did; the Word import's form asks
+              // for months)
 };
 
 // The date a text gives for a field that stores whole dates: readDate's date; for a month-only text, by the policy,

@@ -306,11 +306,9 @@ private:
                 return;
             }
             std::optional<double> value = ReadingRules::amount(text);
-            // A sum in 元 that the field's two decimals of 万元 cannot hold is named, never rounded away.
-            const QString typed = ReadingRules::squeezed(text);
-            const bool inYuan = typed.endsWith(QChar(u'元')) && !typed.endsWith(QStringLiteral("万元")) &&
-                                !typed.endsWith(QStringLiteral("亿元"));
-            if (value && inYuan && std::abs(values::storedSingle(field, *value) - *value) > 1e-9)
+            // An amount that the field's two decimals of 万元 cannot hold ("123元", "1.234") is named, never
+            // rounded away.
+            if (value && std::abs(values::storedSingle(field, *value) - *value) > 1e-9)
                 value.reset();
             if (coded(field, text, value))
                 row.set(field, values::storedSingle(field, *value));

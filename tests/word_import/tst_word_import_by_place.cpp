@@ -155,6 +155,10 @@ void TestImportByPlace::changed_data()
         << QStringLiteral(R"([["after", "A.国家投资", 0, "123元"]])") << QStringList{NewNumber}
         << QStringLiteral("SELECT \"投资额1\" FROM \"申报书\" WHERE \"项目编号\" = ?1") << QStringLiteral("<null>")
         << QStringList{QStringLiteral("123元")};
+    QTest::newRow("three decimals of 万元 in 投资额")
+        << QStringLiteral(R"([["after", "A.国家投资", 0, "1.234万元"]])") << QStringList{NewNumber}
+        << QStringLiteral("SELECT \"投资额1\" FROM \"申报书\" WHERE \"项目编号\" = ?1") << QStringLiteral("<null>")
+        << QStringList{QStringLiteral("1.234万元")};
     QTest::newRow("an unreadable rank")
         << QStringLiteral(R"([["cell", "第0?1完成人", 0, "第一、二完成人"]])") << QStringList{NewNumber}
         << QStringLiteral("SELECT count(*) FROM \"完成人员\" WHERE \"项目编号\" = ?1 AND \"名次\" IS NULL "
