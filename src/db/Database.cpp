@@ -91,11 +91,20 @@ void Database::open(int flags)
     }
 }
 
-void Database::allowCacheSpill()
+void Database::allowCacheSpill(bool allow)
 {
     Q_ASSERT(m_depth == 0);
-    execute(QStringLiteral("PRAGMA cache_spill = ON"));
-    m_spills = true;
+    execute(allow ? QStringLiteral("PRAGMA cache_spill = ON") : QStringLiteral("PRAGMA cache_spill = OFF"));
+    m_spills = allow;
+}
+
+CacheSpillScope::~CacheSpillScope()
+{
+    try {
+        m_db.allowCacheSpill(false);
+    } catch (const DbError&) {
+        // The connection then still counts as spilling: a transaction of it taken back in part is never kept.
+    }
 }
 
 std::unique_ptr<Database> Database::openUntrusted(const QString& path, int maxValueBytes)

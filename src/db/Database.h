@@ -172,8 +172,9 @@ public:
     // allowCacheSpill() lets the cache write a transaction's pages to the log when it outgrows its size, for one
     // transaction of many pages that is never kept in part (the start-up upgrade): once part of it has been taken
     // back, a statement that failed inside it or a savepoint rolled back, the whole transaction counts as lost (see
-    // below) and only its rollback remains. Call it outside a transaction.
-    void allowCacheSpill();
+    // below) and only its rollback remains. Call it outside a transaction. allowCacheSpill(false) keeps the pages
+    // until the commit again (see CacheSpillScope).
+    void allowCacheSpill(bool allow = true);
 
     // Nested transactions are savepoints; see Transaction.
     //
@@ -216,6 +217,21 @@ bool backgroundCheckpointRunning();
 void waitForBackgroundCheckpoint();
 
 // Rolls back unless commit() was called. Every operation that writes more than one row uses one.
+// A scope in which a connection lets its cache spill (Database::allowCacheSpill), for a transaction that writes
+// only a file it keeps whole or throws away (an export or a backup into a file of its own): such a file may outgrow
+// memory. The connection keeps its pages until the commit again when the scope ends. Taken outside a transaction.
+class CacheSpillScope
+{
+public:
+    explicit CacheSpillScope(Database& db) : m_db(db) { m_db.allowCacheSpill(true); }
+    ~CacheSpillScope();
+    CacheSpillScope(const CacheSpillScope&) = delete;
+    CacheSpillScope& operator=(const CacheSpillScope&) = delete;
+
+private:
+    Database& m_db;
+};
+
 class Transaction
 {
 public:

@@ -117,6 +117,8 @@ Outcome toDatabase(db::Database& system, const QStringList& tables, const QStrin
         if (format == ExchangeFile::Format::SQLite)
             ExchangeFile::copyDatabase(path, out.tempPath());
         ExchangeFile::AttachedFile attached(system, out.tempPath(), schema);
+        // The backup is written whole or thrown away: its pages may go to it before the commit.
+        db::CacheSpillScope spilling(system);
         db::Transaction tx(system);
         for (const QString& table : tables) {
             if (system.exists(QStringLiteral("SELECT 1 FROM backup.sqlite_master WHERE name = ? COLLATE NOCASE"),

@@ -129,6 +129,7 @@ void copyDatabase(const QString& source, const QString& target)
 {
     auto from = openForReading(source);
     db::Database to(target);
+    to.allowCacheSpill(); // a copy into a file of its own, kept whole or thrown away
     db::copyPages(*from, to);
 }
 

@@ -72,6 +72,8 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
                 return a.toUtf8() >= b.toUtf8();
             }) == projectNumbers.end();
 
+        // The file is written whole or thrown away: its pages may go to it before the commit.
+        db::CacheSpillScope spilling(system);
         db::Transaction tx(system);
         int done = 0;
         for (const QString& t : ExchangeFile::tables()) {

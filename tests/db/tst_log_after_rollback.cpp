@@ -27,6 +27,7 @@ private Q_SLOTS:
     void committedRowsSurviveAKill();
     void spillingTransactionIsNotKeptInPart_data();
     void spillingTransactionIsNotKeptInPart();
+    void spillingEndsWithItsScope();
 };
 
 namespace {
@@ -247,6 +248,32 @@ void TestLogAfterRollback::spillingTransactionIsNotKeptInPart()
     // The connection goes on as before.
     db.execute(QStringLiteral("INSERT INTO t (k, v) VALUES (1, 'later')"));
     QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+}
+
+// An export or a backup lets the cache spill for its own transaction only: the connection keeps its pages until the
+// commit again afterwards, and a savepoint of a later transaction is taken back on its own.
+void TestLogAfterRollback::spillingEndsWithItsScope()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    createLoggedTable(path);
+    db::Database db(path);
+    const auto spill = [&] { return db.scalar(QStringLiteral("PRAGMA cache_spill")).toInt(); };
+    QCOMPARE(spill(), 0);
+    {
+        db::CacheSpillScope spilling(db);
+        QVERIFY(spill() != 0);
+    }
+    QCOMPARE(spill(), 0);
+    db::Transaction tx(db);
+    db.execute(QStringLiteral("INSERT INTO t (k, v) VALUES (0, 'kept')"));
+    {
+        db::Transaction part(db);
+        db.execute(QStringLiteral("INSERT INTO t (k, v) VALUES (1, 'taken back')"));
+    }
+    QVERIFY(!db.transactionLost());
+    tx.commit();
+    QCOMPARE(db::Database(path).scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestLogAfterRollback)
