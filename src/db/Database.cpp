@@ -79,7 +79,11 @@ void Database::open(int flags)
     if (const int rc = sqlite3_open_v2(p.constData(), &m_handle, flags, nullptr); rc != SQLITE_OK)
         refuse(rc);
     sqlite3_extended_result_codes(m_handle, 1);
-    registerValueFunctions(m_handle);
+    try {
+        defineValueFunctions(*this);
+    } catch (const DbError& e) {
+        refuse(e.code());
+    }
     // Several windows hold their own connection at once: wait for a lock rather than fail at once.
     sqlite3_busy_timeout(m_handle, 5000);
     // No page of a transaction goes to the log before its commit (see allowCacheSpill); the setting holds for the

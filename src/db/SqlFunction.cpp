@@ -100,13 +100,14 @@ void destroy(void* function)
 
 } // namespace
 
-void defineFunction(Database& db, const char* name, int arguments, ScalarFunction function, bool deterministic)
+void defineFunction(Database& db, const char* name, int arguments, ScalarFunction function, int traits)
 {
     // The engine takes the function over even when the definition fails: it is destroyed either way.
     auto* held = new ScalarFunction(std::move(function));
-    const int rc = sqlite3_create_function_v2(db.handle(), name, arguments,
-                                              SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), held, call,
-                                              nullptr, nullptr, destroy);
+    const int flags = SQLITE_UTF8 | ((traits & Deterministic) ? SQLITE_DETERMINISTIC : 0) |
+                      ((traits & Innocuous) ? SQLITE_INNOCUOUS : 0);
+    const int rc =
+        sqlite3_create_function_v2(db.handle(), name, arguments, flags, held, call, nullptr, nullptr, destroy);
     if (rc != SQLITE_OK)
         db.fail(rc);
 }

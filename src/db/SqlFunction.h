@@ -70,10 +70,16 @@ private:
 // with its message.
 using ScalarFunction = std::function<void(const SqlArgs& args, SqlResult& result)>;
 
+// What the engine may assume of a function, or'ed together.
+enum FunctionTraits : int {
+    NoTraits = 0,
+    Deterministic = 1, // the same arguments always give the same value: the engine may call it once for a constant
+    Innocuous = 2, // it reads nothing but its arguments and changes nothing: allowed where the schema is not trusted
+};
+
 // Defines name(...) with `arguments` arguments on this connection, in place of a function of the same name and
-// count; `deterministic`: the same arguments always give the same value, so the engine may call it once for a
-// constant. The function is kept until it is removed or replaced, or the connection closes. Throws DbError.
-void defineFunction(Database& db, const char* name, int arguments, ScalarFunction function, bool deterministic = false);
+// count. The function is kept until it is removed or replaced, or the connection closes. Throws DbError.
+void defineFunction(Database& db, const char* name, int arguments, ScalarFunction function, int traits = NoTraits);
 // Removes a function defined by defineFunction; never throws.
 void removeFunction(Database& db, const char* name, int arguments) noexcept;
 

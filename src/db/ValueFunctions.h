@@ -1,8 +1,8 @@
 #pragma once
 
-struct sqlite3;
-
 namespace db {
+
+class Database;
 
 // The program's reading of a number in text as an SQL function on every connection (Database registers it), so
 // that a statement reads a stored text by the rule the program reads it by:
@@ -11,6 +11,7 @@ namespace db {
 // It is deterministic and touches nothing but its argument.
 inline constexpr const char* NumberFunction = "velk_number";
 
-void registerValueFunctions(sqlite3* handle);
+// Defines them on db; throws DbError.
+void defineValueFunctions(Database& db);
 
 } // namespace db

@@ -228,7 +228,7 @@ void ProjectWriter::GroupCopy::defineFunctions()
             }
             result.setReal(ImportValueRule::storedDecimal(field, args[0].real()));
         },
-        true);
+        db::Deterministic);
     db::defineFunction(m_system, CopyRowFunction, 1, [this](const db::SqlArgs& args, db::SqlResult& result) {
         const CopyWatch::Member* member = args[0].isNull() ? nullptr : m_copyWatch.find(args[0].utf8());
         if (!member || !m_copyWatch.take(*member)) {
