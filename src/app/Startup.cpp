@@ -9,6 +9,7 @@
 #include "db/DatabaseFile.h"
 #include "db/ErrorText.h"
 #include "db/Upgrade.h"
+#include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
 
@@ -146,6 +147,7 @@ Startup::Outcome Startup::checkDatabase(const QString& databasePath, const QStri
         // once the log is wholly in the file, the record that named them has done its work.
         outcome.projectsStranded = SideFileJournal::stranded(database, programFolder);
         const auto forget = SideFileJournal::forgetPlacingOnCheckpoint(programFolder);
+        const BusyPointer busy; // a log a crash left may be long to copy into the file
         if (database.checkpoint())
             forget();
     } catch (const db::DbError& e) {
@@ -158,25 +160,21 @@ bool Startup::report(const Outcome& outcome)
 {
     if (!outcome.refusal.isEmpty())
         return refuse(m_dialogs, outcome.refusal, ErrorTitle, Dialogs::Icon::Critical);
-    if (!outcome.filesLeft.isEmpty())
-        m_dialogs.warn(
-            m_mainWindow,
-            QStringLiteral("下列项目附属文件未能改名或删除（可能正被其他程序打开），程序下次启动时会再试：\n%1")
-                .arg(outcome.filesLeft.join(QLatin1Char('\n'))),
-            QStringLiteral("提示"));
-    if (!outcome.filesLost.isEmpty())
-        m_dialogs.warn(
-            m_mainWindow,
-            QStringLiteral("上次导入的下列项目附属文件已不在工作文件夹中，未能放入项目，请重新导入或在项目中补做：\n%1")
-                .arg(outcome.filesLost.join(QLatin1Char('\n'))),
-            QStringLiteral("提示"));
-    if (!outcome.projectsStranded.isEmpty())
-        m_dialogs.warn(m_mainWindow,
-                       QStringLiteral("下列项目曾经导入，其附属文件仍在工作文件夹中，但数据库中已没有这些项目的记录"
-                                      "（上次运行可能异常中断，导入的数据未能保存）。附属文件已原样保留，"
-                                      "请重新导入这些项目：\n%1")
-                           .arg(outcome.projectsStranded.join(QLatin1Char('\n'))),
-                       QStringLiteral("提示"));
+    // Each list in a box that scrolls however many projects it names.
+    const auto warnOf = [&](const QString& heading, const QStringList& entries) {
+        if (!entries.isEmpty())
+            m_dialogs.listed(
+                m_mainWindow,
+                {heading, QStringLiteral("提示"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok},
+                entries);
+    };
+    warnOf(QStringLiteral("下列项目附属文件未能改名或删除（可能正被其他程序打开），程序下次启动时会再试："),
+           outcome.filesLeft);
+    warnOf(QStringLiteral("上次导入的下列项目附属文件已不在工作文件夹中，未能放入项目，请重新导入或在项目中补做："),
+           outcome.filesLost);
+    warnOf(QStringLiteral("下列项目曾经导入，其附属文件仍在工作文件夹中，但数据库中已没有这些项目的记录"
+                          "（上次运行可能异常中断，导入的数据未能保存）。附属文件已原样保留，请重新导入这些项目："),
+           outcome.projectsStranded);
     return true;
 }
 

@@ -54,6 +54,21 @@ QString reasonForCode(int code, const QString& file, const QString& engineText)
     }
 }
 
+// The first bytes of the file of a connection, read through the engine's own descriptor: nothing but SQLite opens a
+// database file, since closing any other descriptor of it would drop the locks that the process's connections hold
+// on it. *code receives the read's result (SQLITE_IOERR_SHORT_READ for a shorter file, whose missing bytes are 0).
+QByteArray headerOf(sqlite3* handle, int size, int* code)
+{
+    QByteArray header(size, '\0');
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) {
+        *code = SQLITE_CANTOPEN;
+        return {};
+    }
+    *code = f->pMethods->xRead(f, header.data(), size, 0);
+    return header;
+}
+
 } // namespace
 
 QString errorSentence(int code)
@@ -119,13 +134,15 @@ QString readRefusal(const QString& path, int code)
     const QString index = path + QStringLiteral("-shm");
     if (QFileInfo::exists(index))
         return {};
-    // Bytes 18 and 19 of the header, the versions for writing and reading, are 2 in a file kept with a log.
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray header = f.read(20);
-    f.close();
-    if (header.size() < 20 || !header.startsWith(SqliteHeader) || header[18] != 2 || header[19] != 2)
+    // Bytes 18 and 19 of the header, the versions for writing and reading, are 2 in a file kept with a log. Read
+    // through a connection of the engine's own, which opens the file without reading it yet.
+    sqlite3* handle = nullptr;
+    configureEngine();
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    int read = SQLITE_CANTOPEN;
+    const QByteArray header = opened == SQLITE_OK ? headerOf(handle, 20, &read) : QByteArray();
+    sqlite3_close_v2(handle);
+    if (read != SQLITE_OK || !header.startsWith(SqliteHeader) || header[18] != 2 || header[19] != 2)
         return {};
     return QStringLiteral("数据文件“%1”是以预写日志（WAL）方式保存的，读取它要用到同一文件夹中的共享内存文件“%2”。"
                           "这个共享内存文件不存在，而数据文件在只读的位置（或当前用户不能写入的文件夹），"
@@ -161,11 +178,8 @@ QString unusableReason(const QString& path)
     // An SQLite file begins with its own 16 bytes, read here through the engine's own descriptor. An empty file
     // (which SQLite itself would take for a new database) reads short and fails as well.
     {
-        QByteArray header(SqliteHeader.size(), '\0');
-        sqlite3_file* f = nullptr;
-        if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
-            return closeWith(reasonForCode(SQLITE_CANTOPEN, file, QString()));
-        const int read = f->pMethods->xRead(f, header.data(), int(header.size()), 0);
+        int read = SQLITE_OK;
+        const QByteArray header = headerOf(handle, int(SqliteHeader.size()), &read);
         if ((read != SQLITE_OK && read != SQLITE_IOERR_SHORT_READ) || header != SqliteHeader)
             return closeWith(reasonForCode(read == SQLITE_OK || read == SQLITE_IOERR_SHORT_READ ? SQLITE_NOTADB : read,
                                            file, QString()));
@@ -180,9 +194,7 @@ QString unusableReason(const QString& path)
     if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
         return closeWith(reasonForCode(SQLITE_READONLY, file, QString()));
 
-    struct statvfs fs
-    {
-    };
+    struct statvfs fs = {};
     if (::statvfs(QFile::encodeName(info.absolutePath()).constData(), &fs) == 0 &&
         qulonglong(fs.f_bavail) * fs.f_frsize < MinimumFreeBytes)
         return closeWith(reasonForCode(SQLITE_FULL, file, QString()));

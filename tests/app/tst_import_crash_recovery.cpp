@@ -355,7 +355,7 @@ void TestImportCrashRecovery::rowsLostWithTheLog()
     UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
     QTemporaryDir dir;
     QStringList numbers;
-    std::function<void()> import;
+    std::function<void()> importOnce;
     QString path;
     if (word) {
         const QString project = QStringLiteral("202311001");
@@ -367,54 +367,52 @@ void TestImportCrashRecovery::rowsLostWithTheLog()
         QVERIFY(importkit::exportToFile(folder, project, false, path));
         execSql(QStringLiteral("DELETE FROM \"申报书\""));
         writeFile(QDir(dir.path()).filePath(SideFiles::fileName(project, SideFiles::Kind::Attachment)), "attachment");
-        QTRY_VERIFY_WITH_TIMEOUT(docengine::WordApplication::isPrepared(), 60000);
-        import = [&] { folder.dialogs.clear();
-        folder.dialogs.answer(ScriptedDialogs::Button::Ok); // the closing message
-        importkit::runImport(folder, path);
-        if (!folder.dialogs.texts().value(0).startsWith(QStringLiteral("祝贺你")))
-            ::_exit(3);
-    };
-}
-else
-{
-    numbers = Numbers;
-    path = makeExchangeFile(dir, numbers);
-    QVERIFY(!path.isEmpty());
-    import = [&] { importExchange(path, numbers);
-};
-}
-QCOMPARE(workFiles(), QStringList());
-const QString before = dir.filePath(QStringLiteral("before.mdb"));
-QVERIFY(QFile::copy(folder.databasePath(), before));
-QVERIFY(!QFileInfo::exists(folder.databasePath() + QStringLiteral("-wal")));
+        QVERIFY(QTest::qWaitFor([] { return docengine::WordApplication::isPrepared(); }, 60000));
+        importOnce = [&] {
+            folder.dialogs.clear();
+            folder.dialogs.answer(ScriptedDialogs::Button::Ok); // the closing message
+            importkit::runImport(folder, path);
+            if (!folder.dialogs.texts().value(0).startsWith(QStringLiteral("祝贺你")))
+                ::_exit(3);
+        };
+    } else {
+        numbers = Numbers;
+        path = makeExchangeFile(dir, numbers);
+        QVERIFY(!path.isEmpty());
+        importOnce = [&] { importExchange(path, numbers); };
+    }
+    QCOMPARE(workFiles(), QStringList());
+    const QString before = dir.filePath(QStringLiteral("before.mdb"));
+    QVERIFY(QFile::copy(folder.databasePath(), before));
+    QVERIFY(!QFileInfo::exists(folder.databasePath() + QStringLiteral("-wal")));
 
-QVERIFY(killedAtFaultPoint(import, QStringLiteral("files done"), 1));
-for (const QString& suffix : {QStringLiteral(""), QStringLiteral("-wal"), QStringLiteral("-shm")})
-    QFile::remove(folder.databasePath() + suffix);
-QVERIFY(QFile::copy(before, folder.databasePath()));
+    QVERIFY(killedAtFaultPoint(importOnce, QStringLiteral("files done"), 1));
+    for (const QString& suffix : {QStringLiteral(""), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(folder.databasePath() + suffix);
+    QVERIFY(QFile::copy(before, folder.databasePath()));
 
-QStringList placed;
-for (const QString& no : numbers)
-    for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
-        placed.append(SideFiles::fileName(no, kind));
-placed.sort();
-{
+    QStringList placed;
+    for (const QString& no : numbers)
+        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+            placed.append(SideFiles::fileName(no, kind));
+    placed.sort();
+    {
+        folder.dialogs.clear();
+        Startup startup(folder.dialogs, folder.path());
+        QVERIFY(startup.run());
+    }
+    QCOMPARE(folder.dialogs.shown().size(), 1);
+    const QString text = folder.dialogs.texts().last();
+    QVERIFY2(text.contains(QStringLiteral("数据库中已没有这些项目的记录")), qPrintable(text));
+    for (const QString& no : numbers)
+        QVERIFY2(text.contains(no), qPrintable(text));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\"")), 0);
+    QCOMPARE(workFiles(), placed);
+
+    // Said once: the next start is silent, and the files are still there.
     folder.dialogs.clear();
-    Startup startup(folder.dialogs, folder.path());
-    QVERIFY(startup.run());
-}
-QCOMPARE(folder.dialogs.shown().size(), 1);
-const QString text = folder.dialogs.last().message.text;
-QVERIFY2(text.contains(QStringLiteral("数据库中已没有这些项目的记录")), qPrintable(text));
-for (const QString& no : numbers)
-    QVERIFY2(text.contains(no), qPrintable(text));
-QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\"")), 0);
-QCOMPARE(workFiles(), placed);
-
-// Said once: the next start is silent, and the files are still there.
-folder.dialogs.clear();
-restart(folder);
-QCOMPARE(workFiles(), placed);
+    restart(folder);
+    QCOMPARE(workFiles(), placed);
 }
 
 // An import that ends as usual, its log copied into the file by the checkpoint at its end, leaves nothing in the
@@ -468,7 +466,7 @@ void TestImportCrashRecovery::lostFileOfAnOverwrittenProject()
         QVERIFY(startup.run());
     }
     QCOMPARE(folder.dialogs.shown().size(), 1);
-    const QString text = folder.dialogs.last().message.text;
+    const QString text = folder.dialogs.texts().last();
     QVERIFY2(text.contains(QDir::toNativeSeparators(attachment)), qPrintable(text));
     QVERIFY2(!text.contains(QDir::toNativeSeparators(detail)), qPrintable(text));
     QCOMPARE(readFile(detail), "new " + SideFiles::fileName(no, SideFiles::Kind::DetailContent).toUtf8());
@@ -520,8 +518,8 @@ void TestImportCrashRecovery::strayFilesGoAtStart()
     }
     // The move that could not be made is reported, and stays due.
     QCOMPARE(folder.dialogs.shown().size(), 1);
-    QVERIFY2(folder.dialogs.last().message.text.contains(QDir::toNativeSeparators(due)),
-             qPrintable(folder.dialogs.last().message.text));
+    QVERIFY2(folder.dialogs.texts().last().contains(QDir::toNativeSeparators(due)),
+             qPrintable(folder.dialogs.texts().last()));
     QStringList left = kept + QStringList{QFileInfo(due).fileName()};
     left.sort();
     QCOMPARE(workFiles(), left);

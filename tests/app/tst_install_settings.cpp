@@ -29,9 +29,7 @@ void TestInstallSettings::writesARandomPasswordReadableByOwnerOnly()
     QCOMPARE(InstallSettings::writeInitialAdminPassword(folder.path()), InstallSettings::WriteResult::Written);
     const QString path = folder.filePath(QStringLiteral("config/install.ini"));
     QCOMPARE(InstallSettings::filePath(folder.path()), path);
-    struct stat info
-    {
-    };
+    struct stat info = {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0400));
 

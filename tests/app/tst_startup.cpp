@@ -76,9 +76,7 @@ bool chownTo(const QString& path, uid_t id)
 bool reachableByOthers(const QString& path)
 {
     for (QDir d(path);;) {
-        struct stat st
-        {
-        };
+        struct stat st = {};
         if (::stat(QFile::encodeName(d.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
             return false;
         if (d.isRoot() || !d.cdUp())
@@ -433,9 +431,7 @@ void TestStartup::documentWindowsRefuseTheDatabase()
     QVERIFY(startup.run());
     // Only stat: a descriptor of the database closed here would drop the connections' locks.
     const QFileInfo before(folder.databasePath());
-    struct stat beforeStat
-    {
-    };
+    struct stat beforeStat = {};
     QCOMPARE(::stat(QFile::encodeName(folder.databasePath()).constData(), &beforeStat), 0);
 
     using namespace docengine;
@@ -463,9 +459,7 @@ void TestStartup::documentWindowsRefuseTheDatabase()
     const QFileInfo after(folder.databasePath());
     QCOMPARE(after.size(), before.size());
     QCOMPARE(after.lastModified(), before.lastModified());
-    struct stat afterStat
-    {
-    };
+    struct stat afterStat = {};
     QCOMPARE(::stat(QFile::encodeName(folder.databasePath()).constData(), &afterStat), 0);
     QCOMPARE(afterStat.st_ino, beforeStat.st_ino);
 }

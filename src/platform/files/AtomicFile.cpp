@@ -97,9 +97,7 @@ bool AtomicFile::open()
     m_fd = fd;
     m_temp = QFile::decodeName(pattern);
     // A replaced file keeps its permissions; a new one gets the usual ones for the user's umask.
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (m_mode >= 0) {
         ::fchmod(m_fd, mode_t(m_mode) & 07777);
     } else if (::stat(native(m_target).constData(), &st) == 0) {
@@ -251,9 +249,7 @@ bool commitTogether(const QList<AtomicFile*>& files, QString* error)
     for (AtomicFile* f : files) {
         const QByteArray target = native(f->m_target);
         Placed p{f, {}, false};
-        struct stat st
-        {
-        };
+        struct stat st = {};
         // (A folder under the name is left alone: the rename below fails on it.)
         if (::lstat(target.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
             p.kept = native(f->m_temp) + ".old";
@@ -338,9 +334,7 @@ bool copyFileAtomically(const QString& source, const QString& target, QString* e
 
 bool moveIntoPlace(const QString& source, const QString& target, QString* error)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::stat(native(target).constData(), &st) == 0)
         ::chmod(native(source).constData(), st.st_mode & 07777);
     if (::rename(native(source).constData(), native(target).constData()) != 0) {

@@ -92,9 +92,7 @@ void TestAtomicFile::replacesTheFileAndKeepsItsPermissions()
     QVERIFY2(f.commit(), qPrintable(f.errorString()));
 
     QCOMPARE(readAll(target), QByteArray("new content"));
-    struct stat st
-    {
-    };
+    struct stat st = {};
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), 0640);
     QCOMPARE(entries(), QStringList{QStringLiteral("报告.docx")});
@@ -107,9 +105,7 @@ void TestAtomicFile::newFileGetsTheUsualPermissions()
     const bool ok = files::writeFileAtomically(target, "x");
     ::umask(old);
     QVERIFY(ok);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     // Not the private 0600 of a temporary file: other programs of the user's group may read it as before.
     QCOMPARE(int(st.st_mode & 07777), 0644);
@@ -262,9 +258,7 @@ void TestAtomicFile::commitNewNeverReplaces()
     files::AtomicFile first(target);
     first.setMode(0400);
     QVERIFY(first.open());
-    struct stat st
-    {
-    };
+    struct stat st = {};
     QCOMPARE(::stat(QFile::encodeName(first.tempPath()).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), 0400);
     QVERIFY(first.write(QByteArray("secret")));
@@ -310,9 +304,7 @@ void TestAtomicFile::moveIntoPlaceReplacesInOneStep()
     writePlain(staged, "second");
     QVERIFY(files::moveIntoPlace(staged, target, &error));
     QCOMPARE(readAll(target), QByteArray("second"));
-    struct stat st
-    {
-    };
+    struct stat st = {};
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), 0640);
     QCOMPARE(entries(), QStringList{QStringLiteral("a.wrd")});
