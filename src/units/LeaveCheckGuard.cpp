@@ -92,10 +92,14 @@ bool LeaveCheckGuard::eventFilter(QObject* watched, QEvent* event)
         if (it != m_entries.constEnd() && it->entered)
             it->entered();
     } else if (event->type() == QEvent::FocusOut && !m_reporting) {
+        // The input loses the focus for the reason its taker receives it. The application names the widget that
+        // takes the focus before the one losing it hears of it.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // The application names the widget that takes the focus before the one losing it hears of it.
         const QWidget* taker = QApplication::focusWidget();
-        const bool wayOut = taker && taker->property(WayOut).toBool();
+        // A way out is one only when chosen: clicked, or reached by its shortcut. Tabbing onto it is leaving the
+        // input like any other.
+        const bool chosen = reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+        const bool wayOut = chosen && taker && taker->property(WayOut).toBool();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !wayOut)
             left(static_cast<QWidget*>(watched));
     }
