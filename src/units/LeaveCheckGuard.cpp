@@ -2,6 +2,7 @@
 
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
+#include "values/Blanks.h"
 #include "values/Gbk.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ QString LeaveCheckGuard::inputText(const QWidget* input)
 
 std::optional<Dialogs::Message> LeaveCheckGuard::tooLong(const QString& input, int maxBytes)
 {
-    if (values::gbkSize(input.trimmed()) <= maxBytes)
+    if (values::gbkSize(values::trimBlanks(input)) <= maxBytes)
         return std::nullopt;
     const QString text = MyGlobal::MsgInputTooLong.isEmpty() ? MyGlobal::InputTooLongText : MyGlobal::MsgInputTooLong;
     return Dialogs::Message{text, QStringLiteral("警告"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok,

@@ -396,6 +396,9 @@ void TestSharedInputs::guardPassingCheckLetsFocusGo()
     QVERIFY(dialogs.shown().isEmpty());
     QCOMPARE(QApplication::focusWidget(), b);
     QCOMPARE(hints, (QStringList{QStringLiteral("hint"), QString()}));
+    // Blanks of every kind are not counted, those that pasted text carries unseen among them.
+    QVERIFY(!LeaveCheckGuard::tooLong(QStringLiteral("\u200B一二三四五\u3000\uFEFF"), 10));
+    QVERIFY(LeaveCheckGuard::tooLong(QStringLiteral("\u200B一二三四五六\uFEFF"), 10));
 }
 
 void TestSharedInputs::guardDoesNotLoopBetweenTwoFailingInputs()
