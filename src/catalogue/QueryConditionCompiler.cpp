@@ -335,8 +335,8 @@ void settleOperands(Node& comparison)
         } else if (anyNumber) {
             QVariant number;
             if (const auto d = values::numberInText(kid->value.toString())) {
-                const qint64 whole = qint64(*d);
-                number = (double(whole) == *d && std::abs(*d) < 1e15) ? QVariant(whole) : QVariant(*d);
+                const auto whole = values::smallWholeNumber(*d);
+                number = whole ? QVariant(*whole) : QVariant(*d);
             }
             kid->value = number;
             kid->isNumber = true;
@@ -1268,8 +1268,8 @@ QString QueryConditionCompiler::numberLiteral(double value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0");
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
+    if (const auto whole = values::smallWholeNumber(value))
+        return QString::number(*whole);
     QString s = QString::number(value, 'g', 15);
     if (s.contains(QLatin1Char('e'))) {
         // Plain decimal form, never an exponent: the condition is read back by this compiler and by people.

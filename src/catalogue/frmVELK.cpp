@@ -20,6 +20,7 @@
 #include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "values/Gbk.h"
+#include "values/NumberText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +38,6 @@
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 
@@ -99,8 +99,8 @@ QString yearValue(const QString& text)
 {
     const double v = textNumber(text);
     QString s;
-    if (v == std::trunc(v) && std::fabs(v) < 1e15) {
-        s = QString::number(qint64(v));
+    if (const auto whole = values::smallWholeNumber(v)) {
+        s = QString::number(*whole);
     } else {
         s = QString::number(v, 'g', 15);
         if (s.startsWith(QLatin1String("0.")))

@@ -47,16 +47,7 @@ QString AddBackslash(const QString& path)
 
 std::optional<QString> FreeDate(const QString& text)
 {
-    QStringView t(text);
-    const QString trimmed = values::trimBlanks(t);
-    t = QStringView(trimmed);
-    if (t.startsWith(u'自') || t.startsWith(u'从'))
-        t = values::trimBlanks(t.mid(1)).isEmpty() ? QStringView() : t.mid(1);
-    if (const auto date = values::readDate(t))
-        return values::storedDateText(*date);
-    if (const auto month = values::readYearMonth(t))
-        return values::storedMonthText(*month);
-    return std::nullopt;
+    return values::readFreeDate(text).storedText();
 }
 
 QString NormalizeDate(const QString& text)

@@ -126,44 +126,21 @@ enum ContributorField { CNumber, CName, CSex, CRank, CMail, CAwards, CStart, CEn
 const char* const ContributorFieldNames[CFieldCount] = {"项目编号", "姓名",     "性别",     "名次",    "电子信箱",
                                                         "奖励荣誉", "起始时间", "截止时间", "主要贡献"};
 
-// A date text of the old files as the one date reader reads it: a whole date, a month alone, or neither. A leading
-// 自 or 从 ("自1998年10月") only says that the date starts something, and is passed over.
-struct ReadDate
-{
-    enum Kind { None, Whole, Month };
-    Kind kind = None;
-    QDate date; // Whole: the date; Month: the month's first day
-};
-
-ReadDate readOldDate(const QString& text)
-{
-    QStringView t = QStringView(text);
-    const QString trimmed = values::trimBlanks(t);
-    t = QStringView(trimmed);
-    if (t.startsWith(u'自') || t.startsWith(u'从'))
-        t = t.mid(1);
-    if (const auto date = values::readDate(t))
-        return {ReadDate::Whole, *date};
-    if (const auto month = values::readYearMonth(t))
-        return {ReadDate::Month, QDate(month->year, month->month, 1)};
-    return {};
-}
-
 // The dates of one run read once per distinct text: the same birth dates, periods and appraisal dates come back
 // thousands of times in a large set.
 class DateReader
 {
 public:
-    ReadDate operator()(const QString& text)
+    values::FreeDate operator()(const QString& text)
     {
         auto it = m_read.constFind(text);
         if (it == m_read.cend())
-            it = m_read.insert(text, readOldDate(text));
+            it = m_read.insert(text, values::readFreeDate(text));
         return *it;
     }
 
 private:
-    QHash<QString, ReadDate> m_read;
+    QHash<QString, values::FreeDate> m_read;
 };
 
 // A date of the old files for a text field: empty stays empty; a whole date is stored in the program's one form
@@ -175,41 +152,23 @@ QString textDate(DateReader& dates, const QString& text, bool* read = nullptr)
         *read = true;
     if (values::trimBlanks(text).isEmpty())
         return text;
-    const ReadDate date = dates(text);
+    const auto stored = dates(text).storedText();
     if (read)
-        *read = date.kind != ReadDate::None;
-    switch (date.kind) {
-    case ReadDate::Whole:
-        return values::storedDateText(date.date);
-    case ReadDate::Month:
-        return values::storedMonthText({date.date.year(), date.date.month()});
-    case ReadDate::None:
-        break;
-    }
-    return text;
+        *read = stored.has_value();
+    return stored.value_or(text);
 }
 
-// The policy of the date fields (申报书.起始时间, 截止时间) for a month alone: a date field holds a day, so the
-// month's first day is stored, and the closing message names the text and the date stored for it.
-constexpr values::MonthOnly DateFieldMonths = values::MonthOnly::FirstDay;
-
-// A date of the old files for a date field: Null when empty or when the text names no date; a month alone by
-// DateFieldMonths (then *dayAdded turns true).
+// A date of the old files for a date field: Null when empty or when the text names no date. A date field holds a
+// day, so for a month alone the month's first day is stored (then *dayAdded turns true), and the closing message
+// names the text and the date stored for it.
 QVariant dateValue(DateReader& dates, const QString& text, bool* dayAdded = nullptr)
 {
     if (dayAdded)
         *dayAdded = false;
     if (values::trimBlanks(text).isEmpty())
         return {};
-    const ReadDate date = dates(text);
-    if (date.kind == ReadDate::Whole)
-        return date.date;
-    if (date.kind == ReadDate::Month && DateFieldMonths == values::MonthOnly::FirstDay) {
-        if (dayAdded)
-            *dayAdded = true;
-        return date.date;
-    }
-    return {};
+    const auto date = dates(text).wholeDate(values::MonthOnly::FirstDay, dayAdded);
+    return date ? QVariant(*date) : QVariant();
 }
 
 // The value of a text by a rule; Null for the date rules when the text gives nothing to store.
@@ -374,7 +333,7 @@ std::pair<QString, QString> LegacyConversion::splitPeriod(const QString& period)
     // date: where both are, else where one is (the other half is kept as a text and named), else the period is
     // both halves as it stands.
     static const QString separators = QStringLiteral("-—–－～~一到至");
-    const auto isDate = [](const QString& half) { return readOldDate(half).kind != ReadDate::None; };
+    const auto isDate = [](const QString& half) { return values::readFreeDate(half).kind != values::FreeDate::None; };
     qsizetype best = -1;
     int bestDates = 0;
     for (qsizetype i = 0; i < period.size(); ++i) {

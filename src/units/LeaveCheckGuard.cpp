@@ -2,6 +2,7 @@
 
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
+#include "values/Blanks.h"
 #include "values/Gbk.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ QString LeaveCheckGuard::inputText(const QWidget* input)
 
 std::optional<Dialogs::Message> LeaveCheckGuard::tooLong(const QString& input, int maxBytes)
 {
-    if (values::gbkSize(input.trimmed()) <= maxBytes)
+    if (values::gbkSize(values::trimBlanks(input)) <= maxBytes)
         return std::nullopt;
     const QString text = MyGlobal::MsgInputTooLong.isEmpty() ? MyGlobal::InputTooLongText : MyGlobal::MsgInputTooLong;
     return Dialogs::Message{text, QStringLiteral("警告"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok,
@@ -92,10 +93,14 @@ bool LeaveCheckGuard::eventFilter(QObject* watched, QEvent* event)
         if (it != m_entries.constEnd() && it->entered)
             it->entered();
     } else if (event->type() == QEvent::FocusOut && !m_reporting) {
+        // The input loses the focus for the reason its taker receives it. The application names the widget that
+        // takes the focus before the one losing it hears of it.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // The application names the widget that takes the focus before the one losing it hears of it.
         const QWidget* taker = QApplication::focusWidget();
-        const bool wayOut = taker && taker->property(WayOut).toBool();
+        // A way out is one only when chosen: clicked, or reached by its shortcut. Tabbing onto it is leaving the
+        // input like any other.
+        const bool chosen = reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+        const bool wayOut = chosen && taker && taker->property(WayOut).toBool();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !wayOut)
             left(static_cast<QWidget*>(watched));
     }

@@ -16,8 +16,9 @@ class QWidget;
 // that had just received it, cannot start a second check (no ping-pong between two failing inputs).
 //
 // Focus lost to another window or to a popup (the box itself, a menu, a combo list), or lost because the
-// input was disabled or hidden, runs no check; nor does focus taken by a way out (setWayOut): a command that
-// leaves the input or the window without keeping what was typed (取消, 退出) is never held up by a check of it.
+// input was disabled or hidden, runs no check; nor does focus taken by a way out (setWayOut) that is clicked or
+// reached by its shortcut: a command that leaves the input or the window without keeping what was typed (取消,
+// 退出) is never held up by a check of it. Tabbing onto a way out checks the input as tabbing anywhere does.
 // afterLeave runs after every check of the input, passed or failed (for example to clear a status-bar hint).
 // The guard does not own the inputs; it may outlive them.
 class LeaveCheckGuard : public QObject

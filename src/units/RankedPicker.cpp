@@ -9,6 +9,7 @@
 #include "units/LeaveCheckGuard.h"
 #include "units/LimitedLineEdit.h"
 #include "units/RankedRowStore.h"
+#include "values/Blanks.h"
 #include "values/Gbk.h"
 
 #include <QComboBox>
@@ -486,7 +487,7 @@ void RankedPicker::exitPicker()
 
 std::optional<Dialogs::Message> RankedPicker::nameTooLong() const
 {
-    if (values::gbkSize(txtMan->text().trimmed()) <= NameMaxBytes)
+    if (values::gbkSize(values::trimBlanks(txtMan->text())) <= NameMaxBytes)
         return std::nullopt;
     return Dialogs::Message{QStringLiteral("完成人姓名太长，请试着减少输入的字符 ！"), QStringLiteral("警告"),
                             Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok};

@@ -205,20 +205,63 @@ std::optional<YearMonth> readYearMonth(QStringView text)
     return YearMonth{p.year, p.month};
 }
 
+namespace {
+
+// A whole date, else a month alone, as the text holds it.
+FreeDate readDateThenMonth(QStringView text)
+{
+    if (const auto date = readDate(text))
+        return {FreeDate::Whole, *date};
+    if (const auto month = readYearMonth(text))
+        return {FreeDate::Month, QDate(month->year, month->month, 1)};
+    return {};
+}
+
+} // namespace
+
 std::optional<QDate> readDateOrMonth(QStringView text, MonthOnly policy, bool* dayAdded)
+{
+    if (policy == MonthOnly::Refuse) {
+        if (dayAdded)
+            *dayAdded = false;
+        return readDate(text);
+    }
+    return readDateThenMonth(text).wholeDate(policy, dayAdded);
+}
+
+FreeDate readFreeDate(QStringView text)
+{
+    const QString trimmed = trimBlanks(text);
+    QStringView t(trimmed);
+    if (t.startsWith(u'自') || t.startsWith(u'从'))
+        t = t.mid(1);
+    return readDateThenMonth(t);
+}
+
+std::optional<QString> FreeDate::storedText() const
+{
+    switch (kind) {
+    case Whole:
+        return storedDateText(date);
+    case Month:
+        return storedMonthText({date.year(), date.month()});
+    case None:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QDate> FreeDate::wholeDate(MonthOnly policy, bool* dayAdded) const
 {
     if (dayAdded)
         *dayAdded = false;
-    if (const auto date = readDate(text))
+    if (kind == Whole)
         return date;
-    if (policy == MonthOnly::Refuse)
-        return std::nullopt;
-    const auto month = readYearMonth(text);
-    if (!month)
+    if (kind != Month || policy == MonthOnly::Refuse)
         return std::nullopt;
     if (dayAdded)
         *dayAdded = true;
-    return QDate(month->year, month->month, 1);
+    return date;
 }
 
 QString storedDateText(QDate date)

@@ -43,6 +43,22 @@ enum class MonthOnly {
 // nothing or the month's first day (then *dayAdded, when given, is set).
 std::optional<QDate> readDateOrMonth(QStringView text, MonthOnly policy, bool* dayAdded = nullptr);
 
+// A date as people write one freely in a text (a birth date, a period's start): a whole date as readDate reads
+// it, else a month alone as readYearMonth reads it. A leading 自 or 从 ("自1998年10月") only says that the date
+// starts something, and is passed over.
+struct FreeDate
+{
+    enum Kind { None, Whole, Month };
+    Kind kind = None;
+    QDate date; // Whole: the date; Month: the month's first day
+
+    // The stored form of what was read: storedDateText for a whole date, storedMonthText for a month alone.
+    std::optional<QString> storedText() const;
+    // The date for a field that stores whole dates, a month alone by the policy, as readDateOrMonth gives it.
+    std::optional<QDate> wholeDate(MonthOnly policy, bool* dayAdded = nullptr) const;
+};
+FreeDate readFreeDate(QStringView text);
+
 // The program's one stored form of a date: "yyyy-MM-dd" (two-digit month and day), which sorts as the dates do.
 QString storedDateText(QDate date);
 

@@ -47,6 +47,14 @@ char asciiOf(QChar c)
 
 } // namespace
 
+std::optional<qint64> smallWholeNumber(double value)
+{
+    // The range first: a double beyond the range of qint64 has no integer to convert to.
+    if (!(std::fabs(value) < 1e15) || value != std::trunc(value))
+        return std::nullopt;
+    return qint64(value);
+}
+
 std::optional<double> numberInText(QStringView text)
 {
     const QStringView trimmed = trimmedWhere(text, isBlank);

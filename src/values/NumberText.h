@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringView>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -20,5 +21,9 @@ std::optional<double> numberInText(QStringView text);
 // the full-width '，'), as a form's amount cell is typed: "1,234.56", "１２，３４５", "-1,000e2". A separator
 // anywhere else ("12,34", "1,2345", "1.234,5", ",123") leaves the text without a number.
 std::optional<double> groupedNumberInText(QStringView text);
+
+// The whole number a double is, when it is whole and of fewer than sixteen digits, so that it is written and compared
+// as an integer (12, not 12.0); none for a fraction, a larger number (1e20, 1e300) or one that is no number at all.
+std::optional<qint64> smallWholeNumber(double value);
 
 } // namespace values

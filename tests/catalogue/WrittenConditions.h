@@ -119,6 +119,11 @@ inline void addRows()
     QTest::newRow("a stored exponent") << QStringLiteral("主题词 > 999") << QStringList{d};
     QTest::newRow("a stored full-width point number")
         << QStringLiteral("主题词 > 62 And 主题词 < 63") << QStringList{p};
+    // A quoted number too large for an integer is still the number it writes, compared as a number.
+    QTest::newRow("a quoted number beyond any integer")
+        << QStringLiteral("Year(起始时间) < '1e300' And Year(起始时间) > '-1e300'") << QStringList{g, c, a, e, f, b};
+    QTest::newRow("a quoted number just beyond")
+        << QStringLiteral("Len(中文名称) < '1e20'") << QStringList{g, c, h, a, d, e, f, b, p, q};
     QTest::newRow("a quoted number in full-width digits")
         << QStringLiteral("Year(起始时间) = '\uFF12\uFF10\uFF12\uFF13'") << QStringList{b};
     // In finds what the equalities joined by Or find.

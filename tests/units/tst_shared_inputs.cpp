@@ -45,6 +45,7 @@ private Q_SLOTS:
     void guardDoesNotLoopBetweenTwoFailingInputs();
     void guardChecksEditableComboText();
     void guardIgnoresFocusLostToAnotherWindow();
+    void guardLetsAWayOutTakeTheFocus_data();
     void guardLetsAWayOutTakeTheFocus();
 };
 
@@ -395,6 +396,9 @@ void TestSharedInputs::guardPassingCheckLetsFocusGo()
     QVERIFY(dialogs.shown().isEmpty());
     QCOMPARE(QApplication::focusWidget(), b);
     QCOMPARE(hints, (QStringList{QStringLiteral("hint"), QString()}));
+    // Blanks of every kind are not counted, those that pasted text carries unseen among them.
+    QVERIFY(!LeaveCheckGuard::tooLong(QStringLiteral("\u200B一二三四五\u3000\uFEFF"), 10));
+    QVERIFY(LeaveCheckGuard::tooLong(QStringLiteral("\u200B一二三四五六\uFEFF"), 10));
 }
 
 void TestSharedInputs::guardDoesNotLoopBetweenTwoFailingInputs()
@@ -459,23 +463,60 @@ void TestSharedInputs::guardIgnoresFocusLostToAnotherWindow()
     QVERIFY(dialogs.shown().isEmpty());
 }
 
+void TestSharedInputs::guardLetsAWayOutTakeTheFocus_data()
+{
+    // How 取消 is reached, whether the input left is checked then, and whether 取消 keeps the focus otherwise.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("takesFocus");
+    QTest::newRow("clicked") << QStringLiteral("click") << false << true;
+    // A mnemonic of its own clicks the button where the focus is.
+    QTest::newRow("clicked by its mnemonic") << QStringLiteral("mnemonic") << false << false;
+    QTest::newRow("reached by a shortcut") << QStringLiteral("shortcut") << false << true;
+    QTest::newRow("tabbed onto") << QStringLiteral("tab") << true << false;
+    QTest::newRow("tabbed back onto") << QStringLiteral("backtab") << true << false;
+}
+
 void TestSharedInputs::guardLetsAWayOutTakeTheFocus()
 {
+    QFETCH(QString, how);
+    QFETCH(bool, checked);
+    QFETCH(bool, takesFocus);
     ScriptedDialogs dialogs;
     FocusWindow w;
     auto* a = w.add(new QLineEdit);
-    auto* cancel = w.add(new QPushButton(QStringLiteral("取消")));
+    auto* cancel = w.add(new QPushButton(QStringLiteral("取消(&C)")));
     auto* b = w.add(new QLineEdit);
     LeaveCheckGuard guard(dialogs, &w.window);
     guard.watchBytes(a, 2);
     LeaveCheckGuard::setWayOut(cancel);
+    QSignalSpy clicked(cancel, &QPushButton::clicked);
+    if (how == QLatin1String("backtab"))
+        QWidget::setTabOrder(cancel, a);
     QVERIFY(w.show());
     a->setFocus();
     a->setText(QStringLiteral("toolong"));
 
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    if (how == QLatin1String("click")) {
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+    } else if (how == QLatin1String("mnemonic")) {
+        QTest::keyClick(a, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(clicked.count(), 1);
+    } else if (how == QLatin1String("shortcut")) {
+        cancel->setFocus(Qt::ShortcutFocusReason);
+    } else if (how == QLatin1String("tab")) {
+        QTest::keyClick(a, Qt::Key_Tab);
+    } else {
+        QTest::keyClick(a, Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    if (checked) {
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(QApplication::focusWidget(), a);
+        return;
+    }
     QVERIFY(dialogs.shown().isEmpty());
-    QCOMPARE(QApplication::focusWidget(), cancel);
+    QCOMPARE(QApplication::focusWidget(), takesFocus ? static_cast<QWidget*>(cancel) : a);
 
     // Any other input still waits for the check.
     a->setFocus();
