@@ -1284,6 +1284,11 @@ QString QueryConditionCompiler::numberLiteral(double value)
     return s;
 }
 
+bool QueryConditionCompiler::readsAsDate(const QString& text)
+{
+    return dateLiteralValue(text).has_value();
+}
+
 std::optional<QDateTime> QueryConditionCompiler::parseDate(const QString& text, bool* hasTime)
 {
     static const QRegularExpression form(

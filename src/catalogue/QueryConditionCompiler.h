@@ -81,6 +81,9 @@ public:
     static QString textLiteral(const QString& value);
     static QString numberLiteral(double value);
     static std::optional<QDateTime> parseDate(const QString& text, bool* hasTime = nullptr);
+    // Whether a condition reads text as a date in a #date# literal: parseDate's forms, or any other written form of
+    // a date the program reads ("2001年5月3日", full-width digits).
+    static bool readsAsDate(const QString& text);
 
     const QList<Field>& fields() const { return m_fields; }
 

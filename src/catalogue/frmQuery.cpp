@@ -344,7 +344,7 @@ void frmQuery::addComparison()
         break;
     }
     case Kind::Date:
-        if (!QueryConditionCompiler::parseDate(v)) {
+        if (!QueryConditionCompiler::readsAsDate(v)) {
             m_dialogs.critical(this, QStringLiteral("日期格式错！"), QStringLiteral("错误信息"));
             txtValue->setFocus();
             return;

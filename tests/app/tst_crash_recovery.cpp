@@ -234,7 +234,8 @@ void TestCrashRecovery::fileThatStillCannotGoIsReportedAtStart()
     QVERIFY(startup.run());
     QCOMPARE(folder.dialogs.shown().size(), 1);
     const auto box = folder.dialogs.last().message;
-    QVERIFY2(box.text.contains(QDir::toNativeSeparators(stuck)), qPrintable(box.text));
+    const QString shown = folder.dialogs.texts().last(); // the box's text and its list
+    QVERIFY2(shown.contains(QDir::toNativeSeparators(stuck)), qPrintable(shown));
     QCOMPARE(box.icon, Dialogs::Icon::Warning);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 1);
 }
@@ -262,8 +263,9 @@ void TestCrashRecovery::importedFileGoneBeforeItsMoveIsNamedAtStart()
     QVERIFY(startup.run());
     QCOMPARE(folder.dialogs.shown().size(), 1);
     const auto box = folder.dialogs.last().message;
-    QVERIFY2(box.text.contains(QDir::toNativeSeparators(gone)), qPrintable(box.text));
-    QVERIFY2(!box.text.contains(QDir::toNativeSeparators(moved)), qPrintable(box.text));
+    const QString shown = folder.dialogs.texts().last(); // the box's text and its list
+    QVERIFY2(shown.contains(QDir::toNativeSeparators(gone)), qPrintable(shown));
+    QVERIFY2(!shown.contains(QDir::toNativeSeparators(moved)), qPrintable(shown));
     QCOMPARE(box.icon, Dialogs::Icon::Warning);
     QCOMPARE(workFiles(), QStringList{SideFiles::fileName(OldNo, SideFiles::Kind::DetailContent)});
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);

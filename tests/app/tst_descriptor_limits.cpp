@@ -94,11 +94,14 @@ void TestDescriptorLimits::paintsAndRefusesWhenDescriptorsRunOut_data()
 void TestDescriptorLimits::paintsAndRefusesWhenDescriptorsRunOut()
 {
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define VELK_SANITIZED 1
+#endif
+#endif
+#if defined(VELK_SANITIZED) || defined(__SANITIZE_ADDRESS__)
     // The sanitizers' runtime needs descriptors of its own (the undefined-behaviour checks probe memory through a
     // pipe) and takes every virtual call for one on a broken object when it cannot have them.
     QSKIP("a process out of descriptors cannot be checked by the sanitizers");
-#endif
 #endif
     QFETCH(QString, mode);
     QFETCH(int, limit);

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void builderRefusesAValueWithoutANumber_data();
     void builderRefusesAValueWithoutANumber();
     void builderRefusesANonDate();
+    void builderTakesADateInWords();
     void connectives();
     void acceptsATypedExpression();
     void refusesATypedExpression_data();
@@ -266,6 +267,18 @@ void TestCatalogueQueryDialog::builderRefusesANonDate()
     QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("错误信息"));
     QCOMPARE(m_folder->dialogs.last().message.icon, Dialogs::Icon::Critical);
     QVERIFY(child<QPlainTextEdit>(&q, "txtExpress")->toPlainText().isEmpty());
+}
+
+// The builder takes a date in any form a condition reads as one, as a typed condition does.
+void TestCatalogueQueryDialog::builderTakesADateInWords()
+{
+    frmQuery q(m_folder->dialogs);
+    auto* fields = child<QComboBox>(&q, "cboField");
+    fields->setCurrentIndex(fields->findText(QStringLiteral("截止时间")));
+    child<QLineEdit>(&q, "txtValue")->setText(QStringLiteral("2001年5月3日"));
+    click(&q, "cmdAdd");
+    QVERIFY2(m_folder->dialogs.shown().isEmpty(), qPrintable(m_folder->dialogs.texts().join(QLatin1Char('\n'))));
+    QVERIFY(child<QPlainTextEdit>(&q, "txtExpress")->toPlainText().endsWith(QStringLiteral("#2001年5月3日#")));
 }
 
 void TestCatalogueQueryDialog::connectives()

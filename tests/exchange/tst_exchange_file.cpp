@@ -1,3 +1,5 @@
+#include "ChildProcess.h"
+
 #include "db/Database.h"
 #include "exchange/ExchangeFile.h"
 
@@ -61,16 +63,15 @@ std::optional<QString> readOnlyOpening(const QString& folder, const QString& nam
         const bool written = ::write(out[1], text.constData(), size_t(text.size())) == text.size();
         ::_exit(written ? 0 : 4);
     }
-    ::close(out[1]);
-    QByteArray text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, n);
-    ::close(out[0]);
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (pid < 0) {
+        ::close(out[0]);
+        ::close(out[1]);
         return std::nullopt;
-    return QString::fromUtf8(text);
+    }
+    const ChildOutput child = collectChild(pid, out);
+    if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0)
+        return std::nullopt;
+    return QString::fromUtf8(child.out);
 }
 
 } // namespace
