@@ -1,5 +1,4 @@
 #include "catalogue/CatalogueStore.h"
-#include "values/SingleText.h"
 
 #include "catalogue/QueryConditionCompiler.h"
 #include "core/MyGlobal.h"
@@ -8,6 +7,7 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "values/SingleText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "catalogue/frmPScore.h"
-#include "values/SingleText.h"
 
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "values/SingleText.h"
 
 #include <QComboBox>
 #include <QGridLayout>

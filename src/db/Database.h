@@ -216,7 +216,6 @@ bool backgroundCheckpointRunning();
 // waits for; the end of the process waits for it in any case.
 void waitForBackgroundCheckpoint();
 
-// Rolls back unless commit() was called. Every operation that writes more than one row uses one.
 // A scope in which a connection lets its cache spill (Database::allowCacheSpill), for a transaction that writes
 // only a file it keeps whole or throws away (an export or a backup into a file of its own): such a file may outgrow
 // memory. The connection keeps its pages until the commit again when the scope ends. Taken outside a transaction.
@@ -232,6 +231,7 @@ private:
     Database& m_db;
 };
 
+// Rolls back unless commit() was called. Every operation that writes more than one row uses one.
 class Transaction
 {
 public:

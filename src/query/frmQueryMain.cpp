@@ -1,5 +1,4 @@
 #include "query/frmQueryMain.h"
-#include "values/NumberText.h"
 
 #include "catalogue/ExpressionButtons.h"
 #include "catalogue/frmQXkindSel.h"
@@ -14,6 +13,7 @@
 #include "query/QueryMainStore.h"
 #include "query/frmQuerySave.h"
 #include "units/ReportList.h"
+#include "values/NumberText.h"
 
 #include <QComboBox>
 #include <QDate>

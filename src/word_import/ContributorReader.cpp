@@ -56,8 +56,8 @@ void ReadContributor(ImportContext& ctx)
         else if (unreadable)
             ctx.note(QStringLiteral("完成人的“名次”“%1”无法识别，未存入").arg(ReadingRules::squeezed(rank)), rank);
     });
-    bool blank = rankNumber == 0 && !unreadable; // the form's blank block, as the export leaves it for a project
-                                                 // without contributors
+    // The form's blank block, as the export leaves it for a project without contributors.
+    bool blank = rankNumber == 0 && !unreadable;
     const QString who = rankNumber > 0 ? QStringLiteral("第%1完成人").arg(rankNumber) : QStringLiteral("完成人");
     const auto date = [&](const QString& text, const char* field) {
         return ctx.readDate(text, who + QStringLiteral("的“%1”").arg(QString::fromUtf8(field)));
