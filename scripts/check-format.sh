@@ -9,6 +9,10 @@ if [ -z "$format" ] || ! "$format" --version | grep -q 'version 14\.'; then
     exit 1
 fi
 mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
+if [ ${#files[@]} -eq 0 ]; then
+    echo "No C++ files found: the check needs the project's git checkout" >&2
+    exit 1
+fi
 unformatted=$(printf '%s\0' "${files[@]}" | xargs -0 -n 64 "$format" --dry-run 2>&1 |
     sed -n 's/^\(.*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' | sort -u)
 if [ -n "$unformatted" ]; then

@@ -32,8 +32,8 @@ public:
     // Opens the group's transaction unless it is open; its age counts from here.
     void open();
     bool isOpen() const { return m_open; }
-    // Whether the open group has run for its interval, or its changed pages fill MaxCacheBytes of the connection's
-    // page cache: the connection keeps them all in memory until the commit (Database::allowCacheSpill).
+    // Whether the open group has run for its interval, or the connection's page cache holds MaxCacheBytes, read pages
+    // and changed ones together: the changed pages stay in memory until the commit (Database::allowCacheSpill).
     bool due() const;
     static constexpr qint64 MaxCacheBytes = 16 * 1024 * 1024;
     // Commits the open group (nothing when none is open). Throws DbError when the commit fails; the group's
