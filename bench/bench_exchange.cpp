@@ -6,6 +6,10 @@
 // BM_ExportWindow and BM_ImportWindow report the first export or import of a session (a fresh process of this
 // program per run, see WindowBenchMain.h) beside the median of the repeats in one process. Each fresh process is
 // paired with a fresh process of the floor (its one copy), and each repeat with a copy of the floor in this process.
+//
+// BM_ImportWriter, BM_ImportWriterOneByOne and BM_ImportRawAttach are no user's figures: the import's writer
+// without its window, warm, with every project grouped or every project written on its own, beside the floor's
+// copy into the same empty database; they tell what the group copies buy (bench/README.md sets them side by side).
 #include "../tests/exchange/ExchangeTestKit.h"
 #include "WindowBenchMain.h"
 
