@@ -394,12 +394,9 @@ void TestImportRoundTrip::detailTableBecomesSideFile()
     // Without a file beside the document, the table of the detailed content is saved as the side file; one
     // already in the work folder is replaced only when the user says so.
     TestProgramFolder folder;
-    exportkit::installTemplates(folder);
-    exportkit::insertFullProject(Project);
-    exportkit::writeSideFiles(folder, Project, true, false);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
-    QVERIFY(importkit::exportToFile(folder, Project, false, path));
+    QVERIFY(importkit::exportFullProject(folder, Project, path, importkit::SideFiles::Detail));
     const QString target =
         folder.filePath(QStringLiteral("work/") + NewNumber + QStringLiteral("_详细科学技术内容.wrd"));
     QFile old(target);
