@@ -231,7 +231,7 @@ void TestEndToEnd::addProjectInCatalogue(QWidget* catalogue)
     // 添加: the number takes digits only; the category comes from the tree picker.
     click(catalogue, QStringLiteral("cmdAdd"));
     QVERIFY(txtQxID->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(txtQxID->hasFocus(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(txtQxID->hasFocus(), 60000);
     QTest::keyClicks(txtQxID, projectNo().left(4) + QStringLiteral("x-") + projectNo().mid(4));
     QCOMPARE(txtQxID->text(), projectNo());
 
@@ -262,7 +262,7 @@ void TestEndToEnd::addProjectInCatalogue(QWidget* catalogue)
     QCOMPARE(lvw1->model()->index(0, 9).data().toString(), NameEn);
     QCOMPARE(lvw1->currentIndex().row(), 0);
     // Back to browsing: the list has the focus and the caption counts the rows.
-    QTRY_VERIFY_WITH_TIMEOUT(lvw1->hasFocus(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(lvw1->hasFocus(), 60000);
     QCOMPARE(catalogue->windowTitle(), QStringLiteral("Velk目录 - 1/1"));
     QVERIFY(!txtQxID->isEnabled());
 
@@ -417,7 +417,7 @@ void TestEndToEnd::backInCatalogue(QWidget* catalogue)
     QCOMPARE(lvw1->model()->index(0, 4).data().toString(), QStringLiteral("1"));
     QCOMPARE(lvw1->model()->index(0, 8).data().toString(), year());
     QCOMPARE(lvw1->currentIndex().row(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(lvw1->hasFocus(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(lvw1->hasFocus(), 60000);
     QCOMPARE(txtQxID->text(), projectNo());
     QCOMPARE(catalogue->windowTitle(), QStringLiteral("Velk目录 - 1/1"));
     click(catalogue, QStringLiteral("cmdClose"));

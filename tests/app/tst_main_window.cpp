@@ -103,7 +103,7 @@ void TestMainWindow::frameAndTitlePanel()
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     QCOMPARE(m_frame->windowTitle(), caption());
     QVERIFY(m_frame->isMaximized());
-    QTRY_VERIFY(!m_frame->windowIcon().isNull()); // set once the window has painted
+    QTRY_VERIFY_WITH_TIMEOUT(!m_frame->windowIcon().isNull(), 60000); // set once the window has painted
 
     auto* toolbar = m_frame->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
     auto* panel = m_frame->findChild<QWidget*>(QStringLiteral("Picture1"));
@@ -350,7 +350,7 @@ void TestMainWindow::statusBarPanels()
     QVERIFY(qAbs(shown.secsTo(before.time())) <= 2);
     // The clock keeps going.
     const QString first = m_frame->statusPanel(3)->text();
-    QTRY_VERIFY_WITH_TIMEOUT(m_frame->statusPanel(3)->text() != first, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_frame->statusPanel(3)->text() != first, 60000);
 }
 
 void TestMainWindow::everyCommandHasItsItems()

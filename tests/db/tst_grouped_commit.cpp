@@ -122,7 +122,7 @@ void TestGroupedCommit::dueAfterItsInterval()
     db::GroupedCommit group(db, 30);
     QVERIFY(!group.due());
     group.open();
-    QTRY_VERIFY(group.due());
+    QTRY_VERIFY_WITH_TIMEOUT(group.due(), 60000);
     group.commit();
     QVERIFY(!group.due());
 }

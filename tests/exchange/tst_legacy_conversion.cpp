@@ -2,6 +2,7 @@
 // through the window, read back from the database field by field.
 
 #include "LegacyTestKit.h"
+#include "OutsideReader.h"
 #include "core/MyGlobal.h"
 #include "exchange/LegacyConversion.h"
 #include "platform/dbase/DbfWriter.h"
@@ -350,10 +351,12 @@ void TestLegacyConversion::amountIsTheDecimalAtItsStart()
                                    "sbtdw.dbf",
                                    {QJsonArray{"981234", "01甲", texts[0]}, QJsonArray{"981234", "01乙", texts[1]},
                                     QJsonArray{"981234", "01丙", texts[2]}}}}));
-    frmOldDbf w(folder.dialogs);
-    load(w, set.path());
-    tick(w);
-    import(w, folder.dialogs, yuan);
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        import(w, folder.dialogs, yuan);
+    } // read back once the window and its connection are gone
     QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("OK，数据记录转换顺利完成 ！"));
     const QVariantMap p = projectRow(QStringLiteral("981234"));
     for (int i = 0; i < 3; ++i) {
@@ -403,10 +406,12 @@ void TestLegacyConversion::periodSplit()
     if (!period.isEmpty())
         person.insert("SRSJ", period);
     QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234")}}, {"sbry", "sbry.dbf", {person}}}));
-    frmOldDbf w(folder.dialogs);
-    load(w, set.path());
-    tick(w);
-    import(w, folder.dialogs);
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        import(w, folder.dialogs);
+    } // read back once the window and its connection are gone
     const QVariantMap a = row(QStringLiteral("SELECT * FROM \"完成人员\""));
     QCOMPARE(a.value("起始时间").isNull(), start.isNull());
     QCOMPARE(a.value("截止时间").isNull(), end.isNull());
@@ -422,10 +427,12 @@ void TestLegacyConversion::emptyDatesStayEmpty()
     QTemporaryDir set;
     QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234", {{"QSSJ", "不详"}, {"SCSJ", "待定"}})}},
                                   {"sbry", "sbry.dbf", {contributor("981234", "张三", 1, {{"SRCNY", "不详"}})}}}));
-    frmOldDbf w(folder.dialogs);
-    load(w, set.path());
-    tick(w);
-    import(w, folder.dialogs);
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        import(w, folder.dialogs);
+    } // read back once the window and its connection are gone
     const QVariantMap p = projectRow(QStringLiteral("981234"));
     QVERIFY(p.value("起始时间").isNull());
     QVERIFY(p.value("截止时间").isNull());
@@ -477,11 +484,13 @@ void TestLegacyConversion::dateForms()
     QVERIFY(
         writeSet(set.path(), {{"sb", "sb.dbf", {project("981234", {{"QSSJ", text}, {"SCSJ", text}, {"JDSJ", text}})}},
                               {"sbry", "sbry.dbf", {contributor("981234", "张三", 1, {{"SRCNY", text}})}}}));
-    frmOldDbf w(folder.dialogs);
-    load(w, set.path());
-    tick(w);
-    import(w, folder.dialogs);
-    // Read back on a connection of its own, opened after the run.
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        import(w, folder.dialogs);
+    }
+    // Read back once the window and its connection are gone.
     const QVariantMap p = projectRow(QStringLiteral("981234"));
     QCOMPARE(p.value("起始时间").isNull(), inDate.isNull());
     QCOMPARE(p.value("起始时间").toString(), inDate.toString());
@@ -526,14 +535,16 @@ void TestLegacyConversion::renumberedProjectKeepsItsRows()
     setLookups();
     const QString folder = setFolder();
     QVERIFY(writeSet(folder, mainSet()));
-    frmOldDbf w(m_folder->dialogs);
-    load(w, folder);
-    QTreeView* projects = list(w, 0);
-    projects->setCurrentIndex(projects->model()->index(0, 0));
-    m_folder->dialogs.answerInput(QStringLiteral("051234"));
-    w.mnuModifyID->trigger();
-    tick(w, {QStringLiteral("051234")});
-    import(w, m_folder->dialogs);
+    {
+        frmOldDbf w(m_folder->dialogs);
+        load(w, folder);
+        QTreeView* projects = list(w, 0);
+        projects->setCurrentIndex(projects->model()->index(0, 0));
+        m_folder->dialogs.answerInput(QStringLiteral("051234"));
+        w.mnuModifyID->trigger();
+        tick(w, {QStringLiteral("051234")});
+        import(w, m_folder->dialogs);
+    } // read back once the window and its connection are gone
 
     QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("981234")), 0);
     const QVariantMap p = projectRow(QStringLiteral("051234"));
@@ -569,10 +580,12 @@ void TestLegacyConversion::contributorListRules()
     QVERIFY(writeSet(others.path(), {{"sb", "sb.dbf", {project("981234")}},
                                      {"sbry", "sbry.dbf", {contributor("990001", "别人", 1)}},
                                      {"sbwdw", "sbwdw.dbf", {inOrder({"990001", "别家"})}}}));
-    frmOldDbf w(folder.dialogs);
-    load(w, others.path());
-    tick(w);
-    import(w, folder.dialogs);
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, others.path());
+        tick(w);
+        import(w, folder.dialogs);
+    }
     QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("981234")), 0);
     QCOMPARE(count(QStringLiteral("完成单位"), QStringLiteral("981234")), 0);
     QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("990001")), 0);
@@ -585,11 +598,13 @@ void TestLegacyConversion::contributorsAsTheFileHoldsThemAtImport()
     QTemporaryDir set;
     QVERIFY(writeSet(
         set.path(), {{"sb", "sb.dbf", {project("981234")}}, {"sbry", "sbry.dbf", {contributor("981234", "张三", 1)}}}));
-    frmOldDbf w(folder.dialogs);
-    load(w, set.path());
-    QVERIFY(writeSet(set.path(), {{"sbry", "sbry.dbf", {contributor("981234", "李四改名后", 1)}}}));
-    tick(w);
-    import(w, folder.dialogs);
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        QVERIFY(writeSet(set.path(), {{"sbry", "sbry.dbf", {contributor("981234", "李四改名后", 1)}}}));
+        tick(w);
+        import(w, folder.dialogs);
+    } // read back once the window and its connection are gone
     QCOMPARE(row(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\"")).value("姓名").toString(),
              QStringLiteral("李四改名后"));
     QCOMPARE(projectRow(QStringLiteral("981234")).value("主要完成人").toString(), QStringLiteral(" 李四改名后"));
@@ -608,10 +623,12 @@ void TestLegacyConversion::namesCutToHalfTheField()
     QVERIFY(
         writeSet(set.path(),
                  {{"sb", "sb.dbf", {project("981234")}}, {"sbry", "sbry.dbf", people}, {"sbwdw", "sbwdw.dbf", units}}));
-    frmOldDbf w(folder.dialogs);
-    load(w, set.path());
-    tick(w);
-    import(w, folder.dialogs);
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        import(w, folder.dialogs);
+    } // read back once the window and its connection are gone
     const QVariantMap p = projectRow(QStringLiteral("981234"));
     const QString names = p.value("主要完成人").toString();
     QCOMPARE(names.size(), 75);
@@ -631,17 +648,27 @@ void TestLegacyConversion::replacesAndRepeats()
     insertProject(QStringLiteral("981234"), {{QStringLiteral("中文名称"), QStringLiteral("旧二")}});
     const QString folder = setFolder();
     QVERIFY(writeSet(folder, mainSet()));
-    frmOldDbf w(m_folder->dialogs);
-    load(w, folder);
-    tick(w);
-    import(w, m_folder->dialogs);
-    const QVariantMap first = projectRow(QStringLiteral("981234"));
-    import(w, m_folder->dialogs);
-    QCOMPARE(closingText(m_folder->dialogs.last()), MainSetClosing);
+    // The project as another program reads it: the first run's is read while the window still has the database
+    // open, between the two runs.
+    const auto stored = [this] {
+        return outside::rows(m_folder->databasePath(),
+                             QStringLiteral("SELECT * FROM \"申报书\" WHERE \"项目编号\"='981234'"));
+    };
+    QJsonArray first;
+    {
+        frmOldDbf w(m_folder->dialogs);
+        load(w, folder);
+        tick(w);
+        import(w, m_folder->dialogs);
+        first = stored();
+        QCOMPARE(first.size(), 1);
+        import(w, m_folder->dialogs);
+        QCOMPARE(closingText(m_folder->dialogs.last()), MainSetClosing);
+    }
     QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("981234")), 1);
     QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("981234")), 3);
     QCOMPARE(count(QStringLiteral("完成单位"), QStringLiteral("981234")), 2);
-    QCOMPARE(projectRow(QStringLiteral("981234")), first);
+    QCOMPARE(stored(), first);
 }
 
 void TestLegacyConversion::failedProjectIsLeftAsItWas()
@@ -655,10 +682,12 @@ void TestLegacyConversion::failedProjectIsLeftAsItWas()
     QVERIFY(writeSet(set.path(),
                      {{"sb", "sb.dbf", {project("981234", {{"JCSBDJ", "一等"}}), project("990001")}},
                       {"sbry", "sbry.dbf", {contributor("981234", "新人", 1), contributor("990001", "李四", 1)}}}));
-    frmOldDbf w(folder.dialogs);
-    load(w, set.path());
-    tick(w);
-    import(w, folder.dialogs);
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        import(w, folder.dialogs);
+    } // read back once the window and its connection are gone
 
     const QString closing = folder.dialogs.last().message.text;
     QVERIFY(!closing.contains(QStringLiteral("顺利完成")));
@@ -688,10 +717,12 @@ void TestLegacyConversion::failuresOfALongRunInListOrder()
     }
     QTemporaryDir set;
     QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", projects}, {"sbry", "sbry.dbf", people}}));
-    frmOldDbf w(folder.dialogs);
-    load(w, set.path());
-    tick(w);
-    import(w, folder.dialogs);
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        import(w, folder.dialogs);
+    } // read back once the window and its connection are gone
 
     const QStringList lines = folder.dialogs.last().message.text.split(QStringLiteral("\r\n"));
     QVERIFY2(lines.value(0).startsWith(QStringLiteral("已导入 693 个项目；以下 7 个项目没有导入")),
@@ -729,10 +760,12 @@ void TestLegacyConversion::failedWritesLeaveTheirProjectsAlone()
     QTemporaryDir set;
     QVERIFY(writeSet(set.path(),
                      {{"sb", "sb.dbf", projects}, {"sbry", "sbry.dbf", people}, {"sbwdw", "sbwdw.dbf", units}}));
-    frmOldDbf w(folder.dialogs);
-    load(w, set.path());
-    tick(w);
-    import(w, folder.dialogs);
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        import(w, folder.dialogs);
+    } // read back once the window and its connection are gone
 
     const QStringList lines = folder.dialogs.last().message.text.split(QStringLiteral("\r\n"));
     QVERIFY2(lines.value(0).startsWith(QStringLiteral("已导入 698 个项目；以下 2 个项目没有导入")),
@@ -768,10 +801,12 @@ void TestLegacyConversion::unreadableLookupFailsItsProjectsAlone()
     QTemporaryDir set;
     QVERIFY(writeSet(set.path(),
                      {{"sb", "sb.dbf", {project("981234", {{"RWLY1", "01国家计划项目"}}), project("990001")}}}));
-    frmOldDbf w(folder.dialogs);
-    load(w, set.path());
-    tick(w);
-    import(w, folder.dialogs);
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        import(w, folder.dialogs);
+    } // read back once the window and its connection are gone
     const QString closing = folder.dialogs.last().message.text;
     QVERIFY2(closing.startsWith(QStringLiteral("已导入 1 个项目；以下 1 个项目没有导入")), qPrintable(closing));
     QVERIFY2(closing.contains(QStringLiteral("编号 981234：")), qPrintable(closing));
@@ -790,12 +825,14 @@ void TestLegacyConversion::moreRowsThanSixteenBits()
     units.append(QJsonArray{"981234", "最后一家"});
     QVERIFY(writeSet(set.path(),
                      {{"sb", "sb.dbf", {project("970001"), project("981234")}}, {"sbwdw", "sbwdw.dbf", units}}));
-    frmOldDbf w(folder.dialogs);
-    load(w, set.path());
-    QCOMPARE(rowsOf(list(w, 2))->rowCount(), 33001);
-    QCOMPARE(rowsOf(list(w, 2))->text(33000, 0), QStringLiteral("33001"));
-    tick(w);
-    import(w, folder.dialogs);
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        QCOMPARE(rowsOf(list(w, 2))->rowCount(), 33001);
+        QCOMPARE(rowsOf(list(w, 2))->text(33000, 0), QStringLiteral("33001"));
+        tick(w);
+        import(w, folder.dialogs);
+    } // read back once the window and its connection are gone
     QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("OK，数据记录转换顺利完成 ！"));
     QCOMPARE(count(QStringLiteral("完成单位"), QStringLiteral("970001")), 33000);
     QCOMPARE(projectRow(QStringLiteral("981234")).value("主要完成单位").toString(), QStringLiteral(" 最后一家"));
@@ -815,11 +852,13 @@ void TestLegacyConversion::contributorFileWithoutItsColumnsIsRefused()
     QVERIFY(foreign.addRecord({QStringLiteral("981234"), QStringLiteral("某人")}));
     QVERIFY(foreign.addRecord({QStringLiteral("990001"), QStringLiteral("某人")}));
     QVERIFY2(foreign.save(set.filePath(QStringLiteral("sbry.dbf"))), qPrintable(foreign.errorString()));
-    frmOldDbf w(folder.dialogs);
-    load(w, set.path());
-    QCOMPARE(rowsOf(list(w, LegacyLists::Contributors))->rowCount(), 2);
-    tick(w);
-    import(w, folder.dialogs);
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        QCOMPARE(rowsOf(list(w, LegacyLists::Contributors))->rowCount(), 2);
+        tick(w);
+        import(w, folder.dialogs);
+    } // read back once the window and its connection are gone
 
     QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
     const QString text = folder.dialogs.last().message.text;
@@ -838,13 +877,15 @@ void TestLegacyConversion::runThatStoredNothingIsCritical()
     TestProgramFolder folder;
     QTemporaryDir set;
     QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234")}}}));
-    frmOldDbf w(folder.dialogs);
-    load(w, set.path());
-    tick(w);
-    db::Database other(MyGlobal::DatabasePath);
-    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    import(w, folder.dialogs);
-    other.execute(QStringLiteral("ROLLBACK"));
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        db::Database other(MyGlobal::DatabasePath);
+        other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        import(w, folder.dialogs);
+        other.execute(QStringLiteral("ROLLBACK"));
+    } // read back once the window and its connection are gone
 
     const QString text = folder.dialogs.last().message.text;
     QVERIFY2(text.startsWith(QStringLiteral("已导入 0 个项目")), qPrintable(text));

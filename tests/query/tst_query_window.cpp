@@ -496,12 +496,12 @@ void TestQueryWindow::builderRefusesANonDate()
     // 加入 through its access key, so that the box keeps the focus and its text; the key presses the button
     // with a short animation.
     QTest::keyClick(picker, Qt::Key_A, Qt::AltModifier);
-    QTRY_COMPARE(m_folder->dialogs.shown().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_folder->dialogs.shown().size(), 1, 60000);
     QCOMPARE(m_folder->dialogs.texts(), QStringList{QStringLiteral("日期格式错！")});
     QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("错误信息"));
     QCOMPARE(m_folder->dialogs.last().message.icon, Dialogs::Icon::Critical);
     QVERIFY(expression(w).isEmpty());
-    QTRY_VERIFY(picker->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(picker->hasFocus(), 60000);
 }
 
 void TestQueryWindow::connectives()

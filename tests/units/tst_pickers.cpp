@@ -1,9 +1,9 @@
 // The ranked pickers of contributors (frmManChoice) and completing units (frmUnitChoice).
+#include "OutsideReader.h"
 #include "TestProgramFolder.h"
 #include "UnitsTestKit.h"
 #include "core/EditorLevelAccess.h"
 #include "core/MyGlobal.h"
-#include "db/Database.h"
 #include "units/frmManChoice.h"
 #include "units/frmUnitChoice.h"
 
@@ -54,18 +54,24 @@ qint64 storeRow(Kind kind, const QVariant& rank, const QString& name, const QStr
     return querySql(QStringLiteral("SELECT max(\"ID\") FROM \"%1\"").arg(table(kind))).toLongLong();
 }
 
-// The project's stored rows as "rank:name" in ID order.
+// The project's stored rows as "rank:name" in ID order, as another program reads them while the picker still has
+// the database open. A failed read fails the test.
 QStringList storedRows(Kind kind)
 {
-    db::Database db(MyGlobal::DatabasePath);
-    db::Statement q(db,
-                    QStringLiteral("SELECT \"名次\", \"%1\" FROM \"%2\" WHERE \"项目编号\"=? ORDER BY \"ID\"")
-                        .arg(nameField(kind), table(kind)),
-                    {Project});
-    QStringList rows;
-    while (q.next())
-        rows.append(q.text(0) + QLatin1Char(':') + q.text(1));
-    return rows;
+    const QVariant rows =
+        outside::value(MyGlobal::DatabasePath,
+                       QStringLiteral("SELECT group_concat(r, char(10)) FROM (SELECT coalesce(\"名次\", '') || ':' || "
+                                      "coalesce(\"%1\", '') AS r FROM \"%2\" WHERE \"项目编号\"='%3' ORDER BY \"ID\")")
+                           .arg(nameField(kind), table(kind), Project));
+    if (rows.toString().startsWith(QLatin1String("sqlite3 failed")))
+        QTest::qFail(qPrintable(rows.toString()), __FILE__, __LINE__);
+    return rows.isNull() ? QStringList() : rows.toString().split(QLatin1Char('\n'));
+}
+
+// A value as another program reads it while the picker still has the database open.
+QString storedValue(const QString& sql)
+{
+    return outside::value(MyGlobal::DatabasePath, sql).toString();
 }
 
 } // namespace
@@ -472,13 +478,12 @@ void TestPickers::changeKeepsTheRowAndItsDetails()
     QCOMPARE(MyGlobal::EditMode, qint16(2));
     setInputs(w.get(), QStringLiteral("2"), QStringLiteral("赵六六"));
     click(w.get(), "cmdOK");
-    QCOMPARE(querySql(QStringLiteral(
-                          "SELECT \"名次\" || ':' || \"姓名\" || ':' || \"工作单位\" FROM \"完成人员\" WHERE \"ID\"=?"),
-                      {id})
-                 .toString(),
+    QCOMPARE(storedValue(QStringLiteral("SELECT \"名次\" || ':' || \"姓名\" || ':' || \"工作单位\" FROM \"完成人员\" "
+                                        "WHERE \"ID\"=%1")
+                             .arg(id)),
              QStringLiteral("2:赵六六:某研究所"));
     QCOMPARE(listed(w.get()), (QStringList{QStringLiteral("1:张三"), QStringLiteral("2:赵六六")}));
-    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"完成人员\"")).toInt(), 2);
+    QCOMPARE(storedValue(QStringLiteral("SELECT count(*) FROM \"完成人员\"")), QStringLiteral("2"));
 }
 
 void TestPickers::rowsWithNullOrRepeatedRanksCanBeChangedAndDeleted()
@@ -496,20 +501,23 @@ void TestPickers::rowsWithNullOrRepeatedRanksCanBeChangedAndDeleted()
     setInputs(w.get(), QStringLiteral("3"), QStringLiteral("丙单位"));
     click(w.get(), "cmdOK");
     QVERIFY(m_folder->dialogs.shown().isEmpty());
-    QCOMPARE(querySql(QStringLiteral("SELECT \"名次\" FROM \"完成单位\" WHERE \"ID\"=?"), {second2}).toInt(), 3);
+    QCOMPARE(storedValue(QStringLiteral("SELECT \"名次\" FROM \"完成单位\" WHERE \"ID\"=%1").arg(second2)),
+             QStringLiteral("3"));
 
     // The row without a rank can be ranked ...
     clickListRow(list(w.get()), 0);
     click(w.get(), "cmdEdit");
     setInputs(w.get(), QStringLiteral("4"), QStringLiteral("无名次单位"));
     click(w.get(), "cmdOK");
-    QCOMPARE(querySql(QStringLiteral("SELECT \"名次\" FROM \"完成单位\" WHERE \"ID\"=?"), {nullRank}).toInt(), 4);
+    QCOMPARE(storedValue(QStringLiteral("SELECT \"名次\" FROM \"完成单位\" WHERE \"ID\"=%1").arg(nullRank)),
+             QStringLiteral("4"));
 
     // ... and deleted.
     clickListRow(list(w.get()), 0);
     m_folder->dialogs.answer(Dialogs::Button::Yes);
     click(w.get(), "cmdDelete");
-    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"完成单位\" WHERE \"ID\"=?"), {nullRank}).toInt(), 0);
+    QCOMPARE(storedValue(QStringLiteral("SELECT count(*) FROM \"完成单位\" WHERE \"ID\"=%1").arg(nullRank)),
+             QStringLiteral("0"));
     QCOMPARE(storedRows(Kind::Units),
              (QStringList{QStringLiteral("1:甲单位"), QStringLiteral("2:乙单位"), QStringLiteral("3:丙单位")}));
 
@@ -529,7 +537,8 @@ void TestPickers::changeAfterExitRewroteTheRanks()
     click(w.get(), "cmdEdit");
     setInputs(w.get(), QStringLiteral("2"), QStringLiteral("戊"));
     click(w.get(), "cmdOK");
-    QCOMPARE(querySql(QStringLiteral("SELECT \"名次\" FROM \"完成人员\" WHERE \"ID\"=?"), {five}).toInt(), 2);
+    QCOMPARE(storedValue(QStringLiteral("SELECT \"名次\" FROM \"完成人员\" WHERE \"ID\"=%1").arg(five)),
+             QStringLiteral("2"));
     m_folder->dialogs.clear();
     click(w.get(), "cmdExit");
     QVERIFY(m_folder->dialogs.shown().isEmpty());
@@ -663,7 +672,7 @@ void TestPickers::headerClickSortsAndChangeAfterSortHitsTheRightRow()
     click(w.get(), "cmdEdit");
     setInputs(w.get(), QStringLiteral("5"), QStringLiteral("甲单位改"));
     click(w.get(), "cmdOK");
-    QCOMPARE(querySql(QStringLiteral("SELECT \"完成单位\" FROM \"完成单位\" WHERE \"ID\"=?"), {b}).toString(),
+    QCOMPARE(storedValue(QStringLiteral("SELECT \"完成单位\" FROM \"完成单位\" WHERE \"ID\"=%1").arg(b)),
              QStringLiteral("甲单位改"));
     // A row added later takes its place in the sort order.
     add(w.get(), QStringLiteral("4"), QStringLiteral("丁"));

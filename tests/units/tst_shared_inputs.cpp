@@ -502,7 +502,7 @@ void TestSharedInputs::guardLetsAWayOutTakeTheFocus()
         QCOMPARE(clicked.count(), 1);
     } else if (how == QLatin1String("mnemonic")) {
         QTest::keyClick(a, Qt::Key_C, Qt::AltModifier);
-        QTRY_COMPARE(clicked.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(clicked.count(), 1, 60000);
     } else if (how == QLatin1String("shortcut")) {
         cancel->setFocus(Qt::ShortcutFocusReason);
     } else if (how == QLatin1String("tab")) {

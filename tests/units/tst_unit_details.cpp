@@ -1,4 +1,5 @@
 // The completing-unit details window frmQXTJ_T9.
+#include "OutsideReader.h"
 #include "TestProgramFolder.h"
 #include "UnitsTestKit.h"
 #include "core/MyGlobal.h"
@@ -31,9 +32,11 @@ qint64 storeUnit(const QVariant& rank, const QString& name, const QVariantMap& f
     return id;
 }
 
+// What the unit's field holds for another program, read while the window still has the database open.
 QVariant stored(qint64 id, const QString& field)
 {
-    return querySql(QStringLiteral("SELECT \"%1\" FROM \"完成单位\" WHERE \"ID\"=?").arg(field), {id});
+    return outside::value(MyGlobal::DatabasePath,
+                          QStringLiteral("SELECT \"%1\" FROM \"完成单位\" WHERE \"ID\"=%2").arg(field).arg(id));
 }
 
 } // namespace
@@ -513,7 +516,10 @@ void TestUnitDetails::hiddenDeleteRemovesByIdAndRenumbers()
     m_folder->dialogs.answer(Dialogs::Button::Yes);
     del->click();
     QCOMPARE(m_folder->dialogs.last().message.defaultButton, Dialogs::Button::No);
-    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"完成单位\" WHERE \"ID\"=?"), {b}).toInt(), 0);
+    QCOMPARE(outside::value(MyGlobal::DatabasePath,
+                            QStringLiteral("SELECT count(*) FROM \"完成单位\" WHERE \"ID\"=%1").arg(b))
+                 .toString(),
+             QStringLiteral("0"));
     QCOMPARE(list->topLevelItemCount(), 2);
     QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("2"));
     QCOMPARE(list->currentItem(), list->topLevelItem(1));

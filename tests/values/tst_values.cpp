@@ -282,10 +282,10 @@ void TestValues::singleTexts_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("score") << u"评审得分1"_s << 85.5 << u"85.5"_s;
-    QTest::newRow("large score") << u"评审得分1"_s << 12345678.0 << u"12345678"_s;
-    QTest::newRow("score of seven digits") << u"评审得分1"_s << 1234567.0 << u"1234567"_s;
-    QTest::newRow("small score") << u"评审得分1"_s << 0.0000123 << u"0.0000123"_s;
+    QTest::newRow("score") << u"主审评分1"_s << 85.5 << u"85.5"_s;
+    QTest::newRow("large score") << u"主审评分2"_s << 12345678.0 << u"12345678"_s;
+    QTest::newRow("score of seven digits") << u"主审评分3"_s << 1234567.0 << u"1234567"_s;
+    QTest::newRow("small score") << u"副审评分"_s << 0.0000123 << u"0.0000123"_s;
     QTest::newRow("single-precision score") << u"基层申报等级"_s << double(0.1f) << u"0.1"_s;
     QTest::newRow("amount") << u"投资额1"_s << 62.3 << u"62.30"_s;
     QTest::newRow("single-precision amount") << u"投资额2"_s << double(62.3f) << u"62.30"_s;

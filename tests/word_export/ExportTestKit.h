@@ -235,6 +235,74 @@ inline QVariantMap unitFields(const QString& projectNo, int n)
     };
 }
 
+// The award of row i (from 1): the first's time in the two-digit year form of older files, the second without its
+// award's name.
+inline QVariantMap awardFields(const QString& projectNo, int i)
+{
+    return {{QStringLiteral("项目编号"), projectNo},
+            {QStringLiteral("获奖时间"), i == 1 ? QStringLiteral("03-05-12") : QStringLiteral("200%1").arg(i)},
+            {QStringLiteral("获奖项目名称"), QStringLiteral("获奖项目%1").arg(i)},
+            {QStringLiteral("奖励名称"), i == 2 ? null() : QVariant(QStringLiteral("科技进步奖"))},
+            {QStringLiteral("奖励等级"), QString::number(i)},
+            {QStringLiteral("授奖部门"), QStringLiteral("授奖部门%1").arg(i)}};
+}
+
+// The evaluation of row i (from 1).
+inline QVariantMap evaluationFields(const QString& projectNo, int i)
+{
+    return {{QStringLiteral("项目编号"), projectNo},
+            {QStringLiteral("评价时间"), QStringLiteral("200%1-05-01").arg(i)},
+            {QStringLiteral("项目名称"), QStringLiteral("评价项目%1").arg(i)},
+            {QStringLiteral("评价形式"), QStringLiteral("鉴定")},
+            {QStringLiteral("评价水平"), QStringLiteral("国际先进")},
+            {QStringLiteral("组织评价单位"), QStringLiteral("评价单位%1").arg(i)}};
+}
+
+// The patent of row i (from 1).
+inline QVariantMap patentFields(const QString& projectNo, int i)
+{
+    return {{QStringLiteral("项目编号"), projectNo},
+            {QStringLiteral("国别"), QStringLiteral("中国")},
+            {QStringLiteral("申请号"), QStringLiteral("20041000%1").arg(i)},
+            {QStringLiteral("专利号"), QStringLiteral("ZL20041000%1").arg(i)},
+            {QStringLiteral("项目名称"), QStringLiteral("专利项目%1").arg(i)}};
+}
+
+// The first review sheet of row i (from 1): its dates in the two-digit year form of older files, a 成果类别 other
+// than the project's (the sheet carries the project's).
+inline QVariantMap reviewSheet1Fields(const QString& projectNo, int i)
+{
+    return {{QStringLiteral("项目编号"), projectNo},
+            {QStringLiteral("姓名"), QStringLiteral("审查甲%1").arg(i)},
+            {QStringLiteral("职务"), QStringLiteral("处长")},
+            {QStringLiteral("职称"), QStringLiteral("高级工程师")},
+            {QStringLiteral("所属司室"), QStringLiteral("科技司")},
+            {QStringLiteral("进入时间1"), QStringLiteral("95-07-01")},
+            {QStringLiteral("进入时间2"), QStringLiteral("2003-06-01")},
+            {QStringLiteral("项目名称"), QStringLiteral("审查项目甲%1").arg(i)},
+            {QStringLiteral("成果类别"), QStringLiteral("另一类别")},
+            {QStringLiteral("起始时间"), QStringLiteral("01-03-01")},
+            {QStringLiteral("截止时间"), QStringLiteral("04-12-01")},
+            {QStringLiteral("主要贡献"), QStringLiteral("甲%1负责试验。").arg(i)},
+            {QStringLiteral("司室意见"), QStringLiteral("同意%1。").arg(i)},
+            {QStringLiteral("局长意见"), QStringLiteral("同意推荐%1。").arg(i)}};
+}
+
+// The second review sheet of row i (from 1): its dates in the two-digit year form of older files.
+inline QVariantMap reviewSheet2Fields(const QString& projectNo, int i)
+{
+    return {{QStringLiteral("项目编号"), projectNo},
+            {QStringLiteral("姓名"), QStringLiteral("审查乙%1").arg(i)},
+            {QStringLiteral("职务"), QStringLiteral("局长")},
+            {QStringLiteral("职称"), QStringLiteral("教授级高工")},
+            {QStringLiteral("所在单位"), QStringLiteral("某某局%1").arg(i)},
+            {QStringLiteral("起始时间"), QStringLiteral("01-03-01")},
+            {QStringLiteral("截止时间"), QStringLiteral("04-12-01")},
+            {QStringLiteral("项目名称"), QStringLiteral("审查项目乙%1").arg(i)},
+            {QStringLiteral("主要贡献"), QStringLiteral("本人签字：")},
+            {QStringLiteral("单位意见"), QStringLiteral("单位同意%1。").arg(i)}};
+}
+
 // The full fixture project: 15 contributors and 10 units (inserted out of rank order), 4 awards, 4 evaluations,
 // 4 patents, two review sheets of each kind.
 inline void insertFullProject(const QString& projectNo)
@@ -245,52 +313,13 @@ inline void insertFullProject(const QString& projectNo)
     for (int n : {3, 1, 2, 4, 5, 6, 7, 8, 9, 10})
         insertRow(QStringLiteral("完成单位"), unitFields(projectNo, n));
     for (int i = 1; i <= 4; ++i) {
-        insertRow(QStringLiteral("曾获奖励情况"),
-                  {{QStringLiteral("项目编号"), projectNo},
-                   {QStringLiteral("获奖时间"), i == 1 ? QStringLiteral("03-05-12") : QStringLiteral("200%1").arg(i)},
-                   {QStringLiteral("获奖项目名称"), QStringLiteral("获奖项目%1").arg(i)},
-                   {QStringLiteral("奖励名称"), i == 2 ? null() : QVariant(QStringLiteral("科技进步奖"))},
-                   {QStringLiteral("奖励等级"), QString::number(i)},
-                   {QStringLiteral("授奖部门"), QStringLiteral("授奖部门%1").arg(i)}});
-        insertRow(QStringLiteral("项目评价情况"),
-                  {{QStringLiteral("项目编号"), projectNo},
-                   {QStringLiteral("评价时间"), QStringLiteral("200%1-05-01").arg(i)},
-                   {QStringLiteral("项目名称"), QStringLiteral("评价项目%1").arg(i)},
-                   {QStringLiteral("评价形式"), QStringLiteral("鉴定")},
-                   {QStringLiteral("评价水平"), QStringLiteral("国际先进")},
-                   {QStringLiteral("组织评价单位"), QStringLiteral("评价单位%1").arg(i)}});
-        insertRow(QStringLiteral("申请获得专利情况"),
-                  {{QStringLiteral("项目编号"), projectNo},
-                   {QStringLiteral("国别"), QStringLiteral("中国")},
-                   {QStringLiteral("申请号"), QStringLiteral("20041000%1").arg(i)},
-                   {QStringLiteral("专利号"), QStringLiteral("ZL20041000%1").arg(i)},
-                   {QStringLiteral("项目名称"), QStringLiteral("专利项目%1").arg(i)}});
+        insertRow(QStringLiteral("曾获奖励情况"), awardFields(projectNo, i));
+        insertRow(QStringLiteral("项目评价情况"), evaluationFields(projectNo, i));
+        insertRow(QStringLiteral("申请获得专利情况"), patentFields(projectNo, i));
     }
     for (int i = 1; i <= 2; ++i) {
-        insertRow(QStringLiteral("审查表1"), {{QStringLiteral("项目编号"), projectNo},
-                                              {QStringLiteral("姓名"), QStringLiteral("审查甲%1").arg(i)},
-                                              {QStringLiteral("职务"), QStringLiteral("处长")},
-                                              {QStringLiteral("职称"), QStringLiteral("高级工程师")},
-                                              {QStringLiteral("所属司室"), QStringLiteral("科技司")},
-                                              {QStringLiteral("进入时间1"), QStringLiteral("95-07-01")},
-                                              {QStringLiteral("进入时间2"), QStringLiteral("2003-06-01")},
-                                              {QStringLiteral("项目名称"), QStringLiteral("审查项目甲%1").arg(i)},
-                                              {QStringLiteral("成果类别"), QStringLiteral("另一类别")},
-                                              {QStringLiteral("起始时间"), QStringLiteral("01-03-01")},
-                                              {QStringLiteral("截止时间"), QStringLiteral("04-12-01")},
-                                              {QStringLiteral("主要贡献"), QStringLiteral("甲%1负责试验。").arg(i)},
-                                              {QStringLiteral("司室意见"), QStringLiteral("同意%1。").arg(i)},
-                                              {QStringLiteral("局长意见"), QStringLiteral("同意推荐%1。").arg(i)}});
-        insertRow(QStringLiteral("审查表2"), {{QStringLiteral("项目编号"), projectNo},
-                                              {QStringLiteral("姓名"), QStringLiteral("审查乙%1").arg(i)},
-                                              {QStringLiteral("职务"), QStringLiteral("局长")},
-                                              {QStringLiteral("职称"), QStringLiteral("教授级高工")},
-                                              {QStringLiteral("所在单位"), QStringLiteral("某某局%1").arg(i)},
-                                              {QStringLiteral("起始时间"), QStringLiteral("01-03-01")},
-                                              {QStringLiteral("截止时间"), QStringLiteral("04-12-01")},
-                                              {QStringLiteral("项目名称"), QStringLiteral("审查项目乙%1").arg(i)},
-                                              {QStringLiteral("主要贡献"), QStringLiteral("本人签字：")},
-                                              {QStringLiteral("单位意见"), QStringLiteral("单位同意%1。").arg(i)}});
+        insertRow(QStringLiteral("审查表1"), reviewSheet1Fields(projectNo, i));
+        insertRow(QStringLiteral("审查表2"), reviewSheet2Fields(projectNo, i));
     }
 }
 

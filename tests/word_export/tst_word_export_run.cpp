@@ -5,7 +5,9 @@
 
 #include "db/Database.h"
 
+#include "Python.h"
 #include "Soffice.h"
+#include <QJsonArray>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,6 +45,28 @@ const QStringList Headings{QStringLiteral("一、项目基本情况"),
                            QStringLiteral("九、推荐单位意见"),
                            QStringLiteral("十、附件资料目录"),
                            QStringLiteral("十一、附件")};
+
+// The texts of the cells of one column of a table of a Word document, rows first to last, as python-docx reads
+// them (rows, columns and the table, counted in document order, from 1). An empty list when the reader failed.
+QStringList columnTexts(const QString& path, int table, int column, int first, int last)
+{
+    QByteArray err;
+    const QJsonArray read = python::json(QStringLiteral("import sys, json, docx\n"
+                                                        "t = docx.Document(sys.argv[1]).tables[int(sys.argv[2]) - 1]\n"
+                                                        "c, first, last = (int(a) - 1 for a in sys.argv[3:6])\n"
+                                                        "print(json.dumps([t.cell(r, c).text "
+                                                        "for r in range(first, last + 1)]))"),
+                                         {path, QString::number(table), QString::number(column), QString::number(first),
+                                          QString::number(last)},
+                                         &err)
+                                .array();
+    QStringList texts;
+    for (const auto& text : read)
+        texts.append(text.toString());
+    if (texts.isEmpty())
+        qWarning("%s", err.constData());
+    return texts;
+}
 
 } // namespace
 
@@ -407,7 +431,7 @@ void TestExportRun::amountsAddUpToTheirTotal_data()
 void TestExportRun::amountsAddUpToTheirTotal()
 {
     // Every amount is written as stored, a negative one included, so that the cells of the saved document add up
-    // to the total written below them; read back from the file by a reader of its own.
+    // to the total written below them; read back from the file by an independent reader (python-docx).
     QFETCH(QVariantList, stored);
     QFETCH(QStringList, cells);
     TestProgramFolder folder;
@@ -424,12 +448,8 @@ void TestExportRun::amountsAddUpToTheirTotal()
     doc.saveAs(path);
     WordApplication::quitAll();
 
-    WordApplication reader;
-    Document again = reader.documents().open(path);
-    QVERIFY(!again.isNull());
-    QStringList read;
-    for (int row = 13; row <= 16; ++row)
-        read.append(again.cellText(BasicInfo, row, 5));
+    const QStringList read = columnTexts(path, BasicInfo, 5, 13, 16);
+    QVERIFY2(!read.isEmpty(), "python-docx did not read the saved document");
     QCOMPARE(read, cells);
     double sum = 0;
     for (int i = 0; i < 3; ++i)

@@ -52,6 +52,21 @@ inline bool exportToFile(TestProgramFolder& folder, const QString& projectNo, bo
     return true;
 }
 
+// The side files in work/ that a project is exported with.
+enum class SideFiles { None, Detail, DetailAndAttachment };
+
+// Installs the export's templates in the folder, stores the full fixture project numbered projectNo with the side
+// files asked for, and exports it as path (OOXML).
+inline bool exportFullProject(TestProgramFolder& folder, const QString& projectNo, const QString& path,
+                              SideFiles sideFiles = SideFiles::None, bool grassroots = false)
+{
+    exportkit::installTemplates(folder);
+    exportkit::insertFullProject(projectNo);
+    if (sideFiles != SideFiles::None)
+        exportkit::writeSideFiles(folder, projectNo, true, sideFiles == SideFiles::DetailAndAttachment);
+    return exportToFile(folder, projectNo, grassroots, path);
+}
+
 // Re-saves a .docx through LibreOffice Writer into outDir; returns the new file's path, or "" when it failed.
 inline QString resaveWithWriter(const QString& path, const QString& outDir)
 {

@@ -205,11 +205,9 @@ void TestImportByPlace::changed()
         QSKIP("no Python with python-docx");
 
     TestProgramFolder folder;
-    exportkit::installTemplates(folder);
-    exportkit::insertFullProject(Project);
     QTemporaryDir dir;
     const QString exported = dir.filePath(QStringLiteral("导出.docx"));
-    QVERIFY(importkit::exportToFile(folder, Project, false, exported));
+    QVERIFY(importkit::exportFullProject(folder, Project, exported));
     const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
     const python::Result made = python::run(QString::fromUtf8(EditScript), {exported, path, plan});
     QVERIFY2(made.ok, made.err.constData());

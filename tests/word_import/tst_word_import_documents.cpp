@@ -163,11 +163,9 @@ void TestImportDocuments::documents()
     QFETCH(QString, message);
 
     TestProgramFolder folder;
-    exportkit::installTemplates(folder);
-    exportkit::insertFullProject(Project);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.docx"));
-    QVERIFY(importkit::exportToFile(folder, Project, false, source));
+    QVERIFY(importkit::exportFullProject(folder, Project, source));
     // The project's child rows stay; its own row stays only where the case needs its number taken.
     if (!projectRowStays)
         execSql(QStringLiteral("DELETE FROM \"申报书\""));

@@ -49,11 +49,9 @@ void TestImportLateRows::fullProject()
     if (writer && soffice::path().isEmpty())
         QSKIP("LibreOffice (soffice) is not installed: scripts/deps.sh installs libreoffice-writer-nogui");
     TestProgramFolder folder;
-    exportkit::installTemplates(folder);
-    exportkit::insertFullProject(Project);
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("推荐书.docx"));
-    QVERIFY(importkit::exportToFile(folder, Project, false, path));
+    QVERIFY(importkit::exportFullProject(folder, Project, path));
     if (writer) {
         QDir().mkpath(dir.filePath(QStringLiteral("writer")));
         path = importkit::resaveWithWriter(path, dir.filePath(QStringLiteral("writer")));

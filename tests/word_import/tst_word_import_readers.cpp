@@ -48,15 +48,6 @@ struct Reading
     }
 };
 
-QString exportFull(TestProgramFolder& folder, const QTemporaryDir& dir, bool grassroots)
-{
-    exportkit::installTemplates(folder);
-    exportkit::insertFullProject(Project);
-    exportkit::writeSideFiles(folder, Project);
-    const QString path = dir.filePath(QStringLiteral("full.docx"));
-    return importkit::exportToFile(folder, Project, grassroots, path) ? path : QString();
-}
-
 } // namespace
 
 class TestImportReaders : public QObject
@@ -91,8 +82,8 @@ void TestImportReaders::readersLeaveTheNextHeading()
     QFETCH(bool, grassroots);
     TestProgramFolder folder;
     QTemporaryDir dir;
-    const QString path = exportFull(folder, dir, grassroots);
-    QVERIFY(!path.isEmpty());
+    const QString path = dir.filePath(QStringLiteral("full.docx"));
+    QVERIFY(importkit::exportFullProject(folder, Project, path, importkit::SideFiles::DetailAndAttachment, grassroots));
     execSql(QStringLiteral("DELETE FROM \"申报书\""));
     folder.dialogs.clear();
     Reading r(path, folder.dialogs);

@@ -90,55 +90,27 @@ void insertEveryTable(const QString& projectNo)
     for (int n : {3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
         exportkit::insertRow(QStringLiteral("完成单位"), exportkit::unitFields(projectNo, n));
     for (int i = 1; i <= 4; ++i) {
-        exportkit::insertRow(QStringLiteral("曾获奖励情况"),
-                             {{QStringLiteral("项目编号"), projectNo},
-                              {QStringLiteral("获奖时间"), QStringLiteral("200%1").arg(i)},
-                              {QStringLiteral("获奖项目名称"), QStringLiteral("获奖项目%1").arg(i)},
-                              {QStringLiteral("奖励名称"), QStringLiteral("科技进步奖")},
-                              {QStringLiteral("奖励等级"), QString::number(i)},
-                              {QStringLiteral("授奖部门"), QStringLiteral("授奖部门%1").arg(i)}});
-        exportkit::insertRow(QStringLiteral("项目评价情况"),
-                             {{QStringLiteral("项目编号"), projectNo},
-                              {QStringLiteral("评价时间"), QStringLiteral("200%1-05-01").arg(i)},
-                              {QStringLiteral("项目名称"), QStringLiteral("评价项目%1").arg(i)},
-                              {QStringLiteral("评价形式"), QStringLiteral("鉴定")},
-                              {QStringLiteral("评价水平"), QStringLiteral("国际先进")},
-                              {QStringLiteral("组织评价单位"), QStringLiteral("评价单位%1").arg(i)}});
-        exportkit::insertRow(QStringLiteral("申请获得专利情况"),
-                             {{QStringLiteral("项目编号"), projectNo},
-                              {QStringLiteral("国别"), QStringLiteral("中国")},
-                              {QStringLiteral("申请号"), QStringLiteral("20041000%1").arg(i)},
-                              {QStringLiteral("专利号"), QStringLiteral("ZL20041000%1").arg(i)},
-                              {QStringLiteral("项目名称"), QStringLiteral("专利项目%1").arg(i)}});
+        // Every award named, each time a year.
+        QVariantMap award = exportkit::awardFields(projectNo, i);
+        award.insert(QStringLiteral("获奖时间"), QStringLiteral("200%1").arg(i));
+        award.insert(QStringLiteral("奖励名称"), QStringLiteral("科技进步奖"));
+        exportkit::insertRow(QStringLiteral("曾获奖励情况"), award);
+        exportkit::insertRow(QStringLiteral("项目评价情况"), exportkit::evaluationFields(projectNo, i));
+        exportkit::insertRow(QStringLiteral("申请获得专利情况"), exportkit::patentFields(projectNo, i));
     }
     for (int i = 1; i <= 3; ++i) {
+        QVariantMap sheet1 = exportkit::reviewSheet1Fields(projectNo, i);
+        sheet1.insert(QStringLiteral("进入时间1"), QStringLiteral("1995-07-01"));
         // The first sheet carries the project's 成果类别, whatever the row holds: the row holds the same.
-        exportkit::insertRow(QStringLiteral("审查表1"),
-                             {{QStringLiteral("项目编号"), projectNo},
-                              {QStringLiteral("姓名"), QStringLiteral("审查甲%1").arg(i)},
-                              {QStringLiteral("职务"), QStringLiteral("处长")},
-                              {QStringLiteral("职称"), QStringLiteral("高级工程师")},
-                              {QStringLiteral("所属司室"), QStringLiteral("科技司")},
-                              {QStringLiteral("进入时间1"), QStringLiteral("1995-07-01")},
-                              {QStringLiteral("进入时间2"), QStringLiteral("2003-06-01")},
-                              {QStringLiteral("项目名称"), QStringLiteral("审查项目甲%1").arg(i)},
-                              {QStringLiteral("成果类别"), QStringLiteral("理论与方法研究")},
-                              {QStringLiteral("起始时间"), QStringLiteral("2001-03-01")},
-                              {QStringLiteral("截止时间"), QStringLiteral("2004-12-01")},
-                              {QStringLiteral("主要贡献"), QStringLiteral("甲%1负责试验。").arg(i)},
-                              {QStringLiteral("司室意见"), QStringLiteral("同意%1。").arg(i)},
-                              {QStringLiteral("局长意见"), QStringLiteral("同意推荐%1。").arg(i)}});
-        exportkit::insertRow(QStringLiteral("审查表2"),
-                             {{QStringLiteral("项目编号"), projectNo},
-                              {QStringLiteral("姓名"), QStringLiteral("审查乙%1").arg(i)},
-                              {QStringLiteral("职务"), QStringLiteral("局长")},
-                              {QStringLiteral("职称"), QStringLiteral("教授级高工")},
-                              {QStringLiteral("所在单位"), QStringLiteral("某某局%1").arg(i)},
-                              {QStringLiteral("起始时间"), QStringLiteral("2001-03-01")},
-                              {QStringLiteral("截止时间"), QStringLiteral("2004-12-01")},
-                              {QStringLiteral("项目名称"), QStringLiteral("审查项目乙%1").arg(i)},
-                              {QStringLiteral("主要贡献"), QStringLiteral("乙%1主持鉴定。").arg(i)},
-                              {QStringLiteral("单位意见"), QStringLiteral("单位同意%1。").arg(i)}});
+        sheet1.insert(QStringLiteral("成果类别"), QStringLiteral("理论与方法研究"));
+        sheet1.insert(QStringLiteral("起始时间"), QStringLiteral("2001-03-01"));
+        sheet1.insert(QStringLiteral("截止时间"), QStringLiteral("2004-12-01"));
+        exportkit::insertRow(QStringLiteral("审查表1"), sheet1);
+        QVariantMap sheet2 = exportkit::reviewSheet2Fields(projectNo, i);
+        sheet2.insert(QStringLiteral("起始时间"), QStringLiteral("2001-03-01"));
+        sheet2.insert(QStringLiteral("截止时间"), QStringLiteral("2004-12-01"));
+        sheet2.insert(QStringLiteral("主要贡献"), QStringLiteral("乙%1主持鉴定。").arg(i));
+        exportkit::insertRow(QStringLiteral("审查表2"), sheet2);
     }
     for (int i = 1; i <= 2; ++i)
         exportkit::insertRow(
@@ -422,12 +394,9 @@ void TestImportRoundTrip::detailTableBecomesSideFile()
     // Without a file beside the document, the table of the detailed content is saved as the side file; one
     // already in the work folder is replaced only when the user says so.
     TestProgramFolder folder;
-    exportkit::installTemplates(folder);
-    exportkit::insertFullProject(Project);
-    exportkit::writeSideFiles(folder, Project, true, false);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
-    QVERIFY(importkit::exportToFile(folder, Project, false, path));
+    QVERIFY(importkit::exportFullProject(folder, Project, path, importkit::SideFiles::Detail));
     const QString target =
         folder.filePath(QStringLiteral("work/") + NewNumber + QStringLiteral("_详细科学技术内容.wrd"));
     QFile old(target);
