@@ -95,6 +95,39 @@ void restart(TestProgramFolder& folder)
     QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
 }
 
+// Imports the projects of the exchange file (over those of the same numbers, if any), with their side files, which
+// lie beside it. Returns what failed, or "" when every project was stored whole.
+QString importExchange(const QString& file, const QStringList& numbers)
+{
+    try {
+        db::Database system(MyGlobal::DatabasePath);
+        auto in = ExchangeFile::openForReading(file);
+        ImportStore::ProjectWriter writer(system, *in, MyGlobal::ProgramFolder);
+        const QDir dir = QFileInfo(file).absoluteDir();
+        for (const QString& no : numbers) {
+            QList<ImportStore::SideCopy> copies;
+            for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+                copies.append({dir.filePath(SideFiles::fileName(no, kind)), sideFile(no, kind)});
+            ImportStore::Failure failure;
+            if (!writer.write(no, no, writer.exists(no), copies, &failure))
+                return QStringLiteral("project %1 not written (%2): %3").arg(no, failure.table, failure.message);
+        }
+        for (const auto& o : writer.settle(true))
+            if (!o.committed || !o.error.isEmpty())
+                return QStringLiteral("project %1 not stored whole: %2").arg(o.targetNo, o.error);
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// The same in a child process, which ends at once with code 3 when the import fails.
+void importExchangeInChild(const QString& file, const QStringList& numbers)
+{
+    if (!importExchange(file, numbers).isEmpty())
+        ::_exit(3);
+}
+
 } // namespace
 
 void TestImportCrashRecovery::exchangeImport_data()
@@ -127,21 +160,7 @@ void TestImportCrashRecovery::exchangeImport()
             writeFile(QDir(exchange.path()).filePath(SideFiles::fileName(no, kind)),
                       "side file " + SideFiles::fileName(no, kind).toUtf8());
 
-    const auto import = [&] {
-        db::Database system(MyGlobal::DatabasePath);
-        auto in = ExchangeFile::openForReading(file);
-        ImportStore::ProjectWriter writer(system, *in, MyGlobal::ProgramFolder);
-        for (const QString& no : Numbers) {
-            QList<ImportStore::SideCopy> copies;
-            for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
-                copies.append({QDir(exchange.path()).filePath(SideFiles::fileName(no, kind)), sideFile(no, kind)});
-            if (!writer.write(no, no, false, copies, nullptr))
-                ::_exit(3);
-        }
-        for (const auto& o : writer.settle(true))
-            if (!o.committed || !o.error.isEmpty())
-                ::_exit(4);
-    };
+    const auto import = [&] { importExchangeInChild(file, Numbers); };
     QCOMPARE(killedAtFaultPoint(import, point, nth), point != QLatin1String("never"));
 
     restart(folder);
@@ -316,25 +335,6 @@ QString makeExchangeFile(const QTemporaryDir& dir, const QStringList& numbers)
     return file;
 }
 
-// Imports the projects of the exchange file (over those of the same numbers, if any), with their side files.
-void importExchange(const QString& file, const QStringList& numbers)
-{
-    db::Database system(MyGlobal::DatabasePath);
-    auto in = ExchangeFile::openForReading(file);
-    ImportStore::ProjectWriter writer(system, *in, MyGlobal::ProgramFolder);
-    const QDir dir = QFileInfo(file).absoluteDir();
-    for (const QString& no : numbers) {
-        QList<ImportStore::SideCopy> copies;
-        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
-            copies.append({dir.filePath(SideFiles::fileName(no, kind)), sideFile(no, kind)});
-        if (!writer.write(no, no, writer.exists(no), copies, nullptr))
-            ::_exit(3);
-    }
-    for (const auto& o : writer.settle(true))
-        if (!o.committed || !o.error.isEmpty())
-            ::_exit(4);
-}
-
 } // namespace
 
 void TestImportCrashRecovery::rowsLostWithTheLog_data()
@@ -379,7 +379,7 @@ void TestImportCrashRecovery::rowsLostWithTheLog()
         numbers = Numbers;
         path = makeExchangeFile(dir, numbers);
         QVERIFY(!path.isEmpty());
-        importOnce = [&] { importExchange(path, numbers); };
+        importOnce = [&] { importExchangeInChild(path, numbers); };
     }
     QCOMPARE(workFiles(), QStringList());
     const QString before = dir.filePath(QStringLiteral("before.mdb"));
@@ -424,7 +424,8 @@ void TestImportCrashRecovery::checkpointForgetsTheMovedFiles()
     QTemporaryDir dir;
     const QString file = makeExchangeFile(dir, Numbers);
     QVERIFY(!file.isEmpty());
-    importExchange(file, Numbers);
+    const QString failed = importExchange(file, Numbers);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     db::waitForBackgroundCheckpoint();
     QStringList placed;
     for (const QString& no : Numbers)
@@ -457,7 +458,7 @@ void TestImportCrashRecovery::lostFileOfAnOverwrittenProject()
     const QString file = makeExchangeFile(dir, {no});
     QVERIFY(!file.isEmpty());
 
-    QVERIFY(killedAtFaultPoint([&] { importExchange(file, {no}); }, QStringLiteral("committed"), 1));
+    QVERIFY(killedAtFaultPoint([&] { importExchangeInChild(file, {no}); }, QStringLiteral("committed"), 1));
     QVERIFY(QFile::remove(*SideFileJournal::stagedPath(folder.path(), no, SideFiles::Kind::Attachment)));
 
     {
