@@ -10,6 +10,7 @@
 #include "core/SideFiles.h"
 #include "core/UnitSettings.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportStore.h"
 #include "platform/docengine/WordApplication.h"
@@ -245,10 +246,16 @@ void TestImportCrashRecovery::killedAfterTheBoxWithTheTemporaryFolderFull()
     QTemporaryDir exchange;
     const QString file = exchange.filePath(QStringLiteral("上报.mdb"));
     QVERIFY(QFile::copy(folder.databasePath(), file));
-    // Texts of some tens of kilobytes: a group's pages are more than the page cache holds.
+    // Texts of some tens of kilobytes, and a row in each of the first three child tables: a group copy changes more
+    // of the pages that were there before it (the last ones of each table and index) than the engine keeps of its
+    // journals in memory (64 KB), so that they spill into the full temporary folder and the copy fails, while a
+    // project written again on its own changes fewer of them, and is stored.
     QStringList numbers;
     {
         db::Database in(file);
+        // Kept with a rollback journal, as an export makes the file: a file in WAL mode is never attached for the
+        // group copies, and every project would be written on its own from the start.
+        in.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
         db::Transaction tx(in);
         for (int i = 1; i <= 120; ++i) {
             const QString no = QStringLiteral("2023%1").arg(i, 3, 10, QLatin1Char('0'));
@@ -259,8 +266,8 @@ void TestImportCrashRecovery::killedAfterTheBoxWithTheTemporaryFolderFull()
             in.execute(
                 QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"中文名称\", \"详细内容\") VALUES (?, ?, ?)"),
                 {no, QStringLiteral("项目") + no, text});
-            in.execute(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"姓名\") VALUES (?, ?)"),
-                       {no, QStringLiteral("张三")});
+            for (const QString& table : db::Schema::ProjectChildTables.mid(0, 3))
+                in.execute(QStringLiteral("INSERT INTO %1 (\"项目编号\") VALUES (?)").arg(db::quoteName(table)), {no});
         }
         tx.commit();
     }
@@ -268,6 +275,7 @@ void TestImportCrashRecovery::killedAfterTheBoxWithTheTemporaryFolderFull()
         writeFile(QDir(exchange.path()).filePath(SideFiles::fileName(no, SideFiles::Kind::Attachment)),
                   "side file " + no.toUtf8());
 
+    constexpr int NoWriteRefused = 5; // the child's exit code when the temporary folder took every write
     int fds[2];
     QVERIFY(::pipe(fds) == 0);
     const pid_t pid = ::fork();
@@ -291,13 +299,19 @@ void TestImportCrashRecovery::killedAfterTheBoxWithTheTemporaryFolderFull()
                 count(writer.settle(false));
             }
             count(writer.settle(true));
+            // Not one write refused: the group copies went through, and the test would not be what it says.
+            if (EngineDiskFull::failed() == 0)
+                ::_exit(NoWriteRefused);
             // The closing box counts `stored`; the process dies before anything else.
             reportAndKill(fds[1], stored);
         } catch (...) {
         }
         ::_exit(1);
     }
-    const std::optional<qint64> reported = reportedBeforeKill(collectChild(pid, fds));
+    const ChildOutput child = collectChild(pid, fds);
+    QVERIFY2(!WIFEXITED(child.status) || WEXITSTATUS(child.status) != NoWriteRefused,
+             "no write of the engine was refused: the rewrite one project at a time was not exercised");
+    const std::optional<qint64> reported = reportedBeforeKill(child);
     QVERIFY2(reported, "the import did not reach its closing box");
     const int stored = int(*reported);
     QVERIFY2(stored > 0, "no project stored");
