@@ -10,8 +10,11 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -32,6 +35,48 @@ private Q_SLOTS:
 namespace {
 
 const char* const ChildMode = "VELK_TEST_DESCRIPTORS_CHILD";
+// The descriptors the child may open beyond those it was started with.
+const char* const ChildFree = "VELK_TEST_DESCRIPTORS_FREE";
+// The standard input, output and error: a row's limit is that of a process started with these alone.
+constexpr int StandardDescriptors = 3;
+
+// The descriptors this process has open.
+std::vector<int> openDescriptors()
+{
+    std::vector<int> open;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        const int own = ::dirfd(dir);
+        while (const dirent* e = ::readdir(dir)) {
+            if (e->d_name[0] == '.')
+                continue;
+            const int fd = std::atoi(e->d_name);
+            if (fd != own)
+                open.push_back(fd);
+        }
+        ::closedir(dir);
+        return open;
+    }
+    for (int fd = 0; fd < 4096; ++fd)
+        if (::fcntl(fd, F_GETFD) != -1)
+            open.push_back(fd);
+    return open;
+}
+
+// Limits this process to `free` more descriptors than it has open: a test harness or a build's job server may have
+// left some open in it. The limit bounds the descriptors' numbers, so only those open below it take places in it.
+void limitDescriptors(int free)
+{
+    const std::vector<int> open = openDescriptors();
+    rlim_t limit = 0;
+    for (int left = free; left > 0; ++limit)
+        if (std::find(open.begin(), open.end(), int(limit)) == open.end())
+            --left;
+    const rlimit low{limit, limit};
+    if (::setrlimit(RLIMIT_NOFILE, &low) != 0) {
+        std::perror("setrlimit");
+        std::exit(3);
+    }
+}
 
 // Paints a main window with a tool bar, larger than a screen, as the program's main window and a run's progress
 // are painted, and converts an image of that size: Qt does both on the threads of its pool.
@@ -52,6 +97,7 @@ void paintLargeWindow()
 // paints, and tries the database again. Prints what happened; ends normally unless something stopped it.
 int child(int argc, char** argv)
 {
+    limitDescriptors(qEnvironmentVariableIntValue(ChildFree));
     QApplication app(argc, argv);
     const bool hold = qEnvironmentVariable(ChildMode) == QLatin1String("hold");
     if (hold && PaintThreads::hold() == 0) {
@@ -84,7 +130,7 @@ int child(int argc, char** argv)
 void TestDescriptorLimits::paintsAndRefusesWhenDescriptorsRunOut_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("limit"); // as for a process started with its standard descriptors alone
     for (const int limit : {16, 17, 18, 20, 32, 64})
         QTest::addRow("threads held, limit %d", limit) << "hold" << limit;
     // What the program did before: the first large painting needs a thread that cannot have its descriptor.
@@ -108,12 +154,9 @@ void TestDescriptorLimits::paintsAndRefusesWhenDescriptorsRunOut()
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(ChildMode), mode);
+    env.insert(QString::fromLatin1(ChildFree), QString::number(limit - StandardDescriptors));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.setChildProcessModifier([limit] {
-        const rlimit low{rlim_t(limit), rlim_t(limit)};
-        ::setrlimit(RLIMIT_NOFILE, &low);
-    });
     p.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(p.waitForFinished(300000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());

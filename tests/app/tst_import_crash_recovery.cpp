@@ -10,6 +10,7 @@
 #include "core/SideFiles.h"
 #include "core/UnitSettings.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportStore.h"
 #include "platform/docengine/WordApplication.h"
@@ -95,6 +96,39 @@ void restart(TestProgramFolder& folder)
     QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
 }
 
+// Imports the projects of the exchange file (over those of the same numbers, if any), with their side files, which
+// lie beside it. Returns what failed, or "" when every project was stored whole.
+QString importExchange(const QString& file, const QStringList& numbers)
+{
+    try {
+        db::Database system(MyGlobal::DatabasePath);
+        auto in = ExchangeFile::openForReading(file);
+        ImportStore::ProjectWriter writer(system, *in, MyGlobal::ProgramFolder);
+        const QDir dir = QFileInfo(file).absoluteDir();
+        for (const QString& no : numbers) {
+            QList<ImportStore::SideCopy> copies;
+            for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+                copies.append({dir.filePath(SideFiles::fileName(no, kind)), sideFile(no, kind)});
+            ImportStore::Failure failure;
+            if (!writer.write(no, no, writer.exists(no), copies, &failure))
+                return QStringLiteral("project %1 not written (%2): %3").arg(no, failure.table, failure.message);
+        }
+        for (const auto& o : writer.settle(true))
+            if (!o.committed || !o.error.isEmpty())
+                return QStringLiteral("project %1 not stored whole: %2").arg(o.targetNo, o.error);
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// The same in a child process, which ends at once with code 3 when the import fails.
+void importExchangeInChild(const QString& file, const QStringList& numbers)
+{
+    if (!importExchange(file, numbers).isEmpty())
+        ::_exit(3);
+}
+
 } // namespace
 
 void TestImportCrashRecovery::exchangeImport_data()
@@ -127,21 +161,7 @@ void TestImportCrashRecovery::exchangeImport()
             writeFile(QDir(exchange.path()).filePath(SideFiles::fileName(no, kind)),
                       "side file " + SideFiles::fileName(no, kind).toUtf8());
 
-    const auto import = [&] {
-        db::Database system(MyGlobal::DatabasePath);
-        auto in = ExchangeFile::openForReading(file);
-        ImportStore::ProjectWriter writer(system, *in, MyGlobal::ProgramFolder);
-        for (const QString& no : Numbers) {
-            QList<ImportStore::SideCopy> copies;
-            for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
-                copies.append({QDir(exchange.path()).filePath(SideFiles::fileName(no, kind)), sideFile(no, kind)});
-            if (!writer.write(no, no, false, copies, nullptr))
-                ::_exit(3);
-        }
-        for (const auto& o : writer.settle(true))
-            if (!o.committed || !o.error.isEmpty())
-                ::_exit(4);
-    };
+    const auto import = [&] { importExchangeInChild(file, Numbers); };
     QCOMPARE(killedAtFaultPoint(import, point, nth), point != QLatin1String("never"));
 
     restart(folder);
@@ -226,10 +246,16 @@ void TestImportCrashRecovery::killedAfterTheBoxWithTheTemporaryFolderFull()
     QTemporaryDir exchange;
     const QString file = exchange.filePath(QStringLiteral("上报.mdb"));
     QVERIFY(QFile::copy(folder.databasePath(), file));
-    // Texts of some tens of kilobytes: a group's pages are more than the page cache holds.
+    // Texts of some tens of kilobytes, and a row in each of the first three child tables: a group copy changes more
+    // of the pages that were there before it (the last ones of each table and index) than the engine keeps of its
+    // journals in memory (64 KB), so that they spill into the full temporary folder and the copy fails, while a
+    // project written again on its own changes fewer of them, and is stored.
     QStringList numbers;
     {
         db::Database in(file);
+        // Kept with a rollback journal, as an export makes the file: a file in WAL mode is never attached for the
+        // group copies, and every project would be written on its own from the start.
+        in.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
         db::Transaction tx(in);
         for (int i = 1; i <= 120; ++i) {
             const QString no = QStringLiteral("2023%1").arg(i, 3, 10, QLatin1Char('0'));
@@ -240,8 +266,8 @@ void TestImportCrashRecovery::killedAfterTheBoxWithTheTemporaryFolderFull()
             in.execute(
                 QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"中文名称\", \"详细内容\") VALUES (?, ?, ?)"),
                 {no, QStringLiteral("项目") + no, text});
-            in.execute(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"姓名\") VALUES (?, ?)"),
-                       {no, QStringLiteral("张三")});
+            for (const QString& table : db::Schema::ProjectChildTables.mid(0, 3))
+                in.execute(QStringLiteral("INSERT INTO %1 (\"项目编号\") VALUES (?)").arg(db::quoteName(table)), {no});
         }
         tx.commit();
     }
@@ -249,6 +275,7 @@ void TestImportCrashRecovery::killedAfterTheBoxWithTheTemporaryFolderFull()
         writeFile(QDir(exchange.path()).filePath(SideFiles::fileName(no, SideFiles::Kind::Attachment)),
                   "side file " + no.toUtf8());
 
+    constexpr int NoWriteRefused = 5; // the child's exit code when the temporary folder took every write
     int fds[2];
     QVERIFY(::pipe(fds) == 0);
     const pid_t pid = ::fork();
@@ -272,13 +299,19 @@ void TestImportCrashRecovery::killedAfterTheBoxWithTheTemporaryFolderFull()
                 count(writer.settle(false));
             }
             count(writer.settle(true));
+            // Not one write refused: the group copies went through, and the test would not be what it says.
+            if (EngineDiskFull::failed() == 0)
+                ::_exit(NoWriteRefused);
             // The closing box counts `stored`; the process dies before anything else.
             reportAndKill(fds[1], stored);
         } catch (...) {
         }
         ::_exit(1);
     }
-    const std::optional<qint64> reported = reportedBeforeKill(collectChild(pid, fds));
+    const ChildOutput child = collectChild(pid, fds);
+    QVERIFY2(!WIFEXITED(child.status) || WEXITSTATUS(child.status) != NoWriteRefused,
+             "no write of the engine was refused: the rewrite one project at a time was not exercised");
+    const std::optional<qint64> reported = reportedBeforeKill(child);
     QVERIFY2(reported, "the import did not reach its closing box");
     const int stored = int(*reported);
     QVERIFY2(stored > 0, "no project stored");
@@ -314,25 +347,6 @@ QString makeExchangeFile(const QTemporaryDir& dir, const QStringList& numbers)
         }
     }
     return file;
-}
-
-// Imports the projects of the exchange file (over those of the same numbers, if any), with their side files.
-void importExchange(const QString& file, const QStringList& numbers)
-{
-    db::Database system(MyGlobal::DatabasePath);
-    auto in = ExchangeFile::openForReading(file);
-    ImportStore::ProjectWriter writer(system, *in, MyGlobal::ProgramFolder);
-    const QDir dir = QFileInfo(file).absoluteDir();
-    for (const QString& no : numbers) {
-        QList<ImportStore::SideCopy> copies;
-        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
-            copies.append({dir.filePath(SideFiles::fileName(no, kind)), sideFile(no, kind)});
-        if (!writer.write(no, no, writer.exists(no), copies, nullptr))
-            ::_exit(3);
-    }
-    for (const auto& o : writer.settle(true))
-        if (!o.committed || !o.error.isEmpty())
-            ::_exit(4);
 }
 
 } // namespace
@@ -379,7 +393,7 @@ void TestImportCrashRecovery::rowsLostWithTheLog()
         numbers = Numbers;
         path = makeExchangeFile(dir, numbers);
         QVERIFY(!path.isEmpty());
-        importOnce = [&] { importExchange(path, numbers); };
+        importOnce = [&] { importExchangeInChild(path, numbers); };
     }
     QCOMPARE(workFiles(), QStringList());
     const QString before = dir.filePath(QStringLiteral("before.mdb"));
@@ -424,7 +438,8 @@ void TestImportCrashRecovery::checkpointForgetsTheMovedFiles()
     QTemporaryDir dir;
     const QString file = makeExchangeFile(dir, Numbers);
     QVERIFY(!file.isEmpty());
-    importExchange(file, Numbers);
+    const QString failed = importExchange(file, Numbers);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     db::waitForBackgroundCheckpoint();
     QStringList placed;
     for (const QString& no : Numbers)
@@ -457,7 +472,7 @@ void TestImportCrashRecovery::lostFileOfAnOverwrittenProject()
     const QString file = makeExchangeFile(dir, {no});
     QVERIFY(!file.isEmpty());
 
-    QVERIFY(killedAtFaultPoint([&] { importExchange(file, {no}); }, QStringLiteral("committed"), 1));
+    QVERIFY(killedAtFaultPoint([&] { importExchangeInChild(file, {no}); }, QStringLiteral("committed"), 1));
     QVERIFY(QFile::remove(*SideFileJournal::stagedPath(folder.path(), no, SideFiles::Kind::Attachment)));
 
     {

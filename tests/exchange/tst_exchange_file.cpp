@@ -5,10 +5,12 @@
 
 #include <QtTest>
 #include <memory>
-#include <optional>
+#include <utility>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,22 +39,73 @@ std::unique_ptr<db::Database> makeFile(const QString& path, bool wal)
     return db;
 }
 
-// What openForReading says of path in a child process that sees the folder of path read-only (a bind mount of its
-// own, in a mount namespace of its own): "" when the file was read, the refusal's text otherwise; nullopt when the
-// child could not make the mount (it takes the superuser).
-std::optional<QString> readOnlyOpening(const QString& folder, const QString& name)
+// Writes text into one of the process's own files in /proc (a user namespace's maps).
+bool writeProcFile(const char* path, const QByteArray& text)
 {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    return ::close(fd) == 0 && written;
+}
+
+// Makes this process (a forked child) see `place` read-only, in a mount namespace of its own: within a user
+// namespace of its own where the kernel allows one (its user is then that namespace's superuser, mapped to the
+// user it was), otherwise as the superuser. Whether it could.
+bool mountReadOnly(const QByteArray& place)
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+        if (!writeProcFile("/proc/self/setgroups", "deny") ||
+            !writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") ||
+            !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+            return false;
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+        return false;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(place.constData(), place.constData(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    // A mount that came from outside a user namespace keeps its nosuid, nodev, noexec and access-time flags there:
+    // the remount names them again.
+    struct statvfs st = {};
+    if (::statvfs(place.constData(), &st) != 0)
+        return false;
+    unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY;
+    const std::pair<unsigned long, unsigned long> kept[] = {{ST_NOSUID, MS_NOSUID},         {ST_NODEV, MS_NODEV},
+                                                            {ST_NOEXEC, MS_NOEXEC},         {ST_NOATIME, MS_NOATIME},
+                                                            {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
+    for (const auto& [seen, flag] : kept)
+        if (st.f_flag & seen)
+            flags |= flag;
+    return ::mount(nullptr, place.constData(), nullptr, flags, nullptr) == 0;
+}
+
+// What openForReading says of a file in a child process that sees the file's folder read-only.
+struct ReadOnlyOpening
+{
+    enum class End {
+        Read,    // the child opened the file: text is "" when the file was read, the refusal's text otherwise
+        NoMount, // the child could not make the read-only mount
+        Failed,  // the child ended otherwise: text says how
+    };
+    End end = End::Failed;
+    QString text;
+};
+
+ReadOnlyOpening readOnlyOpening(const QString& folder, const QString& name)
+{
+    constexpr int NoMount = 3; // the child's exit code when it could not make the mount
     int out[2];
     if (::pipe(out) != 0)
-        return std::nullopt;
+        return {ReadOnlyOpening::End::Failed, QStringLiteral("no pipe for the child")};
+    const QByteArray place = QFile::encodeName(folder);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(out[0]);
-        const QByteArray place = QFile::encodeName(folder);
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(place.constData(), place.constData(), nullptr, MS_BIND, nullptr) != 0 ||
-            ::mount(nullptr, place.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-            ::_exit(3);
+        if (!mountReadOnly(place))
+            ::_exit(NoMount);
         QByteArray text;
         try {
             auto db = ExchangeFile::openForReading(QDir(folder).filePath(name));
@@ -66,12 +119,17 @@ std::optional<QString> readOnlyOpening(const QString& folder, const QString& nam
     if (pid < 0) {
         ::close(out[0]);
         ::close(out[1]);
-        return std::nullopt;
+        return {ReadOnlyOpening::End::Failed, QStringLiteral("no child process")};
     }
     const ChildOutput child = collectChild(pid, out);
-    if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0)
-        return std::nullopt;
-    return QString::fromUtf8(child.out);
+    if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0)
+        return {ReadOnlyOpening::End::Read, QString::fromUtf8(child.out)};
+    if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == NoMount)
+        return {ReadOnlyOpening::End::NoMount, {}};
+    const QString how = WIFSIGNALED(child.status)
+                            ? QStringLiteral("the child was ended by signal %1").arg(WTERMSIG(child.status))
+                            : QStringLiteral("the child ended with code %1").arg(WEXITSTATUS(child.status));
+    return {ReadOnlyOpening::End::Failed, how + QStringLiteral(" after writing: ") + QString::fromUtf8(child.out)};
 }
 
 } // namespace
@@ -133,10 +191,12 @@ void TestExchangeFile::causesBesideTheFileAreNamed()
 
     QString text;
     if (readOnly) {
-        const std::optional<QString> seen = readOnlyOpening(place.path(), QStringLiteral("数据.mdb"));
-        if (!seen)
-            QSKIP("a read-only mount of a folder needs the superuser (a mount namespace of the test's own)");
-        text = *seen;
+        const ReadOnlyOpening seen = readOnlyOpening(place.path(), QStringLiteral("数据.mdb"));
+        if (seen.end == ReadOnlyOpening::End::NoMount)
+            QSKIP("a read-only mount of a folder needs a mount namespace of the test's own: a user namespace, which "
+                  "this system does not allow, or the superuser");
+        QVERIFY2(seen.end == ReadOnlyOpening::End::Read, qPrintable(seen.text));
+        text = seen.text;
     } else {
         try {
             ExchangeFile::openForReading(file)->scalar(QStringLiteral("SELECT count(*) FROM t"));
