@@ -304,38 +304,46 @@ void ProjectWriter::writeTables(const QString& sourceNo, const QString& targetNo
 // A project failed part-way in a group written without savepoints. The group is rolled back and its projects
 // written again from the file, now each as a savepoint of its own, so that the failure takes its own project
 // only; the rest of the group goes on with savepoints. A project that fails again is marked lost and reported
-// when the group is settled.
+// when the group is settled. Where the engine ends the whole transaction with that failure (a full disk), the
+// projects written before it went with it: the group is written again without the lost one, and so on, each round
+// one project fewer.
 void ProjectWriter::rewriteGroup()
 {
-    m_groupNumbers.clear();
-    try {
-        m_group->rollback();
-    } catch (const db::DbError& e) {
-        // The connection is unusable: nothing of the group is stored.
-        for (Pending& p : m_pending)
-            if (p.error.isEmpty())
-                p.error = e.message();
-    }
-    m_savepoints = true;
-    for (Pending& p : m_pending) {
-        if (!p.error.isEmpty()) {
-            p.staged.clear();
-            continue;
-        }
+    for (bool again = true; again;) {
+        again = false;
+        m_groupNumbers.clear();
         try {
-            m_group->open();
+            m_group->rollback();
         } catch (const db::DbError& e) {
-            p.error = e.message();
-            p.staged.clear();
-            continue;
+            // The connection is unusable: nothing of the group is stored.
+            for (Pending& p : m_pending)
+                if (p.error.isEmpty())
+                    p.error = e.message();
         }
-        writeInSavepoint(p);
+        m_savepoints = true;
+        for (Pending& p : m_pending) {
+            if (!p.error.isEmpty()) {
+                p.staged.clear();
+                continue;
+            }
+            try {
+                m_group->open();
+            } catch (const db::DbError& e) {
+                p.error = e.message();
+                p.staged.clear();
+                continue;
+            }
+            if (!writeInSavepoint(p) && m_system.transactionLost()) {
+                again = true;
+                break;
+            }
+        }
     }
 }
 
-// Writes one waiting project as a savepoint of its own in the open group: stored whole, or marked lost with the
-// table it failed at.
-void ProjectWriter::writeInSavepoint(Pending& p)
+// Writes one waiting project as a savepoint of its own in the open group: stored whole (true), or marked lost with
+// the table it failed at.
+bool ProjectWriter::writeInSavepoint(Pending& p)
 {
     QString current;
     try {
@@ -345,11 +353,12 @@ void ProjectWriter::writeInSavepoint(Pending& p)
     } catch (const db::DbError& e) {
         p.error = current.isEmpty() ? e.message() : current + QStringLiteral("：") + e.message();
         p.staged.clear();
-        return;
+        return false;
     }
     p.cut = m_cut;
     if (m_addedRowid != 0)
         m_groupNumbers.insert(p.targetNo);
+    return true;
 }
 
 QList<Outcome> ProjectWriter::settle(bool now)
@@ -524,7 +533,11 @@ void ProjectWriter::flushCopies()
     for (size_t index : copies) {
         Pending& p = m_pending[index];
         m_groupNumbers.remove(p.targetNo);
-        writeInSavepoint(p);
+        // A failure with which the engine ended the group's transaction took the projects before it along.
+        if (!writeInSavepoint(p) && m_system.transactionLost()) {
+            rewriteGroup();
+            return;
+        }
     }
 }
 void ProjectWriter::loadSystemNumbers(Table& t)

@@ -140,7 +140,7 @@ private:
     void bindRow(Table& t, db::Statement& out, const QString& targetNo, int offset = 0);
     db::Statement& insertStatement(Table& t, int rows);
     void writeTables(const QString& sourceNo, const QString& targetNo, bool overwrite, QString* current);
-    void writeInSavepoint(Pending& p);
+    bool writeInSavepoint(Pending& p);
     void rewriteGroup();
     void loadSystemNumbers(Table& t);
     bool copyable(const QString& targetNo);

@@ -1627,6 +1627,8 @@ void TestExchangeImport::fullDiskInARunOfGroupsLeavesTheBoxTrue_data()
     QTest::newRow("database disk, one write refused") << false << 1;
     QTest::newRow("database disk full to the end") << false << -1;
     QTest::newRow("temporary folder, one write refused") << true << 1;
+    QTest::newRow("temporary folder, two writes refused") << true << 2;
+    QTest::newRow("temporary folder, three writes refused") << true << 3;
     QTest::newRow("temporary folder full to the end") << true << -1;
 }
 
@@ -1679,6 +1681,10 @@ void TestExchangeImport::fullDiskInARunOfGroupsLeavesTheBoxTrue()
         named += more.hasMatch() ? more.captured(1).toInt() : listed;
     }
     QCOMPARE(named, failed);
+    // A refused write of a temporary file costs at most the project it was written for: where the engine rolls the
+    // whole group back with it, the group's other projects are written again.
+    if (temporaryFiles && failures > 0)
+        QVERIFY2(failed <= EngineDiskFull::failed(), qPrintable(closing));
     // Each project stored whole, with its side files; the others not at all.
     for (const QString& table : ExchangeFile::tables())
         QCOMPARE(
