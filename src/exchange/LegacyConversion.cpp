@@ -830,10 +830,18 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
         pending.clear();
         pendingDates.clear();
         result.failures.resize(failuresAtGroupStart);
+        // The projects whose failure ended the group's transaction with it (the engine may end it on a full disk):
+        // the projects of the group written before such a one went with it, and the group is written again from
+        // its start without it, one project fewer each time.
+        QHash<qsizetype, QString> endedTheGroup;
         for (i = groupStart; i < items.size(); ++i) {
             const Item& item = items[i];
             if (progress && i > shown)
                 progress(item.position);
+            if (const auto ended = endedTheGroup.constFind(i); ended != endedTheGroup.cend()) {
+                result.failures.append({item.id, *ended});
+                continue;
+            }
             try {
                 LegacyConversion::Rows rows =
                     conversion.compose(item.position, item.id, LegacyConversion::yearOfNumber(item.id));
@@ -843,6 +851,19 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
             } catch (const LegacyConversionError& e) {
                 result.failures.append({item.id, e.message()});
             } catch (const db::DbError& e) {
+                if (db.transactionLost()) {
+                    endedTheGroup.insert(i, e.message());
+                    try {
+                        group.rollback();
+                    } catch (const db::DbError&) {
+                        // The connection failed: the projects below fail one by one with its reason.
+                    }
+                    pending.clear();
+                    pendingDates.clear();
+                    result.failures.resize(failuresAtGroupStart);
+                    i = groupStart - 1;
+                    continue;
+                }
                 result.failures.append({item.id, e.message()});
             }
             if (group.due())

@@ -122,6 +122,7 @@ private Q_SLOTS:
     void replacesAndRepeats();
     void failedProjectIsLeftAsItWas();
     void failuresOfALongRunInListOrder();
+    void failedWritesLeaveTheirProjectsAlone_data();
     void failedWritesLeaveTheirProjectsAlone();
     void unreadableLookupFailsItsProjectsAlone();
     void moreRowsThanSixteenBits();
@@ -738,16 +739,27 @@ void TestLegacyConversion::failuresOfALongRunInListOrder()
         QStringLiteral("人699"));
 }
 
+void TestLegacyConversion::failedWritesLeaveTheirProjectsAlone_data()
+{
+    QTest::addColumn<QString>("raise");
+    // The refused statement alone is undone; or the engine ends the whole transaction with it, as it may on a full
+    // disk, and the projects written before it in the same group went with it.
+    QTest::newRow("statement refused") << QStringLiteral("ABORT");
+    QTest::newRow("transaction ended by the engine") << QStringLiteral("ROLLBACK");
+}
+
 void TestLegacyConversion::failedWritesLeaveTheirProjectsAlone()
 {
     // The database refuses the units of two projects of a long run, after their contributors and project rows
     // were written: those two keep the rows they had, every other project arrives whole, and the failures are
     // named in list order with the database's reason.
+    QFETCH(QString, raise);
     TestProgramFolder folder;
     insertProject(QStringLiteral("990300"), {{QStringLiteral("中文名称"), QStringLiteral("旧名称")}});
     execSql(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"姓名\") VALUES ('990300', '旧人')"));
     execSql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"完成单位\" "
-                           "WHEN NEW.\"项目编号\" IN ('990300', '990650') BEGIN SELECT RAISE(ABORT, '拒绝'); END"));
+                           "WHEN NEW.\"项目编号\" IN ('990300', '990650') BEGIN SELECT RAISE(%1, '拒绝'); END")
+                .arg(raise));
     QJsonArray projects;
     QJsonArray people;
     QJsonArray units;
