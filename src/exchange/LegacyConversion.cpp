@@ -822,14 +822,18 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     if (i < items.size()) {
         const qsizetype shown = i; // the progress already shown
         stopComposer();
-        try {
-            group.rollback();
-        } catch (const db::DbError&) {
-            // The connection failed: the projects below fail one by one with its reason.
-        }
-        pending.clear();
-        pendingDates.clear();
-        result.failures.resize(failuresAtGroupStart);
+        // Back to the start of the group: nothing of it is written, none of its failures counted.
+        const auto dropGroup = [&] {
+            try {
+                group.rollback();
+            } catch (const db::DbError&) {
+                // The connection failed: the projects below fail one by one with its reason.
+            }
+            pending.clear();
+            pendingDates.clear();
+            result.failures.resize(failuresAtGroupStart);
+        };
+        dropGroup();
         // The projects whose failure ended the group's transaction with it (the engine may end it on a full disk):
         // the projects of the group written before such a one went with it, and the group is written again from
         // its start without it, one project fewer each time.
@@ -853,14 +857,7 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
             } catch (const db::DbError& e) {
                 if (db.transactionLost()) {
                     endedTheGroup.insert(i, e.message());
-                    try {
-                        group.rollback();
-                    } catch (const db::DbError&) {
-                        // The connection failed: the projects below fail one by one with its reason.
-                    }
-                    pending.clear();
-                    pendingDates.clear();
-                    result.failures.resize(failuresAtGroupStart);
+                    dropGroup();
                     i = groupStart - 1;
                     continue;
                 }
