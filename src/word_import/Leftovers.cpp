@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 
 namespace Leftovers {
 
@@ -167,11 +168,11 @@ const Placed PlacedTexts[] = {
 
 // A text is one of the form's placed texts where it stands: after the form text last met, or before the text of
 // the next paragraph.
-bool isPlacedText(const QString& text, const QString& lastForm, const QString& next)
+bool isPlacedText(const QString& text, const QString& lastForm, const std::function<QString()>& next)
 {
     return std::any_of(std::begin(PlacedTexts), std::end(PlacedTexts), [&](const Placed& p) {
         return text == QStringView(p.text) &&
-               ((p.after && lastForm == QStringView(p.after)) || (p.before && next == QStringView(p.before)));
+               ((p.after && lastForm == QStringView(p.after)) || (p.before && next() == QStringView(p.before)));
     });
 }
 
@@ -205,7 +206,8 @@ QString withoutNumbering(const QString& text)
     return m.hasMatch() ? text.mid(m.capturedLength()) : text;
 }
 
-bool isFormText(const QString& squeezedText, const QString& line, const QString& lastForm, const QString& next)
+bool isFormText(const QString& squeezedText, const QString& line, const QString& lastForm,
+                const std::function<QString()>& next)
 {
     const Form& f = form();
     // The form's date line is one of its texts as it stands blank ("年 月 日"); a date typed into it is the person's.
@@ -293,7 +295,7 @@ QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QLis
                 continue;
             inAttachment = false;
         }
-        if (isFormText(text, paragraph, lastForm, nextText(i))) {
+        if (isFormText(text, paragraph, lastForm, [&] { return nextText(i); })) {
             lastForm = withoutNumbering(text);
             label = lastForm;
             if (label.endsWith(QChar(u'：')))
