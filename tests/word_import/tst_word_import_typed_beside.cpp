@@ -71,6 +71,10 @@ void TestImportTypedBeside::edited_data()
     QTest::newRow("a total typed over") << QStringLiteral(R"([["after", "合计", 0, "173.50"]])") << projects
                                         << QStringLiteral("1") << QStringList{} << QStringList{};
 
+    QTest::newRow("a total below one 万元, as the export writes it")
+        << QStringLiteral(R"([["after", "合计", 0, " .50"]])") << projects << QStringLiteral("1") << QStringList{}
+        << QStringList{};
+
     QTest::newRow("a table in a unit's contribution")
         << QStringLiteral(R"([["nest", "主要贡献", -1, [["年份", "工作"], ["2019", "现场试验"]]]])")
         << QStringLiteral("SELECT instr(\"主要贡献\", '现场试验') > 0 AND instr(\"主要贡献\", '单位10承担试验') > 0 "
