@@ -335,10 +335,18 @@ private:
             setHalf(QStringLiteral("投资单位3"), ctx.lineRead());
         });
         ctx.step([&] { amount(QStringLiteral("投资额3"), ctx.cellRead()); });
-        // The total below the amounts is theirs, not a value of its own.
+        // The total below the amounts is theirs, not a value of its own: an amount there is passed over, anything
+        // else typed into it is named.
         ctx.step([&] {
-            if (BlockTexts::labelText(ctx.cellRead()) == QStringLiteral("合计"))
-                ctx.consumed(ctx.cellText());
+            if (BlockTexts::labelText(ctx.cellRead()) != QStringLiteral("合计"))
+                return;
+            const QString total = ctx.cellText();
+            if (ImportContext::trimBlanks(total).isEmpty() || ReadingRules::amount(total))
+                ctx.consumed(total);
+            else
+                ctx.note(QStringLiteral("项目投资的“合计”“%1”不只是金额，合计由各项投资额算出，其中文字未存入")
+                             .arg(ImportContext::trimBlanks(total)),
+                         total);
         });
     }
 

@@ -74,6 +74,17 @@ int unitRank(const QString& text)
     return wholeNumber(text.mid(from, wan - from));
 }
 
+QString beyondRank(const QString& text, const QString& formWord)
+{
+    QString rest = ReadingRules::squeezed(text);
+    static const QRegularExpression rank(QStringLiteral("第[0-9０-９零〇一二三四五六七八九十]+|^[0-9０-９]+"));
+    if (const auto m = rank.match(rest); m.hasMatch())
+        rest.remove(m.capturedStart(), m.capturedLength());
+    if (const qsizetype at = rest.indexOf(formWord); at >= 0)
+        rest.remove(at, formWord.size());
+    return rest;
+}
+
 std::optional<QString> postCodeOf(const QString& address)
 {
     if (address.size() <= 6)
@@ -122,6 +133,21 @@ Split splitAtTo(const QString& text)
     if (at < 0)
         return {trimBlanks(text), std::nullopt};
     return {trimBlanks(text.left(at)), trimBlanks(text.mid(at + 1))};
+}
+
+Split splitPeriod(const QString& text, const std::function<bool(const QString&)>& isDate)
+{
+    if (text.contains(QChar(u'至')))
+        return splitAtTo(text);
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!QStringView(u"-—~－～").contains(text.at(at)))
+            continue;
+        const QString first = trimBlanks(text.left(at));
+        const QString second = trimBlanks(text.mid(at + 1));
+        if (isDate(first) && isDate(second))
+            return {first, second};
+    }
+    return {trimBlanks(text), std::nullopt};
 }
 
 Split splitCertificatePeriod(const QString& text)

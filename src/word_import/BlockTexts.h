@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The texts that the block readers of the Word import (contributor and unit blocks, the opinion and material
@@ -26,6 +27,11 @@ int unitRank(const QString& text);
 // Whether a rank cell holds something beside the form's words (第, 完成人, 完成单位) and blanks: a cell that gives
 // rank 0 and holds something was typed in but cannot be read.
 bool typedRank(const QString& text);
+
+// What a rank cell holds beside the rank that was read from it: the text without blanks, less the first "第" with
+// the number after it (or the number at its start when there is no "第") and the first formWord ("完成人",
+// "完成单位"). "第2完成人（项目联系人）" gives "（项目联系人）", "第 1 完成人" the empty text.
+QString beyondRank(const QString& text, const QString& formWord);
 
 // The post code taken from the end of an address: the six digits (of any width) that end an address of more than
 // six characters, no digit before them. Nothing otherwise: an address without a post code gives none.
@@ -58,6 +64,11 @@ Split splitDuty(const QString& text);
 // A period split at its first "至": the parts before and after it, blanks removed at both ends; without "至" the
 // whole text and no second part.
 Split splitAtTo(const QString& text);
+
+// A period of two dates: split at its first "至", else at the "-", "—", "~" (or their full-width forms) that stands
+// between two texts isDate takes for dates ("2018.01-2020.06"; "2018-01-2020-06" at its middle one); both parts
+// with blanks removed at both ends. Neither: the whole text and no second part.
+Split splitPeriod(const QString& text, const std::function<bool(const QString&)>& isDate);
 
 // The period of an application certificate, split at the earliest "-", "—", "~" or "至" (one character skipped);
 // without one the whole text and the empty text.

@@ -17,8 +17,10 @@ void ReadCertificate(ImportContext& ctx)
     Selection s = ctx.selection();
     ImportRow row(Table);
     // A line that names the certificate without its table (a line of a list) is no certificate: the walk goes on.
+    const int title = s.start();
     if (!certificateTableBelow(ctx))
         return;
+    ctx.partBegins(title);
 
     ctx.step([&] { s.moveDown(Unit::Line, 1); });
     ctx.step([&] { s.homeKey(Unit::Line); });

@@ -51,9 +51,14 @@ void ReadContributor(ImportContext& ctx)
         // the form's own.
         unreadable = rankNumber == 0 && BlockTexts::typedRank(rank);
         row.set(QStringLiteral("名次"), unreadable ? QVariant() : QVariant(rankNumber));
-        if (rankNumber > 0)
-            ctx.consumed(rank);
-        else if (unreadable)
+        if (rankNumber > 0) {
+            // The rank stored; what else the cell holds is named.
+            const QString rest = BlockTexts::beyondRank(rank, QStringLiteral("完成人"));
+            if (rest.isEmpty())
+                ctx.consumed(rank);
+            else
+                ctx.note(QStringLiteral("第%1完成人的“名次”一栏中“%2”未存入").arg(rankNumber).arg(rest), rank);
+        } else if (unreadable)
             ctx.note(QStringLiteral("完成人的“名次”“%1”无法识别，未存入").arg(ReadingRules::squeezed(rank)), rank);
     });
     // The form's blank block, as the export leaves it for a project without contributors.
@@ -114,7 +119,8 @@ void ReadContributor(ImportContext& ctx)
         {QStringLiteral("奖励荣誉"), store("奖励荣誉")},
         {QStringLiteral("起止时间"),
          [&](const QString& t) {
-             const BlockTexts::Split period = BlockTexts::splitAtTo(t);
+             const BlockTexts::Split period = BlockTexts::splitPeriod(
+                 t, [](const QString& part) { return !ImportContext::importDate(part).isEmpty(); });
              if (!period.second)
                  return;
              row.set(QStringLiteral("起始时间"), date(period.first, "起止时间"));
@@ -126,27 +132,71 @@ void ReadContributor(ImportContext& ctx)
     QList<bool> found(values.size(), false);
     bool contributionFound = false;
 
+    // A table split in two by an empty paragraph (Enter pressed between two of its rows) is one table: from the
+    // first part's last cell, down out of it, past one empty line, into the next table, its first cell selected.
+    const auto intoSecondPart = [&] {
+        bool entered = false;
+        int down = 0; // the lines moved down: moved back up when no second part follows, so that the walk goes
+                      // on from the table's end and meets whatever stands below it
+        ctx.step([&] {
+            for (int n = 0; n < 64; ++n) {
+                if (s.moveDown(Unit::Line, 1) == 0)
+                    return;
+                ++down;
+                if (!s.inTable()) {
+                    ctx.selectLine();
+                    if (!ReadingRules::squeezed(s.text()).isEmpty() || s.moveDown(Unit::Line, 1) == 0)
+                        return;
+                    ++down;
+                    if (!s.inTable())
+                        return;
+                    s.homeKey(Unit::Line);
+                    if (s.moveRight(Unit::Cell, 1) > 0)
+                        s.moveLeft(Unit::Cell, 1);
+                    entered = true;
+                    return;
+                }
+                // Still in a table: the first part's last row (a cell of several lines), or the next table
+                // straight below (the engine keeps no line for the empty paragraph between two tables), whose
+                // first cell has no cell before it.
+                s.homeKey(Unit::Line);
+                if (s.moveLeft(Unit::Cell, 1) == 0) {
+                    if (s.moveRight(Unit::Cell, 1) > 0)
+                        s.moveLeft(Unit::Cell, 1);
+                    entered = true;
+                    return;
+                }
+                s.moveRight(Unit::Cell, 1);
+            }
+        });
+        if (!entered && down > 0)
+            ctx.step([&] { s.moveUp(Unit::Line, down); });
+        return entered;
+    };
+
     // The cells in reading order up to the contribution (or the table's end): a cell that is a label not yet met
     // gives the value of the cell after it.
     LoopGuard cells(ctx, QStringLiteral("七、主要完成人情况表"));
+    bool stay = false; // the selection holds the next cell already
+    bool joined = false;
     while (cells.next()) {
         int moved = 0;
         QString label;
         ctx.step([&] {
-            moved = s.moveRight(Unit::Cell, 1);
+            moved = stay ? 1 : s.moveRight(Unit::Cell, 1);
             label = BlockTexts::labelText(s.text());
         });
+        stay = false;
+        if (moved == 0 && !joined && intoSecondPart()) {
+            joined = stay = true;
+            continue;
+        }
         if (moved == 0)
             break;
         if (label == ContributionLabel) {
             // Every line of the cell, not cut and not trimmed; the empty paragraphs a form leaves in the cell
             // around the text are not part of it.
-            ctx.step([&] {
-                s.moveRight(Unit::Cell, 1);
-                row.set(QStringLiteral("主要贡献"),
-                        BlockTexts::trimEmptyParagraphs(BlockTexts::storedCellText(s.text())));
-                ctx.markSelection(); // the cell whole
-            });
+            ctx.step([&] { row.set(QStringLiteral("主要贡献"), ctx.wholeCell()); });
             contributionFound = true;
             break;
         }

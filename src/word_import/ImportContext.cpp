@@ -227,6 +227,15 @@ QString ImportContext::cellText(int cells)
     return trimBlanks(BlockTexts::trimEmptyParagraphs(BlockTexts::storedCellText(s.text())));
 }
 
+QString ImportContext::wholeCell()
+{
+    auto s = selection();
+    s.moveRight(Unit::Cell, 1);
+    const QString text = BlockTexts::trimEmptyParagraphs(BlockTexts::storedCellText(s.text()));
+    markSelection();
+    return text;
+}
+
 int ImportContext::declaredSize(const QString& table, const QString& field)
 {
     // The readers ask again and again, mostly of one table in a row: its sizes are kept at hand.

@@ -158,6 +158,11 @@ public:
     // the program stores texts of several lines), blanks at both ends and the empty paragraphs around it removed.
     QString cellText(int cells = 1);
 
+    // MoveRight one cell, then the cell whole as a long text is stored (a contribution): every paragraph of it,
+    // tables nested in it included, not cut and not trimmed but for the empty paragraphs around the text; the cell
+    // is marked read whole.
+    QString wholeCell();
+
     int declaredSize(const QString& table, const QString& field);
 
     // A date as typed, in the program's one stored form "yyyy-MM-dd": the date that values::readDate reads from the
@@ -235,6 +240,10 @@ public:
     // The document's paragraphs with their places, and for each the characters marked read (bit i: text[i]).
     const QList<docengine::ParagraphPlace>& places();
     const QList<QBitArray>& marks() const { return m_marks; }
+    // Where a reader found a part of the form that the attachment before it cannot hold (a certificate with its
+    // table): the selection's start, recorded; the closing message's list reads the attachment up to there.
+    void partBegins(int position) { m_partStarts.append(position); }
+    const QList<int>& partStarts() const { return m_partStarts; }
     // Failures reported so far in this run; any of them keeps commit() from writing.
     int failureCount() const { return m_failures; }
     QStringList failureTexts() const { return m_failureTexts; }
@@ -282,6 +291,7 @@ private:
     bool m_placesLoaded = false;
     QList<docengine::ParagraphPlace> m_places;
     QList<QBitArray> m_marks;
+    QList<int> m_partStarts;
     void recordRead();
     // Marks text[from, from + length) of paragraph i.
     void markChars(int i, int from, int length);

@@ -150,7 +150,7 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
     // What the readers did not account for is named in the closing message, whichever reader passed it over.
     if (!ctx.abandoned() && ctx.failureCount() == 0) {
         try {
-            for (const QString& entry : Leftovers::named(ctx.places(), ctx.marks()))
+            for (const QString& entry : Leftovers::named(ctx.places(), ctx.marks(), ctx.partStarts()))
                 ctx.note(entry);
         } catch (const WordError& e) {
             ctx.report(e);

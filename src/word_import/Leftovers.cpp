@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 
 namespace Leftovers {
 
@@ -25,8 +26,6 @@ const char16_t* const FormTexts[] = {
     u"评审组",
     u"项目编号",
     u"项目名称",
-    u"中文",
-    u"英文",
     u"主要完成人",
     u"主要完成单位",
     u"推荐单位",
@@ -42,9 +41,6 @@ const char16_t* const FormTexts[] = {
     u"项目投资",
     u"投资单位",
     u"投资额（万元）",
-    u"1",
-    u"2",
-    u"3",
     u"合计",
     u"项目起止时间",
     u"起始：",
@@ -106,10 +102,6 @@ const char16_t* const FormTexts[] = {
     u"联系人",
     u"传真",
     u"邮政编码",
-    u"主",
-    u"要",
-    u"贡",
-    u"献",
     u"（推荐单位公章）",
     u"推荐单位公章",
     u"年月日",
@@ -132,7 +124,6 @@ const char16_t* const FormTexts[] = {
     u"职称",
     u"所属司室",
     u"进入、离开局机关时间",
-    u"至",
     u"参加项目起止时间",
     u"对项目的主要贡献：",
     u"所属司室意见：",
@@ -151,6 +142,39 @@ const char16_t* const FormTexts[] = {
     u"3．参加项目起止时间按年月填写；",
     u"4．本表一式两份。",
 };
+
+// The form's texts that a person could as well type as a value (a digit, a word, a character): the form's own only
+// where the template lays them out, right after the form text named beside them (the previous one; for the label
+// written down its cell a character a line, the one before or after it).
+struct Placed
+{
+    const char16_t* text;
+    const char16_t* after;  // the form text met last before it, or nullptr
+    const char16_t* before; // the form text that follows it, or nullptr
+};
+const Placed PlacedTexts[] = {
+    {u"中文", u"项目名称", nullptr},
+    {u"英文", u"中文", nullptr},
+    {u"1", u"投资额（万元）", nullptr},
+    {u"2", u"1", nullptr},
+    {u"3", u"2", nullptr},
+    {u"至", u"进入、离开局机关时间", nullptr},
+    {u"至", u"参加项目起止时间", nullptr},
+    {u"主", nullptr, u"要"},
+    {u"要", u"主", nullptr},
+    {u"贡", u"要", nullptr},
+    {u"献", u"贡", nullptr},
+};
+
+// A text is one of the form's placed texts where it stands: after the form text last met, or before the text of
+// the next paragraph.
+bool isPlacedText(const QString& text, const QString& lastForm, const std::function<QString()>& next)
+{
+    return std::any_of(std::begin(PlacedTexts), std::end(PlacedTexts), [&](const Placed& p) {
+        return text == QStringView(p.text) &&
+               ((p.after && lastForm == QStringView(p.after)) || (p.before && next() == QStringView(p.before)));
+    });
+}
 
 const QString Separator = QStringLiteral("\x1f");
 
@@ -182,11 +206,13 @@ QString withoutNumbering(const QString& text)
     return m.hasMatch() ? text.mid(m.capturedLength()) : text;
 }
 
-bool isFormText(const QString& squeezedText, const QString& line)
+bool isFormText(const QString& squeezedText, const QString& line, const QString& lastForm,
+                const std::function<QString()>& next)
 {
     const Form& f = form();
     // The form's date line is one of its texts as it stands blank ("年 月 日"); a date typed into it is the person's.
-    return f.whole.contains(squeezedText) || f.whole.contains(withoutNumbering(squeezedText)) || isWalkHeading(line);
+    return f.whole.contains(squeezedText) || f.whole.contains(withoutNumbering(squeezedText)) ||
+           isPlacedText(squeezedText, lastForm, next) || isWalkHeading(line);
 }
 
 // The form texts a text is made of, side by side and nothing else, in their order; none when it holds anything
@@ -221,17 +247,36 @@ QString shown(const QString& text)
 
 } // namespace
 
-QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QList<QBitArray>& marks)
+QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QList<QBitArray>& marks,
+                  const QList<int>& partStarts)
 {
     static const QString Title = QStringLiteral("Halvor成果奖励推荐书");
     static const QString Attachment = QStringLiteral("十一、附件");
+    static const QString SheetTitle = QStringLiteral("Halvor成果奖励主要完成人审查表");
     const bool titled = std::any_of(paragraphs.begin(), paragraphs.end(), [](const docengine::ParagraphPlace& p) {
         return ReadingRules::squeezed(p.text) == Title;
     });
+    // The paragraphs where a reader found a part of the form that follows the attachment (a certificate with its
+    // table).
+    QSet<qsizetype> partParagraphs;
+    for (const int position : partStarts) {
+        const auto it = std::upper_bound(paragraphs.begin(), paragraphs.end(), position,
+                                         [](int p, const docengine::ParagraphPlace& place) { return p < place.start; });
+        if (it != paragraphs.begin())
+            partParagraphs.insert(it - paragraphs.begin() - 1);
+    }
+    // The text of the next paragraph that holds any.
+    const auto nextText = [&](qsizetype i) {
+        for (++i; i < paragraphs.size(); ++i)
+            if (QString t = ReadingRules::squeezed(paragraphs[i].text); !t.isEmpty())
+                return t;
+        return QString();
+    };
     bool inForm = !titled;
     bool inAttachment = false;
-    QString heading; // the section
-    QString label;   // the form's text last met in it
+    QString heading;  // the section
+    QString label;    // the form's text last met in it
+    QString lastForm; // the form's text last met, as it stands
     QStringList entries;
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         const QString& paragraph = paragraphs[i].text;
@@ -243,13 +288,16 @@ QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QLis
             continue;
         }
         if (inAttachment) {
-            // The attachment runs to the supplementary sheets: a certificate's or a review sheet's title.
-            if (!isWalkHeading(paragraph) && text != QStringLiteral("Halvor成果奖励主要完成人审查表"))
+            // The attachment runs to the supplementary sheets: a review sheet, or a certificate whose table a
+            // reader found; a line that merely looks like their titles is the attachment's own.
+            const bool sheet = text == SheetTitle || (isWalkHeading(paragraph) && text.startsWith(QChar(u'(')));
+            if (!sheet && !partParagraphs.contains(i))
                 continue;
             inAttachment = false;
         }
-        if (isFormText(text, paragraph)) {
-            label = withoutNumbering(text);
+        if (isFormText(text, paragraph, lastForm, [&] { return nextText(i); })) {
+            lastForm = withoutNumbering(text);
+            label = lastForm;
             if (label.endsWith(QChar(u'：')))
                 label.chop(1);
             if (label.size() == 1 && QStringLiteral("主要贡献").contains(label))

@@ -16,8 +16,12 @@ namespace Leftovers {
 
 // The closing message's entries for the text the paragraphs hold beyond the form's texts and the marked places:
 // the label or heading last met before it, and the unmarked text. marks[i] holds the marked characters of
-// paragraphs[i] (empty: none). Paragraphs before the form's title and the attachment after "十一、附件" (up to the
-// supplementary sheets) are no field's and are not looked at.
-QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QList<QBitArray>& marks);
+// paragraphs[i] (empty: none). Paragraphs before the form's title and the attachment after "十一、附件" are no
+// field's and are not looked at: the attachment runs to a review sheet's title, or to the paragraph holding one of
+// partStarts (the document positions where a reader found a certificate with its table).
+// A few of the form's texts are made of what a person could type as a value ("中文", "1", "至", the characters of
+// "主要贡献"): they are the form's own only where the template puts them, next to the form text beside them.
+QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QList<QBitArray>& marks,
+                  const QList<int>& partStarts = {});
 
 } // namespace Leftovers

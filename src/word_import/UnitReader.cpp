@@ -62,8 +62,13 @@ void ReadUnit(ImportContext& ctx)
             unreadable = rankNumber == 0 && BlockTexts::typedRank(rank);
             row.set(QStringLiteral("名次"), unreadable ? QVariant() : QVariant(rankNumber));
             if (rankNumber > 0) {
-                ctx.consumed(rank);
                 who = QStringLiteral("第%1完成单位").arg(rankNumber);
+                // The rank stored; what else the cell holds is named.
+                const QString rest = BlockTexts::beyondRank(rank, QStringLiteral("完成单位"));
+                if (rest.isEmpty())
+                    ctx.consumed(rank);
+                else
+                    ctx.note(QStringLiteral("%1的“名次”一栏中“%2”未存入").arg(who, rest), rank);
             } else if (unreadable) {
                 ctx.note(QStringLiteral("完成单位的“名次”“%1”无法识别，未存入").arg(ReadingRules::squeezed(rank)),
                          rank);
@@ -98,17 +103,12 @@ void ReadUnit(ImportContext& ctx)
             }
         });
     };
-    // Contribution: the whole cell, without the empty paragraphs a form leaves in it around the text.
+    // Contribution: the whole cell as a contributor's, without the empty paragraphs a form leaves in it around the
+    // text.
     const auto contribution = [&] {
         QString text;
-        ctx.step([&] {
-            s.moveRight(Unit::Cell, 1);
-            text = BlockTexts::trimEmptyParagraphs(ctx.copyTrim());
-        });
-        ctx.step([&] {
-            row.set(QStringLiteral("主要贡献"), text);
-            ctx.account(text);
-        });
+        ctx.step([&] { text = ctx.wholeCell(); });
+        row.set(QStringLiteral("主要贡献"), text);
         texts << text;
     };
     const QList<QPair<QString, std::function<void()>>> labels{

@@ -66,9 +66,13 @@ private Q_SLOTS:
 
     void rankTexts_data();
     void rankTexts();
+    void rankNotes_data();
+    void rankNotes();
     void postCodes_data();
     void postCodes();
     void splits();
+    void periods_data();
+    void periods();
     void titleParagraph_data();
     void titleParagraph();
     void gatheredText();
@@ -132,6 +136,33 @@ void TestImportBlocks::rankTexts()
         QVERIFY2(failure.contains(QStringLiteral("名次")), qPrintable(failure));
 }
 
+void TestImportBlocks::rankNotes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("formWord");
+    QTest::addColumn<QString>("rest"); // what the cell holds beside its rank
+    const QString person = QStringLiteral("完成人");
+    const QString unit = QStringLiteral("完成单位");
+    QTest::newRow("export's form") << QStringLiteral("第1 完成人") << person << QString();
+    QTest::newRow("two digits, blanks") << QStringLiteral("第 10 完成人") << person << QString();
+    QTest::newRow("Chinese numeral") << QStringLiteral("第十五完成单位") << unit << QString();
+    QTest::newRow("no 第") << QStringLiteral("2完成单位") << unit << QString();
+    QTest::newRow("a note after a contributor's rank")
+        << QStringLiteral("第2完成人（项目联系人）") << person << QStringLiteral("（项目联系人）");
+    QTest::newRow("a note after a unit's rank")
+        << QStringLiteral("第1完成单位（牵头单位）") << unit << QStringLiteral("（牵头单位）");
+    QTest::newRow("a note before the rank")
+        << QStringLiteral("联系人 第２完成人") << person << QStringLiteral("联系人");
+}
+
+void TestImportBlocks::rankNotes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, formWord);
+    QFETCH(QString, rest);
+    QCOMPARE(BlockTexts::beyondRank(text, formWord), rest);
+}
+
 void TestImportBlocks::postCodes_data()
 {
     QTest::addColumn<QString>("address");
@@ -167,6 +198,37 @@ void TestImportBlocks::splits()
     QCOMPARE(pair(BlockTexts::splitAtTo(QStringLiteral("2001.03"))), (QStringList{"2001.03", "<none>"}));
     QCOMPARE(BlockTexts::storedCellText(QStringLiteral("甲\r乙\v丙\r\a")), QStringLiteral("甲\r\n乙\r\n丙"));
     QCOMPARE(BlockTexts::trimLines(QStringLiteral("\r\n\r\n 意见 \r\n")), QStringLiteral("意见"));
+}
+
+void TestImportBlocks::periods_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second"); // "<none>": not split
+    QTest::newRow("至") << QStringLiteral("2001.03 至 2004.12") << QStringLiteral("2001.03")
+                        << QStringLiteral("2004.12");
+    QTest::newRow("-") << QStringLiteral("2018.01-2020.06") << QStringLiteral("2018.01") << QStringLiteral("2020.06");
+    QTest::newRow("— with blanks") << QStringLiteral("2018.01 — 2020.06") << QStringLiteral("2018.01")
+                                   << QStringLiteral("2020.06");
+    QTest::newRow("full-width ～") << QStringLiteral("2018年1月～2020年6月") << QStringLiteral("2018年1月")
+                                   << QStringLiteral("2020年6月");
+    QTest::newRow("dates written with -")
+        << QStringLiteral("2018-01-2020-06") << QStringLiteral("2018-01") << QStringLiteral("2020-06");
+    QTest::newRow("one date") << QStringLiteral("2018.01") << QStringLiteral("2018.01") << QStringLiteral("<none>");
+    QTest::newRow("one date and -") << QStringLiteral("2018.01-") << QStringLiteral("2018.01-")
+                                    << QStringLiteral("<none>");
+    QTest::newRow("no dates") << QStringLiteral("一期-二期") << QStringLiteral("一期-二期") << QStringLiteral("<none>");
+}
+
+void TestImportBlocks::periods()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const BlockTexts::Split split =
+        BlockTexts::splitPeriod(text, [](const QString& part) { return !ImportContext::importDate(part).isEmpty(); });
+    QCOMPARE(split.first, first);
+    QCOMPARE(split.second.value_or(QStringLiteral("<none>")), second);
 }
 
 void TestImportBlocks::titleParagraph_data()

@@ -182,7 +182,10 @@ private Q_SLOTS:
     void detailTableBecomesSideFile();
     void textsComeBackAsStored_data();
     void textsComeBackAsStored();
+    void everyTableFilled_data();
     void everyTableFilled();
+    void blankFormWithItsSheets_data();
+    void blankFormWithItsSheets();
 
 private:
     QString makeDocument(TestProgramFolder& folder, const QTemporaryDir& dir, bool grassroots, bool writer);
@@ -505,10 +508,25 @@ void TestImportRoundTrip::textsComeBackAsStored()
     QCOMPARE(units[0].value(QStringLiteral("主要贡献")).toString(), unit.value(QStringLiteral("主要贡献")));
 }
 
+void TestImportRoundTrip::everyTableFilled_data()
+{
+    QTest::addColumn<bool>("grassroots");
+    QTest::addColumn<bool>("writer");
+    QTest::newRow("局奖, as exported") << false << false;
+    QTest::newRow("基层奖, as exported") << true << false;
+    QTest::newRow("局奖, re-saved by Writer") << false << true;
+    QTest::newRow("基层奖, re-saved by Writer") << true << true;
+}
+
 void TestImportRoundTrip::everyTableFilled()
 {
-    // A project with every table filled, exported, and imported into an empty program folder: every field of
-    // every row comes back as stored, but for those below, and the closing message names nothing.
+    // A project with every table filled, exported in either kind with its review sheets and certificates (and
+    // re-saved by LibreOffice Writer), and imported into an empty program folder: every field of every row comes
+    // back as stored, but for those below, and the closing message names nothing.
+    QFETCH(bool, grassroots);
+    QFETCH(bool, writer);
+    if (writer && soffice::path().isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed: scripts/deps.sh installs libreoffice-writer-nogui");
     const QList<Apart> apart{
         // 评审组 is not written: its cell keeps the form's label.
         {"申报书", "评审组", QVariant()},
@@ -534,7 +552,7 @@ void TestImportRoundTrip::everyTableFilled()
         insertEveryTable(Project);
         exportkit::writeSideFiles(folder, Project, true, false);
         QVERIFY(writeCertificateAttachment(folder, Project, dir.path()));
-        QVERIFY(importkit::exportToFile(folder, Project, true, path));
+        QVERIFY(importkit::exportToFile(folder, Project, grassroots, path));
         QVERIFY2(folder.dialogs.messages().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
         for (const QString& t : importkit::Tables)
             stored.insert(t, tableRows(t, Project));
@@ -543,8 +561,14 @@ void TestImportRoundTrip::everyTableFilled()
     QCOMPARE(stored.value(QStringLiteral("完成单位")).size(), 15);
     QCOMPARE(stored.value(QStringLiteral("推广应用证明")).size(), 2);
 
+    QString imported = path;
+    if (writer) {
+        QDir().mkpath(dir.filePath(QStringLiteral("writer")));
+        imported = importkit::resaveWithWriter(path, dir.filePath(QStringLiteral("writer")));
+        QVERIFY2(!imported.isEmpty(), "LibreOffice could not re-save the document");
+    }
     TestProgramFolder empty;
-    importkit::runImport(empty, path);
+    importkit::runImport(empty, imported);
     QCOMPARE(empty.dialogs.texts(), QStringList{QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project});
 
     QStringList differences;
@@ -577,6 +601,56 @@ void TestImportRoundTrip::everyTableFilled()
         }
     }
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+}
+
+void TestImportRoundTrip::blankFormWithItsSheets_data()
+{
+    QTest::addColumn<bool>("writer");
+    QTest::newRow("as built") << false;
+    QTest::newRow("re-saved by Writer") << true;
+}
+
+void TestImportRoundTrip::blankFormWithItsSheets()
+{
+    // The blank form with its supplementary sheets (the review sheets and the certificate) added at its end, as a
+    // person sends it unfilled: the import asks for the number the form does not hold, stores an empty project and
+    // lists nothing that was not read: every text of the form and the sheets is the form's own.
+    QFETCH(bool, writer);
+    if (writer && soffice::path().isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed: scripts/deps.sh installs libreoffice-writer-nogui");
+    TestProgramFolder folder;
+    const QString form = QStringLiteral("Halvor成果奖励推荐书.doc");
+    const QString sheets = QStringLiteral("Halvor成果奖励推荐书附表.doc");
+    exportkit::installForm(folder, form);
+    exportkit::installForm(folder, sheets);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("空表.docx"));
+    {
+        WordApplication word;
+        Document doc = word.documents().add(folder.filePath(QStringLiteral("doc/") + form));
+        Selection s = word.selection();
+        s.endKey(Unit::Story);
+        s.insertBreak(BreakType::Page);
+        s.insertFile(folder.filePath(QStringLiteral("doc/") + sheets));
+        doc.saveAs(path);
+        word.quit();
+    }
+    if (writer) {
+        QDir().mkpath(dir.filePath(QStringLiteral("writer")));
+        path = importkit::resaveWithWriter(path, dir.filePath(QStringLiteral("writer")));
+        QVERIFY2(!path.isEmpty(), "LibreOffice could not re-save the document");
+    }
+    folder.dialogs.answerInput(NewNumber);
+    importkit::runImport(folder, path);
+    const QStringList texts = folder.dialogs.texts();
+    QVERIFY2(!texts.isEmpty(), "no message");
+    // Only the value stored in place of the empty 推荐等级, as for any document that leaves it empty.
+    QVERIFY2(texts.last() == QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + NewNumber +
+                                 QStringLiteral("\n\n项目的“推荐等级”一栏是空的，存入了“一等”。"),
+             qPrintable(texts.join(QLatin1Char('\n'))));
+    QCOMPARE(importkit::rows(QStringLiteral("申报书"), NewNumber).size(), 1);
+    for (const QString& t : importkit::Tables.mid(1))
+        QVERIFY2(importkit::rows(t, NewNumber).isEmpty(), qPrintable(t));
 }
 
 QTEST_MAIN(TestImportRoundTrip)
