@@ -25,6 +25,7 @@ using XmlReader = xml::PullReader;
 
 constexpr int kMaxElementDepth = 256;
 constexpr int kMaxStyleChain = 16;
+constexpr int kMaxNotesPerParagraph = 256; // the references of one paragraph beyond these are not followed
 
 // A format works out its hash when it is first compared and keeps it in the data its copies share. The formats the
 // reader keeps, and compares again while it reads on, are compared once as they are made: a thread that builds a
@@ -885,6 +886,8 @@ private:
         if (it == notes.constEnd())
             return;
         QStringList list = st.current.format.property(PropNotes).toStringList();
+        if (list.size() >= kMaxNotesPerParagraph)
+            return;
         list.append((endnote ? QLatin1Char('E') : QLatin1Char('F')) + *it);
         st.current.format.setProperty(PropNotes, list);
     }
