@@ -176,7 +176,8 @@ public:
     // readDate() for a text field that keeps a date's stored form: a year alone is kept as its year ("2003").
     QString readDateText(const QString& text, const QString& where);
 
-    // ReadingRules::trimBlanks: the blanks at both ends removed; tabs, line breaks and ideographic spaces stay.
+    // ReadingRules::trimBlanks: the blanks at both ends removed; tabs, line breaks and ideographic spaces stay beside
+    // a value, and blanks alone give the empty text.
     static QString trimBlanks(const QString& text);
     // The trailing paragraph marks (CR, LF) removed.
     static QString dropParagraphMark(const QString& text);
@@ -222,7 +223,7 @@ public:
     // it again and the closing message does not name it.
     QString withNotes(const QString& text, int start, int end);
     // After the walk: the closing message's entries for the notes that no text took (notesNotTaken), and for the
-    // symbols of a symbol font that the document engine could not read (a private-use character in a value), which
+    // symbols of a symbol font that the document engine could not read (a code U+F020-U+F0FF in a value), which
     // are taken out of the values they stand in (dropUnreadSymbols).
     QStringList notesNotTaken();
     QStringList dropUnreadSymbols();
