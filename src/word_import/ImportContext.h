@@ -223,7 +223,7 @@ public:
     // it again and the closing message does not name it.
     QString withNotes(const QString& text, int start, int end);
     // After the walk: the closing message's entries for the notes that no text took (notesNotTaken), and for the
-    // symbols of a symbol font that the document engine could not read (a code U+F020-U+F0FF in a value), which
+    // symbols of a symbol font that the document engine could not read (a code U+F000-U+F0FF in a value), which
     // are taken out of the values they stand in (dropUnreadSymbols).
     QStringList notesNotTaken();
     QStringList dropUnreadSymbols();
