@@ -205,6 +205,9 @@ QString trimLines(const QString& text)
         ++a;
     while (b > a && edge(text.at(b - 1)))
         --b;
+    // Blanks alone, of whatever kind, are no text.
+    if (values::trimmedWhere(QStringView(text).mid(a, b - a), values::isBlank).isEmpty())
+        return {};
     return text.mid(a, b - a);
 }
 

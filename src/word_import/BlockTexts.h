@@ -85,7 +85,7 @@ QString beforeLine(const QString& text, const QString& marker);
 
 // Line ends (CR, LF), blanks and cell marks removed at both ends (a tab or an ideographic space, indenting the
 // first line, stays): a value that the template puts on lines of its
-// own below a label keeps no empty lines around it.
+// own below a label keeps no empty lines around it. A text of blanks alone is the empty text.
 QString trimLines(const QString& text);
 
 // Paragraphs of a text (joined by CR LF) that are empty or hold only blanks, removed at both ends: the empty lines

@@ -65,7 +65,8 @@ void ReadContributor(ImportContext& ctx)
     bool blank = rankNumber == 0 && !unreadable;
     const QString who = rankNumber > 0 ? QStringLiteral("第%1完成人").arg(rankNumber) : QStringLiteral("完成人");
     const auto date = [&](const QString& text, const char* field) {
-        return ctx.readDate(text, who + QStringLiteral("的“%1”").arg(QString::fromUtf8(field)));
+        // The contributor's dates are texts: a year alone is kept as written.
+        return ctx.readDateText(text, who + QStringLiteral("的“%1”").arg(QString::fromUtf8(field)));
     };
 
     const auto half = [&](const QString& field, const QString& text) {
@@ -112,9 +113,7 @@ void ReadContributor(ImportContext& ctx)
         {QStringLiteral("毕业时间"),
          [&](const QString& t) {
              // A year alone stays a year; with its month the month is kept ("1995.07" as "1995-07").
-             const QString d = date(t, "毕业时间");
-             const bool yearOnly = ReadingRules::squeezed(ReadingRules::asciiWidth(t)).remove(QChar(u'年')).size() == 4;
-             row.set(QStringLiteral("毕业时间"), d.left(yearOnly ? 4 : 7));
+             row.set(QStringLiteral("毕业时间"), date(t, "毕业时间").left(7));
          }},
         {QStringLiteral("奖励荣誉"), store("奖励荣誉")},
         {QStringLiteral("起止时间"),

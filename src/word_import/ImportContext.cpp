@@ -9,6 +9,7 @@
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/ListedBox.h"
+#include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
 #include "values/NumberText.h"
@@ -231,7 +232,8 @@ QString ImportContext::wholeCell()
 {
     auto s = selection();
     s.moveRight(Unit::Cell, 1);
-    const QString text = BlockTexts::trimEmptyParagraphs(BlockTexts::storedCellText(s.text()));
+    const QString text =
+        withNotes(BlockTexts::trimEmptyParagraphs(BlockTexts::storedCellText(s.text())), s.start(), s.end());
     markSelection();
     return text;
 }
@@ -252,19 +254,21 @@ int ImportContext::declaredSize(const QString& table, const QString& field)
 
 QString ImportContext::importDate(const QString& text)
 {
-    // Blanks anywhere in the text and a 自 or 从 before the date are the form's, not the date's.
-    QString t = ReadingRules::squeezed(text);
-    if (t.startsWith(QChar(u'自')) || t.startsWith(QChar(u'从')))
-        t.remove(0, 1);
-    if (t.isEmpty())
-        return {};
-    // A month alone is its first day: the date fields of the form are filled in by month.
-    if (const auto date = values::readDateOrMonth(t, values::MonthOnly::FirstDay))
+    // A 自 or 从 before the date says that it starts something; the cell marks a copied cell brings along are no part
+    // of it. A month alone is its first day: the date cells of the form are filled in by month.
+    const QString t = QString(text).remove(QChar(7));
+    if (const auto date = values::readFreeDate(t).wholeDate(values::MonthOnly::FirstDay))
         return values::storedDateText(*date);
-    // A year alone (four digits, 年 after them or not) is its first day: the award year and a graduation year
-    // keep the year of it.
+    return {};
+}
+
+QString ImportContext::importYear(const QString& text)
+{
+    QString t = values::trimBlanks(QString(text).remove(QChar(7)));
+    if (t.startsWith(QChar(u'自')) || t.startsWith(QChar(u'从')))
+        t = values::trimBlanks(QStringView(t).mid(1));
     if (t.endsWith(QChar(u'年')))
-        t.chop(1);
+        t = values::trimBlanks(QStringView(t).chopped(1));
     if (t.size() != 4)
         return {};
     int year = 0;
@@ -274,19 +278,30 @@ QString ImportContext::importDate(const QString& text)
             return {};
         year = year * 10 + digit;
     }
-    if (year == 0)
-        return {};
-    return values::storedDateText(QDate(year, 1, 1));
+    return year == 0 ? QString() : QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
 }
 
 QString ImportContext::readDate(const QString& text, const QString& where)
 {
     const QString date = importDate(text);
-    if (date.isEmpty() && !trimBlanks(text).isEmpty())
-        note(QStringLiteral("%1“%2”不是日期，未存入").arg(where, trimBlanks(text)), text);
-    else
+    if (date.isEmpty() && !trimBlanks(text).isEmpty()) {
+        if (!importYear(text).isEmpty())
+            note(QStringLiteral("%1“%2”只有年份，不是日期，未存入").arg(where, trimBlanks(text)), text);
+        else
+            note(QStringLiteral("%1“%2”不是日期，未存入").arg(where, trimBlanks(text)), text);
+    } else {
         consumed(text);
+    }
     return date;
+}
+
+QString ImportContext::readDateText(const QString& text, const QString& where)
+{
+    if (const QString year = importYear(text); !year.isEmpty()) {
+        consumed(text);
+        return year;
+    }
+    return readDate(text, where);
 }
 
 // --- Failure rule ---------------------------------------------------------------------------------------------

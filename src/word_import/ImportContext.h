@@ -160,21 +160,29 @@ public:
 
     // MoveRight one cell, then the cell whole as a long text is stored (a contribution): every paragraph of it,
     // tables nested in it included, not cut and not trimmed but for the empty paragraphs around the text; the cell
-    // is marked read whole.
+    // is marked read whole. The footnotes and endnotes of its paragraphs go with it.
     QString wholeCell();
 
     int declaredSize(const QString& table, const QString& field);
 
-    // A date as typed, in the program's one stored form "yyyy-MM-dd": the date that values::readDate reads from the
-    // text without its blanks (an optional 自/从 before it); a month alone (values::readYearMonth) is the month's
-    // first day, a year alone ("2003", "2003年") the year's first. A text that is no date (a month or day out of
-    // range included) gives the empty text, never another date.
+    // A date as typed, in the program's one stored form "yyyy-MM-dd": the date that values::readFreeDate reads (blanks
+    // around it and between its parts and their words, "2001年 5月", an optional 自/从 before it, a time of day
+    // after it); a month alone is the month's first day, as the form's date cells are filled in by month. A year
+    // alone, a text with blanks inside its digits and any other text that is no date give the empty text, never
+    // another date.
     static QString importDate(const QString& text);
-    // importDate() of a value read from the document; a text that is not empty and gives no date is noted under
-    // where (the field as the closing message names it) and leaves the field empty.
+    // A year written alone ("2003", "2003年", digits of either width, blanks around, an optional 自/从): its four
+    // digits; the empty text for anything else.
+    static QString importYear(const QString& text);
+    // importDate() of a value read from the document for a date field; a text that is not empty and gives no date is
+    // noted under where (the field as the closing message names it) and leaves the field empty: a year alone too,
+    // since the field cannot hold a year without inventing its month and day.
     QString readDate(const QString& text, const QString& where);
+    // readDate() for a text field that keeps a date's stored form: a year alone is kept as its year ("2003").
+    QString readDateText(const QString& text, const QString& where);
 
-    // ReadingRules::trimBlanks: the blanks at both ends removed; tabs, line breaks and ideographic spaces stay.
+    // ReadingRules::trimBlanks: the blanks at both ends removed; tabs, line breaks and ideographic spaces stay beside
+    // a value, and blanks alone give the empty text.
     static QString trimBlanks(const QString& text);
     // The trailing paragraph marks (CR, LF) removed.
     static QString dropParagraphMark(const QString& text);
@@ -215,6 +223,16 @@ public:
     // What the closing message says beside the list of notes: a value the import stored in place of an empty cell.
     void remark(const QString& what);
     const QStringList& remarks() const { return m_remarks; }
+    // A long text read from positions start to end, with the footnotes and endnotes its paragraphs refer to: each
+    // added as a paragraph of its own after the text ("脚注：…", "尾注：…"), and taken, so that no other text takes
+    // it again and the closing message does not name it.
+    QString withNotes(const QString& text, int start, int end);
+    // After the walk: the closing message's entries for the notes that no text took (notesNotTaken), and for the
+    // symbols of a symbol font that the document engine could not read (a code U+F000-U+F0FF in a value), which
+    // are taken out of the values they stand in (dropUnreadSymbols).
+    QStringList notesNotTaken();
+    QStringList dropUnreadSymbols();
+
     // A text read from the document that a reader stored in a form of its own (a date, an amount, a code, a
     // rank, an address split from its post code, a text that belongs to a side file): marked read (account()).
     void consumed(const QString& raw);
@@ -290,6 +308,7 @@ private:
     int m_confined = -1;
     bool m_placesLoaded = false;
     QList<docengine::ParagraphPlace> m_places;
+    QSet<int> m_notesTaken; // the paragraphs whose notes a text took
     QList<QBitArray> m_marks;
     QList<int> m_partStarts;
     void recordRead();

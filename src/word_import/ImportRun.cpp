@@ -152,6 +152,8 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
         try {
             for (const QString& entry : Leftovers::named(ctx.places(), ctx.marks(), ctx.partStarts()))
                 ctx.note(entry);
+            for (const QString& entry : ctx.notesNotTaken() + ctx.dropUnreadSymbols())
+                ctx.note(entry);
         } catch (const WordError& e) {
             ctx.report(e);
         }

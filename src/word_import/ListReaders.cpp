@@ -188,9 +188,9 @@ void readList(ImportContext& ctx, List kind)
         inCell(0);
         ctx.step([&] {
             if (kind == List::Awards)
-                ctx.setText(row, fields[0].first, ctx.readDate(first, where).left(4));
+                ctx.setText(row, fields[0].first, ctx.readDateText(first, where).left(4));
             else if (kind == List::Evaluations)
-                ctx.setText(row, fields[0].first, ctx.readDate(first, where));
+                ctx.setText(row, fields[0].first, ctx.readDateText(first, where));
             else
                 ctx.setText(row, fields[0].first, first, where);
         });

@@ -108,12 +108,14 @@ QString gatherSection(ImportContext& ctx, const QString& what, const QString& hi
         }
         gathered.addLine(read.text, read.endsParagraph);
     }
-    ctx.markRange(from, *how == SectionEnd::Stop ? readTo : s.end());
+    const int to = *how == SectionEnd::Stop ? readTo : s.end();
+    ctx.markRange(from, to);
     if (*how == SectionEnd::Heading)
         ctx.step([&] { s.moveUp(Unit::Line, 1); });
     ctx.step([&] { s.endKey(Unit::Line); });
     QString text = gathered.text();
     text.replace(CellMark, QLatin1Char(' '));
+    text = ctx.withNotes(text, from, to);
     // Blanks and empty lines go at both ends: an empty section stores the empty text.
     return BlockTexts::trimLines(text);
 }

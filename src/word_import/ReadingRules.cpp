@@ -49,6 +49,8 @@ int numeralValue(QStringView text)
 
 bool isLayoutBlank(QChar c)
 {
+    if (!values::isBlank(c))
+        return false;
     switch (c.unicode()) {
     case u'\t':
     case u'\n':
@@ -64,7 +66,11 @@ bool isLayoutBlank(QChar c)
 
 QString trimBlanks(QStringView text)
 {
-    return values::trimmedWhere(text, isEdgeBlank).toString();
+    const QStringView kept = values::trimmedWhere(text, isEdgeBlank);
+    // Blanks alone, of whatever kind, are no value: what an empty cell holds.
+    if (values::trimmedWhere(kept, values::isBlank).isEmpty())
+        return {};
+    return kept.toString();
 }
 
 QString dropOneTab(QString text)
@@ -101,12 +107,14 @@ std::optional<double> amount(const QString& text)
         double times;
         double per;
     };
-    QString t = squeezed(text);
+    // Blanks around the number and between it and its unit are the form's; blanks inside the number make it none,
+    // as they do for every number ("12 34" is not 1234).
+    QString t = values::trimBlanks(QString(text).remove(CellMark));
     Unit unit{u"", 1, 1};
     for (const Unit& u : {Unit{u"万元", 1, 1}, Unit{u"万", 1, 1}, Unit{u"亿元", 10000, 1}, Unit{u"亿", 10000, 1},
                           Unit{u"元", 1, 10000}}) {
         if (t.endsWith(QStringView(u.word))) {
-            t.chop(QStringView(u.word).size());
+            t = values::trimBlanks(QStringView(t).chopped(QStringView(u.word).size()));
             unit = u;
             break;
         }
@@ -180,8 +188,11 @@ QStringList taskSources(const QString& cell)
 
 QString afterColon(const QString& text)
 {
-    const qsizetype p = (text.indexOf(QLatin1Char(':')) + 1) + (text.indexOf(QStringLiteral("：")) + 1);
-    return text.mid(p);
+    // The label ends at its colon: a colon in the value (a time of day) is the value's.
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) == QLatin1Char(':') || text.at(i) == QChar(u'：'))
+            return text.mid(i + 1);
+    return text;
 }
 
 namespace {
@@ -218,9 +229,8 @@ bool beginsWithLabel(const QString& line, const QString& label)
 
 bool isDateLine(const QString& line)
 {
-    static const QRegularExpression date(
-        QStringLiteral("^[0-9\\s\\x{3000}]*年[0-9\\s\\x{3000}]*月[0-9\\s\\x{3000}]*日$"));
-    return date.match(trimmedForm(line).toString()).hasMatch();
+    static const QRegularExpression date(QStringLiteral("^[0-9]*年[0-9]*月[0-9]*日$"));
+    return date.match(squeezed(line)).hasMatch();
 }
 
 } // namespace ReadingRules

@@ -14,7 +14,8 @@ namespace ReadingRules {
 bool isLayoutBlank(QChar c);
 
 // The import's trimming of a copied value: the blanks at both ends removed, but for the layout blanks
-// (isLayoutBlank). The one trimming rule of the whole import.
+// (isLayoutBlank); a text of blanks alone, of whatever kind (values::isBlank), is the empty text, as an empty cell
+// is. The one trimming rule of the whole import.
 QString trimBlanks(QStringView text);
 
 // The walk's line rules: at most one leading and one trailing tab dropped, blanks trimmed again after each.
@@ -29,8 +30,9 @@ QString squeezed(QStringView text);
 QString asciiWidth(QStringView text);
 
 // An amount as typed, in 万元 (the unit of the amount fields): the number as values::groupedNumberInText reads it
-// (digits of either width, thousands separators "1,234.56", an exponent), blanks anywhere left out, and a unit word
-// after the number: "万元" or "万" (or none) as it stands, "元" divided by 10,000
+// (digits of either width, thousands separators "1,234.56", an exponent, blanks around it but never inside it:
+// "12 34" holds none), and a unit word after the number, blanks between them or not: "万元" or "万" (or none) as it
+// stands, "元" divided by 10,000
 // ("5000元" is 0.5), "亿元" or "亿" times 10,000; a text that holds no number, or more than the number and its
 // unit, gives nothing.
 std::optional<double> amount(const QString& text);
@@ -52,8 +54,8 @@ std::optional<int> rankNumber(const QString& text);
 // blanks; at most three. A text that does not begin with such a code gives none.
 QStringList taskSources(const QString& cell);
 
-// The text after the colon: after the first ":" and the first "：" positions added (each 0 when absent); a
-// text without a colon is taken whole.
+// The text after the label's colon: after the first ":" or "：", whichever comes first; a text without a colon is
+// taken whole.
 QString afterColon(const QString& text);
 
 // A line of the form itself (a title, a hint, a seal or date line), told from a person's sentence that mentions

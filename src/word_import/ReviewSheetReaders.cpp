@@ -157,8 +157,8 @@ void ReadReviewSheet2(ImportContext& ctx)
     }
     // Each part stored as a date, or named.
     const QString where = QStringLiteral("主要完成人审查表的“参加项目起止时间”");
-    r.whole(QStringLiteral("起始时间"), ctx.readDate(period.first, where));
-    r.whole(QStringLiteral("截止时间"), ctx.readDate(period.second.value_or(QString()), where));
+    r.whole(QStringLiteral("起始时间"), ctx.readDateText(period.first, where));
+    r.whole(QStringLiteral("截止时间"), ctx.readDateText(period.second.value_or(QString()), where));
     // The project name is two cells after the period's own cell, which dates typed into the label leave behind.
     r.fitted(QStringLiteral("项目名称"), r.cell(inLabel ? 3 : 2));
 

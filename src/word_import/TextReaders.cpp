@@ -213,12 +213,14 @@ private:
             }
             gathered.addLine(line.text, line.endsParagraph);
         }
-        ctx.markRange(from, ctx.selection().end());
+        const int to = ctx.selection().end();
+        ctx.markRange(from, to);
         if (handBack)
             step([&] { ctx.selection().moveUp(Unit::Line, 1); });
         last.clear(); // the scan reads the line that ended the subsection again
         QString text = BlockTexts::withoutTitleParagraph(gathered.text(), sub.title);
         replaceFirstCellMark(text);
+        text = ctx.withNotes(text, from, to);
         ctx.projectRow().set(sub.field, text);
     }
 
@@ -298,11 +300,13 @@ void ReadSummary(ImportContext& ctx)
         }
         gathered.addLine(line.text, line.endsParagraph);
     }
-    ctx.markRange(from, ctx.selection().end());
+    const int to = ctx.selection().end();
+    ctx.markRange(from, to);
     if (atHeading)
         ctx.step([&] { ctx.selection().moveUp(Unit::Line, 1); });
     QString text = gathered.text();
     replaceFirstCellMark(text);
+    text = ctx.withNotes(text, from, to);
     ctx.projectRow().append(QStringLiteral("项目简介"), ImportContext::trimBlanks(text));
     ctx.step([&] { ctx.selection().endKey(Unit::Line); });
 }

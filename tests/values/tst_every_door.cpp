@@ -37,6 +37,10 @@ private Q_SLOTS:
     void blanks_data();
     void blanks();
     void gbkSizes_data();
+    void wordImportYears_data();
+    void wordImportYears();
+    void wordImportBlankCells_data();
+    void wordImportBlankCells();
     void gbkSizes();
 
 private:
@@ -135,23 +139,23 @@ void TestEveryDoor::dates_data()
     row("empty", "", "-", "-");
     row("blanks only", QStringLiteral(" \u3000\t"), "-", "-");
 
-    // A time after the date: the stored form of a date-time. The Word import reads a cell without its blanks,
-    // so that a time joined to the date leaves no date there: the text is named, never stored as another date.
+    // A time after the date: the stored form of a date-time. A date with a time of day reads as its day, in the
+    // Word import's cells too.
     QTest::newRow("a time that exists") << QStringLiteral("2001-05-03 9:05") << QStringLiteral("2001-05-03")
-                                        << QStringLiteral("2001-05") << QString() << QStringLiteral("2001-05-03");
+                                        << QStringLiteral("2001-05") << QStringLiteral("2001-05-03")
+                                        << QStringLiteral("2001-05-03");
     QTest::newRow("minute 60") << QStringLiteral("2001-05-03 9:60") << NoValue << NoValue << QString() << NoValue;
     QTest::newRow("hour 24") << QStringLiteral("2001-05-03 24:00") << NoValue << NoValue << QString() << NoValue;
-    // The Word import's own policies: blanks inside the cell are the form's, and a year alone is the year's first
-    // day (the award year and a graduation year keep the year of it); the legacy import keeps a year as the text.
+    // Blanks beside the words of a date written in words are the writer's; blanks inside the digits leave no date.
+    // A year alone is no date in any door (the Word import's text fields keep it as a year: wordImportYears).
     QTest::newRow("Word import: blanks inside")
         << QStringLiteral("2001 年 5 月 3 日") << QStringLiteral("2001-05-03") << QStringLiteral("2001-05")
         << QStringLiteral("2001-05-03") << QStringLiteral("2001-05-03");
     QTest::newRow("Word import: blanks inside the digits")
-        << QStringLiteral("2001 - 05 - 03") << NoValue << NoValue << QStringLiteral("2001-05-03") << NoValue;
-    QTest::newRow("Word import: a year alone")
-        << QStringLiteral("2001") << NoValue << NoValue << QStringLiteral("2001-01-01") << NoValue;
+        << QStringLiteral("2001 - 05 - 03") << NoValue << NoValue << QString() << NoValue;
+    QTest::newRow("Word import: a year alone") << QStringLiteral("2001") << NoValue << NoValue << QString() << NoValue;
     QTest::newRow("Word import: a year and 年")
-        << QStringLiteral("2001年") << NoValue << NoValue << QStringLiteral("2001-01-01") << NoValue;
+        << QStringLiteral("2001年") << NoValue << NoValue << QString() << NoValue;
     // A 自 or 从 before a date says that it starts something (both imports pass over it).
     // (The library reads the date alone; the doors pass the word over before they hand the rest on.)
     QTest::newRow("自 before a month") << QStringLiteral("自1998年10月") << NoValue << NoValue
@@ -262,7 +266,7 @@ void TestEveryDoor::numbers_data()
     QTest::newRow("amount: 万元") << QStringLiteral("62.3万元") << NoValue << QStringLiteral("62.3");
     QTest::newRow("amount: 元") << QStringLiteral("5000元") << NoValue << QStringLiteral("0.5");
     QTest::newRow("amount: 亿元") << QStringLiteral("1.5亿元") << NoValue << QStringLiteral("15000");
-    QTest::newRow("amount: blanks inside") << QStringLiteral("1 234") << NoValue << QStringLiteral("1234");
+    QTest::newRow("amount: blanks inside") << QStringLiteral("1 234") << NoValue << NoValue;
     QTest::newRow("amount: a word and a unit") << QStringLiteral("若干万元") << NoValue << NoValue;
 }
 
@@ -435,6 +439,68 @@ void TestEveryDoor::gbkSizes()
     QVERIFY(cut.isEmpty() || !cut.back().isHighSurrogate());
     if (size <= fieldSize)
         QCOMPARE(cut, text);
+}
+
+// --- The Word import's years and blank cells ----------------------------------------------------------------------
+
+void TestEveryDoor::wordImportYears_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("date"); // ImportContext::importDate (the date fields); "" for none
+    QTest::addColumn<QString>("year"); // ImportContext::importYear (what a text field keeps of a year alone)
+
+    // A year alone is never a date: no month or day is made up for it. A text field keeps it as a year.
+    QTest::newRow("a year") << QStringLiteral("2001") << QString() << QStringLiteral("2001");
+    QTest::newRow("a year and 年") << QStringLiteral("2001年") << QString() << QStringLiteral("2001");
+    QTest::newRow("full-width year") << QStringLiteral("２００１年") << QString() << QStringLiteral("2001");
+    QTest::newRow("blanks around") << QStringLiteral("\u3000 1975 年\t") << QString() << QStringLiteral("1975");
+    QTest::newRow("自 before a year") << QStringLiteral("自2001年") << QString() << QStringLiteral("2001");
+    QTest::newRow("year 0") << QStringLiteral("0000") << QString() << QString();
+    QTest::newRow("five digits") << QStringLiteral("20011") << QString() << QString();
+    QTest::newRow("a blank inside the year") << QStringLiteral("20 01") << QString() << QString();
+    QTest::newRow("a month") << QStringLiteral("1975年5月") << QStringLiteral("1975-05-01") << QString();
+    QTest::newRow("a date") << QStringLiteral("2001-05-03") << QStringLiteral("2001-05-03") << QString();
+    // A date with its time of day is its day; blanks inside the digits leave no date.
+    QTest::newRow("a time of day with seconds")
+        << QStringLiteral("2001-05-03 10:30:15") << QStringLiteral("2001-05-03") << QString();
+    QTest::newRow("a date with blanks inside") << QStringLiteral("2001-05 -03") << QString() << QString();
+}
+
+void TestEveryDoor::wordImportYears()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, date);
+    QFETCH(QString, year);
+    QCOMPARE(ImportContext::importDate(text), date);
+    QCOMPARE(ImportContext::importYear(text), year);
+    // The legacy import's free dates agree: a year alone is no date.
+    if (date.isEmpty())
+        QCOMPARE(shown(MyGlobal::FreeDate(text)), NoValue);
+}
+
+void TestEveryDoor::wordImportBlankCells_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("ideographic space") << QStringLiteral("\u3000");
+    QTest::newRow("two ideographic spaces") << QStringLiteral("\u3000\u3000");
+    QTest::newRow("tab and line end") << QStringLiteral("\t\r\n");
+    QTest::newRow("no-break and zero-width") << QStringLiteral("\u00A0\u200B\uFEFF");
+    QTest::newRow("blanks of every kind") << QStringLiteral(" \u3000\t\u00A0\u2002\u2028\v");
+}
+
+void TestEveryDoor::wordImportBlankCells()
+{
+    QFETCH(QString, cell);
+    // A cell of blanks alone, whatever their kind, is empty by the one rule and by the Word import's trimming,
+    // which then stores what an empty cell stores.
+    QVERIFY(values::trimBlanks(cell).isEmpty());
+    QCOMPARE(ReadingRules::trimBlanks(cell), QString());
+    QCOMPARE(ImportContext::trimBlanks(cell), QString());
+    QCOMPARE(shown(ReadingRules::amount(cell)), NoValue);
+    QCOMPARE(ImportContext::importDate(cell), QString());
+    QCOMPARE(ImportContext::importYear(cell), QString());
+    // Beside a value, the layout blanks stay at its ends.
+    QCOMPARE(ReadingRules::trimBlanks(QStringLiteral("\u3000张三")), QStringLiteral("\u3000张三"));
 }
 
 QTEST_MAIN(TestEveryDoor)

@@ -206,10 +206,10 @@ void TestImportConventions::emptyReadsNeverCarryAnEarlierCopy()
     Opened o(QStringLiteral("p | 第一行\np |\np | \t \np |   \n") + awardTable({{QStringLiteral("2003"), QString()}}),
              folder.dialogs, dir);
     QCOMPARE(o.ctx->lineText(), QStringLiteral("第一行"));
-    QCOMPARE(o.ctx->ReadLineText(), QString());            // an empty line
-    QCOMPARE(o.ctx->ReadLineText(), QStringLiteral("\t")); // a tab stays (trimming removes blanks only)
-    QCOMPARE(o.ctx->ReadLineText(), QString());            // blanks only
-    o.ctx->selection().moveDown(Unit::Line, 2);            // into the first data row
+    QCOMPARE(o.ctx->ReadLineText(), QString()); // an empty line
+    QCOMPARE(o.ctx->ReadLineText(), QString()); // blanks alone, a tab among them, are no text
+    QCOMPARE(o.ctx->ReadLineText(), QString()); // blanks only
+    o.ctx->selection().moveDown(Unit::Line, 2); // into the first data row
     o.ctx->selection().homeKey(Unit::Line);
     QCOMPARE(o.ctx->paragraphRead(), QStringLiteral("2003"));
     QCOMPARE(o.ctx->cellRead(), QString()); // an empty cell

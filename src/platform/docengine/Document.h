@@ -15,12 +15,22 @@ namespace docengine {
 class ApplicationImpl;
 class DocumentImpl;
 
+// A footnote or an endnote: its text, paragraphs as lines ("\n").
+struct Note
+{
+    enum Kind { Footnote, Endnote };
+    Kind kind = Footnote;
+    QString text;
+};
+
 // A paragraph with its place in the document: the position of its first character (as Selection::start() counts
-// positions) and its text, line breaks as "\v"; text[i] stands at position start + i.
+// positions) and its text, line breaks as "\v"; text[i] stands at position start + i. The notes are those the
+// paragraph refers to, in order; the document's text holds neither them nor their reference marks.
 struct ParagraphPlace
 {
     int start = 0;
     QString text;
+    QList<Note> notes;
 };
 
 // One open document of an application (a handle; copies refer to the same document).

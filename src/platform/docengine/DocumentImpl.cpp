@@ -1010,7 +1010,11 @@ QList<ParagraphPlace> DocumentImpl::paragraphPlaces()
             continue;
         QString t = b.text();
         t.replace(QChar::LineSeparator, QLatin1Char('\v'));
-        out.append({b.position(), std::move(t)});
+        QList<Note> notes;
+        for (const QString& note : b.blockFormat().property(PropNotes).toStringList())
+            if (!note.isEmpty())
+                notes.append({note.front() == QLatin1Char('E') ? Note::Endnote : Note::Footnote, note.mid(1)});
+        out.append({b.position(), std::move(t), std::move(notes)});
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "platform/docengine/DocxReader.h"
 
+#include "platform/docengine/SymbolFonts.h"
 #include "platform/docengine/XmlPullReader.h"
 #include "platform/docengine/ZipArchive.h"
 
@@ -24,6 +25,7 @@ using XmlReader = xml::PullReader;
 
 constexpr int kMaxElementDepth = 256;
 constexpr int kMaxStyleChain = 16;
+constexpr int kMaxNotesPerParagraph = 256; // the references of one paragraph beyond these are not followed
 
 // A format works out its hash when it is first compared and keeps it in the data its copies share. The formats the
 // reader keeps, and compares again while it reads on, are compared once as they are made: a thread that builds a
@@ -266,6 +268,14 @@ public:
             if (r.type.endsWith(QLatin1String("/styles")) && !r.target.isEmpty())
                 stylesPart = r.target;
         readStyles(stylesPart);
+        for (const Rel& r : std::as_const(m_rels)) {
+            if (r.target.isEmpty())
+                continue;
+            if (r.type.endsWith(QLatin1String("/footnotes")))
+                readNotes(r.target, QLatin1String("footnote"), m_footnotes);
+            else if (r.type.endsWith(QLatin1String("/endnotes")))
+                readNotes(r.target, QLatin1String("endnote"), m_endnotes);
+        }
         // The body is read as it inflates: a large document is never held twice, once as XML and once read.
         const std::unique_ptr<QIODevice> xml = m_zip.stream(main, kMaxPartBytes);
         if (!xml) {
@@ -462,6 +472,58 @@ private:
             }
         }
         checkXml(x, part);
+    }
+
+    // The notes of a notes part (footnotes or endnotes) by their ids: each note's paragraphs as lines of text, the
+    // cells of a table in it one a line. The separators a word processor keeps among them are no notes.
+    void readNotes(const QString& part, QLatin1String element, QHash<QString, QString>& notes)
+    {
+        const std::optional<QByteArray> xml = m_zip.read(part, kMaxPartBytes);
+        if (!xml)
+            return;
+        m_part = part;
+        XmlReader x(*xml);
+        m_depth = 0;
+        while (next(x) && !x.isStartElement()) {
+        }
+        if (!x.isStartElement()) {
+            checkXml(x, part);
+            return;
+        }
+        while (child(x)) {
+            if (!isW(x) || x.name() != element) {
+                skip(x);
+                continue;
+            }
+            const QString type = attr(x, QLatin1String("type"));
+            const QString id = attr(x, QLatin1String("id"));
+            QVector<Item> items;
+            blockContent(x, items, 0, nullptr);
+            if (!type.isEmpty() && type != QLatin1String("normal"))
+                continue;
+            QStringList lines;
+            noteLines(items, lines);
+            const QString text = lines.join(QLatin1Char('\n')).trimmed();
+            if (!text.isEmpty() && notes.size() < 100000)
+                notes.insert(id, text);
+        }
+        checkXml(x, part);
+    }
+
+    static void noteLines(const QVector<Item>& items, QStringList& lines)
+    {
+        for (const Item& item : items) {
+            if (item.isTable()) {
+                for (const CellTree& cell : item.table->cells)
+                    noteLines(cell.items, lines);
+                continue;
+            }
+            QString t = item.paragraph.text();
+            t.remove(QChar::ObjectReplacementCharacter);
+            t.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            if (!t.trimmed().isEmpty())
+                lines.append(t.trimmed());
+        }
     }
 
     // A style and everything it is based on, the base first.
@@ -815,6 +877,42 @@ private:
         return text;
     }
 
+    // A reference to a note: the note goes with the paragraph that holds the reference (PropNotes).
+    void noteReference(XmlReader& x, ParagraphState& st, bool endnote)
+    {
+        const QString id = attr(x, QLatin1String("id"));
+        const auto& notes = endnote ? m_endnotes : m_footnotes;
+        const auto it = notes.constFind(id);
+        if (it == notes.constEnd())
+            return;
+        QStringList list = st.current.format.property(PropNotes).toStringList();
+        if (list.size() >= kMaxNotesPerParagraph)
+            return;
+        list.append((endnote ? QLatin1Char('E') : QLatin1Char('F')) + *it);
+        st.current.format.setProperty(PropNotes, list);
+    }
+
+    // A symbol element's character: a symbol font's code as the character it shows; a code of another font as its
+    // Unicode character. A symbol font's code that has none (or a font whose codes are unknown) stays the private-use
+    // character such a code is, in its font, for the reader of the text to name.
+    void addSymbol(ParagraphState& st, const QString& font, uint code, const QTextCharFormat& fmt)
+    {
+        if (const QChar shown = symbolCharacter(font, code); !shown.isNull()) {
+            addText(st, QString(shown), fmt);
+            return;
+        }
+        if (isSymbolFont(font) || (code >= 0xF000 && code <= 0xF0FF)) {
+            if (code < 0x20 || code > 0xF0FF || (code > 0xFF && code < 0xF000))
+                return;
+            QTextCharFormat f = fmt;
+            setFontNames(f, font.left(64), eastAsiaFontName(fmt));
+            addText(st, QString(QChar(char16_t(0xF000 | (code & 0xFF)))), f);
+            return;
+        }
+        if (code >= 0x20 && (code < 0xD800 || (code >= 0xE000 && code <= 0xFFFD)))
+            addText(st, QString(QChar(char16_t(code))), fmt);
+    }
+
     void paragraph(XmlReader& x, QVector<Item>& items)
     {
         ParagraphState st;
@@ -884,6 +982,7 @@ private:
         st.items->append(Item{st.current, nullptr});
         Paragraph next;
         next.format = st.current.format;
+        next.format.clearProperty(PropNotes); // the notes go with the part that held their references
         next.format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         next.markFormat = st.current.markFormat;
         st.current = next;
@@ -915,9 +1014,20 @@ private:
         }
     }
 
+    // The symbol font of a run's fonts, or the empty text.
+    static QString symbolFontOf(const RunProps& p)
+    {
+        if (p.latin && isSymbolFont(*p.latin))
+            return *p.latin;
+        if (p.eastAsia && isSymbolFont(*p.eastAsia))
+            return *p.eastAsia;
+        return {};
+    }
+
     void runContent(XmlReader& x, ParagraphState& st)
     {
         QTextCharFormat fmt = st.baseFormat;
+        QString symbolFont = symbolFontOf(st.base);
         while (child(x)) {
             const auto n = x.name();
             if (!isW(x)) {
@@ -935,15 +1045,20 @@ private:
                 const RunProps direct = runProps(x, &charStyle);
                 if (charStyle.isEmpty() && direct == RunProps{}) {
                     fmt = st.baseFormat;
+                    symbolFont = symbolFontOf(st.base);
                 } else {
                     RunProps props = st.base;
                     if (!charStyle.isEmpty())
                         props.merge(styleRun(charStyle));
                     props.merge(direct);
                     fmt = charFormat(props);
+                    symbolFont = symbolFontOf(props);
                 }
             } else if (n == QLatin1String("t")) {
-                addText(st, x.readElementText(), fmt);
+                // A symbol font's codes saved as private-use characters are the characters the font shows.
+                addText(st,
+                        symbolFont.isEmpty() ? x.readElementText() : symbolFontText(symbolFont, x.readElementText()),
+                        fmt);
                 --m_depth;
             } else if (n == QLatin1String("tab") || n == QLatin1String("ptab")) {
                 addText(st, QStringLiteral("\t"), fmt);
@@ -963,11 +1078,13 @@ private:
                 skip(x);
             } else if (n == QLatin1String("sym")) {
                 bool ok = false;
-                uint code = attr(x, QLatin1String("char")).toUInt(&ok, 16);
-                if (ok && code >= 0xF000 && code <= 0xF0FF)
-                    code -= 0xF000;
-                if (ok && code >= 0x20 && code < 0xD800)
-                    addText(st, QString(QChar(char16_t(code))), fmt);
+                const uint code = attr(x, QLatin1String("char")).toUInt(&ok, 16);
+                const QString font = attr(x, QLatin1String("font"));
+                skip(x);
+                if (ok)
+                    addSymbol(st, font, code, fmt);
+            } else if (n == QLatin1String("footnoteReference") || n == QLatin1String("endnoteReference")) {
+                noteReference(x, st, n == QLatin1String("endnoteReference"));
                 skip(x);
             } else if (n == QLatin1String("drawing") || n == QLatin1String("pict") || n == QLatin1String("object")) {
                 objectContent(x, st, fmt);
@@ -1354,6 +1471,8 @@ private:
     QList<std::pair<QByteArray, QString>> m_fontNames;
     QString m_defaultParaStyle;
     Style m_defaults;
+    QHash<QString, QString> m_footnotes; // by id: the note's text
+    QHash<QString, QString> m_endnotes;
     QHash<QString, ImageData> m_images;
     QHash<QString, QString> m_imageNames; // part name -> resource name
     qint64 m_imageBytes = 0;

@@ -21,6 +21,7 @@ enum Prop : int {
     PropRightIndent,     // double, block: right indent in points
     PropFirstLineIndent, // double, block: first-line indent in points (negative: hanging)
     PropKeepWithNext,    // bool, block: printed on the same page as the paragraph after it
+    PropNotes, // QStringList, block: the footnotes ('F' and the text) and endnotes ('E') the paragraph refers to
 };
 
 inline constexpr double kDefaultFontSize = 10.5;  // points

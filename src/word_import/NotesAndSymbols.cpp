@@ -1,0 +1,96 @@
+// What the document holds besides its paragraphs' text: the footnotes and endnotes its paragraphs refer to, and the
+// symbols of a symbol font that have no character of their own.
+
+#include "word_import/ImportContext.h"
+
+#include "platform/dialogs/ListedBox.h"
+
+#include <algorithm>
+
+namespace {
+
+QString noteLabel(docengine::Note::Kind kind)
+{
+    return kind == docengine::Note::Endnote ? QStringLiteral("尾注") : QStringLiteral("脚注");
+}
+
+// A text as the closing message shows it: one line, at most 40 characters.
+QString shown(const QString& text)
+{
+    const QString t = listedLine(text).simplified();
+    return t.size() > 40 ? t.left(40) + QStringLiteral("…") : t;
+}
+
+// A symbol font's code as the document engine keeps it when the font shows no character that it knows.
+bool isSymbolCode(QChar c)
+{
+    return c.unicode() >= 0xF000 && c.unicode() <= 0xF0FF;
+}
+
+QString tableWord(const QString& table)
+{
+    return table == QStringLiteral("申报书") ? QStringLiteral("项目") : table;
+}
+
+} // namespace
+
+QString ImportContext::withNotes(const QString& text, int start, int end)
+{
+    const auto& all = places();
+    const auto first = std::upper_bound(all.begin(), all.end(), start,
+                                        [](int p, const docengine::ParagraphPlace& place) { return p < place.start; });
+    QString out = text;
+    for (int i = first == all.begin() ? 0 : int(first - all.begin()) - 1; i < all.size() && all[i].start <= end; ++i) {
+        if (all[i].notes.isEmpty() || m_notesTaken.contains(i) || all[i].start + all[i].text.size() < start)
+            continue;
+        m_notesTaken.insert(i);
+        for (const docengine::Note& note : all[i].notes) {
+            QString lines = note.text;
+            lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+            if (!out.isEmpty())
+                out += QStringLiteral("\r\n");
+            out += noteLabel(note.kind) + QStringLiteral("：") + lines;
+        }
+    }
+    return out;
+}
+
+QStringList ImportContext::notesNotTaken()
+{
+    QStringList entries;
+    const auto& all = places();
+    for (int i = 0; i < all.size(); ++i) {
+        if (m_notesTaken.contains(i))
+            continue;
+        for (const docengine::Note& note : all[i].notes)
+            entries.append(
+                QStringLiteral("%1（在“%2”处）：%3").arg(noteLabel(note.kind), shown(all[i].text), shown(note.text)));
+    }
+    return entries;
+}
+
+QStringList ImportContext::dropUnreadSymbols()
+{
+    QStringList entries;
+    const auto drop = [&](ImportRow& row) {
+        for (const auto& [field, value] : QList<QPair<QString, QVariant>>(row.fields())) {
+            if (value.typeId() != QMetaType::QString)
+                continue;
+            QString text = value.toString();
+            if (std::none_of(text.begin(), text.end(), isSymbolCode))
+                continue;
+            QStringList codes;
+            for (const QChar c : std::as_const(text))
+                if (isSymbolCode(c))
+                    codes.append(QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper());
+            text.removeIf(isSymbolCode);
+            row.set(field, text);
+            entries.append(QStringLiteral("%1的“%2”中的符号（%3）无法识别，未存入")
+                               .arg(tableWord(row.table()), field, codes.join(QStringLiteral("、"))));
+        }
+    };
+    drop(m_projectRow);
+    for (ImportRow& row : m_childRows)
+        drop(row);
+    return entries;
+}
