@@ -1,4 +1,4 @@
-// Peak memory of the largest single transactions over databases of 16,000 and 100,000 projects (about 10 KB a
+// Peak memory of the largest single transactions over databases of 16,000 and 100,000 projects (about 13 KB a
 // project in the nine project tables: a 申报书 row with its long texts, eight contributors, three units and one row
 // in each of the other six child tables): 系统初始化 emptying all nine tables, renumbering a project that holds
 // 200,000 contributors more, deleting that project, and the start-up upgrade making 主要完成人 of every project again
@@ -46,9 +46,8 @@ const QStringList ChildTables = {QStringLiteral("完成人员"),         QString
 void fill(db::Database& db, int from, int to)
 {
     const QString numbers =
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
-            .arg(from)
-            .arg(to);
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT ?1 UNION ALL SELECT i + 1 FROM n WHERE i < ?2) ");
+    const QVariantList range{from, to};
     const QString no = QStringLiteral("printf('1%08d', i)");
     const auto text = [](int bytes) { return QStringLiteral("printf('%.*c', %1, 'x')").arg(bytes); };
     db.execute(numbers + QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"年度\", \"成果类别\", \"类别编号\", "
@@ -56,16 +55,19 @@ void fill(db::Database& db, int from, int to)
                                         "\"项目简介\", \"立项背景\", \"详细内容\", \"应用效益\", \"推荐意见\") "
                                         "SELECT %1, '2026', '技术开发类', '01', 1, '项目名称' || i, 'Project ' || i, "
                                         "'张三 李四 王五', '某某研究所', %2, %2, %3, %2, %2 FROM n")
-                             .arg(no, text(400), text(2400)));
+                             .arg(no, text(400), text(2400)),
+               range);
     db.execute(numbers + QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"名次\", \"姓名\", \"工作单位\", "
                                         "\"奖励荣誉\", \"主要贡献\") SELECT %1, k.j, '完成人' || k.j, '某某研究所', "
                                         "%2, %3 FROM n, (WITH RECURSIVE k(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM "
                                         "k WHERE j < 8) SELECT j FROM k) AS k ORDER BY i, k.j")
-                             .arg(no, text(100), text(300)));
+                             .arg(no, text(100), text(300)),
+               range);
     db.execute(numbers + QStringLiteral("INSERT INTO \"完成单位\" (\"项目编号\", \"名次\", \"完成单位\", \"主要贡献\") "
                                         "SELECT %1, k.j, '单位' || k.j, %2 FROM n, (SELECT 1 AS j UNION ALL SELECT 2 "
                                         "UNION ALL SELECT 3) AS k ORDER BY i, k.j")
-                             .arg(no, text(300)));
+                             .arg(no, text(300)),
+               range);
     for (const QString& table : ChildTables.mid(2)) {
         // Every field but the key and 项目编号 filled with a short text, the long ones with a longer one.
         QStringList names, values;
@@ -77,8 +79,9 @@ void fill(db::Database& db, int from, int to)
             values.append(size > 0 ? text(qMin(size, 8)) : text(200));
         }
         db.execute(numbers +
-                   QStringLiteral("INSERT INTO %1 (\"项目编号\", %2) SELECT %3, %4 FROM n")
-                       .arg(db::quoteName(table), names.join(QLatin1Char(',')), no, values.join(QLatin1Char(','))));
+                       QStringLiteral("INSERT INTO %1 (\"项目编号\", %2) SELECT %3, %4 FROM n")
+                           .arg(db::quoteName(table), names.join(QLatin1Char(',')), no, values.join(QLatin1Char(','))),
+                   range);
     }
 }
 
