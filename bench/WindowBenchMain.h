@@ -21,6 +21,7 @@
 // name): the memory of a user's first run is that of a fresh process too.
 
 #include "ProcessFigures.h"
+#include "Smoke.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -122,9 +123,17 @@ inline void notePeerMissing(benchmark::State& state, const QString& script)
         state.SetLabel(QStringLiteral("no peer: %1 is neither in bench/ nor in VELK_PEERS").arg(script).toStdString());
 }
 
+// Why the last Python peer that failed gave no figure (see pythonPeer); report() names it on the result line of a
+// benchmark left without the peer's figures.
+inline QString& lastPeerFailure()
+{
+    static QString why;
+    return why;
+}
+
 // A Python peer (peerScript()) run in a fresh process: script with args, which prints "inproc_ms FIRST MEDIAN"
 // (its first in-process run and the median of its repeats, in ms). Empty when the script is not found or failed
-// (why, on stderr).
+// (why, on stderr and in lastPeerFailure()).
 inline std::optional<std::pair<double, double>> pythonPeer(const QString& script, const QStringList& args)
 {
     const QString path = peerScript(script);
@@ -133,18 +142,25 @@ inline std::optional<std::pair<double, double>> pythonPeer(const QString& script
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), QStringList{path} + args);
     const bool finished = p.waitForFinished(600000);
-    if (!bench::peerFailure(p, finished).isEmpty())
+    if (const QString why = bench::peerFailure(p, finished); !why.isEmpty()) {
+        lastPeerFailure() = why;
         return std::nullopt;
+    }
     const auto m =
         QRegularExpression(QStringLiteral("inproc_ms ([0-9.]+) ([0-9.]+)")).match(QString::fromUtf8(p.readAll()));
-    if (!m.hasMatch())
+    if (!m.hasMatch()) {
+        lastPeerFailure() = script + QStringLiteral(" printed no figures");
         return std::nullopt;
+    }
     return std::pair{m.captured(1).toDouble(), m.captured(2).toDouble()};
 }
 
-// How many fresh processes a benchmark starts: VELK_BENCH_FRESH_RUNS, else the given default.
+// How many fresh processes a benchmark starts: VELK_BENCH_FRESH_RUNS, else the given default (one in the smoke run,
+// see Smoke.h).
 inline int freshRunCount(int fallback)
 {
+    if (bench::smoke())
+        return 1;
     bool ok = false;
     const int n = qEnvironmentVariableIntValue("VELK_BENCH_FRESH_RUNS", &ok);
     return ok && n > 0 ? n : fallback;
@@ -177,6 +193,9 @@ inline void report(benchmark::State& state, const Figures& f)
         state.counters["peer_median_ms"] = median(f.peerRepeats);
         state.counters["median_ratio"] = median(f.repeats) / median(f.peerRepeats);
     }
+    if (f.peerFirst.isEmpty() && !lastPeerFailure().isEmpty())
+        state.SetLabel(QStringLiteral("no peer figures: %1").arg(lastPeerFailure()).toStdString());
+    lastPeerFailure().clear();
 }
 
 // The same counters for one step of a job that times several, each name led by the step's: "load_" gives

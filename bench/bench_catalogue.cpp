@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int Projects = 10000;
+const int Projects = bench::sized(10000, 300);
 
 const QString FiveClauses = QStringLiteral(
     "InStr(1,成果类别,'服务')>0 AND (中文名称 Like '*研究*' OR InStr(主要完成人, '张')>0) AND 投资额1>=10 "
@@ -163,7 +163,11 @@ void BM_FirstListing(benchmark::State& state)
     state.counters["peak_MB"] = windowbench::median(peakMb); // of the fresh processes
     state.counters["peak_max_MB"] = *std::max_element(peakMb.begin(), peakMb.end());
 }
-BENCHMARK(BM_FirstListing)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+void listingSizes(benchmark::internal::Benchmark* b)
+{
+    bench::args(b, {Projects, 100000});
+}
+BENCHMARK(BM_FirstListing)->Apply(listingSizes)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
 
 void BM_CompileFiveClauses(benchmark::State& state)
 {

@@ -6,6 +6,8 @@
 // ratio ours / peer's are recorded.
 // BM_OpenMemory/N: a fresh process (this program with --open-walk-save FILE) opens, walks and saves a document
 // of N short paragraphs and reports its time and peak resident memory: both should grow in step with N.
+#include "Smoke.h"
+
 #include "platform/docengine/DocumentScript.h"
 #include "platform/docengine/DocxWriter.h"
 #include "platform/docengine/WordApplication.h"
@@ -13,11 +15,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 using namespace docengine;
 
@@ -36,7 +40,7 @@ QString hanzi(int n, int seed)
 QString bigScript()
 {
     QString s;
-    for (int b = 0; b < 100; ++b) {
+    for (int b = 0, sections = bench::sized(100, 3); b < sections; ++b) {
         s += QStringLiteral("p align=center size=16 | 第%1节\n").arg(b + 1);
         for (int k = 0; k < 25; ++k)
             s += QStringLiteral("p | ") + hanzi(80 + k % 7, b + k) + QLatin1Char('\n');
@@ -107,7 +111,7 @@ Files& files()
 const QString& manyFile()
 {
     static const QString path =
-        writeScript(manyParagraphsScript(100000), files().dir.filePath(QStringLiteral("many.docx")));
+        writeScript(manyParagraphsScript(bench::sized(100000, 500)), files().dir.filePath(QStringLiteral("many.docx")));
     return path;
 }
 
@@ -149,10 +153,19 @@ void BM_OpenWalkSave(benchmark::State& state)
     const QString out = files().dir.filePath(QStringLiteral("saved.docx"));
     QList<double> ours;
     for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(out);
+        state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        state.counters["lines"] = openWalkSave(in, out);
+        const int lines = openWalkSave(in, out);
         ours.append(clock.nsecsElapsed() / 1e6);
+        state.counters["lines"] = lines;
+        // The work checked by what it left: the lines walked and the document saved.
+        if (lines < 2 || QFileInfo(out).size() == 0) {
+            state.SkipWithError("the document was not walked and saved");
+            return;
+        }
     }
     state.counters["ours_ms"] = median(ours);
     QProcess p;
@@ -167,7 +180,7 @@ void BM_OpenWalkSave(benchmark::State& state)
         state.counters["ratio"] = median(ours) / m.captured(2).toDouble();
     }
 }
-BENCHMARK(BM_OpenWalkSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OpenWalkSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 
 void BM_OpenMemory(benchmark::State& state)
 {
@@ -179,19 +192,25 @@ void BM_OpenMemory(benchmark::State& state)
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-walk-save"), path});
         child.waitForFinished(1800000);
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        const auto m = QRegularExpression(QStringLiteral("ms ([0-9.]+) peak_kb ([0-9]+)")).match(out);
-        if (!m.hasMatch()) {
+        const auto m = QRegularExpression(QStringLiteral("lines ([0-9]+) ms ([0-9.]+) peak_kb ([0-9]+)")).match(out);
+        // The work checked by what it left: every paragraph walked and the document saved.
+        if (!m.hasMatch() || m.captured(1).toInt() < count) {
+            std::fprintf(stderr, "the child walked and saved %s\n", qPrintable(out.simplified()));
             state.SkipWithError("the child did not finish");
             break;
         }
-        ms.append(m.captured(1).toDouble());
-        mb.append(m.captured(2).toDouble() / 1024.0);
+        ms.append(m.captured(2).toDouble());
+        mb.append(m.captured(3).toDouble() / 1024.0);
     }
     state.counters["child_ms"] = median(ms);
     state.counters["peak_MB"] = median(mb);
     state.counters["us_per_paragraph"] = median(ms) * 1000.0 / count;
 }
-BENCHMARK(BM_OpenMemory)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+void memorySizes(benchmark::internal::Benchmark* b)
+{
+    bench::args(b, {bench::sized(25000, 500), 50000, 100000});
+}
+BENCHMARK(BM_OpenMemory)->Apply(memorySizes)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
 
 void BM_CopyPaste15LinesFifteenTimes(benchmark::State& state)
 {
@@ -226,7 +245,10 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         QElapsedTimer clock;
         clock.start();
-        const int lines = openWalkSave(QString::fromLocal8Bit(argv[2]), dir.filePath(QStringLiteral("out.docx")));
+        const QString out = dir.filePath(QStringLiteral("out.docx"));
+        const int lines = openWalkSave(QString::fromLocal8Bit(argv[2]), out);
+        if (QFileInfo(out).size() == 0)
+            return 1; // nothing saved
         printf("lines %d ms %.1f peak_kb %ld\n", lines, clock.nsecsElapsed() / 1e6, peakKb());
         return 0;
     }

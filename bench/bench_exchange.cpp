@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int Projects = 1000;
+const int Projects = bench::sized(1000, 100);
 
 // One program folder with the projects, one exchange file made from it, and an empty database to import into.
 struct Fixture
@@ -123,9 +123,34 @@ struct Fixture
     }
     // Puts the empty database back in place of the program's (the import's target).
     void emptyDatabase() const { emptyDatabaseAt(folder.databasePath()); }
-
-    QString importDone() const { return QStringLiteral("新加入记录： %1").arg(projects); }
 };
+
+// Why the database at path does not hold `projects` whole projects (a 申报书 row and three rows in each child table
+// a project), or "" when it does: the work of an export or an import checked by what it stored.
+QString wrongProjects(const QString& path, int projects)
+{
+    try {
+        db::Database db(path, db::Database::Access::ReadOnly);
+        for (const QString& table : ExchangeFile::tables()) {
+            const qint64 want = table == QStringLiteral("申报书") ? projects : 3 * qint64(projects);
+            const qint64 rows = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db::quoteName(table)).toLongLong();
+            if (rows != want)
+                return QStringLiteral("%1 holds %2 rows of %3").arg(table).arg(rows).arg(want);
+        }
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// The same, told on stderr; true when the database holds them.
+bool holdsProjects(const QString& path, int projects, const char* what)
+{
+    const QString why = wrongProjects(path, projects);
+    if (!why.isEmpty())
+        std::fprintf(stderr, "%s did not store every project: %s\n", what, qPrintable(why));
+    return why.isEmpty();
+}
 
 // One fixture at a time: the program's paths (MyGlobal) are those of the last folder made.
 Fixture& fixture(int projects = Projects, bool chineseTexts = false)
@@ -137,8 +162,6 @@ Fixture& fixture(int projects = Projects, bool chineseTexts = false)
     }
     return *f;
 }
-
-const QString ExportDone = QStringLiteral("一切顺利，数据导出成功 ！");
 
 // The export window as the user has it before the click on 确定: shown, the year loaded, all ticked, the file chosen.
 void prepareExport(frmOutport& w, ScriptedDialogs& dialogs, const QString& file)
@@ -183,7 +206,7 @@ bool Fixture::exportThroughWindow(const QString& file)
     frmOutport w(folder.dialogs);
     prepareExport(w, folder.dialogs, file);
     w.cmdOK->click();
-    return folder.dialogs.last().message.text == ExportDone;
+    return holdsProjects(file, projects, "the export");
 }
 
 void exec(sqlite3* h, const QString& sql)
@@ -248,10 +271,8 @@ const windowbench::FreshJob firstExport("export", [](const QStringList& args) ->
     frmOutport w(dialogs);
     prepareExport(w, dialogs, args.value(1));
     const double ms = click(w.cmdOK);
-    if (dialogs.last().message.text != ExportDone) {
-        std::fprintf(stderr, "the export did not run through\n");
+    if (!holdsProjects(args.value(1), args.value(2).toInt(), "the export"))
         return {};
-    }
     return {{QStringLiteral("ms"), ms}};
 });
 
@@ -264,10 +285,9 @@ const windowbench::FreshJob firstImport("import", [](const QStringList& args) ->
     prepareImport(w, dialogs, args.value(1));
     const double listedKb = bench::statusKb("VmHWM:"); // the file loaded and listed, before the click
     const double ms = click(w.cmdImport);
-    if (!dialogs.last().message.text.contains(QStringLiteral("新加入记录： %1").arg(args.value(2)))) {
-        std::fprintf(stderr, "the import did not run through\n");
+    db::waitForBackgroundCheckpoint();
+    if (!holdsProjects(MyGlobal::DatabasePath, args.value(2).toInt(), "the import"))
         return {};
-    }
     return {{QStringLiteral("ms"), ms}, {QStringLiteral("listed_kb"), listedKb}};
 });
 
@@ -295,7 +315,7 @@ void BM_ExportWindow(benchmark::State& state)
             state.ResumeTiming();
             figures.repeats.append(click(w.cmdOK));
             state.PauseTiming();
-            if (f.folder.dialogs.last().message.text != ExportDone)
+            if (!holdsProjects(file, f.projects, "the export"))
                 state.SkipWithError("the export did not run through");
             QFile::remove(floorFile);
             figures.peerRepeats.append(timedRawCopy(f.folder.databasePath(), floorFile, false));
@@ -305,7 +325,8 @@ void BM_ExportWindow(benchmark::State& state)
     for (int i = 0, n = windowbench::freshRunCount(5); i < n; ++i) {
         QFile::remove(file);
         figures.first.append(windowbench::column(
-            windowbench::freshRuns(QStringLiteral("export"), {f.folder.path(), file}, 1), QStringLiteral("ms")));
+            windowbench::freshRuns(QStringLiteral("export"), {f.folder.path(), file, QString::number(f.projects)}, 1),
+            QStringLiteral("ms")));
         QFile::remove(floorFile);
         figures.peerFirst.append(windowbench::column(
             windowbench::freshRuns(QStringLiteral("floor"), {f.folder.databasePath(), floorFile}, 1),
@@ -316,7 +337,7 @@ void BM_ExportWindow(benchmark::State& state)
     windowbench::report(state, figures);
 }
 // A fixed number of repeats, so that the benchmark runs once and its fresh processes with it.
-BENCHMARK(BM_ExportWindow)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_ExportWindow)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(60));
 
 void BM_ExportRawAttach(benchmark::State& state)
 {
@@ -329,7 +350,7 @@ void BM_ExportRawAttach(benchmark::State& state)
         rawCopy(f.folder.databasePath(), file, false);
     }
 }
-BENCHMARK(BM_ExportRawAttach)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_ExportRawAttach)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<5>);
 
 // From the click on 导入 to the closing message, every project new; the file is loaded and all ticked before.
 // Beside the times, the peak resident memory of the fresh processes, ours and the floor's (peak_MB, peer_peak_MB),
@@ -348,9 +369,9 @@ void BM_ImportWindow(benchmark::State& state)
         state.ResumeTiming();
         figures.repeats.append(click(w.cmdImport));
         state.PauseTiming();
-        if (!f.folder.dialogs.last().message.text.contains(f.importDone()))
-            state.SkipWithError("the import did not run through");
         db::waitForBackgroundCheckpoint(); // the next repeat's database replaces this one
+        if (!holdsProjects(f.folder.databasePath(), f.projects, "the import"))
+            state.SkipWithError("the import did not run through");
         emptyFloorTarget();
         figures.peerRepeats.append(timedRawCopy(f.exchangeFile, floorTarget, true));
         state.ResumeTiming();
@@ -378,14 +399,21 @@ void BM_ImportWindow(benchmark::State& state)
 }
 // The second argument: 1 for the file with Chinese texts near their fields' sizes and some over them
 // (Fixture::fillChineseTexts), 0 for the short texts of the test kit.
-BENCHMARK(BM_ImportWindow)->Args({Projects, 0})->Args({Projects, 1})->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_ImportWindow)
-    ->Args({4 * Projects, 0})
-    ->Args({4 * Projects, 1})
-    ->Args({16 * Projects, 0})
-    ->Args({16 * Projects, 1})
+    ->Args({Projects, 0})
+    ->Args({Projects, 1})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench::iterations(40));
+// The larger sets, left out of the smoke run (see Smoke.h).
+[[maybe_unused]] benchmark::internal::Benchmark* const largerSets =
+    bench::smoke() ? nullptr
+                   : benchmark::RegisterBenchmark("BM_ImportWindow", BM_ImportWindow)
+                         ->Args({4 * Projects, 0})
+                         ->Args({4 * Projects, 1})
+                         ->Args({16 * Projects, 0})
+                         ->Args({16 * Projects, 1})
+                         ->Unit(benchmark::kMillisecond)
+                         ->Iterations(5);
 
 // The import's own writing of the same projects without the window, committed in groups as the window does.
 void writeAll(benchmark::State& state)
@@ -420,7 +448,7 @@ void BM_ImportWriter(benchmark::State& state)
 {
     writeAll(state);
 }
-BENCHMARK(BM_ImportWriter)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_ImportWriter)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<5>);
 
 // The same with every project written on its own, row by row, as a file that cannot be attached is written (the
 // writer's test path, through the fault point): what the group copies buy.
@@ -430,7 +458,7 @@ void BM_ImportWriterOneByOne(benchmark::State& state)
     writeAll(state);
     db::setFaultHook(nullptr);
 }
-BENCHMARK(BM_ImportWriterOneByOne)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_ImportWriterOneByOne)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<5>);
 
 void BM_ImportRawAttach(benchmark::State& state)
 {
@@ -443,7 +471,7 @@ void BM_ImportRawAttach(benchmark::State& state)
         rawCopy(f.exchangeFile, target, true);
     }
 }
-BENCHMARK(BM_ImportRawAttach)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_ImportRawAttach)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<5>);
 
 } // namespace
 

@@ -29,7 +29,7 @@ namespace {
 // tried on).
 const int Projects = [] {
     const int n = qEnvironmentVariableIntValue("VELK_BENCH_PROJECTS");
-    return n > 0 ? n : 10000;
+    return n > 0 ? n : bench::sized(10000, 300);
 }();
 constexpr int ContributorsEach = 8;
 constexpr int UnitsEach = 3;
@@ -245,10 +245,12 @@ void BM_ThreeChecks(benchmark::State& state)
     if (!f.folder.dialogs.shown().isEmpty())
         state.SkipWithError("a check showed a message");
     figures.first = firstRuns(f, QStringLiteral("checks"));
+    if (figures.first.isEmpty())
+        state.SkipWithError("no fresh process ran the checks");
     windowbench::report(state, figures);
     state.counters["result_lines"] = lines;
 }
-BENCHMARK(BM_ThreeChecks)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ThreeChecks)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
 
 void BM_EachCheck(benchmark::State& state)
 {
@@ -261,10 +263,12 @@ void BM_EachCheck(benchmark::State& state)
     for (auto _ : state)
         figures.repeats.append(runChecks(w, which));
     figures.first = firstRuns(f, QString::number(which));
+    if (figures.first.isEmpty())
+        state.SkipWithError("no fresh process ran the check");
     windowbench::report(state, figures);
     state.SetLabel(checkButton(w, which)->text().toStdString());
 }
-BENCHMARK(BM_EachCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EachCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
 
 // Loading all 10,000 projects with their contributors and units. The first load of a database also repairs its
 // 1,000 missing category codes (taken away again before each run); later loads find none to repair.
@@ -286,7 +290,13 @@ void BM_LoadAllYears(benchmark::State& state)
     }
     if (w.lvw->model()->rowCount() != Projects)
         state.SkipWithError("wrong number of rows listed");
+    // What the first load stored, read back: every missing category code repaired.
+    if (repairFirst &&
+        querySql(QStringLiteral("SELECT COUNT(*) FROM \"申报书\" WHERE \"类别编号\" IS NULL")).toLongLong() != 0)
+        state.SkipWithError("the load left category codes missing");
     figures.first = firstRuns(f, QStringLiteral("load"), repairFirst ? std::function<void()>(undoRepair) : nullptr);
+    if (figures.first.isEmpty())
+        state.SkipWithError("no fresh process loaded the years");
     // The peer: a fresh sqlite3 after each fresh process of ours, then as many again one after the other.
     for (int i = 0; i < figures.first.size(); ++i)
         figures.peerFirst.append(sqliteToolReads());
@@ -295,8 +305,8 @@ void BM_LoadAllYears(benchmark::State& state)
     windowbench::report(state, figures);
     state.SetLabel(repairFirst ? "first load, with repair" : "later load");
 }
-BENCHMARK(BM_LoadAllYears)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAllYears)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllYears)->Arg(1)->Iterations(bench::iterations(5))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllYears)->Arg(0)->Iterations(bench::iterations(5))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

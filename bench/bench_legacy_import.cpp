@@ -10,6 +10,7 @@
 // /usr/bin/time. The counters give the medians over the rounds and the ratios ours / peer.
 #include "../tests/exchange/LegacyTestKit.h"
 #include "ProcessFigures.h"
+#include "Smoke.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr int Rounds = 3;
-constexpr int Repeats = 2;
+const int Rounds = bench::iterations(3);
+const int Repeats = bench::smoke() ? 0 : 2;
 
 int contributorsFor(int projects)
 {
@@ -80,11 +81,24 @@ ImportTimes importOnce(const QString& set, int projects)
     times.closed = quit.nsecsElapsed() / 1e9;
     db::waitForBackgroundCheckpoint();
     times.logCopied = quit.nsecsElapsed() / 1e9;
+    // The work checked by what it stored, read back: every project, contributor and unit of the set.
+    const auto total = [](const char* table) {
+        return querySql(QStringLiteral("SELECT COUNT(*) FROM ") + db::quoteName(QString::fromUtf8(table))).toLongLong();
+    };
+    const qint64 projectsStored = total("申报书"), contributorsStored = total("完成人员"),
+                 unitsStored = total("完成单位");
     const QString last = QStringLiteral("98%1").arg(projects - 1, 7, 10, QLatin1Char('0'));
-    if (folder.dialogs.last().message.text != QStringLiteral("OK，数据记录转换顺利完成 ！") ||
-        legacy::count(QStringLiteral("申报书"), last) != 1 ||
-        legacy::count(QStringLiteral("完成人员"), QStringLiteral("980000000")) != 3)
+    if (projectsStored != projects || contributorsStored != contributorsFor(projects) ||
+        unitsStored != projects + (projects + 1) / 2 || legacy::count(QStringLiteral("申报书"), last) != 1 ||
+        legacy::count(QStringLiteral("完成人员"), QStringLiteral("980000000")) != 3) {
+        std::fprintf(stderr,
+                     "the import stored %lld projects, %lld contributors and %lld units of %d, %d and %d; its "
+                     "closing message: %s\n",
+                     projectsStored, contributorsStored, unitsStored, projects, contributorsFor(projects),
+                     projects + (projects + 1) / 2,
+                     folder.dialogs.shown().isEmpty() ? "none" : qPrintable(folder.dialogs.last().message.text));
         return {};
+    }
     return times;
 }
 
@@ -153,6 +167,8 @@ void BM_LegacyImport(benchmark::State& state)
             child.waitForFinished(1800000);
             const QString out = QString::fromUtf8(child.readAllStandardOutput());
             if (child.exitCode() != 0 || bench::matchNumber(out, QStringLiteral("first_ms")) < 0) {
+                std::fprintf(stderr, "the child importing %d projects failed (exit code %d), see above\n", projects,
+                             child.exitCode());
                 state.SkipWithError("the import did not run through");
                 return;
             }
@@ -203,7 +219,11 @@ void BM_LegacyImport(benchmark::State& state)
         rounds.append(QStringLiteral("no peer figures: ") + peerFailure);
     state.SetLabel(rounds.join(QStringLiteral("; ")).toStdString());
 }
-BENCHMARK(BM_LegacyImport)->Arg(10000)->Arg(16000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+void sizes(benchmark::internal::Benchmark* b)
+{
+    bench::args(b, {bench::sized(10000, 300), 16000});
+}
+BENCHMARK(BM_LegacyImport)->Apply(sizes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 // GDAL's ogr2ogr copying the same rows from the database into a dBASE table (the whole command, first run and
 // median). The counters give ours and the peer's and the ratios ours / peer.
 #include "ProcessFigures.h"
+#include "Smoke.h"
 #include "TestProgramFolder.h"
 
 #include "core/MyGlobal.h"
@@ -26,13 +27,15 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
 
 namespace {
 
-constexpr int Repeats = 5;
+const int Repeats = bench::smoke() ? 0 : 5;
 const QString Year = QStringLiteral("2026");
 const QStringList Shown = {QStringLiteral("项目编号"), QStringLiteral("年度"),       QStringLiteral("成果类别"),
                            QStringLiteral("项目名称"), QStringLiteral("主要完成人"), QStringLiteral("主要完成单位"),
@@ -71,9 +74,48 @@ TestProgramFolder& fixture(int rows)
     return *folder;
 }
 
+// The rows of the year in the file a save wrote (its header row left out), read back from the file; -1 when it
+// cannot be read.
+qint64 rowsSaved(int mode, const QString& stem)
+{
+    const QString path = stem + (mode == 0   ? QStringLiteral(".xlsx")
+                                 : mode == 1 ? QStringLiteral(".dbf")
+                                             : QStringLiteral(".txt"));
+    // Read without holding the file, so that the check does not add to the memory measured.
+    if (mode != 0) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        if (mode == 1) { // the record count of the dBASE header
+            const QByteArray header = file.read(8);
+            return header.size() < 8 ? -1 : qFromLittleEndian<quint32>(header.constData() + 4);
+        }
+        qint64 lines = 0; // a line a row, without a header line
+        char buffer[65536];
+        for (qint64 n; (n = file.read(buffer, sizeof buffer)) > 0;)
+            lines += std::count(buffer, buffer + n, '\n');
+        return lines;
+    }
+    // The rows of the workbook's sheet after its header row, counted by Python's own zip reader.
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).read("
+                                 "'xl/worksheets/sheet1.xml').count(b'<row ') - 1)"),
+                  path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        std::fprintf(stderr, "the workbook cannot be read: %s\n", python.readAllStandardError().constData());
+        return -1;
+    }
+    return python.readAllStandardOutput().trimmed().toLongLong();
+}
+
 // The child: saves the year of the database at path through the shown window, first once, then repeats times.
 int childSave(const QString& path, int mode, int repeats)
 {
+    const qint64 rows = db::Database(path)
+                            .scalar(QStringLiteral("SELECT COUNT(*) FROM \"申报书\" WHERE \"年度\" = '2026'"))
+                            .toLongLong();
     TestProgramFolder folder(false);
     MyGlobal::DatabasePath = path;
     MyGlobal::QueryCondition = QStringLiteral("年度='2026'");
@@ -96,19 +138,25 @@ int childSave(const QString& path, int mode, int repeats)
         t.start();
         w.findChild<QAbstractButton*>(QStringLiteral("cmdOK"))->click();
         ms.append(t.nsecsElapsed() / 1e6);
-        if (folder.dialogs.shown().size() != 1 ||
-            folder.dialogs.last().message.text != QStringLiteral("OK,查询结果数据保存完成 ！"))
-            return 1;
         if (i == 0)
             firstPeakKb = bench::statusKb("VmHWM:");
+        // The work checked by what it stored: every row of the year in the file.
+        if (const qint64 saved = rowsSaved(mode, folder.filePath(QStringLiteral("work/ours"))); saved != rows) {
+            std::fprintf(stderr, "the save wrote %lld rows of %lld; its messages: %s\n", saved, rows,
+                         qPrintable(folder.dialogs.texts().join(QLatin1Char(' '))));
+            return 1;
+        }
     }
     printf("first_ms %.2f median_ms %.2f start_kb %ld first_peak_kb %ld peak_kb %ld\n", ms.first(),
            bench::median(ms.mid(1)), startKb, firstPeakKb, bench::statusKb("VmHWM:"));
     return 0;
 }
 
-// The peers' first run and median of Repeats more, in ms; negative when they did not run (the reason is on stderr,
-// and the result line then holds our figures without the ratios).
+// Why the last peer that failed gave no figure, for the result line.
+QString peerFailed;
+
+// The peers' first run and median of Repeats more, in ms; negative when they did not run (the reason is on stderr
+// and in peerFailed, and the result line then holds our figures without the ratios, and the reason).
 std::pair<double, double> peerXlsxwriter(int rows)
 {
     TestProgramFolder& f = fixture(rows);
@@ -117,7 +165,7 @@ std::pair<double, double> peerXlsxwriter(int rows)
             {QStringLiteral(VELK_SOURCE_DIR "/bench/peer_query_save.py"), f.databasePath(),
              f.filePath(QStringLiteral("work/peer.xlsx")), Year, QString::number(Repeats + 1)});
     const bool finished = p.waitForFinished(600000);
-    if (!bench::peerFailure(p, finished).isEmpty())
+    if (peerFailed = bench::peerFailure(p, finished); !peerFailed.isEmpty())
         return {-1, -1};
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     return {bench::matchNumber(out, QStringLiteral("first_ms")), bench::matchNumber(out, QStringLiteral("median_ms"))};
@@ -143,7 +191,7 @@ std::pair<double, double> peerOgr2ogr(int rows)
                  QStringLiteral("ENCODING=CP936"), QStringLiteral("-nln"), QStringLiteral("peer"), QStringLiteral("-q"),
                  dir + QStringLiteral("/peer.dbf"), f.databasePath(), QStringLiteral("-sql"), sql});
         const bool finished = p.waitForFinished(300000);
-        if (!bench::peerFailure(p, finished).isEmpty())
+        if (peerFailed = bench::peerFailure(p, finished); !peerFailed.isEmpty())
             return {-1, -1};
         ms.append(t.nsecsElapsed() / 1e6);
     }
@@ -165,6 +213,7 @@ void BM_Save(benchmark::State& state)
         child.waitForFinished(600000);
         out = QString::fromUtf8(child.readAllStandardOutput());
         if (child.exitCode() != 0 || bench::matchNumber(out, QStringLiteral("first_ms")) < 0) {
+            std::fprintf(stderr, "the child saving %d rows failed (exit code %d), see above\n", rows, child.exitCode());
             state.SkipWithError("the save did not succeed");
             return;
         }
@@ -188,10 +237,12 @@ void BM_Save(benchmark::State& state)
         state.counters["peer_median_ms"] = peerMedian;
         state.counters["ratio_first"] = first / peerFirst;
         state.counters["ratio_median"] = again / peerMedian;
+    } else {
+        state.SetLabel(QStringLiteral("no peer figures: %1").arg(peerFailed).toStdString());
     }
 }
 BENCHMARK(BM_Save)
-    ->ArgsProduct({{0, 1, 2}, {2500, 10000, 40000}})
+    ->ArgsProduct({{0, 1, 2}, bench::smoke() ? std::vector<int64_t>{200} : std::vector<int64_t>{2500, 10000, 40000}})
     ->ArgNames({"format", "rows"})
     ->UseManualTime()
     ->Iterations(1)

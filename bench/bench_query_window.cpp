@@ -28,7 +28,7 @@ namespace {
 // tried on).
 const int Projects = [] {
     const int n = qEnvironmentVariableIntValue("VELK_BENCH_PROJECTS");
-    return n > 0 ? n : 10000;
+    return n > 0 ? n : bench::sized(10000, 300);
 }();
 
 const char* const Kinds[][2] = {{"11", "理论与方法研究"},
@@ -153,13 +153,24 @@ void BM_Query(benchmark::State& state)
     QTreeWidget* list = resultList(w);
     if (!f.folder.dialogs.shown().isEmpty() || list->topLevelItemCount() == 0)
         state.SkipWithError("the query showed a message or found nothing");
+    // The projects of one year, and every project, counted in the database itself.
+    const QVariant expected = expression == 0
+                                  ? querySql(QStringLiteral("SELECT COUNT(*) FROM \"申报书\" WHERE \"年度\" = '2020'"))
+                              : expression == 3 ? querySql(QStringLiteral("SELECT COUNT(*) FROM \"申报书\""))
+                                                : QVariant();
+    if (expected.isValid() && expected.toInt() != list->topLevelItemCount()) {
+        std::fprintf(stderr, "the query listed %d projects of %d\n", list->topLevelItemCount(), expected.toInt());
+        state.SkipWithError("the query listed the wrong projects");
+    }
     figures.first = firstRuns(f.folder, QString::number(expression));
+    if (figures.first.isEmpty())
+        state.SkipWithError("no fresh process ran the query");
     windowbench::report(state, figures);
     state.counters["listed"] = list->topLevelItemCount();
     state.SetLabel(
         QString::fromUtf8(Expressions[expression]).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString());
 }
-BENCHMARK(BM_Query)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Query)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 
 void BM_Open(benchmark::State& state)
 {
@@ -172,9 +183,11 @@ void BM_Open(benchmark::State& state)
             openWindow(window, [&folder] { return std::make_unique<frmQueryMain>(folder.dialogs); }));
     }
     figures.first = firstRuns(folder, QStringLiteral("open"));
+    if (figures.first.isEmpty())
+        state.SkipWithError("no fresh process opened the window");
     windowbench::report(state, figures);
 }
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
 
 } // namespace
 

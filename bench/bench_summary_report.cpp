@@ -41,7 +41,7 @@ namespace {
 // 10,000 unless VELK_BENCH_PROJECTS names another number (100000 for the size the window was tried on).
 const int Rows = [] {
     const int n = qEnvironmentVariableIntValue("VELK_BENCH_PROJECTS");
-    return n > 0 ? n : 10000;
+    return n > 0 ? n : bench::sized(10000, 300);
 }();
 const QString Unit = QStringLiteral("省气象局");
 const QString Year = QStringLiteral("2024");
@@ -196,13 +196,15 @@ void BM_SummaryWindow(benchmark::State& state)
         return;
     const QList<windowbench::Values> fresh =
         windowbench::freshRuns(QStringLiteral("summary"), {folder.path()}, windowbench::freshRunCount(5));
+    if (fresh.isEmpty())
+        state.SkipWithError("no fresh process made the report");
     for (int i = 0; i < steps.size(); ++i) {
         figures[i].first = windowbench::column(fresh, steps[i] + QStringLiteral("_ms"));
         windowbench::report(state, figures[i], steps[i].toStdString() + '_');
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_SummaryWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SummaryWindow)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 
 void BM_SummaryPdf(benchmark::State& state)
 {
@@ -241,7 +243,13 @@ void BM_SummaryPdf(benchmark::State& state)
         state.counters["pages"] = pages;
 }
 // In turns, so that a busier moment of the machine falls on both.
-BENCHMARK(BM_SummaryPdf)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+void turns(benchmark::internal::Benchmark* b)
+{
+    for (int i = 0, n = bench::iterations(3); i < n; ++i)
+        b->Arg(0)->Arg(1);
+    b->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));
+}
+BENCHMARK(BM_SummaryPdf)->Apply(turns);
 
 } // namespace
 

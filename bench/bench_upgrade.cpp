@@ -1,4 +1,6 @@
-// Start-up upgrade on a database of 10,000 projects: nothing to do, and one field to re-create.
+// Start-up upgrade on a database of 10,000 projects (300 in the smoke run, see Smoke.h): nothing to do, and one field
+// to re-create.
+#include "Smoke.h"
 #include "TestProgramFolder.h"
 
 #include "db/Database.h"
@@ -9,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+const int Projects = bench::sized(10000, 300);
 
 void fillProjects(const QString& path, int count)
 {
@@ -30,16 +34,19 @@ void fillProjects(const QString& path, int count)
 void BM_UpgradeNothingToDo(benchmark::State& state)
 {
     TestProgramFolder folder;
-    fillProjects(folder.databasePath(), 10000);
+    fillProjects(folder.databasePath(), Projects);
     for (auto _ : state)
         db::runStartupUpgrade(folder.databasePath());
+    if (db::Database(folder.databasePath()).scalar(QStringLiteral("SELECT COUNT(*) FROM \"申报书\"")).toInt() !=
+        Projects)
+        state.SkipWithError("the projects did not stay");
 }
 BENCHMARK(BM_UpgradeNothingToDo)->Unit(benchmark::kMillisecond);
 
 void BM_UpgradeRecreatesOneField(benchmark::State& state)
 {
     TestProgramFolder folder;
-    fillProjects(folder.databasePath(), 10000);
+    fillProjects(folder.databasePath(), Projects);
     const QString copy = folder.filePath(QStringLiteral("Data/template.db"));
     {
         // 主要完成人 at an older size, so that the first step re-creates it.
@@ -59,6 +66,12 @@ void BM_UpgradeRecreatesOneField(benchmark::State& state)
         state.ResumeTiming();
         db::runStartupUpgrade(folder.databasePath());
     }
+    // The work checked by what it stored: the field at its new size, every value kept.
+    db::Database db(folder.databasePath());
+    if (db.declaredSize(QStringLiteral("申报书"), QStringLiteral("主要完成人")) != 150 ||
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"申报书\" WHERE \"主要完成人\" = ' 张三 李四'")).toInt() !=
+            Projects)
+        state.SkipWithError("the field was not made again with its values");
 }
 BENCHMARK(BM_UpgradeRecreatesOneField)->Unit(benchmark::kMillisecond);
 

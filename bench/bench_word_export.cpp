@@ -65,6 +65,9 @@ QString checkRun(const ScriptedDialogs& dialogs)
     const docengine::Document doc = exportkit::lastRunDocument();
     if (doc.isNull() || !dialogs.messages().isEmpty() || !doc.textDocument())
         return QStringLiteral("the export did not run through");
+    // The work checked by what it wrote: the project's first contributor in the document.
+    if (!doc.text().contains(QStringLiteral("完成人01")))
+        return QStringLiteral("the document does not hold the project's contributors");
     for (QWidget* top : QApplication::topLevelWidgets())
         if (qobject_cast<docengine::DocumentWindow*>(top) && top->isVisible())
             return QString();
@@ -94,14 +97,18 @@ void BM_ExportFullProject(benchmark::State& state)
     fillProject(folder, int(state.range(0)));
     for (auto _ : state) {
         const docengine::Document doc = exportkit::exportProject(folder, Project);
-        if (doc.isNull() || !folder.dialogs.messages().isEmpty())
+        if (doc.isNull() || !folder.dialogs.messages().isEmpty() || !doc.text().contains(QStringLiteral("完成人01")))
             state.SkipWithError("the export did not run through");
         state.PauseTiming();
         docengine::WordApplication::quitAll();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ExportFullProject)->Arg(15)->Arg(45)->Unit(benchmark::kMillisecond);
+void contributors(benchmark::internal::Benchmark* b)
+{
+    bench::args(b, {15, 45});
+}
+BENCHMARK(BM_ExportFullProject)->Apply(contributors)->Unit(benchmark::kMillisecond);
 
 void BM_ExportShown(benchmark::State& state)
 {
@@ -141,13 +148,15 @@ void BM_ExportShown(benchmark::State& state)
             figures.peerRepeats.append(peer->second);
         }
     }
+    if (figures.first.isEmpty())
+        state.SkipWithError("no fresh process exported");
     windowbench::report(state, figures);
     windowbench::notePeerMissing(state, QStringLiteral("peer_export.py"));
     state.counters["prepared_ms"] = windowbench::median(prepared); // from the main window's paint; -1: not in 2 s
     state.counters["tables"] = tables;
     docengine::WordApplication::setDialogs(nullptr);
 }
-BENCHMARK(BM_ExportShown)->Arg(15)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ExportShown)->Apply(contributors)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(20));
 
 } // namespace
 

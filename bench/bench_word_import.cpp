@@ -10,7 +10,9 @@
 #include "WindowBenchMain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -47,9 +49,28 @@ double clickConvert(frmWordToDbs& w)
     return t.nsecsElapsed() / 1e6;
 }
 
+// Whether the run stored the project, read back from the database: its 申报书 row (taken away before each run), its
+// 15 contributors and 10 units, and its detailed-content side file; else why not, on stderr.
 bool ranThrough(const ScriptedDialogs& dialogs)
 {
-    return dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project);
+    const auto count = [](const char* table) {
+        return querySql(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"项目编号\" = ?")
+                            .arg(db::quoteName(QString::fromUtf8(table))),
+                        {Project})
+            .toInt();
+    };
+    const int projects = count("申报书"), contributors = count("完成人员"), units = count("完成单位");
+    const bool detail =
+        QFileInfo::exists(QDir(MyGlobal::ProgramFolder)
+                              .filePath(QStringLiteral("work/") + Project + QStringLiteral("_详细科学技术内容.wrd")));
+    if (projects == 1 && contributors == 15 && units == 10 && detail)
+        return true;
+    std::fprintf(stderr,
+                 "the import stored %d project rows, %d contributors and %d units (of 1, 15 and 10), %s; its "
+                 "messages: %s\n",
+                 projects, contributors, units, detail ? "the detailed content" : "no detailed content",
+                 qPrintable(dialogs.texts().join(QLatin1Char(' '))));
+    return false;
 }
 
 // The first import of a session, in a fresh process over the program folder args[0] and the document args[1]: the
@@ -112,10 +133,12 @@ void BM_ImportFullDocument(benchmark::State& state)
             figures.peerRepeats.append(peer->second);
         }
     }
+    if (figures.first.isEmpty())
+        state.SkipWithError("no fresh process imported");
     windowbench::report(state, figures);
     state.counters["prepared_ms"] = windowbench::median(prepared); // from the main window's paint; -1: not in 2 s
 }
-BENCHMARK(BM_ImportFullDocument)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ImportFullDocument)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(30));
 
 } // namespace
 

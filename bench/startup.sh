@@ -5,10 +5,12 @@
 # offscreen platform, alternating, ROUNDS times each (default 15). The probe library (velk_startup_probe) reports
 # when the main window first paints; the time from starting the process to that moment is what the user waits
 # for. Prints the medians and the ratio ours / floor. Both programs and the probe are built with the benchmarks.
+# VELK_STARTUP_PROJECTS sets another number of projects (the smoke run of scripts/bench-smoke.sh takes a few).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 rounds=${2:-15}
+projects=${VELK_STARTUP_PROJECTS:-100000}
 probe="$build/bench/libvelk_startup_probe.so"
 floor="$build/bench/velk_qt_floor"
 for f in "$probe" "$floor" "$build/program/velk"; do
@@ -17,13 +19,13 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/config/VELK"
-/usr/bin/python3 "$here/startup_folder.py" "$build/program" "$work/folder" 100000
+/usr/bin/python3 "$here/startup_folder.py" "$build/program" "$work/folder" "$projects"
 # A unit is chosen, as on any machine after the first start: no unit dialog before the main window.
 printf '[UnitInfo]\nUnitCode=110000\nUnitName=北京市局\n' >"$work/config/VELK/VELK.ini"
 QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" LD_PRELOAD="$probe" /usr/bin/python3 - \
-    "$work/folder/velk" "$floor" "$rounds" <<'PY'
+    "$work/folder/velk" "$floor" "$rounds" "$projects" <<'PY'
 import statistics, subprocess, sys, time
-ours, floor, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
+ours, floor, rounds, projects = sys.argv[1], sys.argv[2], int(sys.argv[3]), "{:,}".format(int(sys.argv[4]))
 def run(exe):
     t0 = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
     r = subprocess.run([exe], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=120, text=True)
@@ -36,5 +38,5 @@ a, b = [], []
 for _ in range(rounds):
     a.append(run(ours)); b.append(run(floor))
 ma, mb = statistics.median(a), statistics.median(b)
-print("startup_ms ours %.1f floor %.1f ratio %.2f (100,000 projects, %d rounds)" % (ma, mb, ma / mb, rounds))
+print("startup_ms ours %.1f floor %.1f ratio %.2f (%s projects, %d rounds)" % (ma, mb, ma / mb, projects, rounds))
 PY

@@ -1,6 +1,7 @@
 #include "app/InitStore.h"
 
 #include "core/MyGlobal.h"
+#include "db/FaultPoint.h"
 
 const QStringList& InitStore::tables()
 {
@@ -21,9 +22,13 @@ qint64 InitStore::count(const QString& table)
 
 void InitStore::empty(const QStringList& list)
 {
+    // The freed pages of a large database outgrow memory: they may go to the log before the commit. Nothing here
+    // is taken back in part; a failure rolls the whole transaction back.
+    db::CacheSpillScope spilling(m_db);
     db::Transaction transaction(m_db);
     for (const QString& table : list) {
         Q_ASSERT(tables().contains(table));
+        db::faultPoint("init: table", table);
         MyGlobal::DeleteAllRecords(m_db, table);
     }
     transaction.commit();

@@ -249,6 +249,9 @@ QStringList CatalogueStore::change(const QString& oldNumber, const Identity& p)
     const bool renumber = p.number != oldNumber;
     qint64 journalEntry = 0;
     {
+        // A project's child rows may outgrow memory: the changed pages may go to the log before the commit. No part
+        // of the transaction is taken back on its own; a failure rolls all of it back.
+        db::CacheSpillScope spilling(m_db);
         db::Transaction t(m_db);
         if (renumber) {
             checkRenumberable(m_programFolder, oldNumber, p.number);
@@ -290,6 +293,7 @@ CatalogueStore::Deletion CatalogueStore::remove(const QString& number, const std
 
     qint64 journalEntry = 0;
     {
+        db::CacheSpillScope spilling(m_db); // as in change(): the deletion is kept whole or not at all
         db::Transaction t(m_db);
         m_db.execute(QStringLiteral("DELETE FROM \"申报书\" WHERE rowid = ?"), {rowid});
         const QString where = QStringLiteral("\"项目编号\" = ?");

@@ -6,7 +6,6 @@
 #include "values/SingleText.h"
 
 #include <QHash>
-#include <QVector>
 
 #include <vector>
 
@@ -88,45 +87,39 @@ void EnsureField(const QString& databasePath, const QString& table, const QStrin
     const QString qt = quoteName(table);
     const QString qf = quoteName(field);
 
-    struct Kept
-    {
-        qint64 rowid;
-        QString value;
-    };
-    QVector<Kept> kept;
-    QStringList indexesToRestore;
+    // The values are kept in the table itself, under a name of their own while the field is made again, so that
+    // memory does not grow with the table: the old field is renamed, the new one added after the existing fields,
+    // every row's value copied over as text (Null becomes ""), and the old field dropped.
     if (recreate) {
-        Statement rows(db, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(qf, qt));
-        while (rows.next())
-            kept.append({rows.integer(0), rows.text(1)});
+        const QStringList fields = db.fieldNames(table);
+        QString aside = field + QStringLiteral("_旧");
+        while (fields.contains(aside, Qt::CaseInsensitive))
+            aside += QLatin1Char('_');
+        const QString qa = quoteName(aside);
 
         // An index over the field would stop its removal: set such indexes aside and build them again after.
-        Statement idx(db,
-                      QStringLiteral("SELECT DISTINCT m.name, m.sql FROM sqlite_master m, pragma_index_info(m.name) i "
-                                     "WHERE m.type='index' AND m.tbl_name=? AND i.name=? AND m.sql IS NOT NULL"),
-                      {table, field});
-        QStringList names;
-        while (idx.next()) {
-            names.append(idx.text(0));
-            indexesToRestore.append(idx.text(1));
+        QStringList names, indexesToRestore;
+        {
+            Statement idx(db,
+                          QStringLiteral("SELECT DISTINCT m.name, m.sql FROM sqlite_master m, "
+                                         "pragma_index_info(m.name) i "
+                                         "WHERE m.type='index' AND m.tbl_name=? AND i.name=? AND m.sql IS NOT NULL"),
+                          {table, field});
+            while (idx.next()) {
+                names.append(idx.text(0));
+                indexesToRestore.append(idx.text(1));
+            }
         }
         for (const QString& n : names)
             db.execute(QStringLiteral("DROP INDEX ") + quoteName(n));
-        db.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(qt, qf));
-    }
-
-    db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(qt, qf, declaredTypeOf(type, size)));
-
-    if (recreate) {
-        Statement put(db, QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?").arg(qt, qf));
-        for (const Kept& k : kept) {
-            put.reset();
-            put.bind(1, k.value);
-            put.bind(2, k.rowid);
-            put.exec();
-        }
+        db.execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(qt, qf, qa));
+        db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(qt, qf, declaredTypeOf(type, size)));
+        db.execute(QStringLiteral("UPDATE %1 SET %2 = COALESCE(CAST(%3 AS TEXT), '')").arg(qt, qf, qa));
+        db.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(qt, qa));
         for (const QString& sql : indexesToRestore)
             db.execute(sql);
+    } else {
+        db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(qt, qf, declaredTypeOf(type, size)));
     }
     tx.commit();
 }

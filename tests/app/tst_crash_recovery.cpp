@@ -94,15 +94,21 @@ void TestCrashRecovery::killedAndRestarted_data()
     QTest::addColumn<QString>("point");
     QTest::addColumn<int>("nth");
     QTest::addColumn<bool>("committed"); // whether the change was committed before the kill
+    QTest::addColumn<int>("extra");      // contributors of the project beyond its one row in each child table
     for (const bool renumber : {true, false}) {
         const char* what = renumber ? "renumbering" : "deletion";
-        QTest::addRow("%s, before the commit", what) << renumber << QStringLiteral("rows changed") << 1 << false;
-        QTest::addRow("%s, just after the commit", what) << renumber << QStringLiteral("committed") << 1 << true;
-        QTest::addRow("%s, after the first file", what) << renumber << QStringLiteral("file done") << 1 << true;
-        QTest::addRow("%s, after both files", what) << renumber << QStringLiteral("file done") << 2 << true;
+        QTest::addRow("%s, before the commit", what) << renumber << QStringLiteral("rows changed") << 1 << false << 0;
+        QTest::addRow("%s, just after the commit", what) << renumber << QStringLiteral("committed") << 1 << true << 0;
+        QTest::addRow("%s, after the first file", what) << renumber << QStringLiteral("file done") << 1 << true << 0;
+        QTest::addRow("%s, after both files", what) << renumber << QStringLiteral("file done") << 2 << true << 0;
         QTest::addRow("%s, before the journal is cleared", what)
-            << renumber << QStringLiteral("files done") << 1 << true;
-        QTest::addRow("%s, not killed", what) << renumber << QStringLiteral("never") << 1 << true;
+            << renumber << QStringLiteral("files done") << 1 << true << 0;
+        QTest::addRow("%s, not killed", what) << renumber << QStringLiteral("never") << 1 << true << 0;
+        // Rows enough that the transaction's pages go to the log before its commit (several times the page cache).
+        QTest::addRow("%s of 30,000 contributors, before the commit", what)
+            << renumber << QStringLiteral("rows changed") << 1 << false << 30000;
+        QTest::addRow("%s of 30,000 contributors, just after the commit", what)
+            << renumber << QStringLiteral("committed") << 1 << true << 30000;
     }
 }
 
@@ -112,12 +118,18 @@ void TestCrashRecovery::killedAndRestarted()
     QFETCH(QString, point);
     QFETCH(int, nth);
     QFETCH(bool, committed);
+    QFETCH(int, extra);
     TestProgramFolder folder;
     UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
     insertProject(
         OldNo, {{QStringLiteral("年度"), QStringLiteral("2006")}, {QStringLiteral("中文名称"), QStringLiteral("甲")}});
     for (const QString& table : CatalogueStore::ChildTableOrder)
         execSql(QStringLiteral("INSERT INTO %1 (\"项目编号\") VALUES (?)").arg(db::quoteName(table)), {OldNo});
+    if (extra > 0)
+        execSql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                               "INSERT INTO \"完成人员\" (\"项目编号\", \"名次\", \"主要贡献\") "
+                               "SELECT ?, i, printf('%.*c', 300, 'x') FROM n"),
+                {extra, OldNo});
     writeFile(sideFile(OldNo, SideFiles::Kind::DetailContent), "detail of the project");
     writeFile(sideFile(OldNo, SideFiles::Kind::Attachment), "attachment of the project");
 
@@ -143,13 +155,15 @@ void TestCrashRecovery::killedAndRestarted()
     const QString survivor = !committed ? OldNo : renumber ? NewNo : QString();
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\"")), survivor.isEmpty() ? 0 : 1);
     for (const QString& table : CatalogueStore::ChildTableOrder) {
+        const int rows = table == QStringLiteral("完成人员") ? 1 + extra : 1;
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteName(table))),
-                 survivor.isEmpty() ? 0 : 1);
+                 survivor.isEmpty() ? 0 : rows);
         if (!survivor.isEmpty())
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1 WHERE \"项目编号\" = ?").arg(db::quoteName(table)),
                            {survivor}),
-                     1);
+                     rows);
     }
+    QCOMPARE(querySql(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     if (survivor.isEmpty()) {
         QCOMPARE(workFiles(), QStringList());
     } else {
