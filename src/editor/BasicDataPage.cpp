@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -138,8 +139,9 @@ BasicDataPage::BasicDataPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent
         named(new LimitedLineEdit(KeywordMaxBytes, LimitedLineEdit::Unit::Bytes), QStringLiteral("txtKeyword"));
     for (int i = 0; i < 3; ++i)
         cboTaskSrc[i] = named(new QComboBox, QStringLiteral("cboTaskSrc_%1").arg(i));
+    // Typing and pasting stop where the leaving check would warn (90 Chinese characters), within the field's size.
     auto* planName = new LimitedPlainTextEdit(120);
-    planName->setFieldBytes(PlanFieldBytes);
+    planName->setFieldBytes(std::min(PlanNameMaxBytes, PlanFieldBytes));
     txtPlanName = named(planName, QStringLiteral("txtPlanName"));
     txtPlanName->setTabChangesFocus(true);
     txtPlanCode =

@@ -83,6 +83,9 @@ private:
 
 LimitedLineEdit::LimitedLineEdit(QWidget* parent) : QLineEdit(parent)
 {
+    // The limit is the validator's. Qt's own maximum length would cut a long paste first, one character at a time,
+    // before the validator sees it (seconds for 40,000 characters).
+    setMaxLength(MaxLength);
     setValidator(new LimitValidator(this));
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_last = text; });
 }

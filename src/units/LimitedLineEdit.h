@@ -13,7 +13,8 @@ class QValidator;
 // written back unchanged; the user can shorten it, but not lengthen it.
 //
 // The limit works through the box's validator: do not set another validator, and set text by code through a
-// LimitedLineEdit pointer (QLineEdit::setText would be validated as user input). maxLength is not used.
+// LimitedLineEdit pointer (QLineEdit::setText would be validated as user input). maxLength is not used (the box sets
+// it far beyond any limit: Qt cuts a paste to it slowly).
 //
 // With typed digits only, typed printable characters other than 0-9 are discarded, and pasted, dropped or composed
 // text keeps its digits 0-9 only; editing keys and shortcuts are not filtered.
@@ -58,6 +59,7 @@ protected:
 
 private:
     friend class LimitValidator;
+    static constexpr int MaxLength = 1 << 24;
     int m_limit = 0;
     Unit m_unit = Unit::Characters;
     int m_fieldBytes = 0;
