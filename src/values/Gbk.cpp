@@ -120,7 +120,7 @@ struct SizeTable
         for (size_t i = 0; i < chars.size(); ++i) {
             const char16_t c = chars[i];
             const qsizetype n = whole ? pieces[qsizetype(i)].size() : codecEncode(QStringView(&c, 1)).size();
-            bytes[c] = static_cast<unsigned char>(std::min<qsizetype>(n, 2));
+            bytes[c] = static_cast<unsigned char>(std::min<qsizetype>(n, 255));
         }
     }
 };

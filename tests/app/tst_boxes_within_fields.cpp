@@ -7,6 +7,7 @@
 #include "UserInput.h"
 #include "catalogue/ExpertRegisterWindow.h"
 #include "catalogue/frmPScore.h"
+#include "catalogue/frmVELK.h"
 #include "contributors/frmQXTJ_T8.h"
 #include "core/EditorLevelAccess.h"
 #include "core/MyGlobal.h"
@@ -382,6 +383,23 @@ void typeCode(QWidget* window, const char* name, const QString& code)
     typeText(box, code);
 }
 
+// The catalogue: 新增 with everything pasted, the number typed (it takes digits only), 确定.
+Scenario catalogueAdd()
+{
+    return [](ScriptedDialogs& dialogs) {
+        frmVELK w(dialogs);
+        showActive(&w);
+        auto* year = w.findChild<QComboBox*>(QStringLiteral("cboYear"));
+        year->setEditText(QStringLiteral("2005"));
+        clickButton(&w, "cmdLoad");
+        clickButton(&w, "cmdAdd");
+        const int n = pasteIntoAll(&w);
+        typeCode(&w, "txtQxID", QStringLiteral("200510199"));
+        clickButton(&w, "cmdOK");
+        return n;
+    };
+}
+
 Scenario reviewScores()
 {
     return [](ScriptedDialogs& dialogs) {
@@ -454,6 +472,7 @@ void TestBoxesWithinFields::everyBoxAfterEveryWayOut_data()
     QTest::newRow("editor, 保存") << editor(QStringLiteral("save"));
     QTest::newRow("editor, 关闭, 是") << editor(QStringLiteral("close"));
     QTest::newRow("评审情况, 保存") << reviewScores();
+    QTest::newRow("catalogue, 新增, 确定") << catalogueAdd();
     QTest::newRow("专家信息, 添加, 保存") << experts();
     QTest::newRow("单位代码, 添加, 确定") << unitCodes();
     const struct
