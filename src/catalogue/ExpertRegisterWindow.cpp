@@ -3,6 +3,7 @@
 #include "catalogue/ExpertStore.h"
 #include "core/MyGlobal.h"
 #include "db/Database.h"
+#include "units/LimitedLineEdit.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -21,13 +22,15 @@ namespace {
 const int RowIdRole = Qt::UserRole;
 enum Column { Number, Name, Birthday, Unit, Title, Post };
 
-QComboBox* editableCombo(QWidget* parent, const char* name)
+// An editable list whose text takes no more than its field holds (fieldBytes GBK bytes).
+QComboBox* editableCombo(QWidget* parent, const char* name, int fieldBytes)
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setCompleter(nullptr); // a typed text is kept as typed, never completed to a longer entry
+    LimitedLineEdit::limitList(c, fieldBytes);
     return c;
 }
 
@@ -79,11 +82,11 @@ void frmSpecialist::buildUi()
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setMaxLength(10);
-    txtBirthday = new QLineEdit(this);
+    txtBirthday = new LimitedLineEdit(20, LimitedLineEdit::Unit::Bytes, this); // 出生年月
     txtBirthday->setObjectName(QStringLiteral("txtBirthday"));
-    cboUnit = editableCombo(this, "cboUnit");
-    cboRank1 = editableCombo(this, "cboRank1");
-    cboRank2 = editableCombo(this, "cboRank2");
+    cboUnit = editableCombo(this, "cboUnit", 50);   // 单位
+    cboRank1 = editableCombo(this, "cboRank1", 50); // 职称
+    cboRank2 = editableCombo(this, "cboRank2", 50); // 职务
 
     lvw1 = new QTreeWidget(this);
     lvw1->setObjectName(QStringLiteral("lvw1"));
@@ -197,10 +200,10 @@ void frmSpecialist::ShowSelectedExpert()
     if (lvw1->topLevelItemCount() == 0 || !item)
         return;
     txtName->setText(item->text(Name));
-    txtBirthday->setText(item->text(Birthday));
-    cboUnit->setEditText(item->text(Unit));
-    cboRank1->setEditText(item->text(Title));
-    cboRank2->setEditText(item->text(Post));
+    static_cast<LimitedLineEdit*>(txtBirthday)->setText(item->text(Birthday));
+    LimitedLineEdit::setListTextByCode(cboUnit, item->text(Unit));
+    LimitedLineEdit::setListTextByCode(cboRank1, item->text(Title));
+    LimitedLineEdit::setListTextByCode(cboRank2, item->text(Post));
     setWindowTitle(m_baseCaption +
                    QStringLiteral(" - %1/%2").arg(lvw1->indexOfTopLevelItem(item) + 1).arg(lvw1->topLevelItemCount()));
 }

@@ -4,6 +4,7 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "units/LimitedLineEdit.h"
 #include "values/SingleText.h"
 
 #include <QComboBox>
@@ -15,6 +16,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+const int ReviewerFieldBytes = 20; // 主审1..3, 副审
+
+} // namespace
 
 frmPScore::frmPScore(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs(dialogs)
 {
@@ -52,6 +59,7 @@ void frmPScore::buildUi()
         cboMan[i]->setEditable(true);
         cboMan[i]->setInsertPolicy(QComboBox::NoInsert);
         cboMan[i]->setCompleter(nullptr); // a typed name is kept as typed, never completed to a longer one
+        LimitedLineEdit::limitList(cboMan[i], ReviewerFieldBytes);
         cboLevel[i] = new QComboBox(this);
         cboLevel[i]->setObjectName(QStringLiteral("cboLevel_%1").arg(i));
         txtScore[i] = new QLineEdit(this);
@@ -124,7 +132,7 @@ void frmPScore::load()
             txtComment->setPlainText(review.opinion);
             for (int i = 0; i < ReviewScoreStore::ReviewerCount; ++i) {
                 const auto& r = review.reviewers[i];
-                cboMan[i]->setEditText(r.name);
+                LimitedLineEdit::setListTextByCode(cboMan[i], r.name);
                 cboLevel[i]->setCurrentIndex(ReviewScoreStore::LevelIndexOf(r.verdict));
                 txtScore[i]->setText(r.score.isNull() ? QString() : values::storedScoreText(r.score.toDouble()));
             }

@@ -73,6 +73,7 @@ ContributorPage::ContributorPage(ContributorWindowContext& context, QWidget* par
     cboUnit = named(new QComboBox(this), QStringLiteral("cboUnit"));
     cboUnit->setEditable(true);
     cboUnit->setInsertPolicy(QComboBox::NoInsert);
+    LimitedLineEdit::limitList(cboUnit, 50); // 工作单位
     txtPhone1 = lineEdit(QStringLiteral("txtPhone1"), 20, this);
     txtAddress1 = lineEdit(QStringLiteral("txtAddress1"), 50, this);
     txtPostCode = lineEdit(QStringLiteral("txtPostCode"), 6, this);
@@ -421,7 +422,7 @@ void ContributorPage::SetValue(const QVariantMap& row)
     if (!txtBirthday->loadStored(row.value(QStringLiteral("出生年月"))))
         txtBirthday->setYear(QDate::currentDate().year() - 30);
     showPickValue(cboMember, row.value(QStringLiteral("政治面貌")), true);
-    cboUnit->setEditText(text(row.value(QStringLiteral("工作单位"))));
+    LimitedLineEdit::setListTextByCode(cboUnit, text(row.value(QStringLiteral("工作单位"))));
     txtPhone1->setText(text(row.value(QStringLiteral("联系电话"))));
     txtAddress1->setText(text(row.value(QStringLiteral("通讯地址"))));
     txtPostCode->setText(text(row.value(QStringLiteral("邮政编码"))));

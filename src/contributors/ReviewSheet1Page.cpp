@@ -52,6 +52,7 @@ ReviewSheet1Page::ReviewSheet1Page(ContributorWindowContext& context, QWidget* p
     cboDepart = named(new QComboBox(Picture2), QStringLiteral("cboDepart"));
     cboDepart->setEditable(true);
     cboDepart->setInsertPolicy(QComboBox::NoInsert);
+    LimitedLineEdit::limitList(cboDepart, 50); // 所属司室
     txtQxKind = named(new QLineEdit(Picture2), QStringLiteral("txtQxKind"));
     txtQxKind->setReadOnly(true);
     txtDate21 = named(new YearMonthEdit(Picture2), QStringLiteral("txtDate21"));
@@ -76,7 +77,7 @@ ReviewSheet1Page::ReviewSheet1Page(ContributorWindowContext& context, QWidget* p
                    QStringLiteral("Label4"));
 
     buildLayout();
-    connectNavigation(new QLineEdit(cboName2));
+    connectNavigation(new LimitedLineEdit(20, LimitedLineEdit::Unit::Bytes, cboName2)); // 姓名
     wireInputs();
 }
 

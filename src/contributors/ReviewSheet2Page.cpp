@@ -5,6 +5,8 @@
 #include "contributors/SheetInputs.h"
 #include "units/YearMonthEdit.h"
 
+#include "units/LimitedLineEdit.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -41,6 +43,7 @@ ReviewSheet2Page::ReviewSheet2Page(ContributorWindowContext& context, QWidget* p
     cboUnitName3 = named(new QComboBox(Picture3), QStringLiteral("cboUnitName3"));
     cboUnitName3->setEditable(true);
     cboUnitName3->setInsertPolicy(QComboBox::NoInsert);
+    LimitedLineEdit::limitList(cboUnitName3, 50); // 所在单位
     txtDate31 = named(new YearMonthEdit(Picture3), QStringLiteral("txtDate31"));
     txtDate32 = named(new YearMonthEdit(Picture3), QStringLiteral("txtDate32"));
     txtItemName3 = named(new QLineEdit(Picture3), QStringLiteral("txtItemName3"));

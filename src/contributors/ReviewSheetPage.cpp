@@ -4,6 +4,7 @@
 #include "contributors/RecordList.h"
 #include "contributors/SheetInputs.h"
 #include "core/MyGlobal.h"
+#include "units/LimitedLineEdit.h"
 #include "units/YearMonthEdit.h"
 
 #include <QComboBox>
@@ -82,7 +83,7 @@ void ReviewSheetPage::showShared(const QVariantMap& sheet)
 {
     SheetInputs::showPickValue(postBox(), sheet.value(QStringLiteral("职务")));
     SheetInputs::showPickValue(titleBox(), sheet.value(QStringLiteral("职称")));
-    unitBox()->setEditText(SheetInputs::text(sheet.value(ReviewSheetStore::unitField(m_kind))));
+    LimitedLineEdit::setListTextByCode(unitBox(), SheetInputs::text(sheet.value(ReviewSheetStore::unitField(m_kind))));
     const int year = QDate::currentDate().year();
     if (!periodStart()->loadStored(sheet.value(QStringLiteral("起始时间"))))
         periodStart()->setYear(year - 5);
@@ -140,7 +141,7 @@ void ReviewSheetPage::setNameBox(const QString& name)
 {
     QComboBox* box = nameBox();
     if (box->isEditable()) {
-        box->setEditText(name);
+        LimitedLineEdit::setListTextByCode(box, name);
     } else {
         // A pick-only box shows only its entries; a name it does not hold leaves no name chosen.
         box->setCurrentIndex(name.isEmpty() ? -1 : box->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));

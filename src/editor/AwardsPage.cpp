@@ -20,6 +20,8 @@
 namespace {
 
 const QString ListTitle = QStringLiteral("曾获奖励情况");
+const int NameFieldBytes = 200; // 获奖项目名称
+const int UnitFieldBytes = 50;  // 授奖部门
 
 int currentYear()
 {
@@ -42,7 +44,7 @@ AwardsPage::AwardsPage(QWidget* parent) : ChildListPage(ChildListStore::List::Aw
     txtDateJL->installEventFilter(this);
     UpDown1 = new UpDownButtons;
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    txtNameItem = new QLineEdit;
+    txtNameItem = new LimitedLineEdit(NameFieldBytes, LimitedLineEdit::Unit::Bytes);
     txtNameItem->setObjectName(QStringLiteral("txtNameItem"));
     cboNameJL = new QComboBox;
     cboNameJL->setObjectName(QStringLiteral("cboNameJL"));
@@ -53,6 +55,7 @@ AwardsPage::AwardsPage(QWidget* parent) : ChildListPage(ChildListStore::List::Aw
     cboUnitJL->setEditable(true);
     cboUnitJL->setInsertPolicy(QComboBox::NoInsert);
     cboUnitJL->setCompleter(nullptr);
+    LimitedLineEdit::limitList(cboUnitJL, UnitFieldBytes);
     lvw1 = m_list = makeList(QStringLiteral("lvw1"),
                              {QStringLiteral("获奖时间"), QStringLiteral("获奖项目名称"), QStringLiteral("奖励级别"),
                               QStringLiteral("奖励等级"), QStringLiteral("授奖部门")},
@@ -211,8 +214,8 @@ void AwardsPage::addRow()
 void AwardsPage::copyRow(const QTreeWidgetItem* item)
 {
     txtDateJL->setText(item->text(1));
-    txtNameItem->setText(item->text(2));
+    static_cast<LimitedLineEdit*>(txtNameItem)->setText(item->text(2));
     searchSelect(cboNameJL, item->text(3));
     searchSelect(cboLevelJL, item->text(4));
-    cboUnitJL->setEditText(item->text(5));
+    LimitedLineEdit::setListTextByCode(cboUnitJL, item->text(5));
 }

@@ -24,13 +24,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const int KeywordMaxBytes = 80;
 const int PlanNameMaxBytes = 180;
-const int PlanFieldBytes = 200; // 计划名称
+const int PlanFieldBytes = 200;        // 计划名称
+const int PlanCodeFieldBytes = 50;     // 计划编号
+const int UnitFieldBytes = 50;         // 推荐单位
+const int SecretPeriodFieldBytes = 20; // 保密期限
 
 const QString AuthorsHint =
     QStringLiteral("推荐一等奖项目的主要完成人不得超过15人，二等奖不得超过9人，三等奖不得超过5人，"
@@ -117,13 +121,15 @@ BasicDataPage::BasicDataPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent
     cboUnitRecomment->setEditable(true);
     cboUnitRecomment->setInsertPolicy(QComboBox::NoInsert);
     cboUnitRecomment->setCompleter(nullptr); // a typed text is kept as typed, never completed to an entry
+    LimitedLineEdit::limitList(cboUnitRecomment, UnitFieldBytes);
     optPublish[0] = named(new QRadioButton(QStringLiteral("可")), QStringLiteral("optPublish_0"));
     optPublish[1] = named(new QRadioButton(QStringLiteral("否")), QStringLiteral("optPublish_1"));
     auto* publish = new QButtonGroup(this);
     publish->addButton(optPublish[0]);
     publish->addButton(optPublish[1]);
     cboSecretLevel = named(new QComboBox, QStringLiteral("cboSecretLevel"));
-    txtSecretPeriod = named(new QLineEdit, QStringLiteral("txtSecretPeriod"));
+    txtSecretPeriod = named(new LimitedLineEdit(SecretPeriodFieldBytes, LimitedLineEdit::Unit::Bytes),
+                            QStringLiteral("txtSecretPeriod"));
     cbo推荐等级 = named(new QComboBox, QStringLiteral("cbo推荐等级"));
     cbo审定等级 = named(new QComboBox, QStringLiteral("cbo审定等级"));
     cboJCsbdj = named(new QComboBox, QStringLiteral("cboJCsbdj"));
@@ -133,11 +139,13 @@ BasicDataPage::BasicDataPage(Dialogs& dialogs, QWidget* parent) : QWidget(parent
         named(new LimitedLineEdit(KeywordMaxBytes, LimitedLineEdit::Unit::Bytes), QStringLiteral("txtKeyword"));
     for (int i = 0; i < 3; ++i)
         cboTaskSrc[i] = named(new QComboBox, QStringLiteral("cboTaskSrc_%1").arg(i));
+    // Typing and pasting stop where the leaving check would warn (90 Chinese characters), within the field's size.
     auto* planName = new LimitedPlainTextEdit(120);
-    planName->setFieldBytes(PlanFieldBytes);
+    planName->setFieldBytes(std::min(PlanNameMaxBytes, PlanFieldBytes));
     txtPlanName = named(planName, QStringLiteral("txtPlanName"));
     txtPlanName->setTabChangesFocus(true);
-    txtPlanCode = named(new QLineEdit, QStringLiteral("txtPlanCode"));
+    txtPlanCode =
+        named(new LimitedLineEdit(PlanCodeFieldBytes, LimitedLineEdit::Unit::Bytes), QStringLiteral("txtPlanCode"));
     for (int i = 0; i < 3; ++i)
         cboInvestUnit[i] = named(new QComboBox, QStringLiteral("cboInvestUnit_%1").arg(i));
     for (int i = 0; i < 4; ++i)
@@ -305,11 +313,11 @@ void BasicDataPage::load(const EditorStore& store)
     txtEName->setText(textOf(f("英文名称")));
     txtAuthors->setText(textOf(f("主要完成人")));
     txtUnitComplete->setText(textOf(f("主要完成单位")));
-    cboUnitRecomment->setEditText(textOf(f("推荐单位")));
+    LimitedLineEdit::setListTextByCode(cboUnitRecomment, textOf(f("推荐单位")));
     const QVariant publish = f("项目名称可否公布");
     optPublish[!publish.isNull() && publish.toBool() ? 0 : 1]->setChecked(true);
     selectStored(cboSecretLevel, f("密级"));
-    txtSecretPeriod->setText(textOf(f("保密期限")));
+    static_cast<LimitedLineEdit*>(txtSecretPeriod)->setText(textOf(f("保密期限")));
     // The recommended level: empty text or Null the empty entry; "1" to "3" their entry; anything else (a
     // level brought in by an import) is kept as an extra entry instead of being replaced by "1".
     const QVariant level = f("推荐等级");

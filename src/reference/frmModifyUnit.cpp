@@ -3,6 +3,7 @@
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "reference/UnitCodeStore.h"
+#include "units/LimitedLineEdit.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -45,13 +46,13 @@ void frmModifyUnit::buildUi()
     lblUnitCode = new QLabel(QStringLiteral("单位编号："), this);
     lblUnitCode->setObjectName(QStringLiteral("lblUnitCode"));
     lblUnitCode->setToolTip(QStringLiteral("单位编号为2个数字或英文字符组成"));
-    txtUnitCode = new QLineEdit(this);
+    // 编号 holds two GBK bytes: two letters or digits, never a Chinese character's two bytes each.
+    txtUnitCode = new LimitedLineEdit(2, LimitedLineEdit::Unit::Bytes, this);
     txtUnitCode->setObjectName(QStringLiteral("txtUnitCode"));
-    txtUnitCode->setMaxLength(2);
     lblUnitName = new QLabel(QStringLiteral("单位名称："), this);
     lblUnitName->setObjectName(QStringLiteral("lblUnitName"));
     lblUnitName->setToolTip(QStringLiteral("单位名称不能长于25个汉字"));
-    txtUnitName = new QLineEdit(this);
+    txtUnitName = new LimitedLineEdit(50, LimitedLineEdit::Unit::Bytes, this); // 单位代码.名称
     txtUnitName->setObjectName(QStringLiteral("txtUnitName"));
 
     lvw = new QTreeWidget(this);
@@ -169,16 +170,16 @@ void frmModifyUnit::showSelectedUnit()
     QTreeWidgetItem* item = lvw->currentItem();
     if (!item)
         return;
-    txtUnitCode->setText(item->text(0));
-    txtUnitName->setText(item->text(1));
+    static_cast<LimitedLineEdit*>(txtUnitCode)->setText(item->text(0));
+    static_cast<LimitedLineEdit*>(txtUnitName)->setText(item->text(1));
 }
 
 void frmModifyUnit::onItemClicked(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    txtUnitCode->setText(item->text(0));
-    txtUnitName->setText(item->text(1));
+    static_cast<LimitedLineEdit*>(txtUnitCode)->setText(item->text(0));
+    static_cast<LimitedLineEdit*>(txtUnitName)->setText(item->text(1));
     setWindowTitle(
         m_loadCaption +
         QStringLiteral(" - [记录：%1/%2]").arg(lvw->indexOfTopLevelItem(item) + 1).arg(lvw->topLevelItemCount()));

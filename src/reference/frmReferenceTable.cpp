@@ -48,9 +48,9 @@ void frmReferenceTable::buildUi()
     setFont(font);
 
     auto* lblID = new QLabel(QStringLiteral("编号:"), this);
-    txtQxID = new QLineEdit(this);
+    // The codes hold two GBK bytes.
+    txtQxID = new LimitedLineEdit(2, LimitedLineEdit::Unit::Bytes, this);
     txtQxID->setObjectName(QStringLiteral("txtQxID"));
-    txtQxID->setMaxLength(2);
     lblName = new QLabel(m_info.nameLabel, this);
     // The six tables' names hold 50 GBK bytes; the box takes no more, so that nothing typed is cut on saving.
     txtQxName = new LimitedLineEdit(50, LimitedLineEdit::Unit::Bytes, this);
@@ -160,7 +160,7 @@ void frmReferenceTable::showSelectedEntry()
     QTreeWidgetItem* item = lvw1->currentItem();
     if (!item || lvw1->topLevelItemCount() == 0)
         return;
-    txtQxID->setText(item->text(0));
+    static_cast<LimitedLineEdit*>(txtQxID)->setText(item->text(0));
     txtQxName->setText(item->text(1));
 }
 

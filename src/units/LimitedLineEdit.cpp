@@ -3,13 +3,25 @@
 #include "core/TextRules.h"
 #include "values/Gbk.h"
 
+#include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QValidator>
 #include <algorithm>
 
-// Judges each user edit against the text before it: an edit that keeps the text within the limit, or does not
-// make it longer, passes; otherwise the inserted part is cut from its end until the text fits, and an edit
-// that cannot fit at all is refused.
+namespace {
+
+bool isPlainDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+// Judges each user edit against the text before it. With typed digits only, the inserted part keeps its digits 0-9
+// only (an insertion without any is refused). An edit that keeps the text within the limit, or does not make it
+// longer, passes; otherwise the inserted part is cut at its end to what still fits, in one step whatever its
+// length, and an edit that cannot fit at all is refused.
 class LimitValidator : public QValidator
 {
 public:
@@ -17,13 +29,10 @@ public:
 
     State validate(QString& input, int& pos) const override
     {
-        if (m_edit->m_byCode || m_edit->fits(input))
+        if (m_edit->m_byCode)
             return Acceptable;
         const QString& before = m_edit->m_last;
-        // An edit that makes the text no longer in either measure passes: a stored text longer than the limit
-        // can be shortened.
-        if (m_edit->measure(input) <= m_edit->measure(before) &&
-            (m_edit->m_fieldBytes <= 0 || values::gbkSize(input) <= values::gbkSize(before)))
+        if (!m_edit->m_digitsOnly && m_edit->fits(input))
             return Acceptable;
 
         // The inserted part is what lies between the common beginning and the common end.
@@ -37,15 +46,34 @@ public:
         const QString head = input.left(prefix);
         const QString tail = input.right(suffix);
         QString inserted = input.mid(prefix, input.size() - prefix - suffix);
-        while (!inserted.isEmpty() && !m_edit->fits(head + inserted + tail)) {
-            inserted.chop(1);
-            if (!inserted.isEmpty() && inserted.back().isHighSurrogate())
-                inserted.chop(1);
+        bool changed = false;
+        if (m_edit->m_digitsOnly && !inserted.isEmpty()) {
+            QString digits;
+            for (const QChar c : inserted)
+                if (isPlainDigit(c))
+                    digits.append(c);
+            if (digits.isEmpty())
+                return Invalid;
+            changed = digits.size() != inserted.size();
+            inserted = digits;
         }
-        if (inserted.isEmpty())
-            return Invalid;
-        input = head + inserted + tail;
-        pos = int(head.size() + inserted.size());
+        QString candidate = changed ? head + inserted + tail : input;
+        // An edit that makes the text no longer in either measure passes: a stored text longer than the limit
+        // can be shortened.
+        const bool passes = m_edit->fits(candidate) ||
+                            (m_edit->measure(candidate) <= m_edit->measure(before) &&
+                             (m_edit->m_fieldBytes <= 0 || values::gbkSize(candidate) <= values::gbkSize(before)));
+        if (!passes) {
+            inserted = m_edit->fittingInsertion(head + tail, inserted);
+            if (inserted.isEmpty())
+                return Invalid;
+            candidate = head + inserted + tail;
+            changed = true;
+        }
+        if (changed) {
+            input = candidate;
+            pos = int(head.size() + inserted.size());
+        }
         return Acceptable;
     }
 
@@ -55,6 +83,9 @@ private:
 
 LimitedLineEdit::LimitedLineEdit(QWidget* parent) : QLineEdit(parent)
 {
+    // The limit is the validator's. Qt's own maximum length would cut a long paste first, one character at a time,
+    // before the validator sees it (seconds for 40,000 characters).
+    setMaxLength(MaxLength);
     setValidator(new LimitValidator(this));
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_last = text; });
 }
@@ -73,6 +104,23 @@ void LimitedLineEdit::setLimit(int limit, Unit unit)
 int LimitedLineEdit::measure(const QString& text) const
 {
     return m_unit == Unit::Bytes ? values::gbkSize(text) : int(text.size());
+}
+
+QString LimitedLineEdit::fittingInsertion(const QString& rest, const QString& inserted) const
+{
+    QString text = inserted;
+    if (m_limit > 0) {
+        if (m_unit == Unit::Bytes) {
+            text = values::gbkLeft(text, std::max(0, m_limit - values::gbkSize(rest)));
+        } else {
+            text.truncate(std::max<qsizetype>(0, m_limit - rest.size()));
+            if (text.size() < inserted.size() && !text.isEmpty() && text.back().isHighSurrogate())
+                text.chop(1);
+        }
+    }
+    if (m_fieldBytes > 0)
+        text = values::gbkLeft(text, std::max(0, m_fieldBytes - values::gbkSize(rest)));
+    return text;
 }
 
 bool LimitedLineEdit::fits(const QString& text) const
@@ -100,4 +148,25 @@ void LimitedLineEdit::keyPressEvent(QKeyEvent* event)
         }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+LimitedLineEdit* LimitedLineEdit::limitList(QComboBox* list, int fieldBytes)
+{
+    list->setEditable(true);
+    const bool completes = list->completer() != nullptr;
+    auto* box = new LimitedLineEdit(fieldBytes, Unit::Bytes, list);
+    box->setObjectName(list->objectName() + QStringLiteral("_text"));
+    list->setLineEdit(box);
+    if (!completes)
+        list->setCompleter(nullptr);
+    return box;
+}
+
+void LimitedLineEdit::setListTextByCode(QComboBox* list, const QString& text)
+{
+    if (auto* box = qobject_cast<LimitedLineEdit*>(list->lineEdit())) {
+        box->setText(text);
+        return;
+    }
+    list->setEditText(text);
 }

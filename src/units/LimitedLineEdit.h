@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+class QComboBox;
 class QValidator;
 
 // A single-line box whose user input is limited to n characters, or n bytes of the system code page (GBK), and
@@ -12,10 +13,11 @@ class QValidator;
 // written back unchanged; the user can shorten it, but not lengthen it.
 //
 // The limit works through the box's validator: do not set another validator, and set text by code through a
-// LimitedLineEdit pointer (QLineEdit::setText would be validated as user input). maxLength is not used.
+// LimitedLineEdit pointer (QLineEdit::setText would be validated as user input). maxLength is not used (the box sets
+// it far beyond any limit: Qt cuts a paste to it slowly).
 //
-// With typed digits only, typed printable characters other than 0-9 are discarded; editing keys, shortcuts and
-// pasted text are not filtered.
+// With typed digits only, typed printable characters other than 0-9 are discarded, and pasted, dropped or composed
+// text keeps its digits 0-9 only; editing keys and shortcuts are not filtered.
 class LimitedLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -37,6 +39,14 @@ public:
     int fieldBytes() const { return m_fieldBytes; }
     // True when text is within the limit and the field's size.
     bool fits(const QString& text) const;
+    // The longest beginning of inserted that fits beside rest, the text around it, never cut inside a character.
+    QString fittingInsertion(const QString& rest, const QString& inserted) const;
+
+    // Gives an editable list a box of this kind limited to fieldBytes GBK bytes, the size of the field its text is
+    // saved into, and returns it. The list's completer stays as it was (none stays none).
+    static LimitedLineEdit* limitList(QComboBox* list, int fieldBytes);
+    // Sets the text of an editable list by code: a list limited by limitList shows a longer stored text whole.
+    static void setListTextByCode(QComboBox* list, const QString& text);
 
     void setTypedDigitsOnly(bool on) { m_digitsOnly = on; }
     bool typedDigitsOnly() const { return m_digitsOnly; }
@@ -49,6 +59,7 @@ protected:
 
 private:
     friend class LimitValidator;
+    static constexpr int MaxLength = 1 << 24;
     int m_limit = 0;
     Unit m_unit = Unit::Characters;
     int m_fieldBytes = 0;

@@ -154,6 +154,7 @@ void RankedPicker::buildControls()
         cboUnit->setObjectName(QStringLiteral("cboUnit"));
         cboUnit->setEditable(true);
         cboUnit->setInsertPolicy(QComboBox::NoInsert);
+        LimitedLineEdit::limitList(cboUnit, UnitMaxBytes);
     }
 
     lvw = new QTreeWidget(this);
@@ -293,7 +294,7 @@ void RankedPicker::setNameText(const QString& text)
     if (txtMan)
         txtMan->setText(text);
     else
-        cboUnit->setEditText(text);
+        LimitedLineEdit::setListTextByCode(cboUnit, text);
 }
 
 bool RankedPicker::changing() const

@@ -71,6 +71,8 @@ private:
     std::optional<Dialogs::Message> nameTooLong() const;
 
     static constexpr int NameMaxBytes = 10;
+    // The size of a completing unit's name (完成单位.完成单位) in GBK bytes.
+    static constexpr int UnitMaxBytes = 50;
 
     QLabel* lblIndex = nullptr;
     LimitedLineEdit* txtIndex = nullptr;

@@ -32,6 +32,7 @@ namespace {
 
 const QString Caption = QStringLiteral("主要完成单位情况");
 const QString NoCurrentRecord = QStringLiteral("无当前记录。");
+const int UnitKindMaxBytes = 20;
 
 // List columns.
 enum { ColNo, ColId, ColName, ColRank, ColContact, ColAddress };
@@ -100,6 +101,8 @@ void frmQXTJ_T9::buildControls()
     cboUnitKind->setObjectName(QStringLiteral("cboUnitKind"));
     cboUnitKind->setEditable(true);
     cboUnitKind->setInsertPolicy(QComboBox::NoInsert);
+    // Typing stops where the leaving check would warn (the size of the kinds' list, within the field's 30 bytes).
+    LimitedLineEdit::limitList(cboUnitKind, UnitKindMaxBytes);
     txtConnectMan = textBox(Picture4, "txtConnectMan", 20);
     txtPhone = textBox(Picture4, "txtPhone", 30);
     txtFax = textBox(Picture4, "txtFax", 20);
@@ -169,7 +172,7 @@ void frmQXTJ_T9::buildControls()
     ScreenFit::fitWhenShown(this);
 
     m_guard = new LeaveCheckGuard(m_dialogs, this);
-    m_guard->watchBytes(cboUnitKind, 20);
+    m_guard->watchBytes(cboUnitKind, UnitKindMaxBytes);
     const struct
     {
         LimitedLineEdit* box;
@@ -282,7 +285,7 @@ void frmQXTJ_T9::setKindText(const QString& text)
     if (entry >= 0)
         cboUnitKind->setCurrentIndex(entry);
     else
-        cboUnitKind->setEditText(text);
+        LimitedLineEdit::setListTextByCode(cboUnitKind, text);
 }
 
 void frmQXTJ_T9::markChanged()

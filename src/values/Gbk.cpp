@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -76,20 +77,113 @@ QByteArray iconvConvert(const char* to, const char* from, QByteArrayView in, boo
 
 } // namespace
 
+namespace {
+
+// The codec's own encoding: Qt's when it has GBK, glibc's iconv otherwise.
+QByteArray codecEncode(QStringView text)
+{
+    // Opening a codec costs far more than converting a field: one per thread, reset before each use.
+    thread_local QStringEncoder encoder("GBK");
+    if (encoder.isValid()) {
+        encoder.resetState();
+        return encoder.encode(text);
+    }
+    bool ok = false;
+    return iconvConvert("GBK", "UTF-8", text.toUtf8(), &ok);
+}
+
+// The number of bytes the codec writes for each character of the Basic Multilingual Plane, read from it once: 1 or
+// 2, and 0 for a character it writes nothing for (the invisible ones, U+200B or U+FEFF, which some codecs skip
+// instead of marking them). Such a character is stored as one "?", as any other character GBK lacks; the size of a
+// text is then one pass over its characters, whatever its length.
+struct SizeTable
+{
+    std::vector<unsigned char> bytes;
+
+    SizeTable() : bytes(0x10000, 0)
+    {
+        for (int c = 0; c < 0x80; ++c)
+            bytes[size_t(c)] = 1;
+        // One call for all: each character followed by a line feed, which no GBK character contains; should the
+        // pieces not come back one per character, each is asked on its own.
+        QString all;
+        all.reserve(2 * 0x10000);
+        std::vector<char16_t> chars;
+        for (int c = 0x80; c < 0x10000; ++c) {
+            if (QChar::isSurrogate(char32_t(c)))
+                continue;
+            chars.push_back(char16_t(c));
+            all.append(QChar(c)).append(QLatin1Char('\n'));
+        }
+        const QList<QByteArray> pieces = codecEncode(all).split('\n');
+        const bool whole = size_t(pieces.size()) == chars.size() + 1;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            const char16_t c = chars[i];
+            const qsizetype n = whole ? pieces[qsizetype(i)].size() : codecEncode(QStringView(&c, 1)).size();
+            bytes[c] = static_cast<unsigned char>(std::min<qsizetype>(n, 255));
+        }
+    }
+};
+
+const SizeTable& sizeTable()
+{
+    static const SizeTable table;
+    return table;
+}
+
+// The GBK size of the character that starts at text[i], and its length in UTF-16 units (2 for a surrogate pair).
+// A character the codec does not write as itself counts as the one "?" it is stored as.
+inline int characterBytes(const std::vector<unsigned char>& table, QStringView text, qsizetype i, qsizetype* length)
+{
+    const char16_t c = text[i].unicode();
+    *length = 1;
+    if (c < 0x80)
+        return 1;
+    if (QChar::isSurrogate(c)) {
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            *length = 2;
+        return 1;
+    }
+    const int n = table[c];
+    return n == 0 ? 1 : n;
+}
+
+// Whether the codec would write the character otherwise than the table counts it: nothing, or a surrogate.
+inline bool replaced(const std::vector<unsigned char>& table, char16_t c)
+{
+    return c >= 0x80 && (QChar::isSurrogate(c) || table[c] == 0);
+}
+
+} // namespace
+
 QByteArray toGbk(QStringView text)
 {
     if (isAscii(text))
         return text.toLatin1();
-    // Opening a codec costs far more than converting a field: one per thread, reset before each use.
-    thread_local QStringEncoder encoder("GBK");
-    QByteArray out;
-    if (encoder.isValid()) {
-        encoder.resetState();
-        out = encoder.encode(text);
-    } else {
-        bool ok = false;
-        out = iconvConvert("GBK", "UTF-8", text.toUtf8(), &ok);
+    const std::vector<unsigned char>& table = sizeTable().bytes;
+    // Every character GBK lacks becomes one "?" before the codec sees it: a surrogate pair, a lone surrogate and a
+    // character the codec would write nothing for alike.
+    QString marked;
+    bool anyMarked = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (replaced(table, text[i].unicode())) {
+            anyMarked = true;
+            break;
+        }
     }
+    if (anyMarked) {
+        marked.reserve(text.size());
+        for (qsizetype i = 0; i < text.size();) {
+            qsizetype length = 1;
+            characterBytes(table, text, i, &length);
+            if (replaced(table, text[i].unicode()))
+                marked.append(QLatin1Char('?'));
+            else
+                marked.append(text[i]);
+            i += length;
+        }
+    }
+    QByteArray out = codecEncode(anyMarked ? QStringView(marked) : text);
     // A substitute byte 0x1A would read as the end of a memo text; GBK never uses it inside a character.
     out.replace('\x1a', '?');
     return out;
@@ -179,21 +273,18 @@ QString fromGbk(QByteArrayView bytes)
     return text;
 }
 
-namespace {
-
-// The length of the character that starts at i: 2 for a surrogate pair, 1 otherwise.
-qsizetype characterLength(QStringView text, qsizetype i)
-{
-    return (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-}
-
-} // namespace
-
 int gbkSize(QStringView text)
 {
     if (isAscii(text))
         return int(text.size());
-    return int(toGbk(text).size());
+    const std::vector<unsigned char>& table = sizeTable().bytes;
+    int bytes = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype length = 1;
+        bytes += characterBytes(table, text, i, &length);
+        i += length;
+    }
+    return bytes;
 }
 
 bool fitsGbk(QStringView text, int maxBytes)
@@ -209,15 +300,17 @@ QString gbkLeft(QStringView text, int maxBytes)
 {
     if (fitsGbk(text, maxBytes))
         return text.toString();
+    // One pass, whatever the length of the text (a long paste into a limited box included).
+    const std::vector<unsigned char>& table = sizeTable().bytes;
     int bytes = 0;
     qsizetype i = 0;
     while (i < text.size()) {
-        const qsizetype n = characterLength(text, i);
-        const int size = gbkSize(text.mid(i, n));
+        qsizetype length = 1;
+        const int size = characterBytes(table, text, i, &length);
         if (bytes + size > maxBytes)
             break;
         bytes += size;
-        i += n;
+        i += length;
     }
     return text.left(i).toString();
 }

@@ -4,6 +4,7 @@
 #include "catalogue/ExpertRegisterWindow.h"
 #include "core/MyGlobal.h"
 #include "db/Database.h"
+#include "units/LimitedLineEdit.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -294,7 +295,10 @@ void TestExpertRegister::addUnitTooLongRefusedByField()
     setExperts({});
     Window s(folder.dialogs);
     s.press("cmdAdd");
-    s.type(QStringLiteral("张三"), QString(), QString(26, QChar(0x5355)), QString(), QString()); // 52 bytes
+    s.type(QStringLiteral("张三"), QString(), QString(26, QChar(0x5355)), QString(), QString());
+    QCOMPARE(s.unit->currentText(), QString(25, QChar(0x5355))); // typed: the box takes 50 bytes
+    // A longer text set by code (as a stored one is shown) is refused by the field.
+    LimitedLineEdit::setListTextByCode(s.unit, QString(26, QChar(0x5355))); // 52 bytes
     s.press("cmdSave");
     QCOMPARE(folder.dialogs.messages().size(), 1);
     QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
@@ -323,8 +327,8 @@ void TestExpertRegister::editWritesRowAndCutsUnit()
     QCOMPARE(expertRows(),
              (QStringList{QStringLiteral("张三丰|1961|") + QString(25, QChar(0x5355)) + QStringLiteral("|研究员|所长"),
                           QStringLiteral("李四|1970|乙局||")}));
-    // The list shows what was typed.
-    QCOMPARE(s.lvw1->topLevelItem(0)->text(3), longUnit);
+    // The list shows what the box took of what was typed: the field's 50 bytes.
+    QCOMPARE(s.lvw1->topLevelItem(0)->text(3), QString(25, QChar(0x5355)));
     QCOMPARE(s.lvw1->topLevelItem(0)->text(1), QStringLiteral("张三丰"));
     QCOMPARE(s.enabledButtons(), Browse);
     QVERIFY(s.lvw1->isEnabled());

@@ -4,6 +4,7 @@
 #include "catalogue/frmPScore.h"
 #include "core/MyGlobal.h"
 #include "db/Database.h"
+#include "units/LimitedLineEdit.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -262,7 +263,10 @@ void TestReviewScores::nameTooLongReportedWithSaveTitle()
 {
     insertProject(ProjectNo);
     Window p(m_folder->dialogs);
-    p.man[3]->setEditText(QString(11, QChar(0x540D))); // 22 bytes for a field of 20
+    p.man[3]->setEditText(QString(11, QChar(0x540D))); // typed: the box takes the field's 20 bytes
+    QCOMPARE(p.man[3]->currentText(), QString(10, QChar(0x540D)));
+    // A longer text set by code (as a stored one is shown) is refused by the field.
+    LimitedLineEdit::setListTextByCode(p.man[3], QString(11, QChar(0x540D))); // 22 bytes for a field of 20
     p.save();
     QCOMPARE(m_folder->dialogs.messages().size(), 1);
     QCOMPARE(m_folder->dialogs.last().message.title, Caption + QStringLiteral("[保存]"));

@@ -205,7 +205,7 @@ void TestContributorsSheet::byteChecksOnLeaving()
     box->setFocus();
     // Set as a stored value would be: typing could not go beyond some of the boxes' character limits.
     if (auto* combo = qobject_cast<QComboBox*>(box))
-        combo->setEditText(text);
+        LimitedLineEdit::setListTextByCode(combo, text);
     else
         qobject_cast<LimitedLineEdit*>(box)->setText(text);
     leave(box, s.c<QPlainTextEdit>(QStringLiteral("rtbGX1")));

@@ -306,8 +306,10 @@ void TestReviewSheet1::departmentIsCutToItsField()
     dept->setEditText(QString(60, QChar(0x53F8)));
     t.save();
     const qint64 id = querySql(QStringLiteral("SELECT \"ID\" FROM \"审查表1\"")).toLongLong();
-    QCOMPARE(field(kTable, id, QStringLiteral("所属司室")).toString(), QString(50, QChar(0x53F8)));
-    QCOMPARE(t.list()->topLevelItem(0)->text(5), QString(50, QChar(0x53F8)));
+    // The box takes the field's 50 GBK bytes.
+    QCOMPARE(dept->currentText(), QString(25, QChar(0x53F8)));
+    QCOMPARE(field(kTable, id, QStringLiteral("所属司室")).toString(), QString(25, QChar(0x53F8)));
+    QCOMPARE(t.list()->topLevelItem(0)->text(5), QString(25, QChar(0x53F8)));
 }
 
 void TestReviewSheet1::deleteTakesTheSheetOnScreen()

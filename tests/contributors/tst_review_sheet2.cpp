@@ -220,12 +220,13 @@ void TestReviewSheet2::unitIsCutAndPeriodChecked()
     t.save();
     QCOMPARE(rowCount(kTable), 1);
     const qint64 id = querySql(QStringLiteral("SELECT \"ID\" FROM \"审查表2\"")).toLongLong();
-    QCOMPARE(field(kTable, id, QStringLiteral("所在单位")).toString(), QString(50, QChar(0x5355)));
+    // The box took the field's 50 GBK bytes.
+    QCOMPARE(field(kTable, id, QStringLiteral("所在单位")).toString(), QString(25, QChar(0x5355)));
     QCOMPARE(field(kTable, id, QStringLiteral("职称")).toString(), QStringLiteral("高级工程师"));
     QCOMPARE(field(kTable, id, QStringLiteral("起始时间")).toString(), QStringLiteral("04-05-20"));
     QCOMPARE(field(kTable, id, QStringLiteral("截止时间")).toString(), QStringLiteral("04-05-20"));
     QCOMPARE(field(kTable, id, QStringLiteral("项目名称")).toString(), QStringLiteral("气象雷达组网技术"));
-    QCOMPARE(t.list()->topLevelItem(0)->text(5), QString(50, QChar(0x5355)));
+    QCOMPARE(t.list()->topLevelItem(0)->text(5), QString(25, QChar(0x5355)));
     QCOMPARE(t.list()->topLevelItem(0)->text(4), QStringLiteral("高级工程师"));
 }
 

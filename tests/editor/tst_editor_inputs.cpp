@@ -5,6 +5,7 @@
 #include "UserInput.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void keywordCheck();
     void planNameCheck_data();
     void planNameCheck();
+    void pastedPlanNamePassesTheCheck();
     void amounts_data();
     void amounts();
     void investingBodyLeft();
@@ -226,6 +228,19 @@ void TestEditorInputs::planNameCheck()
         QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("计划名称及编号的字符串太长，请试着减少字符！"));
         QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("警告"));
     }
+}
+
+void TestEditorInputs::pastedPlanNamePassesTheCheck()
+{
+    TestProgramFolder folder;
+    insertProject(ProjectNo);
+    auto w = openEditor(folder);
+    QPlainTextEdit* box = text(w.get(), "txtPlanName");
+    QApplication::clipboard()->setText(QString(300, QChar(0x8BA1)));
+    box->paste();
+    QCOMPARE(box->toPlainText(), QString(90, QChar(0x8BA1)));
+    leave(box);
+    QVERIFY(folder.dialogs.messages().isEmpty());
 }
 
 void TestEditorInputs::amounts_data()

@@ -96,10 +96,11 @@ const QStringList PatentFields{"国别", "申请号", "专利号", "项目名称
 void fillAward(QWidget* w, const QString& year, const QString& name, const QString& unit)
 {
     control<LimitedLineEdit>(w, QStringLiteral("txtDateJL"))->setText(year);
-    line(w, QStringLiteral("txtNameItem"))->setText(name);
+    // Set as by code (a row copied from the list): the boxes would cut a typed text to its field.
+    control<LimitedLineEdit>(w, QStringLiteral("txtNameItem"))->setText(name);
     combo(w, QStringLiteral("cboNameJL"))->setCurrentIndex(2);
     combo(w, QStringLiteral("cboLevelJL"))->setCurrentIndex(1);
-    combo(w, QStringLiteral("cboUnitJL"))->setEditText(unit);
+    LimitedLineEdit::setListTextByCode(combo(w, QStringLiteral("cboUnitJL")), unit);
 }
 
 void fillPatent(QWidget* w, const QString& state, const QString& appId, const QString& patentNo, const QString& name)

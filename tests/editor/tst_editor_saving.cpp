@@ -2,6 +2,7 @@
 // alone, values that are no entries of their lists, the brief warning, and failures that must write nothing.
 
 #include "EditorFixture.h"
+#include "units/LimitedLineEdit.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -402,7 +403,8 @@ void TestEditorSaving::textLongerThanItsField()
     insertCompleteProject({{QStringLiteral("主题词"), importedKeyword}});
     const QVariantMap before = storedRow();
     auto w = openEditor(folder);
-    line(w.get(), "txtSecretPeriod")->setText(QString(11, QChar(0x5E74)));
+    // Set as by code: the box would cut a typed or pasted text to its field.
+    control<LimitedLineEdit>(w.get(), QStringLiteral("txtSecretPeriod"))->setText(QString(11, QChar(0x5E74)));
     save(w.get());
     QCOMPARE(folder.dialogs.messages().size(), 1);
     QVERIFY2(folder.dialogs.last().message.text.contains(QStringLiteral("保密期限")),

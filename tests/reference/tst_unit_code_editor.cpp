@@ -4,6 +4,7 @@
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "reference/frmModifyUnit.h"
+#include "units/LimitedLineEdit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -141,7 +142,8 @@ void TestUnitCodeEditor::listsByCodeAndShowsFirst()
     QCOMPARE(u.code->text(), QStringLiteral("10"));
     QCOMPARE(u.name->text(), QStringLiteral("甲局"));
     QCOMPARE(u.enabledButtons(), Browse);
-    QCOMPARE(u.code->maxLength(), 2);
+    u.code->setText(QStringLiteral("ABC")); // as typed or pasted: two bytes
+    QCOMPARE(u.code->text(), QStringLiteral("AB"));
 }
 
 void TestUnitCodeEditor::clickShowsUnitAndCounter()
@@ -223,7 +225,10 @@ void TestUnitCodeEditor::addNameTooLongKeepsAdding()
     setUnits({});
     Window u(folder.dialogs);
     u.press("cmdAdd");
-    u.type(QStringLiteral("01"), QString(26, QChar(0x5C40))); // 52 bytes for a field of 50
+    u.type(QStringLiteral("01"), QString(26, QChar(0x5C40))); // typed or pasted: the box takes 50 bytes
+    QCOMPARE(u.name->text(), QString(25, QChar(0x5C40)));
+    // A longer text set by code (as a stored one is shown) is refused by the field.
+    static_cast<LimitedLineEdit*>(u.name)->setText(QString(26, QChar(0x5C40))); // 52 bytes for a field of 50
     u.press("cmdOK");
     QCOMPARE(folder.dialogs.messages().size(), 1);
     QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);

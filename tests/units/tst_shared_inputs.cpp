@@ -238,6 +238,14 @@ void TestSharedInputs::limitedPasteIsCutToFit_data()
                                    << QStringLiteral("abXYcdefgh");
     QTest::newRow("full box takes nothing")
         << QStringLiteral("abcdefghij") << 3 << QStringLiteral("X") << QStringLiteral("abcdefghij");
+    // Invisible characters are stored as "?", one byte each: the name shows as 张三丰 but cannot hold 3,000 of them.
+    QTest::newRow("zero-width spaces count")
+        << QString() << 0 << QStringLiteral("张三") + QString(3000, QChar(0x200B)) + QStringLiteral("丰")
+        << QStringLiteral("张三") + QString(6, QChar(0x200B));
+    QTest::newRow("byte order marks count")
+        << QStringLiteral("ab") << 2 << QString(20, QChar(0xFEFF)) << QStringLiteral("ab") + QString(8, QChar(0xFEFF));
+    QTest::newRow("40,000 characters") << QStringLiteral("ab") << 1 << QString(40000, QChar(0x5730))
+                                       << QStringLiteral("a地地地地b");
 }
 
 void TestSharedInputs::limitedPasteIsCutToFit()
@@ -267,9 +275,20 @@ void TestSharedInputs::limitedTypedDigitsOnly()
     QTest::keyClick(e, Qt::Key_Backspace);
     QCOMPARE(e->text(), QStringLiteral("12345"));
     e->clear();
+    // A paste keeps its digits only, as typing does; one without any digit is refused.
     QApplication::clipboard()->setText(QStringLiteral("ab"));
-    e->paste(); // pasted text is not filtered
-    QCOMPARE(e->text(), QStringLiteral("ab"));
+    e->paste();
+    QCOMPARE(e->text(), QString());
+    QApplication::clipboard()->setText(QStringLiteral("甲乙丙丁"));
+    e->paste();
+    QCOMPARE(e->text(), QString());
+    QApplication::clipboard()->setText(QStringLiteral("２００８年 1 9 8 7 6"));
+    e->paste();
+    QCOMPARE(e->text(), QStringLiteral("19876"));
+    e->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("甲"));
+    e->paste(); // refused as a whole: the selection stays
+    QCOMPARE(e->text(), QStringLiteral("19876"));
 }
 
 void TestSharedInputs::limitedPlainTextPasteIsCutToFit_data()
@@ -328,6 +347,11 @@ void TestSharedInputs::limitedToTheFieldsBytes_data()
         << 10 << 4 << QStringLiteral("一二三") << QStringLiteral("a") << QStringLiteral("一二三");
     QTest::newRow("no field size") << 6 << 0 << QString() << QStringLiteral("理论与方法研究")
                                    << QStringLiteral("理论与方法研");
+    QTest::newRow("zero-width spaces count")
+        << 120 << 10 << QString() << QStringLiteral("张三") + QString(3000, QChar(0x200B)) + QStringLiteral("丰")
+        << QStringLiteral("张三") + QString(6, QChar(0x200B));
+    QTest::newRow("40,000 characters") << 120 << 200 << QString() << QString(40000, QChar(0x5730))
+                                       << QString(100, QChar(0x5730));
 }
 
 void TestSharedInputs::limitedToTheFieldsBytes()

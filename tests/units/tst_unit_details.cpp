@@ -442,7 +442,10 @@ void TestUnitDetails::byteChecksAndHints()
 
     auto* kind = c<QComboBox>("cboUnitKind");
     kind->setFocus(Qt::TabFocusReason);
-    kind->setEditText(QStringLiteral("一二三四五六七八九十一"));
+    typeText(kind->lineEdit(), QStringLiteral("一二三四五六七八九十一")); // 22 bytes; the box takes 20
+    QCOMPARE(kind->currentText(), QStringLiteral("一二三四五六七八九十"));
+    // A stored kind longer than 20 bytes is shown whole, and checked on leaving.
+    LimitedLineEdit::setListTextByCode(kind, QStringLiteral("一二三四五六七八九十一"));
     c<QLineEdit>("txtFax")->setFocus(Qt::TabFocusReason);
     QCOMPARE(m_folder->dialogs.shown().size(), 2);
     QVERIFY(kind->hasFocus());
@@ -455,8 +458,11 @@ void TestUnitDetails::boxesTakeNoMoreThanTheirFields_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("result"); // what the box shows and the database then holds
 
+    // The post code takes digits only, pasted as typed.
     QTest::newRow("post code") << QStringLiteral("txtPostCode") << QStringLiteral("邮政编码")
-                               << QStringLiteral("理论与方法研") << QStringLiteral("理论与");
+                               << QStringLiteral("理论与方法研") << QString();
+    QTest::newRow("post code, digits of a paste") << QStringLiteral("txtPostCode") << QStringLiteral("邮政编码")
+                                                  << QStringLiteral("邮编 100081") << QStringLiteral("100081");
     QTest::newRow("contact") << QStringLiteral("txtConnectMan") << QStringLiteral("联系人")
                              << QStringLiteral("一二三四五六七八九十一二") << QStringLiteral("一二三四五六七八九十");
     QTest::newRow("phone, mixed") << QStringLiteral("txtPhone") << QStringLiteral("联系电话")

@@ -233,6 +233,11 @@ void TestValues::gbk_data()
     QTest::newRow("full-width digits") << u"１２"_s << 4;
     QTest::newRow("ideographic space") << u"\u3000"_s << 2;
     QTest::newRow("empty") << QString() << 0;
+    // Characters that the codec would write nothing for are stored as "?" as well.
+    QTest::newRow("zero-width space") << u"\u200B"_s << 1;
+    QTest::newRow("byte order mark") << u"\uFEFF"_s << 1;
+    QTest::newRow("name with 3,000 zero-width spaces") << u"张三"_s + QString(3000, QChar(0x200B)) + u"丰"_s << 3006;
+    QTest::newRow("lone surrogate") << u"a"_s + QChar(0xD800) + u"b"_s << 3;
 }
 
 void TestValues::gbk()
@@ -259,6 +264,8 @@ void TestValues::gbkLeft_data()
     QTest::newRow("emoji whole") << u"a\U0001F600b"_s << 2 << u"a\U0001F600"_s;
     QTest::newRow("emoji never halved") << u"理\U0001F600"_s << 2 << u"理"_s;
     QTest::newRow("nothing") << u"理"_s << 1 << QString();
+    QTest::newRow("zero-width spaces take a byte each") << u"张三\u200B\u200B\u200B丰"_s << 6 << u"张三\u200B\u200B"_s;
+    QTest::newRow("40,000 characters") << QString(40000, QChar(0x5730)) << 200 << QString(100, QChar(0x5730));
 }
 
 void TestValues::gbkLeft()
@@ -274,6 +281,7 @@ void TestValues::gbkRoundTrip()
     const QString text = u"推荐书 理论与方法 €100"_s;
     QCOMPARE(values::fromGbk(values::toGbk(text)), text);
     QCOMPARE(values::toGbk(u"한"), QByteArray("?"));
+    QCOMPARE(values::toGbk(u"张\u200B三\uFEFF"), values::toGbk(u"张?三?"));
 }
 
 void TestValues::singleTexts_data()
