@@ -200,6 +200,8 @@ void frmModifyUnit::setBrowseState()
 
 void frmModifyUnit::onAdd()
 {
+    if (m_rowsGuard.held())
+        return;
     MyGlobal::EditMode = 1;
     cmdOK->setEnabled(true);
     cmdCancel->setEnabled(true);
@@ -210,6 +212,8 @@ void frmModifyUnit::onAdd()
 
 void frmModifyUnit::onEdit()
 {
+    if (m_rowsGuard.held())
+        return;
     QTreeWidgetItem* item = lvw->currentItem();
     if (!item)
         return;
@@ -231,6 +235,8 @@ void frmModifyUnit::say(const QString& text, Dialogs::Icon icon)
 
 void frmModifyUnit::onOK()
 {
+    if (m_rowsGuard.held())
+        return;
     if (!m_db)
         return;
     const QString code = txtUnitCode->text();
@@ -288,11 +294,16 @@ void frmModifyUnit::onOK()
 
 void frmModifyUnit::onCancel()
 {
+    if (m_rowsGuard.held())
+        return;
     setBrowseState();
 }
 
 void frmModifyUnit::onDelete()
 {
+    const QuestionGuard::Hold hold(m_rowsGuard);
+    if (!hold)
+        return;
     QTreeWidgetItem* item = lvw->currentItem();
     if (lvw->topLevelItemCount() == 0 || !item || !m_db) {
         setBrowseState();
