@@ -2,6 +2,7 @@
 
 #include "app/PaintThreads.h"
 #include "app/frmSetUnit.h"
+#include "core/LeftTemporaries.h"
 #include "core/MyGlobal.h"
 #include "core/ProgramFolder.h"
 #include "core/SideFileJournal.h"
@@ -152,6 +153,8 @@ Startup::Outcome Startup::checkDatabase(const QString& databasePath, const QStri
         db::Database database(databasePath);
         outcome.filesLeft = SideFileJournal::replay(database, programFolder, &outcome.filesLost);
         outcome.filesLeft += SideFileJournal::removeStrays(database, programFolder);
+        // The temporary files of an export or a backup that was killed while writing them.
+        LeftTemporaries::removeLeft(programFolder);
         // Imported projects whose rows the recovery of a damaged log left out while their side files were moved in;
         // once the log is wholly in the file, the record that named them has done its work.
         outcome.projectsStranded = SideFileJournal::stranded(database, programFolder);
