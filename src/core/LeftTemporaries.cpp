@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <utility>
 
@@ -73,8 +74,12 @@ QStringList removeLeft(const QString& programFolder)
     const QStringList names = readRecord(path);
     if (names.isEmpty())
         return left;
+    // The names that AtomicFile gives its temporaries, ".<target>.XXXXXX": nothing else is ever removed here.
+    static const QRegularExpression temporary(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}$"));
     QStringList kept;
     for (const QString& name : names) {
+        if (!temporary.match(QFileInfo(name).fileName()).hasMatch())
+            continue;
         bool all = true;
         for (const QString& suffix :
              {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
