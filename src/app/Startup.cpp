@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
+#include "app/PaintThreads.h"
 #include "app/frmSetUnit.h"
+#include "core/LeftTemporaries.h"
 #include "core/MyGlobal.h"
 #include "core/ProgramFolder.h"
 #include "core/SideFileJournal.h"
@@ -88,8 +90,12 @@ Startup::LockResult Startup::takeInstanceLock()
     // system drops when the program ends, also when it is killed; nothing is written or synced to take it, so the
     // start does not wait for the disk.
     m_lock = std::make_unique<QFile>(QDir(ProgramFolder::dataFolder(m_programFolder)).filePath(LockFileName));
-    if (!m_lock->open(QIODevice::ReadWrite))
-        return LockResult::CannotWrite;
+    if (!m_lock->open(QIODevice::ReadWrite)) {
+        // A process out of descriptors cannot open the file, whatever the folder allows.
+        const int err = errno;
+        return err == EMFILE || err == ENFILE || PaintThreads::freeDescriptors(1) == 0 ? LockResult::TooManyFiles
+                                                                                       : LockResult::CannotWrite;
+    }
     if (::flock(m_lock->handle(), LOCK_EX | LOCK_NB) == 0)
         return LockResult::Taken;
     return errno == EWOULDBLOCK ? LockResult::HeldByAnother : LockResult::CannotWrite;
@@ -128,6 +134,10 @@ Startup::Outcome Startup::checkDatabase(const QString& databasePath, const QStri
     // A database that cannot be used is refused before the user can act, with what to do about it.
     Outcome outcome;
     outcome.refusal = db::unusableReason(databasePath);
+    if (outcome.refusal.isEmpty() && lock == LockResult::TooManyFiles)
+        outcome.refusal = QStringLiteral("无法在文件夹“%1”中建立运行标记。\n")
+                              .arg(QDir::toNativeSeparators(ProgramFolder::dataFolder(programFolder))) +
+                          db::tooManyFilesSentence();
     if (outcome.refusal.isEmpty() && lock == LockResult::CannotWrite)
         outcome.refusal =
             QStringLiteral("无法在文件夹“%1”中建立运行标记：%2\n请让当前用户可以写入该文件夹，然后再启动本程序。")
@@ -143,6 +153,8 @@ Startup::Outcome Startup::checkDatabase(const QString& databasePath, const QStri
         db::Database database(databasePath);
         outcome.filesLeft = SideFileJournal::replay(database, programFolder, &outcome.filesLost);
         outcome.filesLeft += SideFileJournal::removeStrays(database, programFolder);
+        // The temporary files of an export or a backup that was killed while writing them.
+        LeftTemporaries::removeLeft(programFolder);
         // Imported projects whose rows the recovery of a damaged log left out while their side files were moved in;
         // once the log is wholly in the file, the record that named them has done its work.
         outcome.projectsStranded = SideFileJournal::stranded(database, programFolder);

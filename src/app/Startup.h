@@ -53,7 +53,7 @@ public:
     static inline const QString LockFileName = QStringLiteral("dbMORB.lock");
 
 private:
-    enum class LockResult { Taken, HeldByAnother, CannotWrite };
+    enum class LockResult { Taken, HeldByAnother, CannotWrite, TooManyFiles };
     LockResult takeInstanceLock();
 
     // What the database work found: why the database cannot be used (empty when it can), the side files that

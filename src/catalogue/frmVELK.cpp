@@ -439,6 +439,8 @@ void frmVELK::setNextEnabled(bool enabled)
 
 void frmVELK::loadList()
 {
+    if (m_rowsGuard.held())
+        return;
     const QString text = cboYear->currentText();
     QString year;
     if (!text.isEmpty() && text != AllYears)
@@ -469,6 +471,8 @@ void frmVELK::loadList()
 
 void frmVELK::queryList()
 {
+    if (m_rowsGuard.held())
+        return;
     {
         frmQuery dialog(m_dialogs, this);
         dialog.exec();
@@ -631,6 +635,8 @@ void frmVELK::setEditing(bool editing)
 
 void frmVELK::addProject()
 {
+    if (m_rowsGuard.held())
+        return;
     MyGlobal::EditMode = 1;
     setEditing(true);
     ShowSelectedRecord(false);
@@ -639,6 +645,8 @@ void frmVELK::addProject()
 
 void frmVELK::editProject()
 {
+    if (m_rowsGuard.held())
+        return;
     const int row = selectedRow();
     if (row < 0)
         return;
@@ -657,6 +665,9 @@ void frmVELK::cancelEdit()
 
 void frmVELK::confirm()
 {
+    const QuestionGuard::Hold hold(m_rowsGuard);
+    if (!hold)
+        return;
     const auto refuse = [this](const QString& text, QWidget* input, Dialogs::Icon icon = Dialogs::Icon::Warning,
                                const QString& title = QString()) {
         m_dialogs.message(
@@ -786,6 +797,9 @@ void frmVELK::chooseCategory()
 
 void frmVELK::deleteProject()
 {
+    const QuestionGuard::Hold hold(m_rowsGuard);
+    if (!hold)
+        return;
     const int position = selectedRow();
     if (position < 0)
         return;
@@ -842,6 +856,8 @@ void frmVELK::deleteProject()
 
 void frmVELK::openEditor()
 {
+    if (m_rowsGuard.held())
+        return;
     if (!m_editorFactory)
         return;
 
@@ -876,6 +892,8 @@ void frmVELK::openEditor()
 
 void frmVELK::reviewScore()
 {
+    if (m_rowsGuard.held())
+        return;
     const int row = selectedRow();
     if (row < 0) {
         m_dialogs.message(this, {QStringLiteral("请先载入数据，然后执行本操作 ！"), windowTitle(), Dialogs::Icon::None,

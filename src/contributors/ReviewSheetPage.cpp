@@ -365,10 +365,13 @@ void ReviewSheetPage::deleteSheet()
 {
     if (!m_sheetId)
         return;
+    const qint64 id = *m_sheetId;
     if (m_ctx.dialogs.ask(m_ctx.window, deleteQuestion(), QStringLiteral("删除"), Dialogs::Buttons::YesNo,
                           Dialogs::Button::No) != Dialogs::Button::Yes)
         return;
-    const qint64 id = *m_sheetId;
+    // Only the sheet asked about, and only while it is the one on screen.
+    if (m_sheetId != id)
+        return;
     try {
         ReviewSheetStore store(*m_ctx.db, m_kind);
         if (!store.remove(MyGlobal::CurrentItemId, id))

@@ -60,9 +60,10 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// What tells one file under a name from another put there since: its device, inode, size and modification time,
-// hashed to a short text. Empty when nothing stands under the name.
-QString fileIdentity(const QString& path)
+// What told one file under a name from another put there since, in the entries of earlier versions: its device,
+// inode, size and modification time, hashed to a short text of 16 hex digits. Empty when nothing stands under the
+// name. A copy of the program folder (a backup put back, the folder moved to another disk) has other inodes.
+QString statIdentity(const QString& path)
 {
     struct stat st = {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
@@ -72,6 +73,27 @@ QString fileIdentity(const QString& path)
                            QByteArray::number(qint64(st.st_mtim.tv_sec)) + ' ' +
                            QByteArray::number(qint64(st.st_mtim.tv_nsec));
     return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
+}
+
+// What tells the bytes under a name from others: their count and their SHA-1, "<size>:<hex>", which a copy of the
+// file keeps wherever it is put. Empty when no file can be read under the name.
+QString contentIdentity(const QString& path)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!hash.addData(&f))
+        return {};
+    return QString::number(f.size()) + QLatin1Char(':') + QString::fromLatin1(hash.result().toHex());
+}
+
+// Whether the identity recorded for a file is that of what stands under the name now.
+bool sameIdentity(const QString& recorded, const QString& path)
+{
+    if (recorded.isEmpty())
+        return false;
+    return recorded.contains(QLatin1Char(':')) ? contentIdentity(path) == recorded : statIdentity(path) == recorded;
 }
 
 // The record of imported projects whose side files were moved in since the last complete checkpoint, one number
@@ -169,7 +191,13 @@ qint64 recordImport(db::Database& db, const QString& programFolder, const QStrin
     QStringList standing;
     for (const auto kind : Kinds) {
         const auto place = SideFiles::path(programFolder, number, kind);
-        standing.append((moved & bit(kind)) && place ? fileIdentity(*place) : QString());
+        QString identity = (moved & bit(kind)) && place ? contentIdentity(*place) : QString();
+        // A staged file of the same bytes changes nothing when it is moved: nothing is lost without it.
+        const auto staged = stagedPath(programFolder, number, kind);
+        if (!identity.isEmpty() && staged && QFileInfo(*staged).size() == QFileInfo(*place).size() &&
+            contentIdentity(*staged) == identity)
+            identity.clear();
+        standing.append(identity);
     }
     const bool none = std::all_of(standing.cbegin(), standing.cend(), [](const QString& s) { return s.isEmpty(); });
     db.execute(QStringLiteral("INSERT INTO %1 (\"操作\", \"原编号\", \"新编号\", \"原有文件\") VALUES (?, ?, ?, ?)")
@@ -262,8 +290,7 @@ std::optional<Entry> readEntry(db::Database& db, qint64 id)
 // staged file was never moved over it.
 bool replacedStands(const Entry& e, int kindIndex, const QString& place)
 {
-    const QString standing = e.newNumber.section(QLatin1Char(','), kindIndex, kindIndex);
-    return !standing.isEmpty() && fileIdentity(place) == standing;
+    return sameIdentity(e.newNumber.section(QLatin1Char(','), kindIndex, kindIndex), place);
 }
 
 // The staged files of an import: moved into place when the entry says so and the project still exists, removed

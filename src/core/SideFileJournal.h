@@ -55,8 +55,9 @@ bool stageCopy(const QString& source, const QString& programFolder, const QStrin
 // moved into place. moved: the kinds (fileBit()) moved over whatever stands there; asked: the kinds whose place
 // was taken when they were staged, which only the user's answer after the commit puts in place (the run moves
 // them itself); carrying the entry out removes them where they still stand. The entry remembers which file stood
-// in the place of each moved kind, so that a staged file lost before its move is told from one moved already
-// also where it was to replace an older file. Returns the entry's id.
+// in the place of each moved kind (its size and the hash of its bytes, which a copy of the program folder keeps),
+// so that a staged file lost before its move is told from one moved already also where it was to replace an older
+// file. Returns the entry's id.
 qint64 recordImport(db::Database& db, const QString& programFolder, const QString& number, int moved, int asked = 0);
 // After the commit of import entries and before any of their files is moved: adds the entries' numbers to the
 // record outside the database (a checked write, synced). False when the record could not be written (*error says

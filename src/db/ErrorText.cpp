@@ -24,10 +24,19 @@ QString restoreAdvice(const QString& file)
     return QStringLiteral("请把备份的数据库文件复制为“%1”，然后再启动本程序。").arg(file);
 }
 
-// The start-up message for a failure of the engine while the file was opened and checked.
-QString reasonForCode(int code, const QString& file, const QString& engineText)
+bool outOfDescriptors(int systemErrno)
+{
+    return systemErrno == EMFILE || systemErrno == ENFILE;
+}
+
+// The start-up message for a failure of the engine while the file was opened and checked. systemErrno is the
+// engine's last system error: a process out of file descriptors cannot open the file (or the engine's temporary
+// files) whatever its permissions, and is told that cause.
+QString reasonForCode(int code, const QString& file, const QString& engineText, int systemErrno = 0)
 {
     const QString engine = engineText.isEmpty() ? QString() : QStringLiteral("\n（%1）").arg(engineText);
+    if (outOfDescriptors(systemErrno) && ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR))
+        return QStringLiteral("无法打开数据库文件“%1”。\n").arg(file) + tooManyFilesSentence() + engine;
     switch (code & 0xff) {
     case SQLITE_NOTADB:
         return QStringLiteral("文件“%1”不是本程序的数据库。\n").arg(file) + restoreAdvice(file) + engine;
@@ -107,10 +116,10 @@ QString errorText(int code, const QString& engineText, int systemErrno)
 {
     // Out of descriptors, the engine cannot open its temporary files either, and says only that it cannot open a
     // file: the user is told the cause, not to look for the database.
-    const QString sentence = (systemErrno == EMFILE || systemErrno == ENFILE) &&
-                                     ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR)
-                                 ? tooManyFilesSentence()
-                                 : errorSentence(code);
+    const QString sentence =
+        outOfDescriptors(systemErrno) && ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR)
+            ? tooManyFilesSentence()
+            : errorSentence(code);
     return engineText.isEmpty() ? sentence : sentence + QLatin1Char('\n') + engineText;
 }
 
@@ -171,7 +180,7 @@ QString unusableReason(const QString& path)
     };
     if (rc != SQLITE_OK) {
         problem = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
-        return closeWith(reasonForCode(SQLITE_CANTOPEN, file, problem));
+        return closeWith(reasonForCode(SQLITE_CANTOPEN, file, problem, handle ? sqlite3_system_errno(handle) : 0));
     }
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, 5000);
@@ -181,8 +190,9 @@ QString unusableReason(const QString& path)
         int read = SQLITE_OK;
         const QByteArray header = headerOf(handle, int(SqliteHeader.size()), &read);
         if ((read != SQLITE_OK && read != SQLITE_IOERR_SHORT_READ) || header != SqliteHeader)
-            return closeWith(reasonForCode(read == SQLITE_OK || read == SQLITE_IOERR_SHORT_READ ? SQLITE_NOTADB : read,
-                                           file, QString()));
+            return closeWith(reasonForCode(
+                read == SQLITE_OK || read == SQLITE_IOERR_SHORT_READ ? SQLITE_NOTADB : read, file, QString(),
+                read == SQLITE_OK || read == SQLITE_IOERR_SHORT_READ ? 0 : sqlite3_system_errno(handle)));
     }
 
     // The database writes its journal beside itself, so the folder must take new files as well.
@@ -221,7 +231,7 @@ QString unusableReason(const QString& path)
     }
     if (rc != SQLITE_OK && problem.isEmpty())
         problem = QString::fromUtf8(sqlite3_errmsg(handle));
-    return closeWith(rc == SQLITE_OK ? QString() : reasonForCode(rc, file, problem));
+    return closeWith(rc == SQLITE_OK ? QString() : reasonForCode(rc, file, problem, sqlite3_system_errno(handle)));
 }
 
 } // namespace db

@@ -18,6 +18,7 @@ namespace db {
 //   "import: copy"         before each statement of a group copy, with the table's name
 //   "import: commit"       before a group of the import is committed
 //   "export: table"        before each table of an exchange export is written, with the table's name
+//   "backup: table"        before each table of a table backup into a database file is written, with its name
 //   "init: table"          before each table is emptied by the system initialisation, with the table's name
 using FaultHook = std::function<bool(const char* point, const QString& subject)>;
 void setFaultHook(FaultHook hook);

@@ -1,6 +1,9 @@
 #include "exchange/BackupStore.h"
 
+#include "core/LeftTemporaries.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
+#include "db/FaultPoint.h"
 #include "exchange/ExchangeFile.h"
 #include "platform/dbase/DbfWriter.h"
 #include "platform/files/AtomicFile.h"
@@ -109,9 +112,13 @@ Outcome toDatabase(db::Database& system, const QStringList& tables, const QStrin
     const auto format = ExchangeFile::sniff(path);
     if (format == ExchangeFile::Format::Jet || format == ExchangeFile::Format::Other)
         return {ExchangeFile::formatRefusal(path), 0};
+    // What a killed export or backup left goes first; this run's temporary is recorded until it is renamed or gone.
+    LeftTemporaries::removeLeft(MyGlobal::ProgramFolder);
+    std::optional<LeftTemporaries::Noted> noted;
     files::AtomicFile out(path);
     if (!out.open())
         return {out.errorString(), 0};
+    noted.emplace(MyGlobal::ProgramFolder, out.tempPath());
     const QString schema = QStringLiteral("backup");
     try {
         if (format == ExchangeFile::Format::SQLite)
@@ -121,6 +128,7 @@ Outcome toDatabase(db::Database& system, const QStringList& tables, const QStrin
         db::CacheSpillScope spilling(system);
         db::Transaction tx(system);
         for (const QString& table : tables) {
+            db::faultPoint("backup: table", table);
             if (system.exists(QStringLiteral("SELECT 1 FROM backup.sqlite_master WHERE name = ? COLLATE NOCASE"),
                               {table}))
                 throw db::DbError(1, QStringLiteral("数据表“%1”已经存在于备份文件中。").arg(table));

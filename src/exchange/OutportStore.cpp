@@ -1,5 +1,7 @@
 #include "exchange/OutportStore.h"
 
+#include "core/LeftTemporaries.h"
+#include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "db/FaultPoint.h"
 #include "exchange/ExchangeFile.h"
@@ -51,9 +53,13 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
     if (format == ExchangeFile::Format::Jet || format == ExchangeFile::Format::Other)
         return Failure{QString(), ExchangeFile::formatRefusal(target)};
 
+    // What a killed export or backup left goes first; this run's temporary is recorded until it is renamed or gone.
+    LeftTemporaries::removeLeft(MyGlobal::ProgramFolder);
+    std::optional<LeftTemporaries::Noted> noted;
     files::AtomicFile out(target);
     if (!out.open())
         return Failure{QString(), out.errorString()};
+    noted.emplace(MyGlobal::ProgramFolder, out.tempPath());
 
     QString table;
     try {

@@ -291,6 +291,9 @@ void frmOldDbf::cmdFile_Click()
 
 void frmOldDbf::cmdLoad_Click()
 {
+    const QuestionGuard::Hold hold(m_rowsGuard);
+    if (!hold)
+        return;
     if (Text1[0]->text().isEmpty()) {
         m_dialogs.warn(this,
                        QStringLiteral("项目申报数据库文件不存在，系统不能继续！\r\n\r\n"
@@ -402,6 +405,9 @@ int frmOldDbf::selectedProject() const
 
 void frmOldDbf::mnuModifyID_Click()
 {
+    const QuestionGuard::Hold hold(m_rowsGuard);
+    if (!hold)
+        return;
     LegacyListModel* projects = m_models[0];
     const int row = selectedProject();
     if (row < 0)
@@ -432,6 +438,9 @@ void frmOldDbf::mnuModifyID_Click()
 
 void frmOldDbf::mnuDelRecord_Click()
 {
+    const QuestionGuard::Hold hold(m_rowsGuard);
+    if (!hold)
+        return;
     m_models[0]->dropRow(selectedProject());
 }
 
@@ -465,6 +474,9 @@ LegacyLists frmOldDbf::snapshot() const
 
 void frmOldDbf::cmdImport_Click()
 {
+    const QuestionGuard::Hold hold(m_rowsGuard);
+    if (!hold)
+        return;
     if (!m_db || !CheckSelectedIdLengths())
         return;
     LegacyListModel* projects = m_models[0];

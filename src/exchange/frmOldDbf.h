@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/QuestionGuard.h"
 #include "exchange/LegacyConversion.h"
 
 #include <QDialog>
@@ -90,6 +91,8 @@ private:
     Dialogs& m_dialogs;
     LegacyListModel* m_models[5] = {}; // the rows of lvw1[i]
     std::unique_ptr<db::Database> m_db;
+    // Held by a handler while it acts on the lists, its questions included: the others do nothing meanwhile.
+    QuestionGuard m_rowsGuard;
     QString m_oldDbFolder;
     QLabel* m_panel1 = nullptr;
     // The stamp of sbry.dbf as it was loaded into its list.

@@ -274,6 +274,14 @@ QTreeWidgetItem* RankedPicker::addListRow(qint64 id, const QString& rankText, co
     return item;
 }
 
+QTreeWidgetItem* RankedPicker::listRow(qint64 id) const
+{
+    for (int i = 0; i < lvw->topLevelItemCount(); ++i)
+        if (rowId(lvw->topLevelItem(i)) == id)
+            return lvw->topLevelItem(i);
+    return nullptr;
+}
+
 QString RankedPicker::levelText() const
 {
     return m_editor ? m_editor->recommendedLevelText() : QString();
@@ -320,6 +328,9 @@ void RankedPicker::setEditing(bool editing)
 
 void RankedPicker::beginAdd()
 {
+    const QuestionGuard::Hold hold(m_rowsGuard);
+    if (!hold)
+        return;
     MyGlobal::EditMode = 1;
     setEditing(true);
     if (m_kind == Kind::Units)
@@ -328,6 +339,9 @@ void RankedPicker::beginAdd()
 
 void RankedPicker::beginEdit()
 {
+    const QuestionGuard::Hold hold(m_rowsGuard);
+    if (!hold)
+        return;
     QTreeWidgetItem* selected = lvw->currentItem();
     if (!selected || !selected->isSelected())
         return;
@@ -352,6 +366,9 @@ void RankedPicker::refuse(const QString& text, QWidget* focus)
 
 void RankedPicker::confirm()
 {
+    const QuestionGuard::Hold hold(m_rowsGuard);
+    if (!hold)
+        return;
     const Texts& t = textsFor(m_kind);
     const int rank = intValue(txtIndex->text());
     const QString name = nameText();
@@ -401,18 +418,27 @@ void RankedPicker::confirm()
 
 void RankedPicker::deleteRow()
 {
+    // A second 删除 while the question is open (the button's animated click after Alt+D, then a click) does nothing.
+    const QuestionGuard::Hold hold(m_rowsGuard);
+    if (!hold)
+        return;
     QTreeWidgetItem* selected = lvw->currentItem();
     if (!selected || !selected->isSelected())
         return;
+    const qint64 id = rowId(selected);
     const Texts& t = textsFor(m_kind);
     const auto answer = m_dialogs.ask(this, t.deleteQuestion, QStringLiteral("提示"), Dialogs::Buttons::YesNo,
                                       Dialogs::Button::Yes, Dialogs::Icon::Warning);
     if (answer != Dialogs::Button::Yes)
         return;
+    // The row asked about, found again by its ID: nothing is kept across the question.
+    selected = listRow(id);
+    if (!selected)
+        return;
     const int position = lvw->indexOfTopLevelItem(selected);
     bool removed = false;
     try {
-        removed = m_store->remove(rowId(selected), MyGlobal::CurrentItemId);
+        removed = m_store->remove(id, MyGlobal::CurrentItemId);
     } catch (const db::DbError& e) {
         m_dialogs.message(this, {e.message(), QStringLiteral("错误提示"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok,
                                  Dialogs::Button::Ok});
@@ -441,6 +467,9 @@ void RankedPicker::exitRefused(const QString& text)
 
 void RankedPicker::exitPicker()
 {
+    const QuestionGuard::Hold hold(m_rowsGuard);
+    if (!hold)
+        return;
     const Texts& t = textsFor(m_kind);
     if (!m_loaded) {
         // Nothing was read: leaving must not tell the caller that the project has no rows.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/QuestionGuard.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QDialog>
@@ -66,6 +67,7 @@ private:
     void refuse(const QString& text, QWidget* focus);
     void exitRefused(const QString& text);
     QTreeWidgetItem* addListRow(qint64 id, const QString& rankText, const QString& name);
+    QTreeWidgetItem* listRow(qint64 id) const; // the list's row of a stored row, or null
     void keepSorted();
     // The warning for a contributor's name longer than NameMaxBytes GBK bytes (blanks around it left out).
     std::optional<Dialogs::Message> nameTooLong() const;
@@ -100,6 +102,8 @@ private:
     int RankLimit = 5;
     bool m_editing = false;
     QTreeWidgetItem* m_editItem = nullptr; // the row that a change writes into
+    // Held by the handlers that act on the rows, so that none starts while another one's question is open.
+    QuestionGuard m_rowsGuard;
     bool m_loaded = false;
     bool m_sorted = false;
     int m_sortColumn = 0;

@@ -1,7 +1,14 @@
+#include "TestProgramFolder.h"
+#include "app/MDIFrmVELK.h"
 #include "app/PaintThreads.h"
+#include "app/Startup.h"
+#include "app/UiConventions.h"
+#include "core/UnitSettings.h"
 #include "db/Database.h"
+#include "db/ErrorText.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QImage>
 #include <QMainWindow>
 #include <QProcess>
@@ -16,9 +23,17 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define VELK_SANITIZED 1
+#endif
+#endif
 
 // A process short of file descriptors: Qt's painting threads were started while there were some, so a large
 // window paints all the same, and the database's refusal names the shortage. Each case runs in a child process of
@@ -30,11 +45,15 @@ class TestDescriptorLimits : public QObject
 private Q_SLOTS:
     void paintsAndRefusesWhenDescriptorsRunOut_data();
     void paintsAndRefusesWhenDescriptorsRunOut();
+    void startNamesTheShortage_data();
+    void startNamesTheShortage();
 };
 
 namespace {
 
 const char* const ChildMode = "VELK_TEST_DESCRIPTORS_CHILD";
+// The program folder that a child in the mode "start" starts on.
+const char* const ChildFolder = "VELK_TEST_DESCRIPTORS_FOLDER";
 // The descriptors the child may open beyond those it was started with.
 const char* const ChildFree = "VELK_TEST_DESCRIPTORS_FREE";
 // The standard input, output and error: a row's limit is that of a process started with these alone.
@@ -125,7 +144,82 @@ int child(int argc, char** argv)
     return 0;
 }
 
+// The child in the mode "start": starts on the program folder as main() does, up to the main window, and prints
+// how the start ended ("started", or "ended" when the program must end) and the text of every box, a line each.
+int startChild(int argc, char** argv)
+{
+    limitDescriptors(qEnvironmentVariableIntValue(ChildFree));
+    QApplication app(argc, argv);
+    UiConventions::install(app);
+    if (PaintThreads::hold() == 0) {
+        std::printf("ended\nbox %s\n", db::tooManyFilesSentence().toUtf8().constData());
+        return 0;
+    }
+    const std::jthread fontList([] { QFontDatabase::families(); });
+    TestProgramFolder::useExisting(qEnvironmentVariable(ChildFolder));
+    ScriptedDialogs dialogs;
+    Startup startup(dialogs, qEnvironmentVariable(ChildFolder));
+    bool started = startup.begin();
+    // Without a stored unit the program would ask for one: a start that cannot read its settings must not.
+    if (started && startup.unitMissing())
+        std::printf("unit missing\n");
+    // The database is checked with the main window on the screen, as it is holding what it holds then.
+    std::optional<MDIFrmVELK> frame;
+    if (started) {
+        frame.emplace(dialogs);
+        frame->show();
+        QTest::qWait(100);
+    }
+    started = started && startup.finish();
+    std::printf("%s\n", started ? "started" : "ended");
+    for (const QString& text : dialogs.texts())
+        std::printf("box %s\n", text.toUtf8().constData());
+    return 0;
+}
+
 } // namespace
+
+void TestDescriptorLimits::startNamesTheShortage_data()
+{
+    QTest::addColumn<int>("limit"); // as for a process started with its standard descriptors alone
+    for (int limit = 8; limit <= 24; ++limit)
+        QTest::addRow("limit %d", limit) << limit;
+}
+
+// Started with few descriptors, the program either starts as usual or ends with a box that names the shortage:
+// never a box that sends the user to look at the database's permissions, never the window for the user's unit.
+void TestDescriptorLimits::startNamesTheShortage()
+{
+#if defined(VELK_SANITIZED) || defined(__SANITIZE_ADDRESS__)
+    QSKIP("a process out of descriptors cannot be checked by the sanitizers");
+#endif
+    QFETCH(int, limit);
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(ChildMode), QStringLiteral("start"));
+    env.insert(QString::fromLatin1(ChildFolder), folder.path());
+    env.insert(QString::fromLatin1(ChildFree), QString::number(limit - StandardDescriptors));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(p.waitForFinished(300000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(!out.contains(QStringLiteral("unit missing")), qPrintable(out));
+    QVERIFY2(!out.contains(QStringLiteral("请检查当前用户")) && !out.contains(QStringLiteral("没有写入权限")),
+             qPrintable(out));
+    if (out.startsWith(QStringLiteral("started\n"))) {
+        QCOMPARE(out, QStringLiteral("started\n"));
+        return;
+    }
+    QVERIFY2(out.startsWith(QStringLiteral("ended\nbox ")) && out.contains(QStringLiteral("打开的文件太多")),
+             qPrintable(out));
+    // A score of descriptors is enough to start.
+    QVERIFY2(limit < 20, qPrintable(out));
+}
 
 void TestDescriptorLimits::paintsAndRefusesWhenDescriptorsRunOut_data()
 {
@@ -139,11 +233,6 @@ void TestDescriptorLimits::paintsAndRefusesWhenDescriptorsRunOut_data()
 
 void TestDescriptorLimits::paintsAndRefusesWhenDescriptorsRunOut()
 {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-#define VELK_SANITIZED 1
-#endif
-#endif
 #if defined(VELK_SANITIZED) || defined(__SANITIZE_ADDRESS__)
     // The sanitizers' runtime needs descriptors of its own (the undefined-behaviour checks probe memory through a
     // pipe) and takes every virtual call for one on a broken object when it cannot have them.
@@ -177,6 +266,8 @@ void TestDescriptorLimits::paintsAndRefusesWhenDescriptorsRunOut()
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariable(ChildMode) == QLatin1String("start"))
+        return startChild(argc, argv);
     if (qEnvironmentVariableIsSet(ChildMode))
         return child(argc, argv);
     QCoreApplication app(argc, argv);

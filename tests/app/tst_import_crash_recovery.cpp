@@ -13,6 +13,7 @@
 #include "db/Schema.h"
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportStore.h"
+#include "exchange/frmImport.h"
 #include "platform/docengine/WordApplication.h"
 
 #include <QDir>
@@ -35,7 +36,10 @@ private Q_SLOTS:
     void rowsLostWithTheLog_data();
     void rowsLostWithTheLog();
     void checkpointForgetsTheMovedFiles();
+    void lostFileOfAnOverwrittenProject_data();
     void lostFileOfAnOverwrittenProject();
+    void lostFileOfAProjectOverwrittenThroughTheWindow_data();
+    void lostFileOfAProjectOverwrittenThroughTheWindow();
     void strayFilesGoAtStart();
     void databaseIsNoDocument();
 };
@@ -86,6 +90,21 @@ void addData(bool withNever = true)
     QTest::newRow("after the moves") << QStringLiteral("files done") << 1 << true;
     if (withNever)
         QTest::newRow("not killed") << QStringLiteral("never") << 1 << true;
+}
+
+// Copies the folder `from` with everything in it, hidden files included, into `to`.
+bool copyTree(const QString& from, const QString& to)
+{
+    const QDir source(from);
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo& f :
+         source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(f.fileName());
+        if (f.isDir() ? !copyTree(f.filePath(), target) : !QFile::copy(f.filePath(), target))
+            return false;
+    }
+    return true;
 }
 
 // The next start, as the program makes it.
@@ -455,25 +474,143 @@ void TestImportCrashRecovery::checkpointForgetsTheMovedFiles()
     QCOMPARE(workFiles(), placed);
 }
 
+void TestImportCrashRecovery::lostFileOfAnOverwrittenProject_data()
+{
+    QTest::addColumn<QStringList>("imported"); // in the order of the import; the first one exists before
+    QTest::addColumn<int>("lost");             // the side file removed from its staged name (SideFileJournal::fileBit)
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<bool>("copied"); // the start on a copy of the program folder, as a backup or a move makes it
+    const int detail = SideFileJournal::fileBit(SideFiles::Kind::DetailContent);
+    const int attachment = SideFileJournal::fileBit(SideFiles::Kind::Attachment);
+    const QStringList one{Numbers.first()};
+    const QStringList two{Numbers.first(), Numbers.last()};
+    const QStringList newFirst{Numbers.last(), Numbers.first()};
+    for (const bool copied : {false, true}) {
+        const char* where = copied ? ", on a copy" : "";
+        QTest::addRow("attachment, just after the commit%s", where)
+            << one << attachment << QStringLiteral("committed") << 1 << copied;
+        QTest::addRow("detail, just after the commit%s", where)
+            << one << detail << QStringLiteral("committed") << 1 << copied;
+        QTest::addRow("both, just after the commit%s", where)
+            << one << (detail | attachment) << QStringLiteral("committed") << 1 << copied;
+        QTest::addRow("attachment, between its two moves%s", where)
+            << one << attachment << QStringLiteral("file done") << 1 << copied;
+        QTest::addRow("detail, with a new project%s", where)
+            << two << detail << QStringLiteral("committed") << 1 << copied;
+        QTest::addRow("detail, after a new project's moves%s", where)
+            << newFirst << detail << QStringLiteral("file done") << 2 << copied;
+        QTest::addRow("attachment, after a new project's moves%s", where)
+            << newFirst << attachment << QStringLiteral("file done") << 2 << copied;
+    }
+}
+
 // An import over an existing project, killed after its commit, whose staged side file something removed before
 // the next start: the start names the file the project lacks, although the older project's file still stands in
-// its place, as it does for a new project.
+// its place, as it does for a new project; it says so once, and leaves the older file where it is.
 void TestImportCrashRecovery::lostFileOfAnOverwrittenProject()
 {
+    QFETCH(QStringList, imported);
+    QFETCH(int, lost);
+    QFETCH(QString, point);
+    QFETCH(int, nth);
+    QFETCH(bool, copied);
     TestProgramFolder folder;
     UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
     const QString no = Numbers.first();
     insertProject(no);
-    const QString detail = sideFile(no, SideFiles::Kind::DetailContent);
-    const QString attachment = sideFile(no, SideFiles::Kind::Attachment);
-    writeFile(detail, "old detail");
-    writeFile(attachment, "old attachment");
+    writeFile(sideFile(no, SideFiles::Kind::DetailContent), "old detail");
+    writeFile(sideFile(no, SideFiles::Kind::Attachment), "old attachment");
     QTemporaryDir dir;
-    const QString file = makeExchangeFile(dir, {no});
+    const QString file = makeExchangeFile(dir, imported);
     QVERIFY(!file.isEmpty());
 
-    QVERIFY(killedAtFaultPoint([&] { importExchangeInChild(file, {no}); }, QStringLiteral("committed"), 1));
-    QVERIFY(QFile::remove(*SideFileJournal::stagedPath(folder.path(), no, SideFiles::Kind::Attachment)));
+    QVERIFY(killedAtFaultPoint([&] { importExchangeInChild(file, imported); }, point, nth));
+    for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+        if (lost & SideFileJournal::fileBit(kind))
+            QVERIFY(QFile::remove(*SideFileJournal::stagedPath(folder.path(), no, kind)));
+    // Every file of the folder copied elsewhere, where each one is another file to the system.
+    QTemporaryDir copy;
+    if (copied)
+        QVERIFY(copyTree(folder.path(), copy.path()));
+    const QString programFolder = copied ? copy.path() : folder.path();
+
+    {
+        folder.dialogs.clear();
+        Startup startup(folder.dialogs, programFolder);
+        QVERIFY(startup.run());
+    }
+    QCOMPARE(folder.dialogs.shown().size(), 1);
+    const QString text = folder.dialogs.texts().last();
+    QVERIFY2(text.contains(QStringLiteral("已不在工作文件夹中")), qPrintable(text));
+    for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+        const QString place = sideFile(no, kind);
+        const bool gone = lost & SideFileJournal::fileBit(kind);
+        QVERIFY2(text.contains(QDir::toNativeSeparators(place)) == gone, qPrintable(text));
+        // The lost one's older file is left where it is; the other is the imported one.
+        QCOMPARE(readFile(place),
+                 gone ? QByteArray(kind == SideFiles::Kind::DetailContent ? "old detail" : "old attachment")
+                      : "new " + SideFiles::fileName(no, kind).toUtf8());
+    }
+    for (const QString& other : imported)
+        if (other != no)
+            QVERIFY2(!text.contains(other), qPrintable(text));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?"), {no}), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
+
+    // Said once.
+    folder.dialogs.clear();
+    Startup again(folder.dialogs, programFolder);
+    QVERIFY(again.run());
+    QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
+}
+
+void TestImportCrashRecovery::lostFileOfAProjectOverwrittenThroughTheWindow_data()
+{
+    QTest::addColumn<int>("lost");
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<int>("nth");
+    const int detail = SideFileJournal::fileBit(SideFiles::Kind::DetailContent);
+    const int attachment = SideFileJournal::fileBit(SideFiles::Kind::Attachment);
+    // The new project is committed and its files moved before the question: the overwritten one comes second.
+    QTest::newRow("detail, just after its commit") << detail << QStringLiteral("committed") << 2;
+    QTest::newRow("both, just after its commit") << (detail | attachment) << QStringLiteral("committed") << 2;
+    // Each group's moves are followed by the journal's pass over its entries, a point for each kind of file.
+    QTest::newRow("attachment, between its two moves") << attachment << QStringLiteral("file done") << 5;
+}
+
+// The same through the import window, a new project before the overwritten one: the window answers Yes to the
+// question whether to overwrite it.
+void TestImportCrashRecovery::lostFileOfAProjectOverwrittenThroughTheWindow()
+{
+    QFETCH(int, lost);
+    QFETCH(QString, point);
+    QFETCH(int, nth);
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    const QString no = Numbers.first();
+    QTemporaryDir dir;
+    const QString file = makeExchangeFile(dir, {QStringLiteral("2023000"), no}); // listed in this order
+    QVERIFY(!file.isEmpty());
+    insertProject(no);
+    writeFile(sideFile(no, SideFiles::Kind::DetailContent), "old detail");
+    writeFile(sideFile(no, SideFiles::Kind::Attachment), "old attachment");
+
+    const auto import = [&] {
+        frmImport w(folder.dialogs);
+        folder.dialogs.answerFile(file);
+        w.cmdBrowse->click();
+        w.cmdLoad->click();
+        w.cmdSelAll->click();
+        folder.dialogs.clear();
+        folder.dialogs.answer(Dialogs::Button::Yes); // overwrite
+        w.cmdImport->click();
+        ::_exit(3); // not killed
+    };
+    QVERIFY(killedAtFaultPoint(import, point, nth));
+    for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment})
+        if (lost & SideFileJournal::fileBit(kind))
+            QVERIFY(QFile::remove(*SideFileJournal::stagedPath(folder.path(), no, kind)));
 
     {
         folder.dialogs.clear();
@@ -482,13 +619,12 @@ void TestImportCrashRecovery::lostFileOfAnOverwrittenProject()
     }
     QCOMPARE(folder.dialogs.shown().size(), 1);
     const QString text = folder.dialogs.texts().last();
-    QVERIFY2(text.contains(QDir::toNativeSeparators(attachment)), qPrintable(text));
-    QVERIFY2(!text.contains(QDir::toNativeSeparators(detail)), qPrintable(text));
-    QCOMPARE(readFile(detail), "new " + SideFiles::fileName(no, SideFiles::Kind::DetailContent).toUtf8());
-    QCOMPARE(readFile(attachment), QByteArray("old attachment")); // left where it is
+    for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+        const bool gone = lost & SideFileJournal::fileBit(kind);
+        QVERIFY2(text.contains(QDir::toNativeSeparators(sideFile(no, kind))) == gone, qPrintable(text));
+    }
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"申报书\"")), 2);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"附属文件待办\"")), 0);
-
-    // Said once.
     folder.dialogs.clear();
     restart(folder);
 }

@@ -101,6 +101,8 @@ private Q_SLOTS:
     void failedWriteKeepsTheListAndTheEdit();
     void deleteAsksWithYesAsDefault();
     void deleteOfAVanishedRowWarns();
+    void secondCommandWhileTheDeleteQuestionIsOpen_data();
+    void secondCommandWhileTheDeleteQuestionIsOpen();
     void headerClickSortsAndChangeAfterSortHitsTheRightRow();
     void onlyExitCloses();
     void unitPickerTakesTypedNamesAndListsUnitCodes();
@@ -650,6 +652,71 @@ void TestPickers::deleteOfAVanishedRowWarns()
     QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("主要完成单位数据库中未找到该单位 ！"));
     QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("警告"));
     QCOMPARE(list(w.get())->topLevelItemCount(), 1);
+}
+
+void TestPickers::secondCommandWhileTheDeleteQuestionIsOpen_data()
+{
+    QTest::addColumn<Kind>("kind");
+    // How the second command comes while the first question is open: 删除's animated click after Alt+D, when the
+    // button was clicked within its tenth of a second; a click given from the question's own answer; 修改 the
+    // same way, whose change would then write into the deleted row.
+    QTest::addColumn<QString>("second");
+    for (const Kind kind : {Kind::Contributors, Kind::Units}) {
+        const char* name = kind == Kind::Contributors ? "contributors" : "units";
+        QTest::addRow("%s, Alt+D then a click", name) << kind << QStringLiteral("animated");
+        QTest::addRow("%s, 删除 again", name) << kind << QStringLiteral("cmdDelete");
+        QTest::addRow("%s, 修改", name) << kind << QStringLiteral("cmdEdit");
+    }
+}
+
+// The second command does nothing: one question, one row deleted (the one asked about), the list and the stored
+// rows alike, and the picker goes on as usual.
+void TestPickers::secondCommandWhileTheDeleteQuestionIsOpen()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, second);
+    const QStringList names =
+        kind == Kind::Contributors
+            ? QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}
+            : QStringList{QStringLiteral("甲单位"), QStringLiteral("乙单位"), QStringLiteral("丙单位")};
+    for (int i = 0; i < names.size(); ++i)
+        storeRow(kind, i + 1, names.at(i));
+    auto w = open(kind);
+    QTreeWidget* l = list(w.get());
+    clickListRow(l, 1);
+
+    int questions = 0;
+    m_folder->dialogs.onShown = [&](const ScriptedDialogs::Shown&) {
+        if (++questions != 1)
+            return;
+        if (second == QLatin1String("animated"))
+            QTest::qWait(300); // the animated click comes due while the question is open
+        else
+            cmd(w.get(), second.toLatin1().constData())->click();
+    };
+    m_folder->dialogs.answer(Dialogs::Button::Yes);
+    m_folder->dialogs.answer(Dialogs::Button::Yes);
+    if (second == QLatin1String("animated"))
+        QTest::keyClick(w.get(), Qt::Key_D, Qt::AltModifier);
+    click(w.get(), "cmdDelete");
+    m_folder->dialogs.onShown = nullptr;
+    QTest::qWait(300); // nothing left to come
+
+    QCOMPARE(questions, 1);
+    const QStringList left{QStringLiteral("1:") + names.at(0), QStringLiteral("3:") + names.at(2)};
+    QCOMPARE(storedRows(kind), left);
+    QCOMPARE(listed(w.get()), left);
+    QCOMPARE(l->currentItem()->text(1), names.at(2));
+    QVERIFY(!cmd(w.get(), "cmdOK")->isEnabled()); // no change under way
+    QVERIFY(cmd(w.get(), "cmdDelete")->isEnabled());
+
+    // The picker goes on: a change writes into the row chosen, and 退出 leaves the names in rank order.
+    click(w.get(), "cmdEdit");
+    setInputs(w.get(), QStringLiteral("2"), names.at(2));
+    click(w.get(), "cmdOK");
+    QCOMPARE(storedRows(kind), (QStringList{QStringLiteral("1:") + names.at(0), QStringLiteral("2:") + names.at(2)}));
+    click(w.get(), "cmdExit");
+    QCOMPARE(MyGlobal::PickerResult, QLatin1Char(' ') + names.at(0) + QLatin1Char(' ') + names.at(2));
 }
 
 void TestPickers::headerClickSortsAndChangeAfterSortHitsTheRightRow()

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The temporary files of the exchange export and the table backup into a database file. Such a run writes a whole
+// database under a hidden name beside its target (".<target>.XXXXXX", with the engine's journal beside it) and
+// renames it into place at the end; a run that is killed leaves them there, where nothing else would ever remove
+// them. Before anything is written into such a temporary its exact name goes into a record in the data folder
+// (synced), and leaves it when the run is over; the next start and the next export or backup remove the
+// temporaries that the record still names. Only names that the program itself made are removed, whatever lies
+// beside them.
+namespace LeftTemporaries {
+
+// Adds the temporary's name to the record of programFolder (a checked write, synced). False when the record could
+// not be written: the run goes ahead all the same. Does nothing without a program folder.
+bool note(const QString& programFolder, const QString& temporary);
+// Drops the name from the record once the temporary is renamed into place or removed; an empty record goes.
+void forget(const QString& programFolder, const QString& temporary);
+// Removes every temporary that the record names, with the engine's files beside it ("-journal", "-wal", "-shm"),
+// and the names of those that are gone from the record. Returns the files that could not be removed (their names
+// stay for the next time).
+QStringList removeLeft(const QString& programFolder);
+
+// Noted for as long as the object lives.
+class Noted
+{
+public:
+    Noted(QString programFolder, QString temporary);
+    ~Noted();
+    Noted(const Noted&) = delete;
+    Noted& operator=(const Noted&) = delete;
+
+private:
+    QString m_programFolder;
+    QString m_temporary;
+};
+
+} // namespace LeftTemporaries
