@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/ValueFunctions.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/NumberText.h"
@@ -291,6 +292,19 @@ std::optional<qint64> wholeLiteral(const Node& n)
     return n.value.toLongLong();
 }
 
+// The value of a quoted text set against a date: the day the program's one date reading gives
+// (values::readDate), a time of day after it passed over as that reading passes it over ('2001-05-03 10:30' is
+// 2001-05-03, as '2001年5月3日 10:30' is), or the day of a #date# form only the condition language writes
+// ('5/3/2001'); nothing when the text is no date.
+std::optional<QString> quotedDateValue(const QString& text)
+{
+    if (const auto day = values::readDate(text))
+        return values::storedDateText(*day);
+    if (const auto date = QueryConditionCompiler::parseDate(text))
+        return values::storedDateText(date->date());
+    return std::nullopt;
+}
+
 // The value of a #date# literal as it is bound: "yyyy-MM-dd", or "yyyy-MM-dd HH:mm:ss" when a time is written;
 // nothing when the text is no date.
 std::optional<QString> dateLiteralValue(const QString& text)
@@ -327,7 +341,7 @@ void settleOperands(Node& comparison)
         if (!isTextLiteral(*kid))
             continue;
         if (anyDate) {
-            if (const auto date = dateLiteralValue(kid->value.toString())) {
+            if (const auto date = quotedDateValue(kid->value.toString())) {
                 kid->value = *date;
                 kid->isDate = true;
                 kid->isText = false;
@@ -574,7 +588,7 @@ private:
             const Token& d = take();
             const auto date = dateLiteralValue(d.text);
             if (!date)
-                refuse(QStringLiteral("查询条件中的日期 #%1# 无效。").arg(d.text));
+                refuse(QStringLiteral("查询条件中的日期 #%1# 无效。").arg(quotedValue(d.text)));
             auto node = makeNode(Node::Literal);
             node->value = *date;
             node->isDate = true;
@@ -597,7 +611,7 @@ private:
         } else {
             const double d = text.toDouble(&ok);
             if (!ok || !std::isfinite(d))
-                refuse(QStringLiteral("查询条件中的数字 %1 无效。").arg(text));
+                refuse(QStringLiteral("查询条件中的数字 %1 无效。").arg(quotedValue(text)));
             node->value = negative ? -d : d;
         }
         node->isNumber = true;
@@ -625,7 +639,7 @@ private:
         if (peek().kind == Tok::Dot) {
             // A qualified name: only the project table itself.
             if (t.text != db::Schema::ProjectTable)
-                refuse(QStringLiteral("查询条件只能使用申报书的字段，不能引用数据表“%1”。").arg(t.text));
+                refuse(QStringLiteral("查询条件只能使用申报书的字段，不能引用数据表“%1”。").arg(quotedValue(t.text)));
             take();
             if (peek().kind != Tok::Ident)
                 syntaxError(peek());
@@ -646,15 +660,15 @@ private:
                 return node;
             }
         }
-        refuse(QStringLiteral("查询条件中的“%1”不是申报书的字段。").arg(t.text));
+        refuse(QStringLiteral("查询条件中的“%1”不是申报书的字段。").arg(quotedValue(t.text)));
     }
 
     NodePtr call(const Token& name)
     {
         const Function* f = findFunction(name.text);
         if (!f)
-            refuse(
-                QStringLiteral("查询条件中不能使用函数“%1”。可以使用的函数有：%2。").arg(name.text, functionNames()));
+            refuse(QStringLiteral("查询条件中不能使用函数“%1”。可以使用的函数有：%2。")
+                       .arg(quotedValue(name.text), functionNames()));
 
         DepthGuard guard(m_depth, Nesting::Brackets);
         expect(Tok::LParen);
@@ -715,12 +729,12 @@ private:
             } else if (c == QLatin1Char('[')) {
                 const qsizetype close = p.indexOf(QLatin1Char(']'), i + 1);
                 if (close < 0)
-                    refuse(QStringLiteral("Like 的匹配模式“%1”无效：缺少“]”。").arg(p));
+                    refuse(QStringLiteral("Like 的匹配模式“%1”无效：缺少“]”。").arg(quotedValue(p)));
                 QString set = p.mid(i + 1, close - i - 1);
                 if (set.startsWith(QLatin1Char('!')))
                     set[0] = QLatin1Char('^');
                 if (set.isEmpty() || set == QLatin1String("^"))
-                    refuse(QStringLiteral("Like 的匹配模式“%1”无效：方括号中没有字符。").arg(p));
+                    refuse(QStringLiteral("Like 的匹配模式“%1”无效：方括号中没有字符。").arg(quotedValue(p)));
                 out += QLatin1Char('[') + set + QLatin1Char(']');
                 i = close;
             } else {
@@ -825,16 +839,20 @@ const QString DateTextTail = QStringLiteral(
     "WHERE substr(\"_s\", 5, 1) = char(45) AND substr(\"_s\", 1, 4) = CAST(CAST(substr(\"_s\", 1, 4) AS INTEGER) "
     "AS TEXT) AND instr(substr(\"_s\", 6), char(45)) IN (2, 3))))))");
 
-// dateText() of a value that the SQL may name more than once (a field, or the name of a subquery's column).
+// dateText() of a value that the SQL may name more than once (a field, or the name of a subquery's column). A
+// text in none of those forms that the program's one date reading reads ("2022年1月1日", as older files hold it,
+// full-width digits, eight digits) gives its day (db::DateFunction).
 QString dateTextOf(const QString& name)
 {
-    return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN date(julianday(%1)) = substr(%1, 1, 10) THEN %1 ELSE ")
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN date(julianday(%1)) = substr(%1, 1, 10) THEN %1 ELSE "
+                          "coalesce(")
                .arg(name) +
-           DateTextHead + name + DateTextTail + QStringLiteral(" END");
+           DateTextHead + name + DateTextTail +
+           QStringLiteral(", %1(%2)) END").arg(QLatin1String(db::DateFunction), name);
 }
 
 // How much deeper than its argument SQLite's parser finds dateText(), and a value named once in a subquery.
-constexpr int DateTextDepth = 23;
+constexpr int DateTextDepth = 24;
 constexpr int NamedValueDepth = 4;
 constexpr int NumberOfTextDepth = 1;
 

@@ -45,7 +45,9 @@ struct CompiledCondition
 // wildcards * ? # [list] [!list]. Two dates are compared as dates, whatever form the stored text has
 // ("2001-05-01", "2001-5-1", "2001-05-01 00:00:00"), so #2001-5-1# equals all three, and Year, Month, Day,
 // Weekday and DateValue read those forms alike, a time of one-digit hours, minutes or seconds ("2022-1-1 9:05")
-// included. A quoted text that is a date, compared with a date, is that date (起始时间='2022-01-01'). A number
+// included, and so do they read any other form the program's one date reading reads ("2022年1月1日", as older
+// files store it). A quoted text that is a date, compared with a date, is that date (起始时间='2022-01-01'), its
+// day also where a time of day follows ('2022-01-01 10:30', '2022年1月1日 10:30'). A number
 // compared with a text, a text field or a text function (年度=2024, Left(项目编号,4)=2024, Year(起始时间)='2022'),
 // in any position, is compared with the number the trimmed text holds; a text that holds no number equals no
 // number and is neither above nor below one.

@@ -9,6 +9,7 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "values/NumberText.h"
 
@@ -335,7 +336,7 @@ void frmQuery::addComparison()
         // A value that holds no number is refused, never taken as 0.
         const auto number = values::numberInText(v);
         if (!number) {
-            m_dialogs.critical(this, QStringLiteral("%1的值必须是一个数字，“%2”不是数字！").arg(column, v),
+            m_dialogs.critical(this, QStringLiteral("%1的值必须是一个数字，“%2”不是数字！").arg(column, quotedValue(v)),
                                QStringLiteral("错误信息"));
             txtValue->setFocus();
             return;

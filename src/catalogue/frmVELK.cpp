@@ -17,6 +17,7 @@
 #include "editor/frmQXTJ.h"
 #include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "values/Gbk.h"
@@ -528,7 +529,7 @@ int frmVELK::FillRecordList(const CatalogueStore::Listing& listing)
         m_dialogs.message(this,
                           {QStringLiteral("现在数据库中没有满足条件的申请记录, 您可以按 '添加' 按钮加入新记录 !\n\n"
                                           ">>> 您设置的条件：年度=%1,  成果类别='%2' <<<")
-                               .arg(cboYear->currentText(), cboKind->currentText()),
+                               .arg(quotedValue(cboYear->currentText()), quotedValue(cboKind->currentText())),
                            m_savedCaption, Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
         setWindowTitle(m_savedCaption);
         txtQxID->clear();

@@ -2,12 +2,20 @@
 
 #include <QString>
 
-// The catalogue's rule for the size of a project number, which every way of making a project applies: the number
-// takes no more GBK bytes than 申报书.项目编号 is declared to hold.
+// The rules for a project number that every way of making or renumbering a project applies: the catalogue, the
+// Word import's prompt and the exchange import's 修改编号.
 namespace ProjectNumberRule {
 
-// "" when number fits declaredSize (the declared size of 申报书.项目编号; 0 or less: no size known), else the
-// sentence that says it does not.
+// The catalogue's rule for the number's size: "" when number fits declaredSize (the declared size of
+// 申报书.项目编号 in GBK bytes; 0 or less: no size known), else the sentence that says it does not.
 QString refusal(const QString& number, int declaredSize);
+
+// The rule for the number's characters: it names the project's side files (SideFiles::refusal: not empty, at most
+// nine characters, no path separator, no control character, no blank or point at its ends) and holds no half
+// of a character (a surrogate, which GBK cannot store). "" when it does, else the reason.
+QString characterRefusal(const QString& number);
+
+// Both: the characters, then the size. "" when the number may be used.
+QString refused(const QString& number, int declaredSize);
 
 } // namespace ProjectNumberRule

@@ -1,6 +1,7 @@
 #include "db/ValueFunctions.h"
 
 #include "db/SqlFunction.h"
+#include "values/DateText.h"
 #include "values/NumberText.h"
 
 #include <QString>
@@ -21,6 +22,17 @@ void defineValueFunctions(Database& db)
             }
             if (const auto number = values::numberInText(QString::fromUtf8(value.utf8())))
                 result.setReal(*number);
+        },
+        Deterministic | Innocuous);
+    defineFunction(
+        db, DateFunction, 1,
+        [](const SqlArgs& args, SqlResult& result) {
+            const SqlValue value = args[0];
+            if (value.isNull() || value.isBlob())
+                return;
+            // A number (20220101 stored in a date field) is read as its text.
+            if (const auto date = values::readDate(QString::fromUtf8(value.utf8())))
+                result.setText(values::storedDateText(*date).toUtf8());
         },
         Deterministic | Innocuous);
 }

@@ -4,12 +4,16 @@ namespace db {
 
 class Database;
 
-// The program's reading of a number in text as an SQL function on every connection (Database registers it), so
-// that a statement reads a stored text by the rule the program reads it by:
+// The program's readings of a number and of a date in text as SQL functions on every connection (Database registers
+// them), so that a statement reads a stored text by the rule the program reads it by. They are deterministic and
+// touch nothing but their argument.
 //   velk_number(x)  the number a text holds (values::numberInText: blanks of any kind around it, digits of any
 //                   width, an optional exponent); a number as it is; Null for anything else
-// It is deterministic and touches nothing but its argument.
 inline constexpr const char* NumberFunction = "velk_number";
+//   velk_date(x)    the date a stored value gives by the one date reading (values::readDate: every written form of
+//                   a date, "2022年1月1日", "2022/1/1", "20220101", digits of either width, a time of day after
+//                   it), as "yyyy-MM-dd"; Null for anything else
+inline constexpr const char* DateFunction = "velk_date";
 
 // Defines them on db; throws DbError.
 void defineValueFunctions(Database& db);

@@ -8,8 +8,10 @@
 #include "platform/dialogs/Dialogs.h"
 #include "units/LimitedLineEdit.h"
 #include "units/LimitedPlainTextEdit.h"
+#include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
+#include "values/NumberText.h"
 #include "values/SingleText.h"
 
 #include <QApplication>
@@ -370,7 +372,9 @@ QVariantMap BasicDataPage::basicData() const
     for (int i = 0; i < 3; ++i) {
         m.insert(QStringLiteral("任务来源%1").arg(i + 1), cboTaskSrc[i]->currentText());
         m.insert(QStringLiteral("投资单位%1").arg(i + 1), cboInvestUnit[i]->currentText());
-        m.insert(QStringLiteral("投资额%1").arg(i + 1), amount(i));
+        // An amount whose text holds no number is refused before the save (unreadAmount); it is never stored.
+        if (const auto a = amount(i))
+            m.insert(QStringLiteral("投资额%1").arg(i + 1), *a);
     }
     m.insert(QStringLiteral("计划名称"), txtPlanName->toPlainText());
     m.insert(QStringLiteral("起始时间"), txtStartDate->date());
@@ -397,9 +401,24 @@ void BasicDataPage::jcdjClicked()
         cbo推荐等级->setCurrentIndex(0);
 }
 
-double BasicDataPage::amount(int i) const
+std::optional<double> BasicDataPage::amount(int i) const
 {
-    return values::decimalWithin(textNumber(txtInvestFee[i]->text()), values::AmountDecimals);
+    const QString text = txtInvestFee[i]->text();
+    if (values::trimBlanks(text).isEmpty())
+        return 0.0; // an empty box is no amount: 0, as it always was
+    // The rule of the condition builders for the same field: the whole text one number, else none.
+    const auto number = values::numberInText(text);
+    if (!number)
+        return std::nullopt;
+    return values::decimalWithin(*number, values::AmountDecimals);
+}
+
+std::optional<int> BasicDataPage::unreadAmount() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (!amount(i))
+            return i;
+    return std::nullopt;
 }
 
 bool BasicDataPage::eventFilter(QObject* watched, QEvent* event)
@@ -444,7 +463,9 @@ void BasicDataPage::left(QWidget* input)
 
 void BasicDataPage::leaveAmount(int i)
 {
-    txtInvestFee[i]->setText(values::storedAmountText(amount(i)));
+    // A text that holds no number stays as typed, for the save to name it; it is never shown as 0.00.
+    if (const auto a = amount(i))
+        txtInvestFee[i]->setText(values::storedAmountText(*a));
     showTotal();
     if (i < 3)
         warnMissingInvestingBody(i);
@@ -452,13 +473,23 @@ void BasicDataPage::leaveAmount(int i)
 
 void BasicDataPage::showTotal()
 {
-    // The total of the amounts as their boxes show them, in the one form of a total (the Word export writes it).
-    txtInvestFee[3]->setText(values::amountTotalText({amount(0), amount(1), amount(2)}));
+    // The total of the amounts as their boxes show them, in the one form of a total (the Word export writes it);
+    // none while a box holds a text that is no number.
+    QList<double> amounts;
+    for (int i = 0; i < 3; ++i) {
+        const auto a = amount(i);
+        if (!a) {
+            txtInvestFee[3]->clear();
+            return;
+        }
+        amounts.append(*a);
+    }
+    txtInvestFee[3]->setText(values::amountTotalText(amounts));
 }
 
 void BasicDataPage::warnMissingInvestingBody(int i)
 {
-    if (amount(i) > 0 && cboInvestUnit[i]->currentIndex() == 0)
+    if (amount(i).value_or(0) > 0 && cboInvestUnit[i]->currentIndex() == 0)
         m_dialogs.message(window(), {QStringLiteral("请输入投资单位 ！"), QStringLiteral("提示"),
                                      Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
 }

@@ -4,6 +4,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <optional>
+
 class Dialogs;
 class EditorStore;
 class LimitedLineEdit;
@@ -31,8 +33,12 @@ public:
     // Shows the fields of the project's row. A stored value that is no entry of its pick list is added to that
     // list as an extra entry and selected, so that it is shown and saved back unchanged.
     void load(const EditorStore& store);
-    // The basic data of the save, field name -> value to store (see EditorStore::basicFields()).
+    // The basic data of the save, field name -> value to store (see EditorStore::basicFields()). An amount box
+    // whose text holds no number gives no value: the save refuses it first (unreadAmount).
     QVariantMap basicData() const;
+    // The first amount box (0 to 2) whose text holds no number, by the rule the condition builders read the field
+    // with; none when every box is empty or holds one.
+    std::optional<int> unreadAmount() const;
 
     // The number of contributors that the recommended level allows: 15, 9, or 5 for any other level.
     int contributorLimit() const;
@@ -86,8 +92,9 @@ private:
     void showTotal();
     void warnMissingInvestingBody(int i);
     void jcdjClicked();
-    // Amount box i (3: the total) as stored: the number its text begins with, within the two decimals shown.
-    double amount(int i) const;
+    // Amount box i (0 to 2) as stored: the number its whole text holds (values::numberInText), within the two
+    // decimals shown; 0 for an empty box; none for a text that holds no number.
+    std::optional<double> amount(int i) const;
 
     Dialogs& m_dialogs;
     QHash<QObject*, QString> m_hints;

@@ -12,6 +12,7 @@
 #include "editor/ListsAndSideFiles.h"
 #include "editor/PatentsPage.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/ScreenFit.h"
 #include "platform/dialogs/Twips.h"
 #include "reference/frmHelp.h"
@@ -401,6 +402,20 @@ void frmQXTJ::save()
                                QStringLiteral("日期输入"));
             focusBasic(m_basic->txtEndDate);
             m_basic->txtEndDate->selectAll();
+            m_saveSucceeded = false;
+            return;
+        }
+
+        // An amount is read as the condition builders read the field: a text that holds no number is named and
+        // nothing is saved, the stored amount stays.
+        if (const auto box = m_basic->unreadAmount()) {
+            QLineEdit* fee = m_basic->txtInvestFee[*box];
+            m_dialogs.critical(this,
+                               QStringLiteral("投资额%1的值必须是一个数字，“%2”不是数字！")
+                                   .arg(QString::number(*box + 1), quotedValue(fee->text())),
+                               QStringLiteral("投资额"));
+            focusBasic(fee);
+            fee->selectAll();
             m_saveSucceeded = false;
             return;
         }

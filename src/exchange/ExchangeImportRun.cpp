@@ -1,11 +1,13 @@
 #include "exchange/ExchangeImportRun.h"
 
 #include "core/MyGlobal.h"
+#include "core/ProjectNumberRule.h"
 #include "core/SideFiles.h"
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "exchange/ImportListModel.h"
 #include "exchange/ImportStore.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "platform/files/AtomicFile.h"
 
@@ -48,7 +50,9 @@ ExchangeImportRun::Result ExchangeImportRun::run(db::Database& file, const QStri
         work.setTotal(int(ticked.size()));
         int done = 0;
         std::unique_ptr<ImportStore::ProjectWriter> writer;
+        int numberSize = 0; // of 申报书.项目编号, for the rule of project numbers
         try {
+            numberSize = m_system.declaredSize(QStringLiteral("申报书"), QStringLiteral("项目编号"));
             writer = std::make_unique<ImportStore::ProjectWriter>(m_system, file, MyGlobal::ProgramFolder);
         } catch (const db::DbError& e) {
             if (progressBar)
@@ -67,6 +71,8 @@ ExchangeImportRun::Result ExchangeImportRun::run(db::Database& file, const QStri
                     continue;
                 }
                 ++result.failed;
+                if (!o.committed)
+                    result.failedProjects.append(o.targetNo);
                 if (o.committed) {
                     m_dialogs.critical(m_parent,
                                        QStringLiteral("项目'%1'的数据已经导入，但文档没有复制成功：").arg(o.targetNo) +
@@ -90,13 +96,15 @@ ExchangeImportRun::Result ExchangeImportRun::run(db::Database& file, const QStri
             work.setDone(++done);
             const QString sourceNo = list.fileNumber(row);
             const QString targetNo = list.number(row);
-            const QString refused = SideFiles::refusal(targetNo);
+            const QString refused = ProjectNumberRule::refused(targetNo, numberSize);
             if (!refused.isEmpty()) {
                 settle(true);
                 m_dialogs.critical(
-                    m_parent, QStringLiteral("项目编号'%1'不能使用：%2。这个项目没有导入。").arg(targetNo, refused),
+                    m_parent,
+                    QStringLiteral("项目编号'%1'不能使用：%2。这个项目没有导入。").arg(quotedValue(targetNo), refused),
                     Caption);
                 ++result.failed;
+                result.failedProjects.append(targetNo);
                 continue;
             }
             const bool overwrite = writer->exists(targetNo);
@@ -135,6 +143,7 @@ ExchangeImportRun::Result ExchangeImportRun::run(db::Database& file, const QStri
             ImportStore::Failure failure;
             if (!writer->write(sourceNo, targetNo, overwrite, sideFiles, &failure)) {
                 ++result.failed;
+                result.failedProjects.append(targetNo);
                 settle(true);
                 m_dialogs.critical(m_parent,
                                    QStringLiteral("项目'%1'导入失败，数据库中的数据保持原样。\n").arg(targetNo) +
@@ -169,6 +178,9 @@ void ExchangeImportRun::close(Result& result)
             QString::number(count - result.added - result.overwritten - result.failed) + end;
     if (result.failed > 0)
         text += indent + QStringLiteral("导入失败记录： ") + QString::number(result.failed) + end;
+    if (!result.failedProjects.isEmpty())
+        text +=
+            QStringLiteral("以下项目没有导入，数据库中的数据保持原样：") + namedProjects(result.failedProjects) + end;
     if (!result.cutProjects.isEmpty()) {
         constexpr int Listed = 20;
         text += QStringLiteral("以下项目有内容超过了字段允许的长度，已被截短：") +

@@ -30,6 +30,7 @@ public:
         int failed = 0;
         bool sideFilesSkipped = false; // a project stored without the side files it was to bring
         QStringList cutProjects;       // stored with texts cut to fit their fields
+        QStringList failedProjects;    // not stored, in their order (their reasons were shown as they failed)
         // The closing box: what it says, and its icon.
         QString text;
         Dialogs::Icon icon = Dialogs::Icon::Information;

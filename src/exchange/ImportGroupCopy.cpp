@@ -26,6 +26,10 @@ constexpr const char* FitFunction = "velk_fit_to_field";
 // decimal(value, field name) puts each value of a single-precision field: a real value as the value rule stores it,
 // any other value as it is.
 constexpr const char* DecimalFunction = "velk_stored_decimal";
+// number(value, field name, single) puts a text (or bytes) that the file holds for a number field: the number it
+// holds by the value rule (ImportValueRule::numberOfText), or the statement fails, naming the field and the text; so
+// it does for an infinite number.
+constexpr const char* NumberFunction = "velk_stored_number";
 // The functions through which a group copy reads the file's rows without joining them to the list of the group's
 // projects, over the CopyWatch. copy_row(number) is 1 for a row of one of the group's projects (in a copy of first
 // rows only, for the first row of each), else 0. For the rows it takes, it clears `inOrder` when the project's place
@@ -229,6 +233,24 @@ void ProjectWriter::GroupCopy::defineFunctions()
             result.setReal(ImportValueRule::storedDecimal(field, args[0].real()));
         },
         db::Deterministic);
+    db::defineFunction(
+        m_system, NumberFunction, 3,
+        [](const db::SqlArgs& args, db::SqlResult& result) {
+            const db::SqlValue value = args[0];
+            if (!value.hasBytes()) {
+                if (value.isReal())
+                    ImportValueRule::checkFinite(QString::fromUtf8(args[1].utf8()), value.real());
+                result.setValue(value);
+                return;
+            }
+            const QVariant number =
+                ImportValueRule::numberOfText(value.utf8(), QString::fromUtf8(args[1].utf8()), args[2].integer() != 0);
+            if (number.typeId() == QMetaType::LongLong)
+                result.setInteger(number.toLongLong());
+            else if (number.typeId() == QMetaType::Double)
+                result.setReal(number.toDouble());
+        },
+        db::Deterministic);
     db::defineFunction(m_system, CopyRowFunction, 1, [this](const db::SqlArgs& args, db::SqlResult& result) {
         const CopyWatch::Member* member = args[0].isNull() ? nullptr : m_copyWatch.find(args[0].utf8());
         if (!member || !m_copyWatch.take(*member)) {
@@ -271,6 +293,7 @@ void ProjectWriter::GroupCopy::releaseFile(bool attached)
     }
     db::removeFunction(m_system, FitFunction, 3);
     db::removeFunction(m_system, DecimalFunction, 2);
+    db::removeFunction(m_system, NumberFunction, 3);
     db::removeFunction(m_system, CopyRowFunction, 1);
     db::removeFunction(m_system, CopyTargetFunction, 1);
     db::removeFunction(m_system, SpanFunction, 2);
@@ -420,11 +443,27 @@ void ProjectWriter::GroupCopy::copy(const std::vector<Project>& copies, QSet<QSt
                 params.append(t->sizes[i]);
             } else if (t->texts[i]) {
                 values.append(QStringLiteral("CAST(%1 AS TEXT)").arg(value));
-            } else if (t->singles[i]) {
-                values.append(QStringLiteral("%1(%2, ?)").arg(QLatin1String(DecimalFunction), value));
-                params.append(f);
             } else {
-                values.append(value);
+                // A single-precision field's real within its decimals.
+                QString reading = value;
+                QVariantList readingParams;
+                if (t->singles[i]) {
+                    reading = QStringLiteral("%1(%2, ?)").arg(QLatin1String(DecimalFunction), value);
+                    readingParams.append(f);
+                }
+                // A text in a number field: the number it holds, or the copy fails and its projects are written
+                // one by one, the one that holds it refused.
+                if (t->numbers[i]) {
+                    values.append(QStringLiteral("CASE WHEN typeof(%2) IN (char(116, 101, 120, 116), "
+                                                 "char(98, 108, 111, 98)) OR abs(%2) = 9e999 THEN %1(%2, ?, ?) "
+                                                 "ELSE %3 END")
+                                      .arg(QLatin1String(NumberFunction), value, reading));
+                    params.append(f);
+                    params.append(t->singles[i] ? 1 : 0);
+                } else {
+                    values.append(reading);
+                }
+                params += readingParams;
             }
         }
         params.append(low);

@@ -55,6 +55,7 @@ struct ProjectWriter::Table
     QList<int> sizes;          // the declared size of each (GBK bytes; 0 for any length)
     QList<bool> singles;       // whether each is a single-precision field, stored within its decimals
     QList<bool> texts;         // whether each is a text field: a value the file holds as bytes is stored as text
+    QList<bool> numbers;       // whether each is a number field: a text the file holds is read as a number
     QStringList matchedFields; // the file field each of them reads
     QStringList fileFields;    // the fields of the file's table, in its order
     int numberPosition = -1;   // position of 项目编号 in systemFields

@@ -196,6 +196,7 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
                     t->singles.append(system.declaredType(name, s).compare(db::declaredTypeOf(db::FieldType::Single, 0),
                                                                            Qt::CaseInsensitive) == 0);
                     t->texts.append(isTextType(system.declaredType(name, s)));
+                    t->numbers.append(ImportValueRule::isNumberType(system.declaredType(name, s)));
                     t->matchedFields.append(f);
                     break;
                 }
@@ -682,13 +683,26 @@ db::Statement& ProjectWriter::insertStatement(Table& t, int rows)
 }
 
 // Binds the file's row in hand to the system fields of `out`, the project number as `targetNo`, each text cut
-// to the declared size of its field, each real number of a single-precision field within its decimals.
+// to the declared size of its field, each real number of a single-precision field within its decimals, each text
+// of a number field as the number it holds (ImportValueRule::numberOfText, which throws for one that holds none).
 void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetNo, int offset)
 {
     for (int i = 0; i < t.systemFields.size(); ++i) {
         if (i == t.numberPosition) {
             out.bind(offset + i + 1, targetNo);
             continue;
+        }
+        if (t.numbers[i]) {
+            // A text in a number field is read by the one number rule, or refuses the project: never stored as
+            // text in a number field.
+            if (const QVariant v = t.read->value(i);
+                v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+                out.bind(offset + i + 1,
+                         ImportValueRule::numberOfText(t.read->utf8(i), t.systemFields[i], t.singles[i]));
+                continue;
+            } else if (v.typeId() == QMetaType::Double) {
+                ImportValueRule::checkFinite(t.systemFields[i], v.toDouble());
+            }
         }
         const int size = t.sizes[i];
         if (size > 0 && t.read->byteSize(i) > size) {

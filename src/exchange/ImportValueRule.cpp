@@ -1,7 +1,13 @@
 #include "exchange/ImportValueRule.h"
 
+#include "db/Database.h"
+#include "platform/dialogs/QuotedValue.h"
+#include "values/Blanks.h"
 #include "values/Gbk.h"
+#include "values/NumberText.h"
 #include "values/SingleText.h"
+
+#include <cmath>
 
 namespace ImportValueRule {
 
@@ -18,6 +24,38 @@ std::optional<QString> cutToField(QByteArrayView utf8, int size)
 double storedDecimal(const QString& field, double value)
 {
     return values::storedSingle(field, value);
+}
+
+bool isNumberType(const QString& declared)
+{
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME")) ||
+        type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+        type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("BLOB")))
+        return false;
+    for (const char* kind : {"INT", "REAL", "FLOA", "DOUB", "BOOL", "NUM", "DEC", "BIT"})
+        if (type.contains(QLatin1String(kind)))
+            return true;
+    return false;
+}
+
+QVariant numberOfText(QByteArrayView utf8, const QString& field, bool single)
+{
+    const QString text = QString::fromUtf8(utf8);
+    if (values::trimBlanks(text).isEmpty())
+        return {};
+    const auto number = values::numberInText(text);
+    if (!number)
+        throw db::DbError(0, QStringLiteral("“%1”的值“%2”不是数值").arg(field, quotedValue(text)));
+    if (const auto whole = values::smallWholeNumber(*number))
+        return *whole;
+    return single ? storedDecimal(field, *number) : *number;
+}
+
+void checkFinite(const QString& field, double value)
+{
+    if (!std::isfinite(value))
+        throw db::DbError(0, QStringLiteral("“%1”的值不是有限的数值").arg(field));
 }
 
 } // namespace ImportValueRule

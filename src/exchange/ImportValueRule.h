@@ -17,4 +17,18 @@ std::optional<QString> cutToField(QByteArrayView utf8, int size);
 // another installation stored through single precision comes in as the decimal it was shown as.
 double storedDecimal(const QString& field, double value);
 
+// Whether a declared type makes its field a number field (an integer, a real, a single-precision number, a yes or
+// no): the text a file holds for such a field is read as a number (numberOfText), never stored as text.
+bool isNumberType(const QString& declared);
+
+// The number that a text (its UTF-8) of the file holds for the number field `field`, by the one number rule
+// (values::numberInText): a whole number as an integer, any other within the field's decimals when it is a
+// single-precision field (single). A text of blanks alone is no value (Null). Throws db::DbError, naming the field
+// and the text, for a text that holds no number: the project is then not stored.
+QVariant numberOfText(QByteArrayView utf8, const QString& field, bool single);
+
+// Throws db::DbError, naming the field, for an infinite number (which a file may hold as a real): no number field
+// stores one.
+void checkFinite(const QString& field, double value);
+
 } // namespace ImportValueRule

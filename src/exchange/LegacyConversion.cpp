@@ -5,9 +5,11 @@
 #include "db/Database.h"
 #include "db/GroupedCommit.h"
 #include "exchange/LegacyImportStore.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
+#include "values/NumberText.h"
 #include "values/SingleText.h"
 
 #include <QDate>
@@ -484,11 +486,22 @@ void LegacyConversion::composeContributors(int worker, const QString& id, QStrin
             set(f[CName], name);
         names += QLatin1Char(' ') + row[f[CName]].toString();
         set(f[CSex], text(plan.sbrySex).contains(QStringLiteral("女")) ? QStringLiteral("女") : QStringLiteral("男"));
-        if (const QString rank = text(plan.sbryRank); !rank.isEmpty()) {
-            const double n = std::round(leadingDecimal(rank));
-            if (n >= -32768 && n <= 32767)
-                set(f[CRank], int(n));
+        // The rank by the one number rule; a text that holds no whole number of 16 bits leaves it empty, named.
+        QString unreadRank;
+        if (const QString rank = text(plan.sbryRank); !values::trimBlanks(rank).isEmpty()) {
+            const auto n = values::numberInText(rank);
+            if (n && std::round(*n) >= -32768 && std::round(*n) <= 32767)
+                set(f[CRank], int(std::round(*n)));
+            else
+                unreadRank = values::trimBlanks(rank);
         }
+        if (!unreadRank.isEmpty())
+            unread.append({QStringLiteral("完成人") + row[f[CName]].toString(),
+                           QStringLiteral("名次"),
+                           unreadRank,
+                           false,
+                           {},
+                           true});
         for (const Plan::Column& c : plan.contributor) {
             const QString v = text(c.source);
             if (v.isEmpty())
@@ -542,7 +555,7 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
                 throw LegacyConversionError(QStringLiteral("“%1”的内容太长（字段长 %2 字节）：%3")
                                                 .arg(shape.fields[at])
                                                 .arg(size)
-                                                .arg(value.toString().left(40)));
+                                                .arg(quotedValue(value.toString())));
         }
         row[at] = value;
     };
@@ -558,15 +571,18 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
     for (const Plan::Column& col : plan.project) {
         const QString text = c(col.source);
         if (col.rule == Rule::Number || col.rule == Rule::Whole) {
-            // Stored through the field's number type: a text that is no number refuses the project.
-            if (text.isEmpty())
+            // Read by the one number rule; a text that holds no number (or none the field holds) leaves the field
+            // empty and is named, as a date is.
+            const QString trimmed = values::trimBlanks(text);
+            if (trimmed.isEmpty())
                 continue;
-            bool ok = false;
-            const double n = text.trimmed().toDouble(&ok);
+            const auto n = values::numberInText(trimmed);
             const bool whole = col.rule == Rule::Whole;
-            if (!ok || (whole && (std::round(n) < -32768 || std::round(n) > 32767)))
-                throw LegacyConversionError(QStringLiteral("“%1”的值“%2”不是有效的数值").arg(col.name, text));
-            set(col.field, whole ? QVariant(int(std::round(n))) : QVariant(n));
+            if (!n || (whole && (std::round(*n) < -32768 || std::round(*n) > 32767))) {
+                unread.append({ProjectWho, col.name, trimmed, false, {}, true});
+                continue;
+            }
+            set(col.field, whole ? QVariant(int(std::round(*n))) : QVariant(*n));
         } else if (col.rule == Rule::TextDate) {
             bool read = true;
             set(col.field, textDate(dates, text, &read)); // an empty date stays an empty text
@@ -619,7 +635,17 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
             const int r = investors[slot];
             if (const QVariant v = codeName(column(LegacyLists::Investors, r, 2), true); !v.isNull())
                 set(f[PInvestor1 + slot], v);
-            amount = leadingDecimal(column(LegacyLists::Investors, r, 3));
+            // The amount by the one number rule: an empty text is 0; one that holds no number leaves the amount
+            // empty and is named.
+            const QString text = values::trimBlanks(column(LegacyLists::Investors, r, 3));
+            if (!text.isEmpty()) {
+                const auto n = values::numberInText(text);
+                if (!n) {
+                    unread.append({ProjectWho, shape.fields[f[PAmount1 + slot]], text, false, {}, true});
+                    continue;
+                }
+                amount = *n;
+            }
             if (m_convertYuan)
                 amount /= 10000;
         }

@@ -34,6 +34,8 @@ struct LegacyLists
 // A date text of the old files that gives no date, or only a month for a date field. A text field keeps a text
 // that gives no date as it stands where it fits (kept); a date field, and a text field it does not fit, is left
 // empty. A month alone in a date field is stored as the month's first day (kept, firstDay holds that date).
+// Also a text of a number field (an amount, a level, a rank) that holds no number by the one rule
+// (values::numberInText), or none the field can hold: the field is left empty (number set, kept not).
 struct LegacyUnreadDate
 {
     QString who;   // "项目" for the project's own fields, else the contributor: "第2完成人张三"
@@ -41,6 +43,7 @@ struct LegacyUnreadDate
     QString text;  // as the file holds it, trimmed
     bool kept = false;
     QDate firstDay = {}; // valid for a month alone stored as its first day
+    bool number = false; // a number field's text
 
     bool operator==(const LegacyUnreadDate&) const = default;
 };

@@ -2,7 +2,7 @@
 
 #include "core/MyGlobal.h"
 #include "core/ProgramFolder.h"
-#include "core/SideFiles.h"
+#include "core/ProjectNumberRule.h"
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "exchange/ExchangeFile.h"
@@ -11,6 +11,7 @@
 #include "exchange/ImportStore.h"
 #include "exchange/ListColumns.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
 
@@ -263,9 +264,17 @@ void frmImport::lvw_DblClick()
     if (!answer || answer->isEmpty() || *answer == shown)
         return;
     const QString number = *answer;
-    const QString refused = SideFiles::refusal(number);
+    // The rule of every way of making a project: the number's characters and its size in GBK bytes.
+    QString refused;
+    try {
+        refused = ProjectNumberRule::refused(number,
+                                             m_db->declaredSize(QStringLiteral("申报书"), QStringLiteral("项目编号")));
+    } catch (const db::DbError& e) {
+        m_dialogs.critical(this, e.message(), QStringLiteral("修改编号"));
+        return;
+    }
     if (!refused.isEmpty()) {
-        m_dialogs.critical(this, QStringLiteral("项目编号'%1'不能使用：%2。").arg(number, refused),
+        m_dialogs.critical(this, QStringLiteral("项目编号'%1'不能使用：%2。").arg(quotedValue(number), refused),
                            QStringLiteral("修改编号"));
         return;
     }

@@ -8,6 +8,7 @@
 #include "exchange/ListColumns.h"
 #include "platform/dbase/HeldFile.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "values/DateText.h"
 
@@ -41,8 +42,6 @@ const QString WarningTitle = QStringLiteral("警告");
 const QString TipTitle = QStringLiteral("提示");
 const QString DoneTitle = QStringLiteral("旧库转换");
 const int MaxIdLength = 9;
-// How many failed projects the closing message names one by one.
-const int FailuresListed = 10;
 
 const char* const BoxLabels[5] = {"申 报 书：", "完成人员：", "完成单位：", "投资单位：", "推荐意见："};
 const char* const TabNames[5] = {"申报书", "完成人员", "完成单位", "投资单位", "推荐意见"};
@@ -74,12 +73,15 @@ struct DateLines
 DateLines unreadDateLines(const QList<LegacyImportRun::UnreadDates>& projects)
 {
     DateLines lines;
+    bool numbers = false;
     for (const LegacyImportRun::UnreadDates& project : projects) {
         for (const LegacyUnreadDate& date : project.dates) {
-            QString text = date.text.simplified();
-            if (text.size() > 40)
-                text = text.left(40) + QStringLiteral("…");
-            if (date.firstDay.isValid())
+            const QString text = quotedValue(date.text.simplified());
+            if (date.number) {
+                numbers = true;
+                lines.entries.append(QStringLiteral("编号 %1：%2的“%3”“%4”不是数值，未存入")
+                                         .arg(project.id, date.who, date.field, text));
+            } else if (date.firstDay.isValid())
                 lines.entries.append(
                     QStringLiteral("编号 %1：%2的“%3”“%4”只有年月，存为 %5")
                         .arg(project.id, date.who, date.field, text, values::storedDateText(date.firstDay)));
@@ -90,8 +92,10 @@ DateLines unreadDateLines(const QList<LegacyImportRun::UnreadDates>& projects)
         }
     }
     if (!lines.entries.isEmpty())
-        lines.heading = QStringLiteral("以下 %1 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填：")
-                            .arg(lines.entries.size());
+        lines.heading =
+            (numbers ? QStringLiteral("以下 %1 项日期或数值未能完整读出，各行注明了存入的内容，请在项目中核对补填：")
+                     : QStringLiteral("以下 %1 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填："))
+                .arg(lines.entries.size());
     return lines;
 }
 
@@ -507,7 +511,7 @@ void frmOldDbf::cmdImport_Click()
             m_dialogs.warn(this,
                            QStringLiteral("第 %1 条记录的编号“%2”不能使用：%3。请鼠标双击该记录修改编号！")
                                .arg(item.position + 1)
-                               .arg(item.id, why),
+                               .arg(quotedValue(item.id), why),
                            WarningTitle);
             SSTab1->setCurrentIndex(0);
             lvw1[0]->setCurrentIndex(projects->index(item.position, 0));
@@ -581,31 +585,34 @@ void frmOldDbf::cmdImport_Click()
         return;
     }
 
-    // The unread dates, however many, follow the text in a list that scrolls and can be copied.
+    // The projects not imported and the unread values, however many, follow the text in a list that scrolls and
+    // can be copied: every one of them is named.
     const DateLines dates = unreadDateLines(result.unreadDates);
-    const auto show = [&](QStringList lines, Dialogs::Icon icon) {
-        if (dates.entries.isEmpty()) {
-            m_dialogs.message(
-                this, {lines.join(QStringLiteral("\r\n")), DoneTitle, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
+    const auto show = [&](const QString& text, QStringList entries, Dialogs::Icon icon) {
+        if (entries.isEmpty() && dates.entries.isEmpty()) {
+            m_dialogs.message(this, {text, DoneTitle, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
             return;
         }
-        lines << QString() << dates.heading;
-        m_dialogs.listed(
-            this, {lines.join(QStringLiteral("\r\n")), DoneTitle, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok},
-            dates.entries);
+        QString heading = text;
+        if (!dates.entries.isEmpty()) {
+            if (entries.isEmpty())
+                heading += QStringLiteral("\r\n\r\n") + dates.heading;
+            else
+                entries << QString() << dates.heading;
+            entries += dates.entries;
+        }
+        m_dialogs.listed(this, {heading, DoneTitle, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok}, entries);
     };
     if (result.failures.isEmpty()) {
-        show({QStringLiteral("OK，数据记录转换顺利完成 ！")}, Dialogs::Icon::Information);
+        show(QStringLiteral("OK，数据记录转换顺利完成 ！"), {}, Dialogs::Icon::Information);
         return;
     }
     QStringList lines;
-    lines.append(QStringLiteral("已导入 %1 个项目；以下 %2 个项目没有导入，数据库中这些项目保持原样：")
-                     .arg(result.converted)
-                     .arg(result.failures.size()));
-    for (int i = 0; i < result.failures.size() && i < FailuresListed; ++i)
-        lines.append(QStringLiteral("编号 %1：%2").arg(result.failures[i].id, result.failures[i].reason));
-    if (result.failures.size() > FailuresListed)
-        lines.append(QStringLiteral("……"));
+    for (const LegacyImportRun::Failure& failure : std::as_const(result.failures))
+        lines.append(QStringLiteral("编号 %1：%2").arg(failure.id, failure.reason));
     // A run that stored nothing failed as a whole.
-    show(lines, result.converted == 0 ? Dialogs::Icon::Critical : Dialogs::Icon::Warning);
+    show(QStringLiteral("已导入 %1 个项目；以下 %2 个项目没有导入，数据库中这些项目保持原样：")
+             .arg(result.converted)
+             .arg(result.failures.size()),
+         lines, result.converted == 0 ? Dialogs::Icon::Critical : Dialogs::Icon::Warning);
 }

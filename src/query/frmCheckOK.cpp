@@ -4,6 +4,7 @@
 #include "core/RecentYears.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "query/FormalReviewListModel.h"
@@ -327,7 +328,7 @@ int frmCheckOK::FillProjectList(const std::optional<QString>& year)
     }
     if (projects.isEmpty()) {
         m_dialogs.message(this, {QStringLiteral("现在数据库中没有满足条件的申请记录！\n\n>>> 您设置的条件：年度=") +
-                                     cboYear->currentText() + QStringLiteral("' <<<"),
+                                     quotedValue(cboYear->currentText()) + QStringLiteral("' <<<"),
                                  Caption, Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
         return 0;
     }

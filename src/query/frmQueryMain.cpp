@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "editor/frmQXTJ.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "query/QueryMainStore.h"
@@ -339,9 +340,10 @@ void frmQueryMain::addCondition()
             // A value that holds no number is refused, never taken as 0.
             const auto number = values::numberInText(v);
             if (!number) {
-                m_dialogs.critical(
-                    this, QStringLiteral("%1的值必须是一个数字，“%2”不是数字！").arg(field->shownName.trimmed(), v),
-                    ErrorTitle);
+                m_dialogs.critical(this,
+                                   QStringLiteral("%1的值必须是一个数字，“%2”不是数字！")
+                                       .arg(field->shownName.trimmed(), quotedValue(v)),
+                                   ErrorTitle);
                 txtValue->setFocus();
                 return;
             }

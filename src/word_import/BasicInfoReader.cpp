@@ -7,6 +7,7 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "values/DateText.h"
 #include "values/SingleText.h"
 
@@ -181,7 +182,8 @@ private:
             }
             if (const QString why = ctx.numberRefused(number); !why.isEmpty()) {
                 ctx.dialogs().inform(
-                    ctx.parent(), QStringLiteral("项目编号“%1”不能使用：%2。请另外输入一个项目编号！").arg(number, why),
+                    ctx.parent(),
+                    QStringLiteral("项目编号“%1”不能使用：%2。请另外输入一个项目编号！").arg(quotedValue(number), why),
                     QStringLiteral("文件转换：Word文档—>数据库"));
                 number = ask(QStringLiteral("请输入项目编号！\n") + prompt2, number);
                 continue;

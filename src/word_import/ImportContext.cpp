@@ -4,11 +4,11 @@
 #include "core/MyGlobal.h"
 #include "core/ProjectNumberRule.h"
 #include "core/SideFileJournal.h"
-#include "core/SideFiles.h"
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/ListedBox.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
@@ -86,17 +86,12 @@ void ImportContext::setProjectNo(const QString& number)
 
 QString ImportContext::numberRefusal(const QString& number)
 {
-    // A surrogate is half a character (not valid text) or half of one outside the plane GBK encodes.
-    if (std::any_of(number.begin(), number.end(), [](QChar c) { return c.isSurrogate(); }))
-        return QStringLiteral("项目编号含有无法保存的字符");
-    return SideFiles::refusal(number);
+    return ProjectNumberRule::characterRefusal(number);
 }
 
 QString ImportContext::numberRefused(const QString& number)
 {
-    if (const QString why = numberRefusal(number); !why.isEmpty())
-        return why;
-    return ProjectNumberRule::refusal(number, declaredSize(ProjectTable, NumberField));
+    return ProjectNumberRule::refused(number, declaredSize(ProjectTable, NumberField));
 }
 
 void ImportContext::addChildRow(const ImportRow& row)
@@ -582,7 +577,7 @@ bool ImportContext::commit(QString* why)
         return refuse(e.message());
     }
     if (!r.isEmpty())
-        return refuse(QStringLiteral("项目编号“%1”不能使用：%2。").arg(m_projectNo, r));
+        return refuse(QStringLiteral("项目编号“%1”不能使用：%2。").arg(quotedValue(m_projectNo), r));
     try {
         db::Transaction t(m_db);
         if (m_db.exists(QStringLiteral("SELECT 1 FROM \"申报书\" WHERE \"项目编号\" = ?"), {m_projectNo}))

@@ -461,7 +461,8 @@ void TestQueryCondition::storedDateForms_data()
     QTest::newRow("blanks around") << QVariant(QStringLiteral(" 2002-07-27 ")) << true;
     QTest::newRow("no such day") << QVariant(QStringLiteral("2002-02-30")) << false;
     QTest::newRow("month alone") << QVariant(QStringLiteral("2002-07")) << false;
-    QTest::newRow("words") << QVariant(QStringLiteral("2002年7月27日")) << false;
+    // Any form the one date reading reads is a date for every condition, as a quoted date is.
+    QTest::newRow("words") << QVariant(QStringLiteral("2002年7月27日")) << true;
     QTest::newRow("empty") << QVariant(QString()) << false;
     QTest::newRow("null") << QVariant() << false;
 }

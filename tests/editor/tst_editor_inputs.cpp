@@ -255,10 +255,13 @@ void TestEditorInputs::amounts_data()
     QTest::newRow("3 with unit") << QStringList{"3", "", ""} << 0 << 2 << QStringList{"3.00", "", "", "3.00"} << false;
     QTest::newRow("1.5 and 2") << QStringList{"1.5", "2", ""} << 1 << 1 << QStringList{"1.5", "2.00", "", "3.50"}
                                << false;
-    QTest::newRow("abc") << QStringList{"abc", "", ""} << 0 << 0 << QStringList{"0.00", "", "", "0.00"} << false;
+    // A text that holds no number stays as typed for the save to refuse; the total waits for a number.
+    QTest::newRow("abc") << QStringList{"abc", "", ""} << 0 << 0 << QStringList{"abc", "", "", ""} << false;
     QTest::newRow("negative") << QStringList{"-5", "", ""} << 0 << 0 << QStringList{"-5.00", "", "", "-5.00"} << false;
     QTest::newRow("text after the number")
-        << QStringList{"", "", "12.5万"} << 2 << 0 << QStringList{"", "", "12.50", "12.50"} << true;
+        << QStringList{"", "", "12.5万"} << 2 << 0 << QStringList{"", "", "12.5万", ""} << false;
+    QTest::newRow("full-width digits") << QStringList{"", "", "１２.５"} << 2 << 0
+                                       << QStringList{"", "", "12.50", "12.50"} << true;
     QTest::newRow("total box") << QStringList{"1", "2", "3"} << 3 << 0 << QStringList{"1", "2", "3", "6.00"} << false;
     // Shown (and so saved) as typed, also where single precision would change the cents.
     QTest::newRow("beyond single precision") << QStringList{"1234567.89", "0.1", ""} << 0 << 2

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolBar>
+#include <cmath>
 #include <functional>
 
 using namespace editortest;
@@ -221,8 +222,8 @@ void TestEditorSaving::writesExactlyItsFields()
     combo(e, "cboInvestUnit_0")->setCurrentIndex(2);
     combo(e, "cboInvestUnit_1")->setCurrentIndex(0);
     combo(e, "cboInvestUnit_2")->setCurrentIndex(0);
-    line(e, "txtInvestFee_0")->setText(QStringLiteral("12.5万"));
-    line(e, "txtInvestFee_1")->setText(QStringLiteral("abc"));
+    line(e, "txtInvestFee_0")->setText(QStringLiteral("12.5"));
+    line(e, "txtInvestFee_1")->setText(QStringLiteral("０"));
     line(e, "txtInvestFee_2")->setText(QString());
     control<QDateEdit>(e, "txtStartDate")->setDate(QDate(2001, 2, 3));
     control<QDateEdit>(e, "txtEndDate")->setDate(QDate(2003, 4, 5));
@@ -275,10 +276,12 @@ void TestEditorSaving::writesExactlyItsFields()
 void TestEditorSaving::storedNumbers_data()
 {
     QTest::addColumn<QString>("amount");
-    QTest::addColumn<double>("stored");
+    QTest::addColumn<double>("stored"); // NaN: refused, nothing saved
+    const double refused = std::nan("");
     QTest::newRow("plain") << "3" << 3.0;
-    QTest::newRow("with unit") << "12.5万" << 12.5;
-    QTest::newRow("text") << "abc" << 0.0;
+    // A text that holds no number by the builders' rule for the field is refused, never stored as part of one.
+    QTest::newRow("with unit") << "12.5万" << refused;
+    QTest::newRow("text") << "abc" << refused;
     QTest::newRow("empty") << "" << 0.0;
     // Amounts are the decimals typed, within the two decimals shown: never rounded through single precision,
     // which would store 0.1 as 0.100000001490116 and 62.3 as 62.2999992370605.
@@ -298,6 +301,13 @@ void TestEditorSaving::storedNumbers()
     auto w = openEditor(folder);
     line(w.get(), "txtInvestFee_1")->setText(amount);
     save(w.get());
+    if (std::isnan(stored)) {
+        QCOMPARE(folder.dialogs.texts(),
+                 QStringList{QStringLiteral("投资额2的值必须是一个数字，“%1”不是数字！").arg(amount)});
+        QVERIFY(editortest::stored(QStringLiteral("投资额2")).isNull());
+        QVERIFY(w->dataChanged());
+        return;
+    }
     QCOMPARE(editortest::stored(QStringLiteral("投资额2")).toDouble(), stored);
     // Found by an equality query on a connection of its own.
     QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"投资额2\" = ?"), {stored}).toInt(), 1);

@@ -21,7 +21,7 @@ LAYOUTS = {
     'sb': ['SBH C(12)'] + FILLER(2, 4) + [
         'MJ C(10)', 'XMMC C(100)', 'YWMC C(120)', 'RWLY1 C(40)', 'RWLY2 C(40)', 'JHMC C(60)', 'JHBH C(30)',
         'F12 C(10)', 'QSSJ C(20)', 'JZSJ D', 'SCSJ C(20)', 'CGLB C(50)', 'CGJD C(20)', 'LZSJ C(20)',
-        'GBFS C(20)', 'JDDW C(60)', 'JDSJ C(20)', 'TJDW C(50)', 'TJRQ C(20)', 'JCSBDJ C(4)', 'JCJLDJ N(3,0)',
+        'GBFS C(20)', 'JDDW C(60)', 'JDSJ C(20)', 'TJDW C(50)', 'TJRQ C(20)', 'JCSBDJ C(8)', 'JCJLDJ N(3,0)',
         'ZTC C(60)', 'XMSP C(20)'] + FILLER(28, 39) + [
         'XMJJ M', 'LXBJ M', 'XXNR M', 'ZHBJ M', 'YYXY M', 'PSYJ M', 'PSSJ C(20)', 'ZLML M'],
     'sbry': ['SBH C(12)', 'SCNAME C(24)', 'SRXB C(6)', 'SRMC N(3,0)', 'SRMZ C(12)', 'SRJG C(20)', 'SRCNY C(20)',

@@ -1307,10 +1307,10 @@ void TestExchangeImport::roundedNumbersStoredAsShown()
         exchange.path(), [&] { fullProjects({"2023001"}); }, false);
     {
         db::Database edit(file);
-        edit.execute(
-            QStringLiteral("UPDATE \"申报书\" SET \"投资额1\" = ?, \"投资额2\" = ?, \"投资额3\" = ?, "
-                           "\"主审评分1\" = ?, \"主审评分2\" = ?, \"主审评分3\" = ?, \"副审评分\" = ?"),
-            {double(253.5f), double(62.3f), double(12.345f), double(85.3f), 90, QStringLiteral("优"), QVariant()});
+        edit.execute(QStringLiteral("UPDATE \"申报书\" SET \"投资额1\" = ?, \"投资额2\" = ?, \"投资额3\" = ?, "
+                                    "\"主审评分1\" = ?, \"主审评分2\" = ?, \"主审评分3\" = ?, \"副审评分\" = ?"),
+                     {double(253.5f), double(62.3f), double(12.345f), double(85.3f), 90,
+                      QStringLiteral("\u3000８８.５ "), QVariant()});
     }
     TestProgramFolder target;
     if (path == QLatin1String("overwrite"))
@@ -1336,12 +1336,15 @@ void TestExchangeImport::roundedNumbersStoredAsShown()
                                  "AND \"投资额3\" = 12.35 AND \"主审评分1\" = 85.3"))
             .toInt(),
         1);
-    db::Statement q(db, QStringLiteral("SELECT typeof(\"主审评分2\"), \"主审评分2\", \"主审评分3\", \"副审评分\" FROM "
-                                       "\"申报书\""));
+    db::Statement q(db, QStringLiteral("SELECT typeof(\"主审评分2\"), \"主审评分2\", \"主审评分3\", \"副审评分\", "
+                                       "typeof(\"主审评分3\") FROM \"申报书\""));
     QVERIFY(q.next());
     QCOMPARE(q.text(0), QStringLiteral("real"));
     QCOMPARE(q.real(1), 90.0);
-    QCOMPARE(q.text(2), QStringLiteral("优"));
+    // A text in a number field is the number it holds by the one rule, stored as a number (a text that holds
+    // none refuses its project: the every-door test).
+    QCOMPARE(q.text(4), QStringLiteral("real"));
+    QCOMPARE(q.real(2), 88.5);
     // Null in the file: a new project's field stays Null, an overwritten one keeps its value.
     QCOMPARE(q.isNull(3), path != QLatin1String("overwrite"));
 }

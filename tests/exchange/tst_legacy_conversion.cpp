@@ -87,12 +87,16 @@ QList<Table> mainSet()
 }
 
 // The closing message of a run over the main set: the start 1996年3月 of a date field is stored as the month's
-// first day and named with it; the appraisal date 不详 is kept as it stands and named. The heading says what was
-// done (it used to say that none was stored above lines that said they were).
+// first day and named with it; the appraisal date 不详 is kept as it stands and named; the amounts 1000元 and abc
+// hold no number by the one rule and are named, their fields left empty. The heading says what was done (it used
+// to say that none was stored above lines that said they were).
 const QString MainSetClosing = QStringLiteral(
-    "OK，数据记录转换顺利完成 ！\r\n\r\n以下 2 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填：\r\n"
+    "OK，数据记录转换顺利完成 ！\r\n\r\n以下 4 项日期或数值未能完整读出，各行注明了存入的内容，请在项目中核对补填："
+    "\r\n"
     "编号 981234：项目的“起始时间”“1996年3月”只有年月，存为 1996-03-01\r\n"
-    "编号 981234：项目的“鉴定时间”“不详”不是日期，按原文存入");
+    "编号 981234：项目的“鉴定时间”“不详”不是日期，按原文存入\r\n"
+    "编号 981234：项目的“投资额2”“1000元”不是数值，未存入\r\n"
+    "编号 981234：项目的“投资额3”“abc”不是数值，未存入");
 
 } // namespace
 
@@ -106,8 +110,8 @@ private Q_SLOTS:
     void unitsAndTheirNames();
     void investmentAmounts_data();
     void investmentAmounts();
-    void amountIsTheDecimalAtItsStart_data();
-    void amountIsTheDecimalAtItsStart();
+    void amountIsTheNumberOfItsText_data();
+    void amountIsTheNumberOfItsText();
     void periodSplit_data();
     void periodSplit();
     void emptyDatesStayEmpty();
@@ -293,16 +297,16 @@ void TestLegacyConversion::unitsAndTheirNames()
 void TestLegacyConversion::investmentAmounts_data()
 {
     QTest::addColumn<bool>("yuan");
-    QTest::addColumn<QList<double>>("amounts");
+    QTest::addColumn<double>("amount");
     QTest::addColumn<double>("twoCharacterCode");
-    QTest::newRow("元 to 万元") << true << QList<double>{2.5, 0.1, 0} << 0.05;
-    QTest::newRow("as given") << false << QList<double>{25000, 1000, 0} << 500.0;
+    QTest::newRow("元 to 万元") << true << 2.5 << 0.05;
+    QTest::newRow("as given") << false << 25000.0 << 500.0;
 }
 
 void TestLegacyConversion::investmentAmounts()
 {
     QFETCH(bool, yuan);
-    QFETCH(QList<double>, amounts);
+    QFETCH(double, amount);
     QFETCH(double, twoCharacterCode);
     importMainSet(yuan);
     const QVariantMap p = projectRow(QStringLiteral("981234"));
@@ -311,8 +315,10 @@ void TestLegacyConversion::investmentAmounts()
     QCOMPARE(p.value("投资单位1").toString(), QStringLiteral("X.部委"));
     QCOMPARE(p.value("投资单位2").toString(), QStringLiteral("J.其他"));
     QCOMPARE(p.value("投资单位3").toString(), QStringLiteral("Y."));
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(p.value(QStringLiteral("投资额%1").arg(i + 1)).toDouble(), amounts[i]);
+    QCOMPARE(p.value("投资额1").toDouble(), amount);
+    // "1000元" and "abc" hold no number: their amounts are left empty (and named in the closing message).
+    QVERIFY(p.value("投资额2").isNull());
+    QVERIFY(p.value("投资额3").isNull());
 
     // A two-character column 2 gives no name but its amount; the empty slots give 0.
     const QVariantMap q = projectRow(QStringLiteral("990001"));
@@ -322,28 +328,31 @@ void TestLegacyConversion::investmentAmounts()
     QCOMPARE(q.value("投资额3").toDouble(), 0.0);
 }
 
-void TestLegacyConversion::amountIsTheDecimalAtItsStart_data()
+void TestLegacyConversion::amountIsTheNumberOfItsText_data()
 {
     QTest::addColumn<QStringList>("texts"); // the amount column of the project's three 投资单位 rows
     QTest::addColumn<bool>("yuan");
-    QTest::addColumn<QList<double>>("amounts");
-    // "1500.5E3" is 1500.5: an exponent is no part of the number; nor is a second decimal point.
-    const QStringList odd{"1500.5E3", " -2500e2万", "1200.3.4"};
-    QTest::newRow("as given") << odd << false << QList<double>{1500.5, -2500, 1200.3};
-    QTest::newRow("元 to 万元") << odd << true << QList<double>{0.15, -0.25, 0.12};
+    QTest::addColumn<QVariantList>("amounts"); // Null: the text holds no number, the amount is left empty
+    // Read by the one number rule: "1500.5E3" is 1500500, the exponent part of the number; a second decimal point
+    // or a word after the number leaves the text without one.
+    const QStringList odd{"1500.5E3", " -2500e2", "1200.3.4"};
+    QTest::newRow("as given") << odd << false << QVariantList{1500500.0, -250000.0, QVariant()};
+    QTest::newRow("元 to 万元") << odd << true << QVariantList{150.05, -25.0, QVariant()};
+    QTest::newRow("words after") << QStringList{"12abc", "1,234", "３万"} << false
+                                 << QVariantList{QVariant(), QVariant(), QVariant()};
     // Stored as the decimals written, within the two decimals the editor shows: never 62.2999992370605, and a
     // sum in 元 that is no whole number of 100 元 is rounded to the amount shown.
     QTest::newRow("decimals as given") << QStringList{"62.3", "253.45", "12.345"} << false
-                                       << QList<double>{62.3, 253.45, 12.35};
+                                       << QVariantList{62.3, 253.45, 12.35};
     QTest::newRow("元 to 万元 within two decimals")
-        << QStringList{"623000", "2534500", "12345"} << true << QList<double>{62.3, 253.45, 1.23};
+        << QStringList{"623000", "2534500", "12345"} << true << QVariantList{62.3, 253.45, 1.23};
 }
 
-void TestLegacyConversion::amountIsTheDecimalAtItsStart()
+void TestLegacyConversion::amountIsTheNumberOfItsText()
 {
     QFETCH(QStringList, texts);
     QFETCH(bool, yuan);
-    QFETCH(QList<double>, amounts);
+    QFETCH(QVariantList, amounts);
     TestProgramFolder folder;
     setLookups();
     QTemporaryDir set;
@@ -358,13 +367,21 @@ void TestLegacyConversion::amountIsTheDecimalAtItsStart()
         tick(w);
         import(w, folder.dialogs, yuan);
     } // read back once the window and its connection are gone
-    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("OK，数据记录转换顺利完成 ！"));
+    QVERIFY(folder.dialogs.last().message.text.startsWith(QStringLiteral("OK，数据记录转换顺利完成 ！")));
+    const QString closing = closingText(folder.dialogs.last());
     const QVariantMap p = projectRow(QStringLiteral("981234"));
     for (int i = 0; i < 3; ++i) {
         const QString field = QStringLiteral("投资额%1").arg(i + 1);
-        QCOMPARE(p.value(field).toDouble(), amounts[i]);
+        const QString named =
+            QStringLiteral("编号 981234：项目的“%1”“%2”不是数值，未存入").arg(field, texts[i].trimmed());
+        QCOMPARE(closing.contains(named), amounts[i].isNull());
+        if (amounts[i].isNull()) {
+            QVERIFY(p.value(field).isNull());
+            continue;
+        }
+        QCOMPARE(p.value(field).toDouble(), amounts[i].toDouble());
         QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE %1 = ?").arg(db::quoteName(field)),
-                          {amounts[i]})
+                          {amounts[i].toDouble()})
                      .toInt(),
                  1);
     }
@@ -674,14 +691,16 @@ void TestLegacyConversion::replacesAndRepeats()
 
 void TestLegacyConversion::failedProjectIsLeftAsItWas()
 {
-    // A level that is no number stops that project alone: its earlier rows stay as they were, the other
+    // A project that the database refuses stops that project alone: its earlier rows stay as they were, the other
     // project arrives, and the closing message names the failure instead of reporting success.
     TestProgramFolder folder;
     insertProject(QStringLiteral("981234"), {{QStringLiteral("中文名称"), QStringLiteral("旧名称")}});
     execSql(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"姓名\") VALUES ('981234', '旧人')"));
+    execSql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"申报书\" WHEN NEW.\"项目编号\" = '981234' "
+                           "BEGIN SELECT RAISE(ABORT, '拒绝'); END"));
     QTemporaryDir set;
     QVERIFY(writeSet(set.path(),
-                     {{"sb", "sb.dbf", {project("981234", {{"JCSBDJ", "一等"}}), project("990001")}},
+                     {{"sb", "sb.dbf", {project("981234"), project("990001")}},
                       {"sbry", "sbry.dbf", {contributor("981234", "新人", 1), contributor("990001", "李四", 1)}}}));
     {
         frmOldDbf w(folder.dialogs);
@@ -690,11 +709,11 @@ void TestLegacyConversion::failedProjectIsLeftAsItWas()
         import(w, folder.dialogs);
     } // read back once the window and its connection are gone
 
-    const QString closing = folder.dialogs.last().message.text;
+    const QString closing = closingText(folder.dialogs.last());
     QVERIFY(!closing.contains(QStringLiteral("顺利完成")));
     QVERIFY(closing.contains(QStringLiteral("已导入 1 个项目")));
     QVERIFY(closing.contains(QStringLiteral("981234")));
-    QVERIFY(closing.contains(QStringLiteral("基层申报等级")));
+    QVERIFY(closing.contains(QStringLiteral("拒绝")));
     QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Warning);
     QCOMPARE(projectRow(QStringLiteral("981234")).value("中文名称").toString(), QStringLiteral("旧名称"));
     QCOMPARE(
@@ -711,11 +730,17 @@ void TestLegacyConversion::failuresOfALongRunInListOrder()
     TestProgramFolder folder;
     QJsonArray projects;
     QJsonArray people;
+    QStringList refused;
     for (int i = 0; i < 700; ++i) {
         const QString id = QStringLiteral("99%1").arg(i, 4, 10, QLatin1Char('0'));
-        projects.append(i % 100 == 37 ? project(id, {{"JCSBDJ", "一等"}}) : project(id));
+        if (i % 100 == 37)
+            refused.append(QLatin1Char('\'') + id + QLatin1Char('\''));
+        projects.append(project(id));
         people.append(contributor(id, QStringLiteral("人%1").arg(i), 1));
     }
+    execSql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"申报书\" WHEN NEW.\"项目编号\" IN (%1) "
+                           "BEGIN SELECT RAISE(ABORT, '拒绝'); END")
+                .arg(refused.join(QLatin1Char(','))));
     QTemporaryDir set;
     QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", projects}, {"sbry", "sbry.dbf", people}}));
     {
@@ -725,7 +750,7 @@ void TestLegacyConversion::failuresOfALongRunInListOrder()
         import(w, folder.dialogs);
     } // read back once the window and its connection are gone
 
-    const QStringList lines = folder.dialogs.last().message.text.split(QStringLiteral("\r\n"));
+    const QStringList lines = closingText(folder.dialogs.last()).split(QStringLiteral("\r\n"));
     QVERIFY2(lines.value(0).startsWith(QStringLiteral("已导入 693 个项目；以下 7 个项目没有导入")),
              qPrintable(lines.value(0)));
     for (int k = 0; k < 7; ++k)
@@ -779,7 +804,7 @@ void TestLegacyConversion::failedWritesLeaveTheirProjectsAlone()
         import(w, folder.dialogs);
     } // read back once the window and its connection are gone
 
-    const QStringList lines = folder.dialogs.last().message.text.split(QStringLiteral("\r\n"));
+    const QStringList lines = closingText(folder.dialogs.last()).split(QStringLiteral("\r\n"));
     QVERIFY2(lines.value(0).startsWith(QStringLiteral("已导入 698 个项目；以下 2 个项目没有导入")),
              qPrintable(lines.value(0)));
     QVERIFY2(lines.value(1).startsWith(QStringLiteral("编号 990300：")) &&
@@ -819,7 +844,7 @@ void TestLegacyConversion::unreadableLookupFailsItsProjectsAlone()
         tick(w);
         import(w, folder.dialogs);
     } // read back once the window and its connection are gone
-    const QString closing = folder.dialogs.last().message.text;
+    const QString closing = closingText(folder.dialogs.last());
     QVERIFY2(closing.startsWith(QStringLiteral("已导入 1 个项目；以下 1 个项目没有导入")), qPrintable(closing));
     QVERIFY2(closing.contains(QStringLiteral("编号 981234：")), qPrintable(closing));
     QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("981234")), 0);
@@ -899,7 +924,7 @@ void TestLegacyConversion::runThatStoredNothingIsCritical()
         other.execute(QStringLiteral("ROLLBACK"));
     } // read back once the window and its connection are gone
 
-    const QString text = folder.dialogs.last().message.text;
+    const QString text = closingText(folder.dialogs.last());
     QVERIFY2(text.startsWith(QStringLiteral("已导入 0 个项目")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("正被其他窗口或程序使用")), qPrintable(text));
     QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);

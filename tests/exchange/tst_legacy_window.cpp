@@ -666,25 +666,25 @@ void TestLegacyWindow::manyDatesWithoutADateAreCounted()
 {
     // Thirteen projects with a start that is no date, the first of which cannot be converted: the closing message
     // names the failure and how many dates there are; the box's scrolling list names every one of them.
+    execSql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"申报书\" "
+                           "WHEN NEW.\"项目编号\" = '990000' BEGIN SELECT RAISE(ABORT, '拒绝'); END"));
     frmOldDbf& w = window();
     QJsonArray projects;
-    for (int i = 0; i < 13; ++i) {
-        QJsonObject fields{{"QSSJ", "待定"}};
-        if (i == 0)
-            fields.insert("JCSBDJ", "一等");
-        projects.append(project(QStringLiteral("99%1").arg(i, 4, 10, QLatin1Char('0')), fields));
-    }
+    for (int i = 0; i < 13; ++i)
+        projects.append(project(QStringLiteral("99%1").arg(i, 4, 10, QLatin1Char('0')), {{"QSSJ", "待定"}}));
     loadSet({{"sb", "sb.dbf", projects}});
     QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
     import(w, dialogs());
 
     QCOMPARE(dialogs().last().message.icon, Dialogs::Icon::Warning);
-    const QStringList lines = dialogs().last().message.text.split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines[0], QStringLiteral("已导入 12 个项目；以下 1 个项目没有导入，数据库中这些项目保持原样："));
-    QVERIFY2(lines[1].startsWith(QStringLiteral("编号 990000：")), qPrintable(lines[1]));
-    QCOMPARE(lines[2], QString());
-    QCOMPARE(lines[3], QStringLiteral("以下 12 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填："));
+    // The heading in the text; the failure, then every date, in the box's scrolling list.
+    QCOMPARE(dialogs().last().message.text,
+             QStringLiteral("已导入 12 个项目；以下 1 个项目没有导入，数据库中这些项目保持原样："));
+    const QStringList lines = dialogs().last().list;
+    QCOMPARE(lines.size(), 15);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("编号 990000：")), qPrintable(lines[0]));
+    QCOMPARE(lines[1], QString());
+    QCOMPARE(lines[2], QStringLiteral("以下 12 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填："));
     const auto line = [](int i) {
         return QStringLiteral("编号 99%1：项目的“起始时间”“待定”不是日期，未存入").arg(i, 4, 10, QLatin1Char('0'));
     };
@@ -692,7 +692,7 @@ void TestLegacyWindow::manyDatesWithoutADateAreCounted()
     QStringList all;
     for (int i = 1; i <= 12; ++i)
         all.append(line(i));
-    QCOMPARE(dialogs().last().list, all);
+    QCOMPARE(lines.mid(3), all);
     QCOMPARE(rowCount(QStringLiteral("申报书")), 12);
 }
 

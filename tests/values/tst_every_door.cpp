@@ -1,3 +1,4 @@
+#include "EveryDoorWindows.h"
 #include "TestProgramFolder.h"
 
 #include "catalogue/QueryConditionCompiler.h"
@@ -42,6 +43,17 @@ private Q_SLOTS:
     void wordImportBlankCells_data();
     void wordImportBlankCells();
     void gbkSizes();
+    // The doors that are windows or whole runs (EveryDoorWindows.cpp).
+    void editorAmounts_data() { doors::editorAmountsData(); }
+    void editorAmounts() { doors::editorAmounts(); }
+    void legacyNumbers_data() { doors::legacyNumbersData(); }
+    void legacyNumbers() { doors::legacyNumbers(); }
+    void exchangeNumbers_data() { doors::exchangeNumbersData(); }
+    void exchangeNumbers() { doors::exchangeNumbers(); }
+    void exchangeProjectNumbers_data() { doors::exchangeProjectNumbersData(); }
+    void exchangeProjectNumbers() { doors::exchangeProjectNumbers(); }
+    void storedDates_data() { doors::storedDatesData(); }
+    void storedDates() { doors::storedDates(); }
 
 private:
     QStringList select(const QString& condition);
@@ -204,9 +216,12 @@ void TestEveryDoor::dates()
     insertProject(QStringLiteral("P4"), {{QStringLiteral("起始时间"), QStringLiteral("2001-05-03 09:05:00")}});
     const QString quoted = QueryConditionCompiler::textLiteral(text);
     if (text.contains(QLatin1Char(':'))) {
-        // A date and its time: the stored date-time of that moment, and nothing when the time does not exist.
+        // A quoted date and its time: the day, as the date reading reads it (the stored date-time of that morning
+        // is a moment of the day, not the day), and nothing when the time does not exist.
         QCOMPARE(select(QStringLiteral("起始时间 = ") + quoted),
-                 date == NoValue ? QStringList{} : QStringList{QStringLiteral("P4")});
+                 date == NoValue ? QStringList{} : QStringList{QStringLiteral("P1")});
+        QCOMPARE(select(QStringLiteral("DateValue(起始时间) = ") + quoted),
+                 date == NoValue ? QStringList{} : (QStringList{QStringLiteral("P1"), QStringLiteral("P4")}));
         return;
     }
     QStringList same;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// A value that a user typed, pasted or a file brought, as a box quotes it: a short value whole; a long one as its
+// start, "…" and its end, whole characters, so that the box keeps to its screen however long the value. Line
+// breaks and other control characters become blanks: the quote is one line. Every box that quotes such a value
+// quotes it through here.
+QString quotedValue(QStringView value);
+
+// The characters a quote keeps of a long value: its first QuotedHead and its last QuotedTail.
+inline constexpr int QuotedHead = 40;
+inline constexpr int QuotedTail = 20;

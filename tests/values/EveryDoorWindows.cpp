@@ -1,0 +1,400 @@
+#include "EveryDoorWindows.h"
+
+#include "EditorFixture.h"
+#include "LegacyTestKit.h"
+#include "ListClicks.h"
+#include "OutsideReader.h"
+#include "TestProgramFolder.h"
+#include "catalogue/QueryConditionCompiler.h"
+#include "core/MyGlobal.h"
+#include "core/ProjectNumberRule.h"
+#include "db/Database.h"
+#include "exchange/frmImport.h"
+#include "values/Blanks.h"
+#include "values/Gbk.h"
+#include "values/NumberText.h"
+
+#include <QTableView>
+#include <QtTest>
+
+namespace doors {
+
+namespace {
+
+const QString Refused = QStringLiteral("-");
+
+// A field of a project's 申报书 row as another program reads it: its type and value ("real:62.3",
+// "integer:2", "text:abc"), "null" for Null, "" for no such row.
+QString storedAs(const QString& field, const QString& projectNo)
+{
+    return outside::value(MyGlobal::DatabasePath,
+                          QStringLiteral("SELECT coalesce(typeof(%1) || ':' || %1, 'null') FROM \"申报书\" "
+                                         "WHERE \"项目编号\" = '%2'")
+                              .arg(db::quoteName(field), projectNo))
+        .toString();
+}
+
+// A text as an SQL literal of a script.
+QString sqlText(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// An exchange file written by hand, as another installation (or somebody else) might have made it.
+QString handMadeFile(const QString& dir, const QString& script)
+{
+    const QString file = QDir(dir).filePath(QStringLiteral("手工.mdb"));
+    QFile::remove(file);
+    db::Database db(file, true);
+    db.executeScript(script);
+    return file;
+}
+
+void loadExchangeFile(frmImport& w, TestProgramFolder& folder, const QString& file)
+{
+    folder.dialogs.answerFile(file);
+    w.cmdBrowse->click();
+    w.cmdLoad->click();
+}
+
+// A double click as the user makes it: the first click selects the row, the second opens the number edit.
+void doubleClickRow(QAbstractItemView* list, int row)
+{
+    const QPoint at = listRowRect(list, row).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The texts that hold no number by the one rule, with the names of their rows.
+const QList<std::pair<const char*, QString>> NoNumbers = {
+    {"full-width thousands", QStringLiteral("１，２３４")},
+    {"minus sign", QStringLiteral("\u221212")},
+    {"a word", QStringLiteral("abc")},
+    {"inf", QStringLiteral("inf")},
+    {"nan", QStringLiteral("nan")},
+    {"hexadecimal", QStringLiteral("0x10")},
+    {"thousands in a free box", QStringLiteral("1,234")},
+    {"letters after", QStringLiteral("12abc")},
+    {"two points", QStringLiteral("1.2.3")},
+    {"sign after", QStringLiteral("5-")},
+    {"d for an exponent", QStringLiteral("1d3")},
+    {"blank inside", QStringLiteral("12 34")},
+    {"too large", QStringLiteral("1e400")},
+};
+
+} // namespace
+
+// --- The editor's amounts ---------------------------------------------------------------------------------------
+
+void editorAmountsData()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored"); // 投资额2 after the save, as another program reads it; "-": refused
+    QTest::newRow("full-width digits") << QStringLiteral("１２３") << QStringLiteral("real:123.0");
+    QTest::newRow("full-width point") << QStringLiteral("６２．３") << QStringLiteral("real:62.3");
+    QTest::newRow("blanks around") << QStringLiteral(" 12\u3000") << QStringLiteral("real:12.0");
+    QTest::newRow("exponent") << QStringLiteral("1e3") << QStringLiteral("real:1000.0");
+    QTest::newRow("third decimal") << QStringLiteral("12.345") << QStringLiteral("real:12.35");
+    QTest::newRow("empty") << QString() << QStringLiteral("real:0.0");
+    for (const auto& [name, text] : NoNumbers)
+        QTest::newRow(name) << text << Refused;
+}
+
+void editorAmounts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    using namespace editortest;
+    const bool refused = stored == Refused;
+    // The builders' rule for the same field.
+    QCOMPARE(!values::trimBlanks(text).isEmpty() && !values::numberInText(text), refused);
+
+    TestProgramFolder folder;
+    insertCompleteProject({{QStringLiteral("投资额2"), 7.0}});
+    auto w = openEditor(folder);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    combo(w.get(), QStringLiteral("cboInvestUnit_1"))->setCurrentIndex(1);
+    QLineEdit* box = line(w.get(), QStringLiteral("txtInvestFee_1"));
+    enter(box);
+    box->setText(text);
+    leave(box);
+    if (refused) {
+        // Never shown as 0.00, nor counted in the total.
+        QCOMPARE(box->text(), text);
+        QCOMPARE(line(w.get(), QStringLiteral("txtInvestFee_3"))->text(), QString());
+    }
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    if (!refused) {
+        QVERIFY2(folder.dialogs.messages().isEmpty(), qPrintable(folder.dialogs.texts().join(' ')));
+        QCOMPARE(storedAs(QStringLiteral("投资额2"), ProjectNo), stored);
+        return;
+    }
+    const QString refusal = QStringLiteral("投资额2的值必须是一个数字，“%1”不是数字！").arg(text);
+    QCOMPARE(folder.dialogs.texts(), QStringList{refusal});
+    QCOMPARE(storedAs(QStringLiteral("投资额2"), ProjectNo), QStringLiteral("real:7.0"));
+    QVERIFY(w->dataChanged());
+
+    // Closing with 是 saves the same way: refused, and the window stays open with the text.
+    folder.dialogs.clear();
+    folder.dialogs.answer(Dialogs::Button::Yes);
+    w->reject();
+    QCOMPARE(folder.dialogs.texts(), (QStringList{QStringLiteral("记录已经被改变，是否保存？"), refusal}));
+    QVERIFY(w->isVisible());
+    QCOMPARE(box->text(), text);
+    QCOMPARE(storedAs(QStringLiteral("投资额2"), ProjectNo), QStringLiteral("real:7.0"));
+    folder.dialogs.answer(Dialogs::Button::No);
+    w->reject();
+}
+
+// --- The legacy import's numbers --------------------------------------------------------------------------------
+
+void legacyNumbersData()
+{
+    QTest::addColumn<QString>("text");   // in sb.dbf's JCSBDJ and sbtdw.dbf's TZE
+    QTest::addColumn<QString>("level");  // 基层申报等级 as stored; "-": left empty and named
+    QTest::addColumn<QString>("amount"); // 投资额1 as stored; "-": left empty and named
+    QTest::newRow("exponent") << QStringLiteral("1e3") << QStringLiteral("real:1000.0")
+                              << QStringLiteral("real:1000.0");
+    QTest::newRow("exponent and point") << QStringLiteral("1.5E2") << QStringLiteral("real:150.0")
+                                        << QStringLiteral("real:150.0");
+    QTest::newRow("full-width digits") << QStringLiteral("１２３") << QStringLiteral("real:123.0")
+                                       << QStringLiteral("real:123.0");
+    QTest::newRow("full-width point") << QStringLiteral("６２．３") << QStringLiteral("real:62.3")
+                                      << QStringLiteral("real:62.3");
+    QTest::newRow("ideographic space alone")
+        << QStringLiteral("\u3000") << QStringLiteral("null") << QStringLiteral("real:0.0");
+    for (const auto& [name, text] : NoNumbers) {
+        // What a character field of eight bytes in the old files' code page holds (it has no minus sign U+2212).
+        if (values::gbkSize(text) <= 8 && !text.contains(QChar(0x2212)))
+            QTest::newRow(name) << text << Refused << Refused;
+    }
+}
+
+void legacyNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, level);
+    QFETCH(QString, amount);
+    using namespace legacy;
+    TestProgramFolder folder;
+    setLookups();
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(),
+                     {{"sb", "sb.dbf", {project(QStringLiteral("981234"), {{"JCSBDJ", text}})}},
+                      {"sbtdw", "sbtdw.dbf", {inOrder({QStringLiteral("981234"), QStringLiteral("01甲"), text})}}}));
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        import(w, folder.dialogs);
+    } // read once the window and its connection are gone
+    const QString closing = closingText(folder.dialogs.last());
+    // The project is stored; what holds no number is left empty and named, as a date that is none is.
+    QVERIFY2(closing.startsWith(QStringLiteral("OK，数据记录转换顺利完成 ！")), qPrintable(closing));
+    QCOMPARE(storedAs(QStringLiteral("基层申报等级"), QStringLiteral("981234")),
+             level == Refused ? QStringLiteral("null") : level);
+    QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("981234")),
+             amount == Refused ? QStringLiteral("null") : amount);
+    const QString trimmed = values::trimBlanks(text);
+    for (const auto& [field, expected] :
+         {std::pair{QStringLiteral("基层申报等级"), level}, std::pair{QStringLiteral("投资额1"), amount}}) {
+        const QString named = QStringLiteral("编号 981234：项目的“%1”“%2”不是数值，未存入").arg(field, trimmed);
+        QCOMPARE(closing.contains(named), expected == Refused);
+    }
+    for (const QString& value : {level, amount})
+        QVERIFY(!value.contains(QStringLiteral("inf"), Qt::CaseInsensitive) &&
+                !value.contains(QStringLiteral("nan"), Qt::CaseInsensitive));
+}
+
+// --- The exchange import's number fields ------------------------------------------------------------------------
+
+void exchangeNumbersData()
+{
+    QTest::addColumn<QString>("text");   // in the file's 投资额1 (FLOAT) and 基层奖励等级 (SMALLINT)
+    QTest::addColumn<QString>("amount"); // 投资额1 of a new project as stored; "-": the projects are refused
+    QTest::addColumn<QString>("level");  // 基层奖励等级
+    QTest::newRow("plain") << QStringLiteral("12") << QStringLiteral("real:12.0") << QStringLiteral("integer:12");
+    QTest::newRow("full-width digits") << QStringLiteral("１２３") << QStringLiteral("real:123.0")
+                                       << QStringLiteral("integer:123");
+    QTest::newRow("blanks around") << QStringLiteral("\u3000 62.3 ") << QStringLiteral("real:62.3")
+                                   << QStringLiteral("real:62.3");
+    QTest::newRow("exponent") << QStringLiteral("1e3") << QStringLiteral("real:1000.0")
+                              << QStringLiteral("integer:1000");
+    QTest::newRow("blanks alone: no value") << QStringLiteral("  ") << QStringLiteral("null") << QStringLiteral("null");
+    QTest::newRow("not a number") << QStringLiteral("not a number") << Refused << Refused;
+    // A real the file holds that is no finite number ("=" leads a literal of the file's SQL, not a text).
+    QTest::newRow("infinite real") << QStringLiteral("=9e999") << Refused << Refused;
+    for (const auto& [name, text] : NoNumbers)
+        QTest::newRow(name) << text << Refused << Refused;
+}
+
+void exchangeNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, amount);
+    QFETCH(QString, level);
+    const bool refused = amount == Refused;
+    QTemporaryDir dir;
+    TestProgramFolder target;
+    insertProject(QStringLiteral("2023002"), {{QStringLiteral("中文名称"), QStringLiteral("旧名")},
+                                              {QStringLiteral("投资额1"), 5.0},
+                                              {QStringLiteral("基层奖励等级"), 2}});
+    // The file's fields have no type, so that it holds the texts as texts. 2023001 is a new project (copied with
+    // its group), 2023002 is written over the one stored, 2023003 holds numbers.
+    const QString file = handMadeFile(
+        dir.path(),
+        QStringLiteral("CREATE TABLE \"申报书\" (\"项目编号\", \"中文名称\", \"投资额1\", \"基层奖励等级\");"
+                       "INSERT INTO \"申报书\" VALUES ('2023001', '新项目', %1, %1);"
+                       "INSERT INTO \"申报书\" VALUES ('2023002', '新名', %1, %1);"
+                       "INSERT INTO \"申报书\" VALUES ('2023003', '数字', 1.5, 3);")
+            .arg(text.startsWith(QLatin1Char('=')) ? text.mid(1) : sqlText(text)));
+    QString closing;
+    {
+        frmImport w(target.dialogs);
+        loadExchangeFile(w, target, file);
+        w.cmdSelAll->click();
+        // The new project's failure is named before the question whether to write over 2023002: yes.
+        if (refused)
+            target.dialogs.answer(Dialogs::Button::Ok);
+        target.dialogs.answer(Dialogs::Button::Yes);
+        w.cmdImport->click();
+        closing = target.dialogs.last().message.text;
+    } // read once the window and its connection are gone
+    QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023003")), QStringLiteral("real:1.5"));
+    if (!refused) {
+        QVERIFY2(!closing.contains(QStringLiteral("失败")), qPrintable(closing));
+        QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023001")), amount);
+        QCOMPARE(storedAs(QStringLiteral("基层奖励等级"), QStringLiteral("2023001")), level);
+        // Written over: a value is stored; no value keeps the one stored.
+        QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023002")),
+                 amount == QStringLiteral("null") ? QStringLiteral("real:5.0") : amount);
+        QCOMPARE(storedAs(QStringLiteral("基层奖励等级"), QStringLiteral("2023002")),
+                 level == QStringLiteral("null") ? QStringLiteral("integer:2") : level);
+        QCOMPARE(storedAs(QStringLiteral("中文名称"), QStringLiteral("2023002")), QStringLiteral("text:新名"));
+        return;
+    }
+    // Refused for its project, named with its field and text as it failed and in the closing box; the project
+    // written over stays as it was, and no text is stored in the number field.
+    // (The first number field of the row that holds the text is named: 基层奖励等级 comes before 投资额1.)
+    const QString named = text.startsWith(QLatin1Char('='))
+                              ? QStringLiteral("“基层奖励等级”的值不是有限的数值")
+                              : QStringLiteral("“基层奖励等级”的值“%1”不是数值").arg(text);
+    QVERIFY2(target.dialogs.texts().filter(named).size() >= 1, qPrintable(target.dialogs.texts().join('\n')));
+    QVERIFY2(closing.contains(QStringLiteral("以下项目没有导入，数据库中的数据保持原样：'2023001'、'2023002'")),
+             qPrintable(closing));
+    QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023001")), QString());
+    QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023002")), QStringLiteral("real:5.0"));
+    QCOMPARE(storedAs(QStringLiteral("基层奖励等级"), QStringLiteral("2023002")), QStringLiteral("integer:2"));
+    QCOMPARE(storedAs(QStringLiteral("中文名称"), QStringLiteral("2023002")), QStringLiteral("text:旧名"));
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE typeof(\"投资额1\") = 'text' "
+                                     "OR typeof(\"基层奖励等级\") = 'text'"))
+                 .toInt(),
+             0);
+}
+
+// --- The exchange import's number prompt ------------------------------------------------------------------------
+
+void exchangeProjectNumbersData()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("nine digits") << QStringLiteral("202399001") << true;
+    QTest::newRow("four Chinese characters and a digit: nine bytes") << QStringLiteral("四个汉字1") << true;
+    QTest::newRow("nine Chinese characters: eighteen bytes") << QStringLiteral("》（、气象同意推荐") << false;
+    QTest::newRow("five Chinese characters") << QStringLiteral("五个汉字甲") << false;
+    QTest::newRow("ten digits") << QStringLiteral("2023990011") << false;
+    QTest::newRow("path separator") << QStringLiteral("20/23") << false;
+    QTest::newRow("half a character") << QString(QChar(0xD800)) + QStringLiteral("1") << false;
+    QTest::newRow("blank at the end") << QStringLiteral("2023 ") << false;
+}
+
+void exchangeProjectNumbers()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, taken);
+    // The rule of every way of making a project, the catalogue's size and the Word import prompt's characters.
+    QCOMPARE(ProjectNumberRule::refused(answer, 9).isEmpty(), taken);
+
+    QTemporaryDir dir;
+    TestProgramFolder target;
+    const QString file = handMadeFile(dir.path(), QStringLiteral("CREATE TABLE \"申报书\" (\"项目编号\" TEXT, "
+                                                                 "\"中文名称\" TEXT);"
+                                                                 "INSERT INTO \"申报书\" VALUES ('2023001', '项目');"));
+    frmImport w(target.dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    loadExchangeFile(w, target, file);
+    setListCurrentRow(w.lvw, 0);
+    target.dialogs.clear();
+    target.dialogs.answerInput(answer);
+    doubleClickRow(w.lvw, 0);
+    QCOMPARE(listText(w.lvw, 0, 0), taken ? answer : QStringLiteral("2023001"));
+    if (taken) {
+        QCOMPARE(target.dialogs.shown().size(), 1); // the prompt alone
+        w.cmdSelAll->click();
+        w.cmdImport->click();
+        QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?"), {answer}).toInt(),
+                 1);
+        return;
+    }
+    QCOMPARE(target.dialogs.last().message.title, QStringLiteral("修改编号"));
+    QVERIFY2(target.dialogs.last().message.text.contains(ProjectNumberRule::refused(answer, 9)),
+             qPrintable(target.dialogs.last().message.text));
+}
+
+// --- Stored date texts in conditions ----------------------------------------------------------------------------
+
+void storedDatesData()
+{
+    QTest::addColumn<QString>("stored");    // 起始时间 of P1; P2 holds 2021-12-31, P3 2023-06-30
+    QTest::addColumn<QString>("condition"); // finds P1 alone
+    const QStringList stored = {
+        QStringLiteral("2022年1月1日"),       QStringLiteral("2022年01月01日"), QStringLiteral("２０２２－０１－０１"),
+        QStringLiteral("20220101"),           QStringLiteral("2022.1.1"),       QStringLiteral(" 2022/1/1\u3000"),
+        QStringLiteral("2022年1月1日 10:30"), QStringLiteral("2022-01-01"),     QStringLiteral("2022-01-01 00:00:00"),
+    };
+    const QStringList conditions = {
+        QStringLiteral("起始时间 = '2022/1/1'"),
+        QStringLiteral("起始时间 = '2022年1月1日'"),
+        QStringLiteral("起始时间 = #2022-01-01#"),
+        QStringLiteral("DateValue(起始时间) = '2022-01-01'"),
+        QStringLiteral("Year(起始时间) = 2022 And Month(起始时间) = 1 And Day(起始时间) = 1"),
+        QStringLiteral("起始时间 Between #2022-01-01# And '2022年6月1日'"),
+        QStringLiteral("起始时间 In ('2022-01-01', '2024-01-01')"),
+        QStringLiteral("起始时间 < #2022-06-01# And 起始时间 > '2021/12/31'"),
+        // A quoted date with a time of day is its day, in each form the date reading reads.
+        QStringLiteral("起始时间 = '2022-01-01 10:30'"),
+        QStringLiteral("起始时间 = '2022年1月1日 10:30'"),
+        QStringLiteral("DateValue(起始时间) = '2022-01-01 10:30'"),
+        QStringLiteral("起始时间 In ('2022-01-01 10:30', '2024-01-01')"),
+    };
+    for (const QString& s : stored)
+        for (const QString& c : conditions)
+            QTest::newRow(qPrintable(s + QStringLiteral(" | ") + c)) << s << c;
+}
+
+void storedDates()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, condition);
+    TestProgramFolder folder;
+    insertProject(QStringLiteral("P1"), {{QStringLiteral("起始时间"), stored}});
+    insertProject(QStringLiteral("P2"), {{QStringLiteral("起始时间"), QStringLiteral("2021-12-31")}});
+    insertProject(QStringLiteral("P3"), {{QStringLiteral("起始时间"), QStringLiteral("2023-06-30")}});
+    db::Database db(MyGlobal::DatabasePath);
+    QueryConditionCompiler compiler(db);
+    QString error;
+    const auto compiled = compiler.compile(condition, &error);
+    QVERIFY2(compiled, qPrintable(error));
+    db::Statement q(db,
+                    QStringLiteral("SELECT \"项目编号\" FROM \"申报书\"") +
+                        QueryConditionCompiler::whereClause(*compiled) + QStringLiteral(" ORDER BY \"项目编号\""),
+                    compiled->params);
+    QStringList found;
+    while (q.next())
+        found.append(q.text(0));
+    QCOMPARE(found, QStringList{QStringLiteral("P1")});
+}
+
+} // namespace doors
