@@ -7,6 +7,7 @@
 #include <QHash>
 #include <map>
 #include <optional>
+#include <tuple>
 
 // The .docx reader's parts, shared by its files:
 //   DocxReader.cpp          the entry points: the file's bytes, readDocx, and the document built while a worker
@@ -66,32 +67,27 @@ inline bool hasAttr(const XmlReader& x, QLatin1String name)
 // A measure in twips: a plain number of twips or a universal measure with a unit.
 std::optional<double> twips(const QString& text);
 
+// Run and paragraph properties are optional fields, each set where a document gives it (fields(): a tie of them all).
+// Properties merged over others take the place of those they set; two are equal when all their fields are.
+template <typename To, typename From> void mergeFields(To to, From from)
+{
+    std::apply(
+        [&](auto&... set) {
+            std::apply([&](const auto&... given) { ((given ? void(set = given) : void()), ...); }, from);
+        },
+        to);
+}
+
 struct RunProps
 {
     std::optional<QString> latin, eastAsia;
     std::optional<double> size;
     std::optional<bool> bold, italic, underline;
 
-    void merge(const RunProps& o)
-    {
-        if (o.latin)
-            latin = o.latin;
-        if (o.eastAsia)
-            eastAsia = o.eastAsia;
-        if (o.size)
-            size = o.size;
-        if (o.bold)
-            bold = o.bold;
-        if (o.italic)
-            italic = o.italic;
-        if (o.underline)
-            underline = o.underline;
-    }
-    bool operator==(const RunProps& o) const
-    {
-        return latin == o.latin && eastAsia == o.eastAsia && size == o.size && bold == o.bold && italic == o.italic &&
-               underline == o.underline;
-    }
+    auto fields() { return std::tie(latin, eastAsia, size, bold, italic, underline); }
+    auto fields() const { return std::tie(latin, eastAsia, size, bold, italic, underline); }
+    void merge(const RunProps& o) { mergeFields(fields(), o.fields()); }
+    bool operator==(const RunProps& o) const { return fields() == o.fields(); }
     QTextCharFormat format() const;
 };
 
@@ -102,26 +98,10 @@ struct ParaProps
     std::optional<bool> keepWithNext;
     std::optional<double> left, right, first;
 
-    void merge(const ParaProps& o)
-    {
-        if (o.align)
-            align = o.align;
-        if (o.pageBreak)
-            pageBreak = o.pageBreak;
-        if (o.keepWithNext)
-            keepWithNext = o.keepWithNext;
-        if (o.left)
-            left = o.left;
-        if (o.right)
-            right = o.right;
-        if (o.first)
-            first = o.first;
-    }
-    bool operator==(const ParaProps& o) const
-    {
-        return align == o.align && pageBreak == o.pageBreak && keepWithNext == o.keepWithNext && left == o.left &&
-               right == o.right && first == o.first;
-    }
+    auto fields() { return std::tie(align, pageBreak, keepWithNext, left, right, first); }
+    auto fields() const { return std::tie(align, pageBreak, keepWithNext, left, right, first); }
+    void merge(const ParaProps& o) { mergeFields(fields(), o.fields()); }
+    bool operator==(const ParaProps& o) const { return fields() == o.fields(); }
     QTextBlockFormat format() const;
 };
 
