@@ -200,7 +200,6 @@ QString TestImportRoundTrip::makeDocument(TestProgramFolder& folder, const QTemp
         return {};
     if (!writer)
         return ours;
-    QDir().mkpath(dir.filePath(QStringLiteral("writer")));
     return importkit::resaveWithWriter(ours, dir.filePath(QStringLiteral("writer")));
 }
 
@@ -510,12 +509,7 @@ void TestImportRoundTrip::textsComeBackAsStored()
 
 void TestImportRoundTrip::everyTableFilled_data()
 {
-    QTest::addColumn<bool>("grassroots");
-    QTest::addColumn<bool>("writer");
-    QTest::newRow("局奖, as exported") << false << false;
-    QTest::newRow("基层奖, as exported") << true << false;
-    QTest::newRow("局奖, re-saved by Writer") << false << true;
-    QTest::newRow("基层奖, re-saved by Writer") << true << true;
+    fullProject_data(); // both kinds, as exported and re-saved
 }
 
 void TestImportRoundTrip::everyTableFilled()
@@ -563,7 +557,6 @@ void TestImportRoundTrip::everyTableFilled()
 
     QString imported = path;
     if (writer) {
-        QDir().mkpath(dir.filePath(QStringLiteral("writer")));
         imported = importkit::resaveWithWriter(path, dir.filePath(QStringLiteral("writer")));
         QVERIFY2(!imported.isEmpty(), "LibreOffice could not re-save the document");
     }
@@ -636,7 +629,6 @@ void TestImportRoundTrip::blankFormWithItsSheets()
         word.quit();
     }
     if (writer) {
-        QDir().mkpath(dir.filePath(QStringLiteral("writer")));
         path = importkit::resaveWithWriter(path, dir.filePath(QStringLiteral("writer")));
         QVERIFY2(!path.isEmpty(), "LibreOffice could not re-save the document");
     }
