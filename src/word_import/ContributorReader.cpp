@@ -131,53 +131,11 @@ void ReadContributor(ImportContext& ctx)
     QList<bool> found(values.size(), false);
     bool contributionFound = false;
 
-    // A table split in two by an empty paragraph (Enter pressed between two of its rows) is one table: from the
-    // first part's last cell, down out of it, past one empty line, into the next table, its first cell selected.
-    const auto intoSecondPart = [&] {
-        bool entered = false;
-        int down = 0; // the lines moved down: moved back up when no second part follows, so that the walk goes
-                      // on from the table's end and meets whatever stands below it
-        ctx.step([&] {
-            for (int n = 0; n < 64; ++n) {
-                if (s.moveDown(Unit::Line, 1) == 0)
-                    return;
-                ++down;
-                if (!s.inTable()) {
-                    ctx.selectLine();
-                    if (!ReadingRules::squeezed(s.text()).isEmpty() || s.moveDown(Unit::Line, 1) == 0)
-                        return;
-                    ++down;
-                    if (!s.inTable())
-                        return;
-                    s.homeKey(Unit::Line);
-                    if (s.moveRight(Unit::Cell, 1) > 0)
-                        s.moveLeft(Unit::Cell, 1);
-                    entered = true;
-                    return;
-                }
-                // Still in a table: the first part's last row (a cell of several lines), or the next table
-                // straight below (the engine keeps no line for the empty paragraph between two tables), whose
-                // first cell has no cell before it.
-                s.homeKey(Unit::Line);
-                if (s.moveLeft(Unit::Cell, 1) == 0) {
-                    if (s.moveRight(Unit::Cell, 1) > 0)
-                        s.moveLeft(Unit::Cell, 1);
-                    entered = true;
-                    return;
-                }
-                s.moveRight(Unit::Cell, 1);
-            }
-        });
-        if (!entered && down > 0)
-            ctx.step([&] { s.moveUp(Unit::Line, down); });
-        return entered;
-    };
-
     // The cells in reading order up to the contribution (or the table's end): a cell that is a label not yet met
     // gives the value of the cell after it.
     LoopGuard cells(ctx, QStringLiteral("七、主要完成人情况表"));
-    bool stay = false; // the selection holds the next cell already
-    bool joined = false;
+    bool stay = false;   // the selection holds the next cell already
+    bool joined = false; // the table's second part entered (a table split by an empty paragraph is one)
     while (cells.next()) {
         int moved = 0;
         QString label;
@@ -186,7 +144,7 @@ void ReadContributor(ImportContext& ctx)
             label = BlockTexts::labelText(s.text());
         });
         stay = false;
-        if (moved == 0 && !joined && intoSecondPart()) {
+        if (moved == 0 && !joined && intoSplitTable(ctx)) {
             joined = stay = true;
             continue;
         }

@@ -342,6 +342,49 @@ bool tableBelow(ImportContext& ctx, const std::function<bool(const QString&)>& f
     return found;
 }
 
+bool intoSplitTable(ImportContext& ctx)
+{
+    // From the first part's last cell, down out of it, past one empty line, into the next table.
+    auto s = ctx.selection();
+    bool entered = false;
+    int down = 0; // the lines moved down: moved back up when no second part follows, so that the walk goes on
+                  // from the table's end and meets whatever stands below it
+    ctx.step([&] {
+        for (int n = 0; n < 64; ++n) {
+            if (s.moveDown(Unit::Line, 1) == 0)
+                return;
+            ++down;
+            if (!s.inTable()) {
+                ctx.selectLine();
+                if (!ReadingRules::squeezed(s.text()).isEmpty() || s.moveDown(Unit::Line, 1) == 0)
+                    return;
+                ++down;
+                if (!s.inTable())
+                    return;
+                s.homeKey(Unit::Line);
+                if (s.moveRight(Unit::Cell, 1) > 0)
+                    s.moveLeft(Unit::Cell, 1);
+                entered = true;
+                return;
+            }
+            // Still in a table: the first part's last row (a cell of several lines), or the next table straight
+            // below (the engine keeps no line for the empty paragraph between two tables), whose first cell has
+            // no cell before it.
+            s.homeKey(Unit::Line);
+            if (s.moveLeft(Unit::Cell, 1) == 0) {
+                if (s.moveRight(Unit::Cell, 1) > 0)
+                    s.moveLeft(Unit::Cell, 1);
+                entered = true;
+                return;
+            }
+            s.moveRight(Unit::Cell, 1);
+        }
+    });
+    if (!entered && down > 0)
+        ctx.step([&] { s.moveUp(Unit::Line, down); });
+    return entered;
+}
+
 bool gatherTable(ImportContext& ctx, QString* text)
 {
     auto s = ctx.selection();

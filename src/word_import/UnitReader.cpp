@@ -124,6 +124,7 @@ void ReadUnit(ImportContext& ctx)
     QList<bool> found(labels.size(), false);
 
     LoopGuard cells(ctx, QStringLiteral("八、主要完成单位情况表"));
+    bool joined = false; // the table's second part entered (a table split by an empty paragraph is one)
     while (cells.next()) {
         QString label;
         ctx.step([&] { label = BlockTexts::labelText(s.text()); });
@@ -140,6 +141,10 @@ void ReadUnit(ImportContext& ctx)
             break;
         int moved = 0;
         ctx.step([&] { moved = s.moveRight(Unit::Cell, 1); });
+        if (moved == 0 && !joined && intoSplitTable(ctx)) {
+            joined = true;
+            continue;
+        }
         if (moved == 0)
             break;
     }

@@ -1,10 +1,14 @@
 #pragma once
 
-// Edits a person makes to an exported document in a word processor, done with python-docx on the saved file.
+// Edits a person makes to an exported document in a word processor: the full fixture project exported, the saved
+// file changed with python-docx (raw XML for the parts python-docx does not write), saved again by LibreOffice
+// where a row asks, imported under a new number, and the values read on a connection opened after the window
+// closed.
+//
 // The plan is a JSON list of changes, applied in order ("match" is a regular expression that the whole text of a
 // cell, paragraph or table, blanks removed, must match; n counts the matches from 0, negative from the end):
 //   ["cell", match, n, text]      the n-th matching table cell: typed over
-//   ["after", match, n, text]     the cell after the n-th matching cell: typed over
+//   ["after", match, n, text, k]  the k-th cell after the n-th matching cell (1 when left out): typed over
 //   ["row", match, cells]         a row added at the end of the first table holding a matching cell
 //   ["line", match, n, text]      text added at the end of the n-th matching paragraph
 //   ["para", match, n, text]      the n-th matching paragraph: typed over
@@ -13,13 +17,28 @@
 //   ["nest", match, n, rows]      a table (rows of cell texts) added at the end of the cell after the n-th match
 //   ["split", match, row]         the first table holding a matching cell split in two before its row-th row
 //                                 (from 0) by one empty paragraph
+//   ["sym", match, n, before, font, code, after]
+//                                 the cell after the n-th match typed over: before, a symbol inserted from the
+//                                 font (w:sym), after
+//   ["pua", match, n, before, font, code, after]
+//                                 the same, the symbol as its private-use character in a run of its font (as
+//                                 another word processor saves it)
+//   ["note", kind, "para"|"after", match, n, text]
+//                                 a footnote or endnote referred to at the end of the n-th matching paragraph, or
+//                                 of the first paragraph of the cell after the n-th matching cell
 
+#include "ImportTestKit.h"
 #include "Python.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <optional>
 
 namespace docxedits {
 
 inline const char* Script = R"PY(
-import copy, json, re, sys
+import copy, json, re, sys, zipfile
+from xml.sax.saxutils import escape
 import docx
 from docx.oxml.ns import qn
 
@@ -33,56 +52,66 @@ def squeezed(e):
 def cells():
     return list(body.iter(qn('w:tc')))
 
+def following(tc, k):
+    for _ in range(k):
+        tc = tc.getnext()
+        while tc is not None and tc.tag != qn('w:tc'):
+            tc = tc.getnext()
+    return tc
+
+def cell(match, n, k):
+    return following([c for c in cells() if re.fullmatch(match, squeezed(c))][n], k)
+
+def matching_paragraph(match, n):
+    return [p for p in body.iter(qn('w:p')) if re.fullmatch(match, squeezed(p))][n]
+
+def run(p, text=None):
+    r = p.makeelement(qn('w:r'), {})
+    if text is not None:
+        t = r.makeelement(qn('w:t'), {})
+        t.text = text
+        t.set('{http://www.w3.org/XML/1998/namespace}space', 'preserve')
+        r.append(t)
+    p.append(r)
+    return r
+
 def paragraph(text):
     p = body.makeelement(qn('w:p'), {})
     if text:
-        r = p.makeelement(qn('w:r'), {})
-        t = r.makeelement(qn('w:t'), {})
-        t.text = text
-        r.append(t)
-        p.append(r)
+        run(p, text)
     return p
 
+# The cell typed over: its first paragraph alone, its first run (and that run's formatting) holding the text; an
+# empty text leaves the paragraph without runs.
 def set_text(tc, text):
     ps = tc.findall(qn('w:p'))
     for p in ps[1:]:
         tc.remove(p)
     p = ps[0]
     runs = p.findall(qn('w:r'))
-    for r in runs[1:]:
+    for r in runs[1:] if text else runs:
         p.remove(r)
-    if runs:
-        ts = runs[0].findall(qn('w:t'))
-        for t in ts[1:]:
-            runs[0].remove(t)
-        if ts:
-            ts[0].text = text
-        else:
-            t = runs[0].makeelement(qn('w:t'), {})
-            t.text = text
-            runs[0].append(t)
-    else:
-        r = p.makeelement(qn('w:r'), {})
-        t = r.makeelement(qn('w:t'), {})
-        t.text = text
-        r.append(t)
-        p.append(r)
-
-def cell_after(tc):
-    tc = tc.getnext()
-    while tc is not None and tc.tag != qn('w:tc'):
-        tc = tc.getnext()
-    return tc
+    if not text:
+        return p
+    if not runs:
+        run(p, text)
+        return p
+    for child in list(runs[0]):
+        if child.tag != qn('w:rPr'):
+            runs[0].remove(child)
+    t = runs[0].makeelement(qn('w:t'), {})
+    t.text = text
+    t.set('{http://www.w3.org/XML/1998/namespace}space', 'preserve')
+    runs[0].append(t)
+    return p
 
 def table_with(match):
     return next(t for t in body.iter(qn('w:tbl')) if any(re.fullmatch(match, squeezed(c)) for c in t.iter(qn('w:tc'))))
 
+notes = {'footnote': [], 'endnote': []}
 for op in plan:
     if op[0] in ('cell', 'after'):
-        tc = [c for c in cells() if re.fullmatch(op[1], squeezed(c))][op[2]]
-        if op[0] == 'after':
-            tc = cell_after(tc)
-        set_text(tc, op[3])
+        set_text(cell(op[1], op[2], 0 if op[0] == 'cell' else (op[4] if len(op) > 4 else 1)), op[3])
     elif op[0] == 'row':
         tbl = table_with(op[1])
         last = tbl.findall(qn('w:tr'))[-1]
@@ -92,20 +121,14 @@ for op in plan:
             set_text(tc, text)
         last.addnext(new)
     elif op[0] == 'para':
-        p = [p for p in body.iter(qn('w:p')) if re.fullmatch(op[1], squeezed(p))][op[2]]
-        ts = list(p.iter(qn('w:t')))
+        ts = list(matching_paragraph(op[1], op[2]).iter(qn('w:t')))
         for t in ts[1:]:
             t.text = ''
         ts[0].text = op[3]
     elif op[0] == 'line':
-        p = [p for p in body.iter(qn('w:p')) if re.fullmatch(op[1], squeezed(p))][op[2]]
-        r = p.makeelement(qn('w:r'), {})
-        t = r.makeelement(qn('w:t'), {})
-        t.text = op[3]
-        r.append(t)
-        p.append(r)
+        run(matching_paragraph(op[1], op[2]), op[3])
     elif op[0] == 'paras':
-        at = [p for p in body.iter(qn('w:p')) if re.fullmatch(op[1], squeezed(p))][op[2]]
+        at = matching_paragraph(op[1], op[2])
         for text in op[3]:
             p = paragraph(text)
             at.addnext(p)
@@ -117,11 +140,10 @@ for op in plan:
             at.addnext(p)
             at = p
     elif op[0] == 'nest':
-        tc = cell_after([c for c in cells() if re.fullmatch(op[1], squeezed(c))][op[2]])
+        tc = cell(op[1], op[2], 1)
         tbl = body.makeelement(qn('w:tbl'), {})
         pr = tbl.makeelement(qn('w:tblPr'), {})
-        borders = pr.makeelement(qn('w:tblStyle'), {qn('w:val'): 'TableGrid'})
-        pr.append(borders)
+        pr.append(pr.makeelement(qn('w:tblStyle'), {qn('w:val'): 'TableGrid'}))
         tbl.append(pr)
         grid = tbl.makeelement(qn('w:tblGrid'), {})
         for _ in op[3][0]:
@@ -146,13 +168,164 @@ for op in plan:
             tbl.remove(tr)
         tbl.addnext(second)
         tbl.addnext(paragraph(''))
+    elif op[0] in ('sym', 'pua'):
+        p = set_text(cell(op[1], op[2], 1), op[3])
+        code = int(op[5], 16)
+        if op[0] == 'sym':
+            r = run(p)
+            r.append(r.makeelement(qn('w:sym'), {qn('w:font'): op[4], qn('w:char'): op[5]}))
+        else:
+            r = run(p, chr(0xF000 | code) if code < 0x100 else chr(code))
+            rpr = r.makeelement(qn('w:rPr'), {})
+            rpr.append(rpr.makeelement(qn('w:rFonts'), {qn('w:ascii'): op[4], qn('w:hAnsi'): op[4]}))
+            r.insert(0, rpr)
+        run(p, op[6])
+    elif op[0] == 'note':
+        kind, where, match, n, text = op[1:]
+        p = matching_paragraph(match, n) if where == 'para' else cell(match, n, 1).findall(qn('w:p'))[0]
+        number = len(notes[kind]) + 1
+        notes[kind].append((number, text))
+        r = run(p)
+        r.append(r.makeelement(qn('w:' + kind + 'Reference'), {qn('w:id'): str(number)}))
+    else:
+        raise ValueError('unknown change: %r' % (op,))
 d.save(out)
+
+# The notes' parts, their relationships and content types, which python-docx does not write.
+if notes['footnote'] or notes['endnote']:
+    z = zipfile.ZipFile(out)
+    parts = {name: z.read(name) for name in z.namelist()}
+    z.close()
+    W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    rels = parts['word/_rels/document.xml.rels'].decode()
+    types = parts['[Content_Types].xml'].decode()
+    for kind, listed in notes.items():
+        if not listed:
+            continue
+        name = 'word/%ss.xml' % kind
+        assert name not in parts
+        xml = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:%ss %s>' % (kind, W)
+        xml += '<w:%s w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:%s>' % (kind, kind)
+        xml += ('<w:%s w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/></w:r></w:p>'
+                '</w:%s>') % (kind, kind)
+        for number, text in listed:
+            xml += ('<w:%s w:id="%d"><w:p><w:r><w:%sRef/></w:r><w:r><w:t xml:space="preserve"> %s</w:t></w:r></w:p>'
+                    '</w:%s>') % (kind, number, kind, escape(text), kind)
+        xml += '</w:%ss>' % kind
+        parts[name] = xml.encode()
+        rels = rels.replace('</Relationships>', '<Relationship Id="rIdNotes%s" Type="http://schemas.openxmlformats.org/'
+                            'officeDocument/2006/relationships/%ss" Target="%ss.xml"/></Relationships>' % (kind, kind, kind))
+        types = types.replace('</Types>', '<Override PartName="/%s" ContentType="application/vnd.openxmlformats-'
+                              'officedocument.wordprocessingml.%ss+xml"/></Types>' % (name, kind))
+    parts['word/_rels/document.xml.rels'] = rels.encode()
+    parts['[Content_Types].xml'] = types.encode()
+    with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+        for name, data in parts.items():
+            z.writestr(name, data)
 )PY";
+
+// The fixture project, the number its import is stored under and the plain success box of that import.
+inline const QString Project = QStringLiteral("202311001");
+inline const QString NewNumber = QStringLiteral("NEW2023");
+inline const QString Done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + NewNumber;
 
 // Applies plan to the document src, saved as out.
 inline python::Result edit(const QString& src, const QString& out, const QString& plan)
 {
     return python::run(QString::fromUtf8(Script), {src, out, plan});
+}
+
+// The full fixture project exported (with the side files asked for) into dir, edited by plan and, with resave,
+// saved again by LibreOffice Writer: the path of the document to import, "" (and why in *error) when it failed.
+inline QString editedExport(TestProgramFolder& folder, const QTemporaryDir& dir, const QString& plan,
+                            importkit::SideFiles sideFiles, bool resave, QString* error)
+{
+    const QString exported = dir.filePath(QStringLiteral("导出.docx"));
+    if (!importkit::exportFullProject(folder, Project, exported, sideFiles)) {
+        *error = QStringLiteral("the export failed");
+        return {};
+    }
+    const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
+    const python::Result made = edit(exported, path, plan);
+    if (!made.ok) {
+        *error = QString::fromUtf8(made.err);
+        return {};
+    }
+    if (!resave)
+        return path;
+    const QString saved = importkit::resaveWithWriter(path, dir.filePath(QStringLiteral("writer")));
+    if (saved.isEmpty())
+        *error = QStringLiteral("LibreOffice could not re-save the document");
+    return saved;
+}
+
+// Runs 转换 on path, the number prompt answered in turn by numbers; the texts the dialogs showed.
+inline QStringList importAnswering(TestProgramFolder& folder, const QString& path, const QStringList& numbers)
+{
+    folder.dialogs.clear();
+    for (const QString& n : numbers)
+        folder.dialogs.answerInput(n);
+    importkit::runImport(folder, path);
+    return folder.dialogs.texts();
+}
+
+// The first value of query (?1 bound to the new number) on a connection of its own, as text, "<null>" for Null;
+// nothing when the query gives no row.
+inline std::optional<QString> storedValue(const QString& query)
+{
+    db::Database db(MyGlobal::DatabasePath);
+    db::Statement q(db, query);
+    q.bind(1, NewNumber);
+    if (!q.next())
+        return std::nullopt;
+    return q.isNull(0) ? QStringLiteral("<null>") : q.text(0);
+}
+
+// What an import of an edited export showed and stored.
+struct Imported
+{
+    QString error;                // why the document could not be made; empty when it was
+    QStringList texts;            // the texts of the boxes shown, in order
+    std::optional<QString> value; // the query's value after the window closed
+
+    QString shown() const { return error.isEmpty() ? texts.join(QLatin1Char('\n')) : error; }
+};
+
+// The full fixture project exported, edited by plan (and re-saved), imported into a fresh program folder with the
+// number prompt answered by numbers, and query's value read.
+inline Imported importEdited(const QString& plan, const QString& query, const QStringList& numbers = {NewNumber},
+                             importkit::SideFiles sideFiles = importkit::SideFiles::None, bool resave = false)
+{
+    Imported imported;
+    TestProgramFolder folder;
+    QTemporaryDir dir;
+    const QString path = editedExport(folder, dir, plan, sideFiles, resave, &imported.error);
+    if (path.isEmpty())
+        return imported;
+    imported.texts = importAnswering(folder, path, numbers);
+    imported.value = storedValue(query);
+    return imported;
+}
+
+// The last box is the success box: plain when listed is empty, else its closing list names every entry of listed
+// and none of unlisted (the list ends in a line break, so that an entry can be matched to its line's end), and
+// holds no control character but line breaks.
+inline void checkClosingList(const QStringList& texts, const QStringList& listed, const QStringList& unlisted = {})
+{
+    const QString shown = texts.join(QLatin1Char('\n'));
+    const QString closing = texts.isEmpty() ? QString() : texts.last();
+    QVERIFY2(closing.startsWith(Done), qPrintable(shown));
+    if (listed.isEmpty()) {
+        QVERIFY2(closing == Done, qPrintable(shown));
+        return;
+    }
+    const QString list = closing.mid(Done.size()) + QLatin1Char('\n');
+    for (const QString& entry : listed)
+        QVERIFY2(list.contains(entry), qPrintable(entry + QStringLiteral("\n----\n") + shown));
+    for (const QString& entry : unlisted)
+        QVERIFY2(!list.contains(entry), qPrintable(entry + QStringLiteral("\n----\n") + shown));
+    for (const QChar c : list)
+        QVERIFY2(c == QLatin1Char('\n') || c.category() != QChar::Other_Control, qPrintable(shown));
 }
 
 } // namespace docxedits

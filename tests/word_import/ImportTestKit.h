@@ -67,10 +67,11 @@ inline bool exportFullProject(TestProgramFolder& folder, const QString& projectN
     return exportToFile(folder, projectNo, grassroots, path);
 }
 
-// Re-saves a .docx through LibreOffice Writer into outDir; returns the new file's path, or "" when it failed.
+// Re-saves a .docx through LibreOffice Writer into outDir (made when missing); returns the new file's path, or ""
+// when it failed.
 inline QString resaveWithWriter(const QString& path, const QString& outDir)
 {
-    if (!soffice::convert(path, QStringLiteral("docx"), outDir))
+    if (!QDir().mkpath(outDir) || !soffice::convert(path, QStringLiteral("docx"), outDir))
         return {};
     const QString out = QDir(outDir).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".docx"));
     return QFileInfo::exists(out) ? out : QString();

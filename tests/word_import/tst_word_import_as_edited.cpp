@@ -5,134 +5,13 @@
 // notes, a save by LibreOffice where the row says so), imported, and the rows read on a connection opened after the
 // window closed.
 
-#include "ImportTestKit.h"
-#include "Python.h"
+#include "DocxEdits.h"
 
 #include <QtTest>
 
 using namespace docengine;
 
 namespace {
-
-const QString Project = QStringLiteral("202311001");
-const QString NewNumber = QStringLiteral("NEW2023");
-const QString Done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + NewNumber;
-
-// Changes, in order (match: a pattern of a cell's or paragraph's text without blanks; n: the n-th that matches):
-//   ["cell", match, n, text]                          the cell typed over
-//   ["after", match, n, text, k]                      the k-th cell after it (1 when left out) typed over
-//   ["sym", match, n, before, font, code, after]      the cell after it: before, an inserted symbol, after
-//   ["pua", match, n, before, font, code, after]      the same, the symbol as its private-use character in a run of
-//                                                     its font (as another word processor saves it)
-//   ["note", kind, "para"|"after", match, n, text]    a footnote or endnote referred to at the end of the paragraph,
-//                                                     or of the first paragraph of the cell after the match
-const char* EditScript = R"PY(
-import json, re, sys, zipfile
-from xml.sax.saxutils import escape
-import docx
-from docx.oxml.ns import qn
-
-src, out, plan = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
-d = docx.Document(src)
-body = d.element.body
-
-def squeezed(e):
-    return re.sub(r'\s', '', ''.join(t.text or '' for t in e.iter(qn('w:t'))))
-
-def cells():
-    return list(body.iter(qn('w:tc')))
-
-def following(tc, k):
-    for _ in range(k):
-        tc = tc.getnext()
-        while tc is not None and tc.tag != qn('w:tc'):
-            tc = tc.getnext()
-    return tc
-
-def cell(match, n, k):
-    return following([c for c in cells() if re.fullmatch(match, squeezed(c))][n], k)
-
-def run(p, text=None):
-    r = p.makeelement(qn('w:r'), {})
-    if text is not None:
-        t = r.makeelement(qn('w:t'), {})
-        t.text = text
-        t.set('{http://www.w3.org/XML/1998/namespace}space', 'preserve')
-        r.append(t)
-    p.append(r)
-    return r
-
-def set_text(tc, text):
-    ps = tc.findall(qn('w:p'))
-    for p in ps[1:]:
-        tc.remove(p)
-    p = ps[0]
-    for r in p.findall(qn('w:r')):
-        p.remove(r)
-    if text:
-        run(p, text)
-    return p
-
-notes = {'footnote': [], 'endnote': []}
-for op in plan:
-    if op[0] in ('cell', 'after'):
-        set_text(cell(op[1], op[2], 0 if op[0] == 'cell' else (op[4] if len(op) > 4 else 1)), op[3])
-    elif op[0] in ('sym', 'pua'):
-        p = set_text(cell(op[1], op[2], 1), op[3])
-        code = int(op[5], 16)
-        if op[0] == 'sym':
-            r = run(p)
-            s = r.makeelement(qn('w:sym'), {qn('w:font'): op[4], qn('w:char'): op[5]})
-            r.append(s)
-        else:
-            r = run(p, chr(0xF000 | code) if code < 0x100 else chr(code))
-            rpr = r.makeelement(qn('w:rPr'), {})
-            rpr.append(rpr.makeelement(qn('w:rFonts'), {qn('w:ascii'): op[4], qn('w:hAnsi'): op[4]}))
-            r.insert(0, rpr)
-        run(p, op[6])
-    elif op[0] == 'note':
-        kind, where, match, n, text = op[1:]
-        if where == 'para':
-            p = [p for p in body.iter(qn('w:p')) if re.fullmatch(match, squeezed(p))][n]
-        else:
-            p = cell(match, n, 1).findall(qn('w:p'))[0]
-        number = len(notes[kind]) + 1
-        notes[kind].append((number, text))
-        r = run(p)
-        r.append(r.makeelement(qn('w:' + kind + 'Reference'), {qn('w:id'): str(number)}))
-d.save(out)
-
-if notes['footnote'] or notes['endnote']:
-    z = zipfile.ZipFile(out)
-    parts = {name: z.read(name) for name in z.namelist()}
-    z.close()
-    W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
-    rels = parts['word/_rels/document.xml.rels'].decode()
-    types = parts['[Content_Types].xml'].decode()
-    for kind, listed in notes.items():
-        if not listed:
-            continue
-        name = 'word/%ss.xml' % kind
-        assert name not in parts
-        xml = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:%ss %s>' % (kind, W)
-        xml += '<w:%s w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:%s>' % (kind, kind)
-        xml += ('<w:%s w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/></w:r></w:p>'
-                '</w:%s>') % (kind, kind)
-        for number, text in listed:
-            xml += ('<w:%s w:id="%d"><w:p><w:r><w:%sRef/></w:r><w:r><w:t xml:space="preserve"> %s</w:t></w:r></w:p>'
-                    '</w:%s>') % (kind, number, kind, escape(text), kind)
-        xml += '</w:%ss>' % kind
-        parts[name] = xml.encode()
-        rels = rels.replace('</Relationships>', '<Relationship Id="rIdNotes%s" Type="http://schemas.openxmlformats.org/'
-                            'officeDocument/2006/relationships/%ss" Target="%ss.xml"/></Relationships>' % (kind, kind, kind))
-        types = types.replace('</Types>', '<Override PartName="/%s" ContentType="application/vnd.openxmlformats-'
-                              'officedocument.wordprocessingml.%ss+xml"/></Types>' % (name, kind))
-    parts['word/_rels/document.xml.rels'] = rels.encode()
-    parts['[Content_Types].xml'] = types.encode()
-    with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
-        for name, data in parts.items():
-            z.writestr(name, data)
-)PY";
 
 const QString Project1 = QStringLiteral(" FROM \"申报书\" WHERE \"项目编号\" = ?1");
 const QString First = QStringLiteral(" FROM \"完成人员\" WHERE \"项目编号\" = ?1 AND \"名次\" = 1");
@@ -261,49 +140,15 @@ void TestImportAsEdited::edited()
     QFETCH(QString, query);
     QFETCH(QString, expected);
     QFETCH(QStringList, listed);
-    if (python::path().isEmpty())
-        QSKIP("no Python with python-docx");
     if (resave && soffice::path().isEmpty())
         QSKIP("no LibreOffice");
 
-    TestProgramFolder folder;
-    QTemporaryDir dir;
-    const QString exported = dir.filePath(QStringLiteral("导出.docx"));
-    QVERIFY(importkit::exportFullProject(folder, Project, exported));
-    QString path = dir.filePath(QStringLiteral("推荐书.docx"));
-    const python::Result made = python::run(QString::fromUtf8(EditScript), {exported, path, plan});
-    QVERIFY2(made.ok, made.err.constData());
-    if (resave) {
-        QTemporaryDir saved;
-        path = importkit::resaveWithWriter(path, saved.path());
-        QVERIFY(!path.isEmpty());
-        const QString kept = dir.filePath(QStringLiteral("另存.docx"));
-        QVERIFY(QFile::copy(path, kept));
-        path = kept;
-    }
-
-    folder.dialogs.clear();
-    folder.dialogs.answerInput(NewNumber);
-    importkit::runImport(folder, path);
-    const QStringList texts = folder.dialogs.texts();
-    const QString shown = texts.join(QLatin1Char('\n'));
-
-    {
-        db::Database db(MyGlobal::DatabasePath); // opened after the window closed
-        db::Statement q(db, query);
-        q.bind(1, NewNumber);
-        QVERIFY2(q.next(), qPrintable(shown));
-        QCOMPARE(q.isNull(0) ? QStringLiteral("<null>") : q.text(0), expected);
-    }
-    const QString closing = texts.isEmpty() ? QString() : texts.last();
-    QVERIFY2(closing.startsWith(Done), qPrintable(shown));
-    if (listed.isEmpty()) {
-        QCOMPARE(closing, Done);
-        return;
-    }
-    const QString list = closing.mid(Done.size());
-    for (const QString& entry : listed)
-        QVERIFY2(list.contains(entry), qPrintable(entry + QStringLiteral("\n----\n") + shown));
+    const docxedits::Imported run =
+        docxedits::importEdited(plan, query, {docxedits::NewNumber}, importkit::SideFiles::None, resave);
+    QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+    QVERIFY2(run.value, qPrintable(run.shown()));
+    QCOMPARE(*run.value, expected);
+    docxedits::checkClosingList(run.texts, listed);
 }
 
 QTEST_MAIN(TestImportAsEdited)

@@ -4,101 +4,13 @@
 // neither stored nor named because its words occur elsewhere (in another stored field or in the form's texts), a
 // project number the catalogue would refuse.
 
-#include "ImportTestKit.h"
-#include "Python.h"
+#include "DocxEdits.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QtTest>
 
 using namespace docengine;
 
-namespace {
-
-const QString Project = QStringLiteral("202311001");
-const QString NewNumber = QStringLiteral("NEW2023");
-const QString Done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + NewNumber;
-
-// Changes, in order:
-//   ["cell", match, n, text]      the n-th table cell whose text, blanks removed, matches the pattern: typed over
-//   ["after", match, n, text]     the cell after the n-th such cell: typed over
-//   ["row", match, cells]         a row added at the end of the first table holding a cell that matches
-//   ["line", match, n, text]      text added at the end of the n-th paragraph that matches
-//   ["para", match, n, text]      the n-th paragraph that matches: typed over
-const char* EditScript = R"PY(
-import copy, json, re, sys
-import docx
-from docx.oxml.ns import qn
-
-src, out, plan = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
-d = docx.Document(src)
-body = d.element.body
-
-def squeezed(e):
-    return re.sub(r'\s', '', ''.join(t.text or '' for t in e.iter(qn('w:t'))))
-
-def cells():
-    return list(body.iter(qn('w:tc')))
-
-def set_text(tc, text):
-    ps = tc.findall(qn('w:p'))
-    for p in ps[1:]:
-        tc.remove(p)
-    p = ps[0]
-    runs = p.findall(qn('w:r'))
-    for r in runs[1:]:
-        p.remove(r)
-    if runs:
-        ts = runs[0].findall(qn('w:t'))
-        for t in ts[1:]:
-            runs[0].remove(t)
-        if ts:
-            ts[0].text = text
-        else:
-            t = runs[0].makeelement(qn('w:t'), {})
-            t.text = text
-            runs[0].append(t)
-    else:
-        r = p.makeelement(qn('w:r'), {})
-        t = r.makeelement(qn('w:t'), {})
-        t.text = text
-        r.append(t)
-        p.append(r)
-
-for op in plan:
-    if op[0] in ('cell', 'after'):
-        found = [c for c in cells() if re.fullmatch(op[1], squeezed(c))]
-        tc = found[op[2]]
-        if op[0] == 'after':
-            tc = tc.getnext()
-            while tc is not None and tc.tag != qn('w:tc'):
-                tc = tc.getnext()
-        set_text(tc, op[3])
-    elif op[0] == 'row':
-        tbl = next(t for t in body.iter(qn('w:tbl')) if any(re.fullmatch(op[1], squeezed(c)) for c in t.iter(qn('w:tc'))))
-        last = tbl.findall(qn('w:tr'))[-1]
-        new = copy.deepcopy(last)
-        tcs = new.findall(qn('w:tc'))
-        for tc, text in zip(tcs, op[2] + [''] * len(tcs)):
-            set_text(tc, text)
-        last.addnext(new)
-    elif op[0] == 'para':
-        p = [p for p in body.iter(qn('w:p')) if re.fullmatch(op[1], squeezed(p))][op[2]]
-        ts = list(p.iter(qn('w:t')))
-        for t in ts[1:]:
-            t.text = ''
-        ts[0].text = op[3]
-    elif op[0] == 'line':
-        p = [p for p in body.iter(qn('w:p')) if re.fullmatch(op[1], squeezed(p))][op[2]]
-        r = p.makeelement(qn('w:r'), {})
-        t = r.makeelement(qn('w:t'), {})
-        t.text = op[3]
-        r.append(t)
-        p.append(r)
-d.save(out)
-)PY";
-
-} // namespace
+using docxedits::NewNumber;
 
 class TestImportByPlace : public QObject
 {
@@ -201,31 +113,12 @@ void TestImportByPlace::changed()
     QFETCH(QString, query);
     QFETCH(QString, expected);
     QFETCH(QStringList, listed);
-    if (python::path().isEmpty())
-        QSKIP("no Python with python-docx");
 
-    TestProgramFolder folder;
-    QTemporaryDir dir;
-    const QString exported = dir.filePath(QStringLiteral("导出.docx"));
-    QVERIFY(importkit::exportFullProject(folder, Project, exported));
-    const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
-    const python::Result made = python::run(QString::fromUtf8(EditScript), {exported, path, plan});
-    QVERIFY2(made.ok, made.err.constData());
-
-    folder.dialogs.clear();
-    for (const QString& n : numbers)
-        folder.dialogs.answerInput(n);
-    importkit::runImport(folder, path);
-    const QStringList texts = folder.dialogs.texts();
-    const QString shown = texts.join(QLatin1Char('\n'));
-
-    {
-        db::Database db(MyGlobal::DatabasePath); // opened after the window closed
-        db::Statement q(db, query);
-        q.bind(1, NewNumber);
-        QVERIFY(q.next());
-        QCOMPARE(q.isNull(0) ? QStringLiteral("<null>") : q.text(0), expected);
-    }
+    const docxedits::Imported run = docxedits::importEdited(plan, query, numbers);
+    QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+    const QString shown = run.shown();
+    QVERIFY2(run.value, qPrintable(shown));
+    QCOMPARE(*run.value, expected);
     if (numbers.size() > 1)
         QVERIFY2(shown.contains(QStringLiteral("不能使用")), qPrintable(shown));
     if (expected == QStringLiteral("0")) { // refused whole
@@ -233,17 +126,7 @@ void TestImportByPlace::changed()
         QVERIFY(!shown.contains(QStringLiteral("祝贺你")));
         return;
     }
-    const QString closing = texts.isEmpty() ? QString() : texts.last();
-    QVERIFY2(closing.startsWith(Done), qPrintable(shown));
-    if (listed.isEmpty()) {
-        QCOMPARE(closing, Done);
-        return;
-    }
-    const QString list = closing.mid(Done.size());
-    for (const QString& entry : listed)
-        QVERIFY2(list.contains(entry), qPrintable(entry + QStringLiteral("\n----\n") + shown));
-    for (const QChar c : list)
-        QVERIFY(c == QLatin1Char('\n') || c.category() != QChar::Other_Control);
+    docxedits::checkClosingList(run.texts, listed);
 }
 
 QTEST_MAIN(TestImportByPlace)

@@ -53,7 +53,6 @@ void TestImportLateRows::fullProject()
     QString path = dir.filePath(QStringLiteral("推荐书.docx"));
     QVERIFY(importkit::exportFullProject(folder, Project, path));
     if (writer) {
-        QDir().mkpath(dir.filePath(QStringLiteral("writer")));
         path = importkit::resaveWithWriter(path, dir.filePath(QStringLiteral("writer")));
         QVERIFY(!path.isEmpty());
     }

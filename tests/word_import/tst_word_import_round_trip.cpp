@@ -128,6 +128,20 @@ void insertEveryTable(const QString& projectNo)
              {QStringLiteral("推广应用情况"), QStringLiteral("在%1条线路应用。\r\n节约维修费用。").arg(i)}});
 }
 
+// The project exported as a document of that name, taken out of the database and imported from the document with
+// the year given: the texts of the boxes shown.
+QStringList reimported(TestProgramFolder& folder, const QString& name, const QString& year = QStringLiteral("2023"))
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (!importkit::exportToFile(folder, Project, false, path))
+        return {QStringLiteral("the export failed")};
+    execSql(QStringLiteral("DELETE FROM \"申报书\""));
+    folder.dialogs.clear();
+    importkit::runImport(folder, path, year);
+    return folder.dialogs.texts();
+}
+
 // The conversion run writes no certificate page: the certificates reach the document as the user sends them, in
 // the attachment, each page filled by the export's certificate filler. The attachment file of the project is
 // made of those pages.
@@ -200,7 +214,6 @@ QString TestImportRoundTrip::makeDocument(TestProgramFolder& folder, const QTemp
         return {};
     if (!writer)
         return ours;
-    QDir().mkpath(dir.filePath(QStringLiteral("writer")));
     return importkit::resaveWithWriter(ours, dir.filePath(QStringLiteral("writer")));
 }
 
@@ -333,17 +346,10 @@ void TestImportRoundTrip::projectWithoutChildRows()
     exportkit::installTemplates(folder);
     insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")},
                             {QStringLiteral("中文名称"), QStringLiteral("无子表的项目")}});
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("无子表.docx"));
-    QVERIFY(importkit::exportToFile(folder, Project, false, path));
-    execSql(QStringLiteral("DELETE FROM \"申报书\""));
-    folder.dialogs.clear();
-
-    importkit::runImport(folder, path, QStringLiteral("2021"));
-
-    QVERIFY2(folder.dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project +
-                                             QStringLiteral("\n\n项目的“推荐等级”一栏是空的，存入了“一等”。")),
-             qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
+    const QStringList texts = reimported(folder, QStringLiteral("无子表.docx"), QStringLiteral("2021"));
+    QVERIFY2(texts.contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project +
+                            QStringLiteral("\n\n项目的“推荐等级”一栏是空的，存入了“一等”。")),
+             qPrintable(texts.join(QLatin1Char('\n'))));
     const QVariantMap p = importkit::row(QStringLiteral("申报书"), Project);
     QCOMPARE(p.value(QStringLiteral("年度")).toString(), QStringLiteral("2021"));
     QCOMPARE(p.value(QStringLiteral("中文名称")).toString(), QStringLiteral("无子表的项目"));
@@ -370,17 +376,10 @@ void TestImportRoundTrip::amountsStoredAsWritten()
                             {QStringLiteral("投资额2"), 62.3},
                             {QStringLiteral("投资单位3"), QStringLiteral("C.自筹")},
                             {QStringLiteral("投资额3"), 0.07}});
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("投资额.docx"));
-    QVERIFY(importkit::exportToFile(folder, Project, false, path));
-    execSql(QStringLiteral("DELETE FROM \"申报书\""));
-    folder.dialogs.clear();
-
-    importkit::runImport(folder, path);
-
-    QVERIFY2(folder.dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project +
-                                             QStringLiteral("\n\n项目的“推荐等级”一栏是空的，存入了“一等”。")),
-             qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
+    const QStringList texts = reimported(folder, QStringLiteral("投资额.docx"));
+    QVERIFY2(texts.contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project +
+                            QStringLiteral("\n\n项目的“推荐等级”一栏是空的，存入了“一等”。")),
+             qPrintable(texts.join(QLatin1Char('\n'))));
     const QVariantMap p = importkit::row(QStringLiteral("申报书"), Project);
     QCOMPARE(p.value(QStringLiteral("投资额1")).toDouble(), 253.5);
     QCOMPARE(p.value(QStringLiteral("投资额2")).toDouble(), 62.3);
@@ -487,16 +486,9 @@ void TestImportRoundTrip::textsComeBackAsStored()
     QVariantMap unit = exportkit::unitFields(Project, 1);
     unit.insert(QStringLiteral("主要贡献"), importkit::mixedText(QStringLiteral("单位"), paragraphs));
     exportkit::insertRow(QStringLiteral("完成单位"), unit);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
-    QVERIFY(importkit::exportToFile(folder, Project, false, path));
-    execSql(QStringLiteral("DELETE FROM \"申报书\""));
-    folder.dialogs.clear();
-
-    importkit::runImport(folder, path);
-
-    QVERIFY2(folder.dialogs.texts().contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project),
-             qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
+    const QStringList texts = reimported(folder, QStringLiteral("推荐书.docx"));
+    QVERIFY2(texts.contains(QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + Project),
+             qPrintable(texts.join(QLatin1Char('\n'))));
     const QVariantMap p = importkit::row(QStringLiteral("申报书"), Project);
     for (const QString& f : ProjectTexts)
         QCOMPARE(p.value(f).toString(), fields.value(f).toString());
@@ -510,12 +502,7 @@ void TestImportRoundTrip::textsComeBackAsStored()
 
 void TestImportRoundTrip::everyTableFilled_data()
 {
-    QTest::addColumn<bool>("grassroots");
-    QTest::addColumn<bool>("writer");
-    QTest::newRow("局奖, as exported") << false << false;
-    QTest::newRow("基层奖, as exported") << true << false;
-    QTest::newRow("局奖, re-saved by Writer") << false << true;
-    QTest::newRow("基层奖, re-saved by Writer") << true << true;
+    fullProject_data(); // both kinds, as exported and re-saved
 }
 
 void TestImportRoundTrip::everyTableFilled()
@@ -563,7 +550,6 @@ void TestImportRoundTrip::everyTableFilled()
 
     QString imported = path;
     if (writer) {
-        QDir().mkpath(dir.filePath(QStringLiteral("writer")));
         imported = importkit::resaveWithWriter(path, dir.filePath(QStringLiteral("writer")));
         QVERIFY2(!imported.isEmpty(), "LibreOffice could not re-save the document");
     }
@@ -636,7 +622,6 @@ void TestImportRoundTrip::blankFormWithItsSheets()
         word.quit();
     }
     if (writer) {
-        QDir().mkpath(dir.filePath(QStringLiteral("writer")));
         path = importkit::resaveWithWriter(path, dir.filePath(QStringLiteral("writer")));
         QVERIFY2(!path.isEmpty(), "LibreOffice could not re-save the document");
     }

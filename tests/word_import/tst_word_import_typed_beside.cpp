@@ -12,14 +12,6 @@
 
 using namespace docengine;
 
-namespace {
-
-const QString Project = QStringLiteral("202311001");
-const QString NewNumber = QStringLiteral("NEW2023");
-const QString Done = QStringLiteral("祝贺你，转换工作顺利完成 ！\n\n项目编号：") + NewNumber;
-
-} // namespace
-
 class TestImportTypedBeside : public QObject
 {
     Q_OBJECT
@@ -97,6 +89,13 @@ void TestImportTypedBeside::edited_data()
         << QStringLiteral(
                "完成人01|北京市朝阳区01号|p01@example.cn|2001-03-01|完成人01负责总体方案。\r\n并完成现场试验。")
         << QStringList{} << QStringList{};
+    QTest::newRow("a unit's table split by an empty paragraph")
+        << QStringLiteral(R"([["split", "第0?1完成单位", 2]])")
+        << QStringLiteral(
+               "SELECT \"完成单位\" || '|' || \"联系人\" || '|' || \"传真\" || '|' || \"通讯地址\" || '|' || "
+               "\"邮政编码\" || '|' || \"主要贡献\" FROM \"完成单位\" WHERE \"项目编号\" = ?1 AND \"名次\" = 1")
+        << QStringLiteral("完成单位01|联系人01|010-80000001|北京市西城区01号|100001|单位01承担试验。\r\n提供场地。")
+        << QStringList{} << QStringList{};
 }
 
 void TestImportTypedBeside::edited()
@@ -107,38 +106,13 @@ void TestImportTypedBeside::edited()
     QFETCH(QStringList, listed);
     QFETCH(QStringList, unlisted);
 
-    TestProgramFolder folder;
-    QTemporaryDir dir;
-    const QString exported = dir.filePath(QStringLiteral("导出.docx"));
-    QVERIFY(importkit::exportFullProject(folder, Project, exported, importkit::SideFiles::DetailAndAttachment));
-    const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
-    const python::Result made = docxedits::edit(exported, path, plan);
-    QVERIFY2(made.ok, made.err.constData());
-
-    folder.dialogs.clear();
-    folder.dialogs.answerInput(NewNumber); // the fixture project holds the document's number
-    importkit::runImport(folder, path);
-    const QStringList texts = folder.dialogs.texts();
-    const QString shown = texts.join(QLatin1Char('\n'));
-
-    {
-        db::Database db(MyGlobal::DatabasePath); // opened after the window closed
-        db::Statement q(db, query);
-        q.bind(1, NewNumber);
-        QVERIFY(q.next());
-        QCOMPARE(q.isNull(0) ? QStringLiteral("<null>") : q.text(0), expected);
-    }
-    const QString closing = texts.isEmpty() ? QString() : texts.last();
-    QVERIFY2(closing.startsWith(Done), qPrintable(shown));
-    if (listed.isEmpty()) {
-        QVERIFY2(closing == Done, qPrintable(shown));
-        return;
-    }
-    const QString list = closing.mid(Done.size()) + QLatin1Char('\n');
-    for (const QString& entry : listed)
-        QVERIFY2(list.contains(entry), qPrintable(entry + QStringLiteral("\n----\n") + shown));
-    for (const QString& entry : unlisted)
-        QVERIFY2(!list.contains(entry), qPrintable(entry + QStringLiteral("\n----\n") + shown));
+    // The fixture project holds the document's number: the import asks for a new one.
+    const docxedits::Imported run =
+        docxedits::importEdited(plan, query, {docxedits::NewNumber}, importkit::SideFiles::DetailAndAttachment);
+    QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+    QVERIFY2(run.value, qPrintable(run.shown()));
+    QCOMPARE(*run.value, expected);
+    docxedits::checkClosingList(run.texts, listed, unlisted);
 }
 
 QTEST_MAIN(TestImportTypedBeside)
