@@ -295,7 +295,7 @@ void exchangeNumbers()
 
 // --- The exchange import's number prompt ------------------------------------------------------------------------
 
-void exchangeProjectNumbersData()
+void projectNumbersData()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("taken");
@@ -307,6 +307,11 @@ void exchangeProjectNumbersData()
     QTest::newRow("path separator") << QStringLiteral("20/23") << false;
     QTest::newRow("half a character") << QString(QChar(0xD800)) + QStringLiteral("1") << false;
     QTest::newRow("blank at the end") << QStringLiteral("2023 ") << false;
+}
+
+void exchangeProjectNumbersData()
+{
+    projectNumbersData();
 }
 
 void exchangeProjectNumbers()
@@ -341,6 +346,44 @@ void exchangeProjectNumbers()
     QCOMPARE(target.dialogs.last().message.title, QStringLiteral("修改编号"));
     QVERIFY2(target.dialogs.last().message.text.contains(ProjectNumberRule::refused(answer, 9)),
              qPrintable(target.dialogs.last().message.text));
+}
+
+// --- The legacy import's number prompt --------------------------------------------------------------------------
+
+void legacyProjectNumbersData()
+{
+    projectNumbersData();
+}
+
+void legacyProjectNumbers()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, taken);
+    using namespace legacy;
+    TestProgramFolder folder;
+    setLookups();
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project(QStringLiteral("981234"))}}}));
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        QTreeView* projects = list(w, 0);
+        projects->setCurrentIndex(projects->model()->index(0, 0));
+        folder.dialogs.clear();
+        folder.dialogs.answerInput(answer);
+        w.mnuModifyID->trigger();
+        QCOMPARE(rowsOf(projects)->text(0, 1), taken ? answer : QStringLiteral("981234"));
+        if (!taken) {
+            QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("修改记录编号"));
+            QVERIFY2(folder.dialogs.last().message.text.contains(ProjectNumberRule::refused(answer, 9)),
+                     qPrintable(folder.dialogs.last().message.text));
+            return;
+        }
+        QCOMPARE(folder.dialogs.shown().size(), 1); // the prompt alone
+        tick(w);
+        import(w, folder.dialogs);
+    } // read once the window and its connection are gone
+    QCOMPARE(storedAs(QStringLiteral("项目编号"), answer), QStringLiteral("text:") + answer);
 }
 
 // --- Stored date texts in conditions ----------------------------------------------------------------------------

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void exchangeNumbers() { doors::exchangeNumbers(); }
     void exchangeProjectNumbers_data() { doors::exchangeProjectNumbersData(); }
     void exchangeProjectNumbers() { doors::exchangeProjectNumbers(); }
+    void legacyProjectNumbers_data() { doors::legacyProjectNumbersData(); }
+    void legacyProjectNumbers() { doors::legacyProjectNumbers(); }
     void storedDates_data() { doors::storedDatesData(); }
     void storedDates() { doors::storedDates(); }
 
