@@ -1,6 +1,7 @@
 #include "EveryDoorWindows.h"
 
 #include "EditorFixture.h"
+#include "ExchangeTestKit.h"
 #include "LegacyTestKit.h"
 #include "ListClicks.h"
 #include "OutsideReader.h"
@@ -21,6 +22,8 @@ namespace doors {
 
 namespace {
 
+using exchangekit::handMadeFile;
+
 const QString Refused = QStringLiteral("-");
 
 // A field of a project's 申报书 row as another program reads it: its type and value ("real:62.3",
@@ -40,21 +43,32 @@ QString sqlText(const QString& text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-// An exchange file written by hand, as another installation (or somebody else) might have made it.
-QString handMadeFile(const QString& dir, const QString& script)
-{
-    const QString file = QDir(dir).filePath(QStringLiteral("手工.mdb"));
-    QFile::remove(file);
-    db::Database db(file, true);
-    db.executeScript(script);
-    return file;
-}
-
 void loadExchangeFile(frmImport& w, TestProgramFolder& folder, const QString& file)
 {
     folder.dialogs.answerFile(file);
     w.cmdBrowse->click();
     w.cmdLoad->click();
+}
+
+// What the file holds for a row's text: the text, or after "=" a literal of the file's SQL (a number).
+QString fileValue(const QString& text)
+{
+    return text.startsWith(QLatin1Char('=')) ? text.mid(1) : sqlText(text);
+}
+
+// Imports every project of the file through the window and returns the closing box's text, the window and its
+// connection gone. The new project's failure, when `refused`, is named before the question whether to write over
+// 2023002: yes.
+QString importEveryProject(TestProgramFolder& target, const QString& file, bool refused)
+{
+    frmImport w(target.dialogs);
+    loadExchangeFile(w, target, file);
+    w.cmdSelAll->click();
+    if (refused)
+        target.dialogs.answer(Dialogs::Button::Ok);
+    target.dialogs.answer(Dialogs::Button::Yes);
+    w.cmdImport->click();
+    return target.dialogs.last().message.text;
 }
 
 // A double click as the user makes it: the first click selects the row, the second opens the number edit.
@@ -248,19 +262,8 @@ void exchangeNumbers()
                        "INSERT INTO \"申报书\" VALUES ('2023001', '新项目', %1, %1);"
                        "INSERT INTO \"申报书\" VALUES ('2023002', '新名', %1, %1);"
                        "INSERT INTO \"申报书\" VALUES ('2023003', '数字', 1.5, 3);")
-            .arg(text.startsWith(QLatin1Char('=')) ? text.mid(1) : sqlText(text)));
-    QString closing;
-    {
-        frmImport w(target.dialogs);
-        loadExchangeFile(w, target, file);
-        w.cmdSelAll->click();
-        // The new project's failure is named before the question whether to write over 2023002: yes.
-        if (refused)
-            target.dialogs.answer(Dialogs::Button::Ok);
-        target.dialogs.answer(Dialogs::Button::Yes);
-        w.cmdImport->click();
-        closing = target.dialogs.last().message.text;
-    } // read once the window and its connection are gone
+            .arg(fileValue(text)));
+    const QString closing = importEveryProject(target, file, refused);
     QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023003")), QStringLiteral("real:1.5"));
     if (!refused) {
         QVERIFY2(!closing.contains(QStringLiteral("失败")), qPrintable(closing));
@@ -331,18 +334,8 @@ void exchangeDates()
                                                 "INSERT INTO \"申报书\" VALUES ('2023001', '新项目', %1);"
                                                 "INSERT INTO \"申报书\" VALUES ('2023002', '新名', %1);"
                                                 "INSERT INTO \"申报书\" VALUES ('2023003', '日期', '2022-01-01');")
-                                     .arg(text.startsWith(QLatin1Char('=')) ? text.mid(1) : sqlText(text)));
-    QString closing;
-    {
-        frmImport w(target.dialogs);
-        loadExchangeFile(w, target, file);
-        w.cmdSelAll->click();
-        if (refused)
-            target.dialogs.answer(Dialogs::Button::Ok);
-        target.dialogs.answer(Dialogs::Button::Yes);
-        w.cmdImport->click();
-        closing = target.dialogs.last().message.text;
-    } // read once the window and its connection are gone
+                                     .arg(fileValue(text)));
+    const QString closing = importEveryProject(target, file, refused);
     QCOMPARE(storedAs(QStringLiteral("起始时间"), QStringLiteral("2023003")), QStringLiteral("text:2022-01-01"));
     if (!refused) {
         QVERIFY2(!closing.contains(QStringLiteral("失败")), qPrintable(closing));
