@@ -3,13 +3,13 @@
 #include <QString>
 #include <QStringList>
 
-// The temporary files of the exchange export and the table backup into a database file. Such a run writes a whole
-// database under a hidden name beside its target (".<target>.XXXXXX", with the engine's journal beside it) and
-// renames it into place at the end; a run that is killed leaves them there, where nothing else would ever remove
-// them. Before anything is written into such a temporary its exact name goes into a record in the data folder
-// (synced), and leaves it when the run is over; the next start and the next export or backup remove the
-// temporaries that the record still names. Only names that the program itself made are removed, whatever lies
-// beside them.
+// The temporary files of the exchange export and the table backups (into a database file, a dBASE table and its
+// memo file, a workbook). Such a run writes its file under a hidden name beside its target (".<target>.XXXXXX",
+// a database with the engine's journal beside it) and renames it into place at the end; a run that is killed leaves
+// them there, where nothing else would ever remove them. Before anything is written into such a temporary its exact
+// name goes into a record in the data folder (synced), and leaves it when the run is over; the next start and the next
+// export or backup remove the temporaries that the record still names. Only names that the program itself made are
+// removed, whatever lies beside them.
 namespace LeftTemporaries {
 
 // Adds the temporary's name to the record of programFolder (a checked write, synced). False when the record could

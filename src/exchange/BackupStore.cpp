@@ -35,6 +35,19 @@ dbase::DbfField dbfField(const QString& name, const QString& declared, int size)
     return dbase::DbfField::memo(name);
 }
 
+// What a killed export or backup left goes first; then the temporaries that this run's writer makes beside its
+// target (a table and its memo file, a workbook) are recorded, each until it is renamed into place or gone.
+files::TemporaryWatch recordedTemporaries()
+{
+    LeftTemporaries::removeLeft(MyGlobal::ProgramFolder);
+    return files::TemporaryWatch(
+        [](const QString& temporary) {
+            LeftTemporaries::note(MyGlobal::ProgramFolder, temporary);
+            db::faultPoint("backup: temporary", temporary);
+        },
+        [](const QString& temporary) { LeftTemporaries::forget(MyGlobal::ProgramFolder, temporary); });
+}
+
 } // namespace
 
 QList<TableRow> tables(db::Database& system)
@@ -56,6 +69,7 @@ QList<TableRow> tables(db::Database& system)
 Outcome toDbase(db::Database& system, const QString& table, const QString& path)
 {
     Outcome outcome;
+    const files::TemporaryWatch recorded = recordedTemporaries();
     try {
         QList<dbase::DbfField> fields;
         for (const QString& f : system.fieldNames(table))
@@ -83,6 +97,7 @@ Outcome toDbase(db::Database& system, const QString& table, const QString& path)
 
 Outcome toWorkbook(db::Database& system, const QStringList& tables, const QString& path)
 {
+    const files::TemporaryWatch recorded = recordedTemporaries();
     spreadsheet::Workbook book(path);
     try {
         for (const QString& table : tables) {

@@ -30,6 +30,10 @@ constexpr const char* DecimalFunction = "velk_stored_decimal";
 // holds by the value rule (ImportValueRule::numberOfText), or the statement fails, naming the field and the text; so
 // it does for an infinite number.
 constexpr const char* NumberFunction = "velk_stored_number";
+// date(value, field name) puts each value that the file holds for a date field: Null as it is, any other the date it
+// gives by the value rule (ImportValueRule::dateOfText) in the stored form, or the statement fails, naming the field
+// and the value.
+constexpr const char* DateFunction = "velk_stored_date";
 // The functions through which a group copy reads the file's rows without joining them to the list of the group's
 // projects, over the CopyWatch. copy_row(number) is 1 for a row of one of the group's projects (in a copy of first
 // rows only, for the first row of each), else 0. For the rows it takes, it clears `inOrder` when the project's place
@@ -251,6 +255,17 @@ void ProjectWriter::GroupCopy::defineFunctions()
                 result.setReal(number.toDouble());
         },
         db::Deterministic);
+    db::defineFunction(
+        m_system, DateFunction, 2,
+        [](const db::SqlArgs& args, db::SqlResult& result) {
+            const db::SqlValue value = args[0];
+            if (value.isNull())
+                return;
+            const QVariant date = ImportValueRule::dateOfText(value.utf8(), QString::fromUtf8(args[1].utf8()));
+            if (!date.isNull())
+                result.setText(date.toString().toUtf8());
+        },
+        db::Deterministic);
     db::defineFunction(m_system, CopyRowFunction, 1, [this](const db::SqlArgs& args, db::SqlResult& result) {
         const CopyWatch::Member* member = args[0].isNull() ? nullptr : m_copyWatch.find(args[0].utf8());
         if (!member || !m_copyWatch.take(*member)) {
@@ -294,6 +309,7 @@ void ProjectWriter::GroupCopy::releaseFile(bool attached)
     db::removeFunction(m_system, FitFunction, 3);
     db::removeFunction(m_system, DecimalFunction, 2);
     db::removeFunction(m_system, NumberFunction, 3);
+    db::removeFunction(m_system, DateFunction, 2);
     db::removeFunction(m_system, CopyRowFunction, 1);
     db::removeFunction(m_system, CopyTargetFunction, 1);
     db::removeFunction(m_system, SpanFunction, 2);
@@ -435,6 +451,11 @@ void ProjectWriter::GroupCopy::copy(const std::vector<Project>& copies, QSet<QSt
             const QString value = QStringLiteral("f.") + db::quoteName(f);
             if (f == NumberField) {
                 values.append(QStringLiteral("%TARGET%"));
+            } else if (t->dates[i]) {
+                // A date field's value: the date it gives in the stored form, or the copy fails and its projects
+                // are written one by one, the one that holds it refused.
+                values.append(QStringLiteral("%1(%2, ?)").arg(QLatin1String(DateFunction), value));
+                params.append(f);
             } else if (t->sizes[i] > 0) {
                 values.append(QStringLiteral("CASE WHEN length(CAST(%2 AS BLOB)) <= ? THEN CAST(%2 AS TEXT) "
                                              "ELSE %1(%2, ?, %TARGET%) END")

@@ -56,6 +56,7 @@ struct ProjectWriter::Table
     QList<bool> singles;       // whether each is a single-precision field, stored within its decimals
     QList<bool> texts;         // whether each is a text field: a value the file holds as bytes is stored as text
     QList<bool> numbers;       // whether each is a number field: a text the file holds is read as a number
+    QList<bool> dates;         // whether each is a date field: any value the file holds is read as a date
     QStringList matchedFields; // the file field each of them reads
     QStringList fileFields;    // the fields of the file's table, in its order
     int numberPosition = -1;   // position of 项目编号 in systemFields

@@ -197,6 +197,7 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
                                                                            Qt::CaseInsensitive) == 0);
                     t->texts.append(isTextType(system.declaredType(name, s)));
                     t->numbers.append(ImportValueRule::isNumberType(system.declaredType(name, s)));
+                    t->dates.append(ImportValueRule::isDateType(system.declaredType(name, s)));
                     t->matchedFields.append(f);
                     break;
                 }
@@ -684,12 +685,22 @@ db::Statement& ProjectWriter::insertStatement(Table& t, int rows)
 
 // Binds the file's row in hand to the system fields of `out`, the project number as `targetNo`, each text cut
 // to the declared size of its field, each real number of a single-precision field within its decimals, each text
-// of a number field as the number it holds (ImportValueRule::numberOfText, which throws for one that holds none).
+// of a number field as the number it holds (ImportValueRule::numberOfText, which throws for one that holds none),
+// each value of a date field as the date it gives (ImportValueRule::dateOfText, which throws for one that is none).
 void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetNo, int offset)
 {
     for (int i = 0; i < t.systemFields.size(); ++i) {
         if (i == t.numberPosition) {
             out.bind(offset + i + 1, targetNo);
+            continue;
+        }
+        if (t.dates[i]) {
+            // Any value of a date field is read by the one date reading and stored in the one stored form, or
+            // refuses the project: never stored as text that is no date, nor as a number.
+            if (t.read->isNull(i))
+                out.bind(offset + i + 1, QVariant());
+            else
+                out.bind(offset + i + 1, ImportValueRule::dateOfText(t.read->utf8(i), t.systemFields[i]));
             continue;
         }
         if (t.numbers[i]) {

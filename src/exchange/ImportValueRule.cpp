@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "platform/dialogs/QuotedValue.h"
 #include "values/Blanks.h"
+#include "values/DateText.h"
 #include "values/Gbk.h"
 #include "values/NumberText.h"
 #include "values/SingleText.h"
@@ -50,6 +51,23 @@ QVariant numberOfText(QByteArrayView utf8, const QString& field, bool single)
     if (const auto whole = values::smallWholeNumber(*number))
         return *whole;
     return single ? storedDecimal(field, *number) : *number;
+}
+
+bool isDateType(const QString& declared)
+{
+    const QString type = declared.toUpper();
+    return type.contains(QLatin1String("DATE")) || type == QLatin1String("TIME") || type == QLatin1String("TIMESTAMP");
+}
+
+QVariant dateOfText(QByteArrayView utf8, const QString& field)
+{
+    const QString text = QString::fromUtf8(utf8);
+    if (values::trimBlanks(text).isEmpty())
+        return {};
+    const auto date = values::readDate(text);
+    if (!date)
+        throw db::DbError(0, QStringLiteral("“%1”的值“%2”不是日期").arg(field, quotedValue(text)));
+    return values::storedDateText(*date);
 }
 
 void checkFinite(const QString& field, double value)

@@ -27,6 +27,15 @@ bool isNumberType(const QString& declared);
 // and the text, for a text that holds no number: the project is then not stored.
 QVariant numberOfText(QByteArrayView utf8, const QString& field, bool single);
 
+// Whether a declared type makes its field a date field (a date, a date and time).
+bool isDateType(const QString& declared);
+
+// The date that a value (its UTF-8: a text, or a number as the engine writes it) of the file gives for the date field
+// `field`, by the one date reading (values::readDate, a time of day passed over) in the one stored form
+// (values::storedDateText). A text of blanks alone is no value (Null). Throws db::DbError, naming the field and the
+// text, for a value that is no date: the project is then not stored.
+QVariant dateOfText(QByteArrayView utf8, const QString& field);
+
 // Throws db::DbError, naming the field, for an infinite number (which a file may hold as a real): no number field
 // stores one.
 void checkFinite(const QString& field, double value);

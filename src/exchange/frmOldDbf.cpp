@@ -1,6 +1,7 @@
 #include "exchange/frmOldDbf.h"
 
 #include "core/MyGlobal.h"
+#include "core/ProjectNumberRule.h"
 #include "core/SideFiles.h"
 #include "db/Database.h"
 #include "exchange/LegacyDbfSet.h"
@@ -423,6 +424,22 @@ void frmOldDbf::mnuModifyID_Click()
     if (answer.isEmpty()) {
         if (old.isEmpty())
             m_dialogs.critical(this, QStringLiteral("请注意，记录编号不能为空！"), TipTitle);
+        return;
+    }
+    // The rule of every way of making a project: the number's characters and its size in GBK bytes (the size of
+    // the database's field; nine bytes where the database could not be opened).
+    int numberSize = MaxIdLength;
+    if (m_db) {
+        try {
+            numberSize = m_db->declaredSize(QStringLiteral("申报书"), QStringLiteral("项目编号"));
+        } catch (const db::DbError& e) {
+            m_dialogs.critical(this, e.message(), QStringLiteral("修改记录编号"));
+            return;
+        }
+    }
+    if (const QString why = ProjectNumberRule::refused(answer, numberSize); !why.isEmpty()) {
+        m_dialogs.critical(this, QStringLiteral("记录编号“%1”不能使用：%2。").arg(quotedValue(answer), why),
+                           QStringLiteral("修改记录编号"));
         return;
     }
     for (int i = 0; i < projects->rowCount(); ++i) {

@@ -168,21 +168,6 @@ public:
     void selectRecommendedLevelOne() override {}
 };
 
-qint64 insertRow(const QString& table, const QVariantMap& fields)
-{
-    QStringList names;
-    QVariantList values;
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        names << QLatin1Char('"') + it.key() + QLatin1Char('"');
-        values << it.value();
-    }
-    execSql(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                .arg(table, names.join(QLatin1Char(',')),
-                     QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-            values);
-    return querySql(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table)).toLongLong();
-}
-
 // A project with two contributors, two completing units, two review sheets of each kind and two certificates.
 void insertProjectWithRows()
 {

@@ -19,9 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// An exchange export or a table backup into a database file, killed while it writes its file: the temporary file it
-// wrote beside its target (and the engine's journal beside that) goes at the next start, or at the next export or
-// backup, while the user's files beside it stay, those that look like ours included.
+// An exchange export or a table backup (into a database file, a dBASE table, a workbook), killed while it writes its
+// file: the temporary file it wrote beside its target (and the engine's journal beside that) goes at the next start,
+// or at the next export or backup, while the user's files beside it stay, those that look like ours included.
 class TestExportCrashRecovery : public QObject
 {
     Q_OBJECT
@@ -56,21 +56,26 @@ QString recordPath()
     return QDir(ProgramFolder::dataFolder(MyGlobal::ProgramFolder)).filePath(QStringLiteral(".未完成的导出文件"));
 }
 
-// Writes the export ("export") or the backup ("backup") to target; false when it failed.
+// Writes the export ("export") or the backup into a database file ("backup"), a dBASE table ("dbase") or a workbook
+// ("workbook") to target; false when it failed.
 bool write(const QString& run, const QString& target)
 {
     try {
         db::Database system(MyGlobal::DatabasePath);
         if (run == QLatin1String("export"))
             return !OutportStore::writeExchangeFile(system, target, {Project}, {}).has_value();
+        if (run == QLatin1String("dbase"))
+            return !BackupStore::toDbase(system, Tables.first(), target).failure.has_value();
+        if (run == QLatin1String("workbook"))
+            return !BackupStore::toWorkbook(system, Tables, target).failure.has_value();
         return !BackupStore::toDatabase(system, Tables, target).failure.has_value();
     } catch (const db::DbError&) {
         return false;
     }
 }
 
-// Runs the export or the backup in a child process that is killed (SIGKILL) before its second table. Returns
-// whether it was killed there.
+// Runs the export or the backup in a child process that is killed (SIGKILL) before its second table (a dBASE table or
+// a workbook, written at its end: once its temporary is there). Returns whether it was killed there.
 bool killedWhileWriting(const QString& run, const QString& target)
 {
     const pid_t pid = ::fork();
@@ -80,6 +85,8 @@ bool killedWhileWriting(const QString& run, const QString& target)
             if ((QLatin1String(point) == QLatin1String("export: table") ||
                  QLatin1String(point) == QLatin1String("backup: table")) &&
                 ++tables == 2)
+                ::kill(::getpid(), SIGKILL);
+            if (QLatin1String(point) == QLatin1String("backup: temporary"))
                 ::kill(::getpid(), SIGKILL);
             return false;
         });
@@ -97,8 +104,10 @@ void TestExportCrashRecovery::killedRunLeavesNothingBehind_data()
 {
     QTest::addColumn<QString>("run");  // what was killed
     QTest::addColumn<QString>("next"); // what removes what it left
-    for (const QString& run : {QStringLiteral("export"), QStringLiteral("backup")})
-        for (const QString& next : {QStringLiteral("start"), QStringLiteral("export"), QStringLiteral("backup")})
+    const QStringList runs = {QStringLiteral("export"), QStringLiteral("backup"), QStringLiteral("dbase"),
+                              QStringLiteral("workbook")};
+    for (const QString& run : runs)
+        for (const QString& next : QStringList{QStringLiteral("start")} + runs)
             QTest::addRow("%s killed, the next %s", qPrintable(run), qPrintable(next)) << run << next;
 }
 
@@ -138,7 +147,9 @@ void TestExportCrashRecovery::killedRunLeavesNothingBehind()
         // Another file in another folder: what the killed run left goes all the same.
         QTemporaryDir elsewhere;
         QVERIFY(write(next, elsewhere.filePath(QStringLiteral("另一个.mdb"))));
-        QCOMPARE(filesIn(elsewhere.path()), QStringList{QStringLiteral("另一个.mdb")});
+        QStringList written = filesIn(elsewhere.path());
+        written.removeOne(QStringLiteral("另一个.dbt")); // a dBASE table's memo file, where it has one
+        QCOMPARE(written, QStringList{QStringLiteral("另一个.mdb")});
     }
     QStringList expected = users;
     expected.sort();
@@ -160,7 +171,12 @@ void TestExportCrashRecovery::finishedRunsLeaveNoRecord()
     QVERIFY(write(QStringLiteral("export"), target.filePath(QStringLiteral("xout.mdb"))));
     QVERIFY(write(QStringLiteral("backup"), target.filePath(QStringLiteral("备份.mdb"))));
     QVERIFY(!write(QStringLiteral("backup"), target.filePath(QStringLiteral("备份.mdb")))); // its tables are there
-    QCOMPARE(filesIn(target.path()), (QStringList{QStringLiteral("xout.mdb"), QStringLiteral("备份.mdb")}));
+    QVERIFY(write(QStringLiteral("dbase"), target.filePath(QStringLiteral("备份.dbf"))));
+    QVERIFY(write(QStringLiteral("workbook"), target.filePath(QStringLiteral("备份.xlsx"))));
+    QStringList written = filesIn(target.path());
+    written.removeOne(QStringLiteral("备份.dbt"));
+    QCOMPARE(written, (QStringList{QStringLiteral("xout.mdb"), QStringLiteral("备份.dbf"), QStringLiteral("备份.mdb"),
+                                   QStringLiteral("备份.xlsx")}));
     QVERIFY(!QFileInfo::exists(recordPath()));
 }
 

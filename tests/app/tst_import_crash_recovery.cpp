@@ -295,12 +295,7 @@ void TestImportCrashRecovery::killedAfterTheBoxWithTheTemporaryFolderFull()
                   "side file " + no.toUtf8());
 
     constexpr int NoWriteRefused = 5; // the child's exit code when the temporary folder took every write
-    int fds[2];
-    QVERIFY(::pipe(fds) == 0);
-    const pid_t pid = ::fork();
-    QVERIFY(pid >= 0);
-    if (pid == 0) {
-        ::close(fds[0]);
+    const auto forked = runReportingChild([&](int fd) {
         int stored = 0;
         try {
             db::Database system(MyGlobal::DatabasePath);
@@ -322,12 +317,12 @@ void TestImportCrashRecovery::killedAfterTheBoxWithTheTemporaryFolderFull()
             if (EngineDiskFull::failed() == 0)
                 ::_exit(NoWriteRefused);
             // The closing box counts `stored`; the process dies before anything else.
-            reportAndKill(fds[1], stored);
+            reportAndKill(fd, stored);
         } catch (...) {
         }
-        ::_exit(1);
-    }
-    const ChildOutput child = collectChild(pid, fds);
+    });
+    QVERIFY(forked); // a pipe and a child process were made
+    const ChildOutput child = *forked;
     QVERIFY2(!WIFEXITED(child.status) || WEXITSTATUS(child.status) != NoWriteRefused,
              "no write of the engine was refused: the rewrite one project at a time was not exercised");
     const std::optional<qint64> reported = reportedBeforeKill(child);

@@ -160,12 +160,7 @@ void TestLargeTransactions::failureAfterTheLogGrewChangesNothing()
     QFETCH(QString, operation);
     TestProgramFolder folder;
     fill();
-    int fds[2];
-    QVERIFY(::pipe(fds) == 0);
-    const pid_t pid = ::fork();
-    QVERIFY(pid >= 0);
-    if (pid == 0) {
-        ::close(fds[0]);
+    const auto child = runReportingChild([&](int fd) {
         // Held open, so that no connection closing on the way copies the log into the file and removes it.
         db::Database keeper(MyGlobal::DatabasePath);
         qint64 seen = -1;
@@ -176,11 +171,11 @@ void TestLargeTransactions::failureAfterTheLogGrewChangesNothing()
             });
         } catch (const db::DbError&) {
             insertProject(QStringLiteral("200610103"));
-            reportAndKill(fds[1], seen);
+            reportAndKill(fd, seen);
         }
-        ::_exit(1);
-    }
-    const auto seen = reportedBeforeKill(collectChild(pid, fds));
+    });
+    QVERIFY(child); // a pipe and a child process were made
+    const auto seen = reportedBeforeKill(*child);
     QVERIFY(seen);
     QVERIFY2(*seen > 2 * CacheBytes, qPrintable(QStringLiteral("%1 bytes in the log").arg(*seen)));
 

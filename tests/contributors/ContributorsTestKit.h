@@ -33,22 +33,6 @@ inline void openProject(const QString& id = kProject)
     insertProject(id, {{QStringLiteral("中文名称"), MyGlobal::CurrentItemName}});
 }
 
-// Inserts a row of the given fields into table and returns its ID.
-inline qint64 insertRow(const QString& table, const QVariantMap& fields)
-{
-    QStringList names;
-    QVariantList values;
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        names << QLatin1Char('"') + it.key() + QLatin1Char('"');
-        values << it.value();
-    }
-    execSql(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                .arg(table, names.join(QLatin1Char(',')),
-                     QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-            values);
-    return querySql(QStringLiteral("SELECT max(\"ID\") FROM \"%1\"").arg(table)).toLongLong();
-}
-
 // Adds a contributor row and returns its ID; fields beyond rank and name are optional.
 inline qint64 addContributor(const QVariant& rank, const QString& name, QVariantMap fields = {},
                              const QString& project = kProject)

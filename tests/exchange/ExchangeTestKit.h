@@ -89,6 +89,17 @@ inline void insertFullProject(const QString& projectNo, const QString& year = QS
     tx.commit();
 }
 
+// An exchange file written by hand, as another installation (or somebody else) might have made it: a new file
+// "手工.mdb" in dir holding what script makes.
+inline QString handMadeFile(const QString& dir, const QString& script)
+{
+    const QString file = QDir(dir).filePath(QStringLiteral("手工.mdb"));
+    QFile::remove(file);
+    db::Database db(file, true);
+    db.executeScript(script);
+    return file;
+}
+
 inline void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

@@ -147,16 +147,6 @@ QString closingMessage(int ticked, int added, int overwritten, int untouched)
            QStringLiteral("未处理记录： %1\n\n").arg(untouched);
 }
 
-// An exchange file written by hand, as another installation (or somebody else) might have made it.
-QString handMadeFile(const QString& dir, const QString& script)
-{
-    const QString file = QDir(dir).filePath(QStringLiteral("手工.mdb"));
-    QFile::remove(file);
-    db::Database db(file, true);
-    db.executeScript(script);
-    return file;
-}
-
 } // namespace
 
 class TestExchangeImport : public QObject

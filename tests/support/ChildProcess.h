@@ -43,6 +43,28 @@ inline ChildOutput collectChild(pid_t pid, int fds[2])
     return r;
 }
 
+// Forks a child that runs child(fd), fd the writing end of a pipe (for reportAndKill), and ends with exit code 1 if
+// child returns. In the parent: what the child wrote and how it ended (collectChild); nothing when no pipe or no
+// process could be made.
+inline std::optional<ChildOutput> runReportingChild(const std::function<void(int fd)>& child)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        child(fds[1]);
+        ::_exit(1);
+    }
+    return collectChild(pid, fds);
+}
+
 // In a child: writes n to the pipe and ends the process with SIGKILL, as a crash would end it right after (no
 // destructor, no rollback, no checkpoint).
 [[noreturn]] inline void reportAndKill(int fd, qint64 n)

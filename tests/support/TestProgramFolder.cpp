@@ -60,6 +60,23 @@ QVariant querySql(const QString& sql, const QVariantList& params)
     return db.scalar(sql, params);
 }
 
+qint64 insertRow(const QString& table, const QVariantMap& fields)
+{
+    db::Database db(MyGlobal::DatabasePath);
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        names.append(db::quoteName(it.key()));
+        marks.append(QStringLiteral("?"));
+        values.append(it.value());
+    }
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(db::quoteName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               values);
+    return db.lastInsertId();
+}
+
 qint64 insertProject(const QString& projectNo, const QVariantMap& fields)
 {
     db::Database db(MyGlobal::DatabasePath);

@@ -34,3 +34,5 @@ int execSql(const QString& sql, const QVariantList& params = {});
 QVariant querySql(const QString& sql, const QVariantList& params = {});
 // Inserts a 申报书 row with the given fields (plus 项目编号) and returns its rowid.
 qint64 insertProject(const QString& projectNo, const QVariantMap& fields = {});
+// Inserts a row of the given fields into table and returns its rowid (its ID, where the table has one).
+qint64 insertRow(const QString& table, const QVariantMap& fields);

@@ -1,6 +1,7 @@
 #include "EveryDoorWindows.h"
 
 #include "EditorFixture.h"
+#include "ExchangeTestKit.h"
 #include "LegacyTestKit.h"
 #include "ListClicks.h"
 #include "OutsideReader.h"
@@ -21,6 +22,8 @@ namespace doors {
 
 namespace {
 
+using exchangekit::handMadeFile;
+
 const QString Refused = QStringLiteral("-");
 
 // A field of a project's 申报书 row as another program reads it: its type and value ("real:62.3",
@@ -40,21 +43,32 @@ QString sqlText(const QString& text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-// An exchange file written by hand, as another installation (or somebody else) might have made it.
-QString handMadeFile(const QString& dir, const QString& script)
-{
-    const QString file = QDir(dir).filePath(QStringLiteral("手工.mdb"));
-    QFile::remove(file);
-    db::Database db(file, true);
-    db.executeScript(script);
-    return file;
-}
-
 void loadExchangeFile(frmImport& w, TestProgramFolder& folder, const QString& file)
 {
     folder.dialogs.answerFile(file);
     w.cmdBrowse->click();
     w.cmdLoad->click();
+}
+
+// What the file holds for a row's text: the text, or after "=" a literal of the file's SQL (a number).
+QString fileValue(const QString& text)
+{
+    return text.startsWith(QLatin1Char('=')) ? text.mid(1) : sqlText(text);
+}
+
+// Imports every project of the file through the window and returns the closing box's text, the window and its
+// connection gone. The new project's failure, when `refused`, is named before the question whether to write over
+// 2023002: yes.
+QString importEveryProject(TestProgramFolder& target, const QString& file, bool refused)
+{
+    frmImport w(target.dialogs);
+    loadExchangeFile(w, target, file);
+    w.cmdSelAll->click();
+    if (refused)
+        target.dialogs.answer(Dialogs::Button::Ok);
+    target.dialogs.answer(Dialogs::Button::Yes);
+    w.cmdImport->click();
+    return target.dialogs.last().message.text;
 }
 
 // A double click as the user makes it: the first click selects the row, the second opens the number edit.
@@ -248,19 +262,8 @@ void exchangeNumbers()
                        "INSERT INTO \"申报书\" VALUES ('2023001', '新项目', %1, %1);"
                        "INSERT INTO \"申报书\" VALUES ('2023002', '新名', %1, %1);"
                        "INSERT INTO \"申报书\" VALUES ('2023003', '数字', 1.5, 3);")
-            .arg(text.startsWith(QLatin1Char('=')) ? text.mid(1) : sqlText(text)));
-    QString closing;
-    {
-        frmImport w(target.dialogs);
-        loadExchangeFile(w, target, file);
-        w.cmdSelAll->click();
-        // The new project's failure is named before the question whether to write over 2023002: yes.
-        if (refused)
-            target.dialogs.answer(Dialogs::Button::Ok);
-        target.dialogs.answer(Dialogs::Button::Yes);
-        w.cmdImport->click();
-        closing = target.dialogs.last().message.text;
-    } // read once the window and its connection are gone
+            .arg(fileValue(text)));
+    const QString closing = importEveryProject(target, file, refused);
     QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023003")), QStringLiteral("real:1.5"));
     if (!refused) {
         QVERIFY2(!closing.contains(QStringLiteral("失败")), qPrintable(closing));
@@ -293,9 +296,76 @@ void exchangeNumbers()
              0);
 }
 
+// --- The exchange import's date fields --------------------------------------------------------------------------
+
+void exchangeDatesData()
+{
+    QTest::addColumn<QString>("text");   // in the file's 起始时间 (DATETIME in the system)
+    QTest::addColumn<QString>("stored"); // 起始时间 of a new project as stored; "-": the projects are refused
+    const QString day = QStringLiteral("text:2001-05-03");
+    QTest::newRow("stored form") << QStringLiteral("2001-05-03") << day;
+    QTest::newRow("in words") << QStringLiteral("2001年5月3日") << day;
+    QTest::newRow("slashes") << QStringLiteral("2001/5/3") << day;
+    QTest::newRow("full-width") << QStringLiteral("２００１－０５－０３") << day;
+    QTest::newRow("blanks around") << QStringLiteral("\u3000 2001.5.3 ") << day;
+    QTest::newRow("time of day") << QStringLiteral("2001-05-03 10:30:15") << day;
+    QTest::newRow("eight digits as a number") << QStringLiteral("=20010503") << day;
+    QTest::newRow("blanks alone: no value") << QStringLiteral("  ") << QStringLiteral("null");
+    QTest::newRow("a word") << QStringLiteral("not a date") << Refused;
+    QTest::newRow("no such day") << QStringLiteral("2001/2/30") << Refused;
+    QTest::newRow("impossible time") << QStringLiteral("2001-05-03 24:00") << Refused;
+    QTest::newRow("a year alone") << QStringLiteral("2001") << Refused;
+    QTest::newRow("a month alone") << QStringLiteral("2001年5月") << Refused;
+    QTest::newRow("a real number") << QStringLiteral("=36892.5") << Refused;
+}
+
+void exchangeDates()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    const bool refused = stored == Refused;
+    QTemporaryDir dir;
+    TestProgramFolder target;
+    insertProject(QStringLiteral("2023002"), {{QStringLiteral("中文名称"), QStringLiteral("旧名")},
+                                              {QStringLiteral("起始时间"), QStringLiteral("2020-01-01")}});
+    // As for the number fields: 2023001 is new, 2023002 is written over the one stored, 2023003 holds a date.
+    const QString file =
+        handMadeFile(dir.path(), QStringLiteral("CREATE TABLE \"申报书\" (\"项目编号\", \"中文名称\", \"起始时间\");"
+                                                "INSERT INTO \"申报书\" VALUES ('2023001', '新项目', %1);"
+                                                "INSERT INTO \"申报书\" VALUES ('2023002', '新名', %1);"
+                                                "INSERT INTO \"申报书\" VALUES ('2023003', '日期', '2022-01-01');")
+                                     .arg(fileValue(text)));
+    const QString closing = importEveryProject(target, file, refused);
+    QCOMPARE(storedAs(QStringLiteral("起始时间"), QStringLiteral("2023003")), QStringLiteral("text:2022-01-01"));
+    if (!refused) {
+        QVERIFY2(!closing.contains(QStringLiteral("失败")), qPrintable(closing));
+        QCOMPARE(storedAs(QStringLiteral("起始时间"), QStringLiteral("2023001")), stored);
+        QCOMPARE(storedAs(QStringLiteral("起始时间"), QStringLiteral("2023002")),
+                 stored == QStringLiteral("null") ? QStringLiteral("text:2020-01-01") : stored);
+        QCOMPARE(storedAs(QStringLiteral("中文名称"), QStringLiteral("2023002")), QStringLiteral("text:新名"));
+        return;
+    }
+    // Refused for its project, named with its field and value as it failed and in the closing box; the project
+    // written over stays as it was, and nothing but a stored date is in the date field.
+    const QString named = text.startsWith(QLatin1Char('='))
+                              ? QStringLiteral("“起始时间”的值“%1”不是日期").arg(text.mid(1))
+                              : QStringLiteral("“起始时间”的值“%1”不是日期").arg(text);
+    QVERIFY2(target.dialogs.texts().filter(named).size() >= 1, qPrintable(target.dialogs.texts().join('\n')));
+    QVERIFY2(closing.contains(QStringLiteral("以下项目没有导入，数据库中的数据保持原样：'2023001'、'2023002'")),
+             qPrintable(closing));
+    QCOMPARE(storedAs(QStringLiteral("起始时间"), QStringLiteral("2023001")), QString());
+    QCOMPARE(storedAs(QStringLiteral("起始时间"), QStringLiteral("2023002")), QStringLiteral("text:2020-01-01"));
+    QCOMPARE(storedAs(QStringLiteral("中文名称"), QStringLiteral("2023002")), QStringLiteral("text:旧名"));
+    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"起始时间\" IS NOT NULL AND "
+                                     "(typeof(\"起始时间\") <> 'text' OR \"起始时间\" NOT GLOB "
+                                     "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]')"))
+                 .toInt(),
+             0);
+}
+
 // --- The exchange import's number prompt ------------------------------------------------------------------------
 
-void exchangeProjectNumbersData()
+void projectNumbersData()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("taken");
@@ -307,6 +377,11 @@ void exchangeProjectNumbersData()
     QTest::newRow("path separator") << QStringLiteral("20/23") << false;
     QTest::newRow("half a character") << QString(QChar(0xD800)) + QStringLiteral("1") << false;
     QTest::newRow("blank at the end") << QStringLiteral("2023 ") << false;
+}
+
+void exchangeProjectNumbersData()
+{
+    projectNumbersData();
 }
 
 void exchangeProjectNumbers()
@@ -341,6 +416,44 @@ void exchangeProjectNumbers()
     QCOMPARE(target.dialogs.last().message.title, QStringLiteral("修改编号"));
     QVERIFY2(target.dialogs.last().message.text.contains(ProjectNumberRule::refused(answer, 9)),
              qPrintable(target.dialogs.last().message.text));
+}
+
+// --- The legacy import's number prompt --------------------------------------------------------------------------
+
+void legacyProjectNumbersData()
+{
+    projectNumbersData();
+}
+
+void legacyProjectNumbers()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, taken);
+    using namespace legacy;
+    TestProgramFolder folder;
+    setLookups();
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project(QStringLiteral("981234"))}}}));
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        QTreeView* projects = list(w, 0);
+        projects->setCurrentIndex(projects->model()->index(0, 0));
+        folder.dialogs.clear();
+        folder.dialogs.answerInput(answer);
+        w.mnuModifyID->trigger();
+        QCOMPARE(rowsOf(projects)->text(0, 1), taken ? answer : QStringLiteral("981234"));
+        if (!taken) {
+            QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("修改记录编号"));
+            QVERIFY2(folder.dialogs.last().message.text.contains(ProjectNumberRule::refused(answer, 9)),
+                     qPrintable(folder.dialogs.last().message.text));
+            return;
+        }
+        QCOMPARE(folder.dialogs.shown().size(), 1); // the prompt alone
+        tick(w);
+        import(w, folder.dialogs);
+    } // read once the window and its connection are gone
+    QCOMPARE(storedAs(QStringLiteral("项目编号"), answer), QStringLiteral("text:") + answer);
 }
 
 // --- Stored date texts in conditions ----------------------------------------------------------------------------

@@ -50,8 +50,12 @@ private Q_SLOTS:
     void legacyNumbers() { doors::legacyNumbers(); }
     void exchangeNumbers_data() { doors::exchangeNumbersData(); }
     void exchangeNumbers() { doors::exchangeNumbers(); }
+    void exchangeDates_data() { doors::exchangeDatesData(); }
+    void exchangeDates() { doors::exchangeDates(); }
     void exchangeProjectNumbers_data() { doors::exchangeProjectNumbersData(); }
     void exchangeProjectNumbers() { doors::exchangeProjectNumbers(); }
+    void legacyProjectNumbers_data() { doors::legacyProjectNumbersData(); }
+    void legacyProjectNumbers() { doors::legacyProjectNumbers(); }
     void storedDates_data() { doors::storedDatesData(); }
     void storedDates() { doors::storedDates(); }
 

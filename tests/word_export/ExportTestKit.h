@@ -112,19 +112,7 @@ end
 namespace exportkit {
 
 // Inserts one row into a table of the folder's database.
-inline void insertRow(const QString& table, const QVariantMap& fields)
-{
-    QStringList names, marks;
-    QVariantList values;
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        names.append(QLatin1Char('"') + it.key() + QLatin1Char('"'));
-        marks.append(QStringLiteral("?"));
-        values.append(it.value());
-    }
-    execSql(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-            values);
-}
+using ::insertRow;
 
 inline QVariant null()
 {

@@ -10,10 +10,24 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace files {
 
 namespace {
+
+// The innermost TemporaryWatch of each thread.
+thread_local std::shared_ptr<const TemporaryWatch::Calls> currentWatch;
+
+// Runs a watch's call with no watch, so that the files it writes itself are not reported back to it.
+void callUnwatched(const TemporaryWatch::Call& call, const QString& temporary)
+{
+    if (!call)
+        return;
+    std::shared_ptr<const TemporaryWatch::Calls> saved = std::exchange(currentWatch, nullptr);
+    call(temporary);
+    currentWatch = std::move(saved);
+}
 
 QByteArray native(const QString& path)
 {
@@ -64,6 +78,16 @@ QString systemReason(int err)
     return sentence + QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral("）");
 }
 
+TemporaryWatch::TemporaryWatch(Call noted, Call gone)
+    : m_previous(std::exchange(currentWatch, std::make_shared<const Calls>(Calls{std::move(noted), std::move(gone)})))
+{
+}
+
+TemporaryWatch::~TemporaryWatch()
+{
+    currentWatch = std::move(m_previous);
+}
+
 AtomicFile::AtomicFile(QString targetPath) : m_target(std::move(targetPath)) {}
 
 AtomicFile::~AtomicFile()
@@ -96,6 +120,10 @@ bool AtomicFile::open()
         return fail(QString(), errno);
     m_fd = fd;
     m_temp = QFile::decodeName(pattern);
+    if (currentWatch) {
+        m_watch = currentWatch;
+        callUnwatched(m_watch->noted, m_temp);
+    }
     // A replaced file keeps its permissions; a new one gets the usual ones for the user's umask.
     struct stat st = {};
     if (m_mode >= 0) {
@@ -177,7 +205,7 @@ bool AtomicFile::commit()
         return false;
     if (::rename(native(m_temp).constData(), native(m_target).constData()) != 0)
         return fail(QString(), errno);
-    m_temp.clear();
+    tempGone();
     syncFolder(QFileInfo(m_target).absolutePath());
     return true;
 }
@@ -192,7 +220,7 @@ bool AtomicFile::commitNew()
         return fail(err == EEXIST ? QStringLiteral("同名的文件已经存在。") : QString(), err == EEXIST ? 0 : err);
     }
     ::unlink(native(m_temp).constData());
-    m_temp.clear();
+    tempGone();
     syncFolder(QFileInfo(m_target).absolutePath());
     return true;
 }
@@ -205,8 +233,15 @@ void AtomicFile::discard()
     }
     if (!m_temp.isEmpty()) {
         ::unlink(native(m_temp).constData());
-        m_temp.clear();
+        tempGone();
     }
+}
+
+void AtomicFile::tempGone()
+{
+    const QString temp = std::exchange(m_temp, QString());
+    if (const auto watch = std::exchange(m_watch, nullptr))
+        callUnwatched(watch->gone, temp);
 }
 
 bool commitTogether(const QList<AtomicFile*>& files, QString* error)
@@ -269,7 +304,7 @@ bool commitTogether(const QList<AtomicFile*>& files, QString* error)
                 ::unlink(p.kept.constData());
             return undo(f, err);
         }
-        f->m_temp.clear();
+        f->tempGone();
         placed.append(p);
     }
     QStringList folders;

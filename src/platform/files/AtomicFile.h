@@ -4,7 +4,34 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace files {
+
+// While one lives, every AtomicFile that its thread opens reports its temporary's name: to `noted` as soon as the
+// temporary exists (before anything is written into it), to `gone` once it was renamed into place or removed. For
+// a caller that records the temporaries of a writer taking only the target's name (a dBASE table, a workbook), so
+// that a killed run's temporaries can be found later. The innermost watch reports; the calls themselves run with
+// no watch (their own files are not reported).
+class TemporaryWatch
+{
+public:
+    using Call = std::function<void(const QString& temporary)>;
+    struct Calls
+    {
+        Call noted;
+        Call gone;
+    };
+
+    TemporaryWatch(Call noted, Call gone);
+    ~TemporaryWatch();
+    TemporaryWatch(const TemporaryWatch&) = delete;
+    TemporaryWatch& operator=(const TemporaryWatch&) = delete;
+
+private:
+    std::shared_ptr<const Calls> m_previous;
+};
 
 // Writes a file so that it is either wholly replaced or left exactly as it was.
 //
@@ -50,9 +77,11 @@ private:
     bool fail(const QString& what, int err);
     bool writeAll(const char* data, qint64 size, qint64 offset);
     bool syncAndClose();
+    void tempGone(); // the temporary was renamed or removed: its name goes, and the watch hears of it
 
     QString m_target;
     QString m_temp;
+    std::shared_ptr<const TemporaryWatch::Calls> m_watch; // the watch of the thread that opened it
     int m_fd = -1;
     int m_mode = -1;
     bool m_failed = false;
