@@ -426,18 +426,11 @@ void frmOldDbf::mnuModifyID_Click()
             m_dialogs.critical(this, QStringLiteral("请注意，记录编号不能为空！"), TipTitle);
         return;
     }
-    // The rule of every way of making a project: the number's characters and its size in GBK bytes (the size of
-    // the database's field; nine bytes where the database could not be opened).
-    int numberSize = MaxIdLength;
-    if (m_db) {
-        try {
-            numberSize = m_db->declaredSize(QStringLiteral("申报书"), QStringLiteral("项目编号"));
-        } catch (const db::DbError& e) {
-            m_dialogs.critical(this, e.message(), QStringLiteral("修改记录编号"));
-            return;
-        }
-    }
-    if (const QString why = ProjectNumberRule::refused(answer, numberSize); !why.isEmpty()) {
+    // The rule of every way of making a project: the number's characters and its size in GBK bytes.
+    const std::optional<int> numberSize = declaredNumberSize(QStringLiteral("修改记录编号"));
+    if (!numberSize)
+        return;
+    if (const QString why = ProjectNumberRule::refused(answer, *numberSize); !why.isEmpty()) {
         m_dialogs.critical(this, QStringLiteral("记录编号“%1”不能使用：%2。").arg(quotedValue(answer), why),
                            QStringLiteral("修改记录编号"));
         return;
@@ -465,13 +458,38 @@ void frmOldDbf::mnuDelRecord_Click()
     m_models[0]->dropRow(selectedProject());
 }
 
+std::optional<int> frmOldDbf::declaredNumberSize(const QString& title)
+{
+    // The size of the database's field; nine bytes where the database could not be opened.
+    if (!m_db)
+        return MaxIdLength;
+    try {
+        return m_db->declaredSize(QStringLiteral("申报书"), QStringLiteral("项目编号"));
+    } catch (const db::DbError& e) {
+        m_dialogs.critical(this, e.message(), title);
+        return std::nullopt;
+    }
+}
+
 bool frmOldDbf::CheckSelectedIdLengths()
 {
+    const std::optional<int> numberSize = declaredNumberSize(WarningTitle);
+    if (!numberSize)
+        return false;
     LegacyListModel* projects = m_models[0];
     for (int i = 0; i < projects->rowCount(); ++i) {
-        if (projects->isTicked(i) && projects->text(i, 1).size() > MaxIdLength) {
-            m_dialogs.warn(this, QStringLiteral("申报书的记录编号长度超过 9 位字符了，鼠标双击该记录修改编号！"),
-                           WarningTitle);
+        if (!projects->isTicked(i))
+            continue;
+        const QString number = projects->text(i, 1);
+        // A number of more than nine characters, or of more GBK bytes than its field holds (Chinese characters
+        // in a file's wider field).
+        QString why;
+        if (number.size() > MaxIdLength)
+            why = QStringLiteral("申报书的记录编号长度超过 9 位字符了，鼠标双击该记录修改编号！");
+        else if (const QString size = ProjectNumberRule::refusal(number, *numberSize); !size.isEmpty())
+            why = QStringLiteral("记录编号“%1”不能使用：%2。鼠标双击该记录修改编号！").arg(quotedValue(number), size);
+        if (!why.isEmpty()) {
+            m_dialogs.warn(this, why, WarningTitle);
             SSTab1->setCurrentIndex(0);
             lvw1[0]->setCurrentIndex(projects->index(i, 0));
             lvw1[0]->scrollTo(projects->index(i, 0));

@@ -82,6 +82,8 @@ private:
     QString BrowseForFolder();
     void LoadDbfIntoList(const QString& fileName, int index, std::optional<LegacyDbfSet::Table> table,
                          const QString& error);
+    // The declared GBK size of 申报书.项目编号; nothing (after saying why, under title) where it cannot be read.
+    std::optional<int> declaredNumberSize(const QString& title);
     bool CheckSelectedIdLengths();
     void sortProjects(bool renumber);
     LegacyLists snapshot() const;

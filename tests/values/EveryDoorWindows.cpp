@@ -456,6 +456,44 @@ void legacyProjectNumbers()
     QCOMPARE(storedAs(QStringLiteral("项目编号"), answer), QStringLiteral("text:") + answer);
 }
 
+// A number in the file itself, which the file's wider field lets hold more GBK bytes than 项目编号 does: the run
+// refuses it before anything is stored, as the prompt would.
+void legacyProjectNumbersInTheFileData()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("six Chinese characters, 12 bytes") << QStringLiteral("甲乙丙丁戊己") << false;
+    QTest::newRow("five Chinese characters, 10 bytes") << QStringLiteral("甲乙丙丁戊") << false;
+    QTest::newRow("four Chinese characters and a digit, 9 bytes") << QStringLiteral("甲乙丙丁1") << true;
+    QTest::newRow("nine digits") << QStringLiteral("981234567") << true;
+}
+
+void legacyProjectNumbersInTheFile()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, taken);
+    using namespace legacy;
+    TestProgramFolder folder;
+    setLookups();
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project(number)}}}));
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        folder.dialogs.clear();
+        import(w, folder.dialogs);
+        if (!taken) {
+            QVERIFY(!folder.dialogs.shown().isEmpty());
+            const QString text = folder.dialogs.shown().first().message.text;
+            QVERIFY2(text.contains(QStringLiteral("不能使用")) && text.contains(ProjectNumberRule::refusal(number, 9)),
+                     qPrintable(text));
+        }
+    } // read once the window and its connection are gone
+    QCOMPARE(outside::value(MyGlobal::DatabasePath, QStringLiteral("SELECT count(*) FROM \"申报书\"")).toInt(),
+             taken ? 1 : 0);
+}
+
 // --- Stored date texts in conditions ----------------------------------------------------------------------------
 
 void storedDatesData()

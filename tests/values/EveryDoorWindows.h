@@ -18,6 +18,8 @@ void exchangeProjectNumbersData();
 void exchangeProjectNumbers();
 void legacyProjectNumbersData();
 void legacyProjectNumbers();
+void legacyProjectNumbersInTheFileData();
+void legacyProjectNumbersInTheFile();
 void storedDatesData();
 void storedDates();
 

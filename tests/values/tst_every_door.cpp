@@ -56,6 +56,8 @@ private Q_SLOTS:
     void exchangeProjectNumbers() { doors::exchangeProjectNumbers(); }
     void legacyProjectNumbers_data() { doors::legacyProjectNumbersData(); }
     void legacyProjectNumbers() { doors::legacyProjectNumbers(); }
+    void legacyProjectNumbersInTheFile_data() { doors::legacyProjectNumbersInTheFileData(); }
+    void legacyProjectNumbersInTheFile() { doors::legacyProjectNumbersInTheFile(); }
     void storedDates_data() { doors::storedDatesData(); }
     void storedDates() { doors::storedDates(); }
 
