@@ -96,15 +96,17 @@ QStringList removeLeft(const QString& programFolder)
     return left;
 }
 
-Noted::Noted(QString programFolder, QString temporary)
-    : m_programFolder(std::move(programFolder)), m_temporary(std::move(temporary))
+files::TemporaryWatch recordTemporaries(const QString& programFolder,
+                                        std::function<void(const QString& temporary)> afterNoted)
 {
-    note(m_programFolder, m_temporary);
-}
-
-Noted::~Noted()
-{
-    forget(m_programFolder, m_temporary);
+    removeLeft(programFolder);
+    return files::TemporaryWatch(
+        [programFolder, afterNoted = std::move(afterNoted)](const QString& temporary) {
+            note(programFolder, temporary);
+            if (afterNoted)
+                afterNoted(temporary);
+        },
+        [programFolder](const QString& temporary) { forget(programFolder, temporary); });
 }
 
 } // namespace LeftTemporaries

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/files/AtomicFile.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The temporary files of the exchange export and the table backups (into a database file, a dBASE table and its
 // memo file, a workbook). Such a run writes its file under a hidden name beside its target (".<target>.XXXXXX",
@@ -22,18 +26,10 @@ void forget(const QString& programFolder, const QString& temporary);
 // stay for the next time).
 QStringList removeLeft(const QString& programFolder);
 
-// Noted for as long as the object lives.
-class Noted
-{
-public:
-    Noted(QString programFolder, QString temporary);
-    ~Noted();
-    Noted(const Noted&) = delete;
-    Noted& operator=(const Noted&) = delete;
-
-private:
-    QString m_programFolder;
-    QString m_temporary;
-};
+// Removes what a killed run left (removeLeft), then records every temporary that an AtomicFile of this thread makes
+// while the returned watch lives, from the moment it exists until it is renamed into place or removed. afterNoted,
+// when given, runs once a name is recorded.
+files::TemporaryWatch recordTemporaries(const QString& programFolder,
+                                        std::function<void(const QString& temporary)> afterNoted = {});
 
 } // namespace LeftTemporaries

@@ -39,13 +39,8 @@ dbase::DbfField dbfField(const QString& name, const QString& declared, int size)
 // target (a table and its memo file, a workbook) are recorded, each until it is renamed into place or gone.
 files::TemporaryWatch recordedTemporaries()
 {
-    LeftTemporaries::removeLeft(MyGlobal::ProgramFolder);
-    return files::TemporaryWatch(
-        [](const QString& temporary) {
-            LeftTemporaries::note(MyGlobal::ProgramFolder, temporary);
-            db::faultPoint("backup: temporary", temporary);
-        },
-        [](const QString& temporary) { LeftTemporaries::forget(MyGlobal::ProgramFolder, temporary); });
+    return LeftTemporaries::recordTemporaries(
+        MyGlobal::ProgramFolder, [](const QString& temporary) { db::faultPoint("backup: temporary", temporary); });
 }
 
 } // namespace
@@ -128,12 +123,10 @@ Outcome toDatabase(db::Database& system, const QStringList& tables, const QStrin
     if (format == ExchangeFile::Format::Jet || format == ExchangeFile::Format::Other)
         return {ExchangeFile::formatRefusal(path), 0};
     // What a killed export or backup left goes first; this run's temporary is recorded until it is renamed or gone.
-    LeftTemporaries::removeLeft(MyGlobal::ProgramFolder);
-    std::optional<LeftTemporaries::Noted> noted;
+    const files::TemporaryWatch recorded = LeftTemporaries::recordTemporaries(MyGlobal::ProgramFolder);
     files::AtomicFile out(path);
     if (!out.open())
         return {out.errorString(), 0};
-    noted.emplace(MyGlobal::ProgramFolder, out.tempPath());
     const QString schema = QStringLiteral("backup");
     try {
         if (format == ExchangeFile::Format::SQLite)

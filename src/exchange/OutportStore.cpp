@@ -54,12 +54,10 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
         return Failure{QString(), ExchangeFile::formatRefusal(target)};
 
     // What a killed export or backup left goes first; this run's temporary is recorded until it is renamed or gone.
-    LeftTemporaries::removeLeft(MyGlobal::ProgramFolder);
-    std::optional<LeftTemporaries::Noted> noted;
+    const files::TemporaryWatch recorded = LeftTemporaries::recordTemporaries(MyGlobal::ProgramFolder);
     files::AtomicFile out(target);
     if (!out.open())
         return Failure{QString(), out.errorString()};
-    noted.emplace(MyGlobal::ProgramFolder, out.tempPath());
 
     QString table;
     try {
