@@ -25,6 +25,9 @@ using XmlReader = xml::PullReader;
 constexpr int kMaxElementDepth = 256;
 constexpr int kMaxStyleChain = 16;
 constexpr int kMaxNotesPerParagraph = 256; // the references of one paragraph beyond these are not followed
+constexpr int kMaxNotes = 100000;          // the notes of a part beyond these are not read
+// What stands for the notes that the limits above leave unread, so that their loss is said where they stood.
+inline const QString NotesNotRead = QStringLiteral("（此处的注释过多，其余的未能读出）");
 
 [[noreturn]] void fail(const QString& why);
 

@@ -41,8 +41,8 @@ void Reader::readNotes(const QString& part, QLatin1String element, QHash<QString
         QStringList lines;
         noteLines(items, lines);
         const QString text = lines.join(QLatin1Char('\n')).trimmed();
-        if (!text.isEmpty() && notes.size() < 100000)
-            notes.insert(id, text);
+        if (!text.isEmpty())
+            notes.insert(id, notes.size() < kMaxNotes ? text : NotesNotRead);
     });
 }
 
@@ -55,9 +55,10 @@ void Reader::noteReference(XmlReader& x, ParagraphState& st, bool endnote)
     if (it == notes.constEnd())
         return;
     QStringList list = st.current.format.property(PropNotes).toStringList();
-    if (list.size() >= kMaxNotesPerParagraph)
+    if (list.size() > kMaxNotesPerParagraph)
         return;
-    list.append((endnote ? QLatin1Char('E') : QLatin1Char('F')) + *it);
+    list.append((endnote ? QLatin1Char('E') : QLatin1Char('F')) +
+                (list.size() == kMaxNotesPerParagraph ? NotesNotRead : *it));
     st.current.format.setProperty(PropNotes, list);
 }
 

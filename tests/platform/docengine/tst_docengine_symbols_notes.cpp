@@ -144,6 +144,27 @@ private Q_SLOTS:
         QCOMPARE(inCell.format.property(docengine::PropNotes).toStringList(),
                  (QStringList{QStringLiteral("F第一行\n第二行"), QStringLiteral("E尾注的话")}));
     }
+
+    // A paragraph that refers to more notes than the reader follows keeps those it follows and, in the last
+    // place, a note that says the rest were not read: nothing goes without a word.
+    void notesBeyondTheLimit()
+    {
+        const int many = 300;
+        QByteArray footnotes;
+        QByteArray references;
+        for (int i = 1; i <= many; ++i) {
+            const QByteArray id = QByteArray::number(i);
+            footnotes += note("footnote", id.constData(), "<w:p><w:r><w:t>注" + id + "</w:t></w:r></w:p>");
+            references += "<w:r><w:footnoteReference w:id=\"" + id + "\"/></w:r>";
+        }
+        const docengine::LoadedFile f =
+            docengine::readDocx(package("<w:p><w:r><w:t>正文</w:t></w:r>" + references + "</w:p>", footnotes));
+        const QStringList notes = f.tree.items.value(0).paragraph.format.property(docengine::PropNotes).toStringList();
+        QVERIFY(notes.size() > 1 && notes.size() < many);
+        QCOMPARE(notes.first(), QStringLiteral("F注1"));
+        QVERIFY2(notes.last().contains(QStringLiteral("未能读出")), qPrintable(notes.last()));
+        QCOMPARE(notes.at(notes.size() - 2), QStringLiteral("F注%1").arg(notes.size() - 1));
+    }
 };
 
 QTEST_MAIN(TestDocengineSymbolsNotes)
