@@ -1,4 +1,5 @@
 #include "ListClicks.h"
+#include "OutsideReader.h"
 #include "TestProgramFolder.h"
 #include "UserInput.h"
 
@@ -88,7 +89,8 @@ void TestQuestionReentry::secondDeleteWhileTheQuestionIsOpen()
         left.append(list->topLevelItem(i)->text(0) + QLatin1Char('|') + list->topLevelItem(i)->text(1));
     QCOMPARE(left, (QStringList{rows.at(0), rows.at(2)}));
     QCOMPARE(list->currentItem()->text(0) + QLatin1Char('|') + list->currentItem()->text(1), rows.at(2));
-    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt(), 2);
+    QCOMPARE(outside::value(MyGlobal::DatabasePath, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt(),
+             2);
 }
 
 QTEST_MAIN(TestQuestionReentry)

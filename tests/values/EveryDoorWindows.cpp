@@ -290,8 +290,9 @@ void exchangeNumbers()
     QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023002")), QStringLiteral("real:5.0"));
     QCOMPARE(storedAs(QStringLiteral("基层奖励等级"), QStringLiteral("2023002")), QStringLiteral("integer:2"));
     QCOMPARE(storedAs(QStringLiteral("中文名称"), QStringLiteral("2023002")), QStringLiteral("text:旧名"));
-    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE typeof(\"投资额1\") = 'text' "
-                                     "OR typeof(\"基层奖励等级\") = 'text'"))
+    QCOMPARE(outside::value(MyGlobal::DatabasePath,
+                            QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE typeof(\"投资额1\") = 'text' "
+                                           "OR typeof(\"基层奖励等级\") = 'text'"))
                  .toInt(),
              0);
 }
@@ -356,9 +357,10 @@ void exchangeDates()
     QCOMPARE(storedAs(QStringLiteral("起始时间"), QStringLiteral("2023001")), QString());
     QCOMPARE(storedAs(QStringLiteral("起始时间"), QStringLiteral("2023002")), QStringLiteral("text:2020-01-01"));
     QCOMPARE(storedAs(QStringLiteral("中文名称"), QStringLiteral("2023002")), QStringLiteral("text:旧名"));
-    QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"起始时间\" IS NOT NULL AND "
-                                     "(typeof(\"起始时间\") <> 'text' OR \"起始时间\" NOT GLOB "
-                                     "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]')"))
+    QCOMPARE(outside::value(MyGlobal::DatabasePath,
+                            QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"起始时间\" IS NOT NULL AND "
+                                           "(typeof(\"起始时间\") <> 'text' OR \"起始时间\" NOT GLOB "
+                                           "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]')"))
                  .toInt(),
              0);
 }
@@ -409,7 +411,10 @@ void exchangeProjectNumbers()
         QCOMPARE(target.dialogs.shown().size(), 1); // the prompt alone
         w.cmdSelAll->click();
         w.cmdImport->click();
-        QCOMPARE(querySql(QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = ?"), {answer}).toInt(),
+        QCOMPARE(outside::value(
+                     MyGlobal::DatabasePath,
+                     QStringLiteral("SELECT count(*) FROM \"申报书\" WHERE \"项目编号\" = %1").arg(sqlText(answer)))
+                     .toInt(),
                  1);
         return;
     }
