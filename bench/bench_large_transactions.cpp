@@ -287,6 +287,7 @@ void run(benchmark::State& state, const QString& op)
     state.counters["idle_MB"] = bench::median(idle);
     state.counters["peak_MB"] = bench::median(peak);
     state.counters["growth_MB"] = bench::median(peak) - bench::median(idle);
+    state.counters["ratio"] = bench::median(peak) / bench::median(idle); // the peak beside the idle program's memory
 }
 
 void BM_SystemInit(benchmark::State& state)

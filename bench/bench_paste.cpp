@@ -71,6 +71,10 @@ void run(benchmark::State& state, Limited* limited, Plain* plain, QWidget& windo
         state.counters["limited_ms"] = limitedMs;
         state.counters["plain_ms"] = plainMs;
         state.counters["ratio"] = plainMs > 0 ? limitedMs / plainMs : 0;
+        // The first paste into each box of the shown window, before anything of it was laid out or cached.
+        state.counters["first_limited_ms"] = ours.front();
+        state.counters["first_plain_ms"] = peer.front();
+        state.counters["first_ratio"] = peer.front() > 0 ? ours.front() / peer.front() : 0;
     }
     if (limited->property("kept").toInt() != keptChars)
         state.SkipWithError("the limited box kept another length than its limit");
