@@ -267,7 +267,8 @@ void BasicDataPage::buildLayout()
 void BasicDataPage::connectChanges()
 {
     const auto mark = [this] { Q_EMIT edited(); };
-    for (QLineEdit* box : {txtAuthors, txtUnitComplete, static_cast<QLineEdit*>(txtKeyword), txtSecretPeriod})
+    for (QLineEdit* box :
+         {txtAuthors, txtUnitComplete, static_cast<QLineEdit*>(txtKeyword), static_cast<QLineEdit*>(txtSecretPeriod)})
         connect(box, &QLineEdit::textChanged, this, mark);
     for (QLineEdit* box : txtInvestFee)
         connect(box, &QLineEdit::textChanged, this, mark);
@@ -319,7 +320,7 @@ void BasicDataPage::load(const EditorStore& store)
     const QVariant publish = f("项目名称可否公布");
     optPublish[!publish.isNull() && publish.toBool() ? 0 : 1]->setChecked(true);
     selectStored(cboSecretLevel, f("密级"));
-    static_cast<LimitedLineEdit*>(txtSecretPeriod)->setText(textOf(f("保密期限")));
+    txtSecretPeriod->setText(textOf(f("保密期限")));
     // The recommended level: empty text or Null the empty entry; "1" to "3" their entry; anything else (a
     // level brought in by an import) is kept as an extra entry instead of being replaced by "1".
     const QVariant level = f("推荐等级");

@@ -59,7 +59,7 @@ public:
     QComboBox* cboUnitRecomment;
     QRadioButton* optPublish[2];
     QComboBox* cboSecretLevel;
-    QLineEdit* txtSecretPeriod;
+    LimitedLineEdit* txtSecretPeriod;
     QComboBox* cbo推荐等级;
     QComboBox* cbo审定等级;
     QComboBox* cboJCsbdj;
@@ -67,7 +67,7 @@ public:
     LimitedLineEdit* txtKeyword;
     QComboBox* cboTaskSrc[3];
     QPlainTextEdit* txtPlanName;
-    QLineEdit* txtPlanCode;
+    LimitedLineEdit* txtPlanCode;
     QComboBox* cboInvestUnit[3];
     QLineEdit* txtInvestFee[4];
     QDateEdit* txtStartDate;
