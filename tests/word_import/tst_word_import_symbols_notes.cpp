@@ -108,6 +108,16 @@ void TestImportSymbolsNotes::edited_data()
                   ranked("完成人员", 3))
         << QStringLiteral("北京市朝阳区03号|完成人03|北京市海淀区03号")
         << QStringList{QStringLiteral("第3完成人的“家庭住址”中的符号（U+F050）无法识别，未存入")};
+    // A contributor whose rank could not be read, by its place among the blocks.
+    QTest::newRow("an unknown symbol in the 家庭住址 of a contributor without a rank")
+        << QStringLiteral(R"([["cell", "第3完成人", 0, "第三、四完成人"],
+                              ["sym", "家庭住址", 2, "北京市", "Wingdings 2", "F050", "朝阳区03号"]])")
+        << false
+        << QStringLiteral("SELECT \"家庭住址\" || '|' || \"姓名\" || '|' || ifnull(\"名次\", 'null') FROM \"完成人员\" "
+                          "WHERE \"项目编号\" = ?1 AND \"姓名\" = '完成人03'")
+        << QStringLiteral("北京市朝阳区03号|完成人03|null")
+        << QStringList{QStringLiteral("完成人的“名次”“第三、四完成人”无法识别，未存入"),
+                       QStringLiteral("完成人（第3个）的“家庭住址”中的符号（U+F050）无法识别，未存入")};
     QTest::newRow("an unknown symbol in the second unit's 联系人")
         << QStringLiteral(R"([["sym", "联系人", 1, "联系", "Wingdings 2", "F050", "人02"]])") << false
         << joined({QStringLiteral("联系人"), QStringLiteral("完成单位"), QStringLiteral("联系电话")},
