@@ -27,9 +27,24 @@ bool isSymbolCode(QChar c)
     return c.unicode() >= 0xF000 && c.unicode() <= 0xF0FF;
 }
 
-QString tableWord(const QString& table)
+// Whose values a row holds, as the closing message names them beside the readers' own entries: the project; a
+// contributor or unit by the rank stored (第3完成人), one without a rank by its place among the blocks; a list's row
+// by its number in the list; another table's row by its place when the table has several (第2份推广应用证明).
+QString ownerOf(const ImportRow& row, int place, int rows)
 {
-    return table == QStringLiteral("申报书") ? QStringLiteral("项目") : table;
+    const QString& table = row.table();
+    if (table == QStringLiteral("申报书"))
+        return QStringLiteral("项目");
+    if (table == QStringLiteral("完成人员") || table == QStringLiteral("完成单位")) {
+        const QString who = table == QStringLiteral("完成人员") ? QStringLiteral("完成人") : QStringLiteral("完成单位");
+        if (const int rank = row.value(QStringLiteral("名次")).toInt(); rank > 0)
+            return QStringLiteral("第%1").arg(rank) + who;
+        return who + QStringLiteral("（第%1个）").arg(place);
+    }
+    if (table == QStringLiteral("曾获奖励情况") || table == QStringLiteral("项目评价情况") ||
+        table == QStringLiteral("申请获得专利情况"))
+        return table + QStringLiteral("第%1行").arg(place);
+    return rows > 1 ? QStringLiteral("第%1份").arg(place) + table : table;
 }
 
 } // namespace
@@ -72,7 +87,7 @@ QStringList ImportContext::notesNotTaken()
 QStringList ImportContext::dropUnreadSymbols()
 {
     QStringList entries;
-    const auto drop = [&](ImportRow& row) {
+    const auto drop = [&](ImportRow& row, int place, int rows) {
         for (const auto& [field, value] : QList<QPair<QString, QVariant>>(row.fields())) {
             if (value.typeId() != QMetaType::QString)
                 continue;
@@ -86,11 +101,15 @@ QStringList ImportContext::dropUnreadSymbols()
             text.removeIf(isSymbolCode);
             row.set(field, text);
             entries.append(QStringLiteral("%1的“%2”中的符号（%3）无法识别，未存入")
-                               .arg(tableWord(row.table()), field, codes.join(QStringLiteral("、"))));
+                               .arg(ownerOf(row, place, rows), field, codes.join(QStringLiteral("、"))));
         }
     };
-    drop(m_projectRow);
+    drop(m_projectRow, 1, 1);
+    QHash<QString, int> rows;
+    for (const ImportRow& row : std::as_const(m_childRows))
+        ++rows[row.table()];
+    QHash<QString, int> places;
     for (ImportRow& row : m_childRows)
-        drop(row);
+        drop(row, ++places[row.table()], rows.value(row.table()));
     return entries;
 }

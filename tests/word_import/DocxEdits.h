@@ -23,9 +23,15 @@
 //   ["pua", match, n, before, font, code, after]
 //                                 the same, the symbol as its private-use character in a run of its font (as
 //                                 another word processor saves it)
+//   ["font", match, n, before, font, text, after]
+//                                 the same, text as it stands in a run of the font (a symbol's code as its own
+//                                 character, as another word processor saves a code written without its F0 byte)
 //   ["note", kind, "para"|"after", match, n, text]
 //                                 a footnote or endnote referred to at the end of the n-th matching paragraph, or
 //                                 of the first paragraph of the cell after the n-th matching cell
+//   ["innote", kind, outer, k, text]
+//                                 a footnote or endnote referred to at the end of the k-th (from 1) note of kind
+//                                 outer that "note" or "innote" added: a note inside a note
 
 #include "ImportTestKit.h"
 #include "Python.h"
@@ -109,6 +115,7 @@ def table_with(match):
     return next(t for t in body.iter(qn('w:tbl')) if any(re.fullmatch(match, squeezed(c)) for c in t.iter(qn('w:tc'))))
 
 notes = {'footnote': [], 'endnote': []}
+inner = {}  # (kind, number) of a note -> the notes it refers to
 for op in plan:
     if op[0] in ('cell', 'after'):
         set_text(cell(op[1], op[2], 0 if op[0] == 'cell' else (op[4] if len(op) > 4 else 1)), op[3])
@@ -168,14 +175,14 @@ for op in plan:
             tbl.remove(tr)
         tbl.addnext(second)
         tbl.addnext(paragraph(''))
-    elif op[0] in ('sym', 'pua'):
+    elif op[0] in ('sym', 'pua', 'font'):
         p = set_text(cell(op[1], op[2], 1), op[3])
-        code = int(op[5], 16)
         if op[0] == 'sym':
             r = run(p)
             r.append(r.makeelement(qn('w:sym'), {qn('w:font'): op[4], qn('w:char'): op[5]}))
         else:
-            r = run(p, chr(0xF000 | code) if code < 0x100 else chr(code))
+            code = 0 if op[0] == 'font' else int(op[5], 16)
+            r = run(p, op[5] if op[0] == 'font' else chr(0xF000 | code) if code < 0x100 else chr(code))
             rpr = r.makeelement(qn('w:rPr'), {})
             rpr.append(rpr.makeelement(qn('w:rFonts'), {qn('w:ascii'): op[4], qn('w:hAnsi'): op[4]}))
             r.insert(0, rpr)
@@ -187,6 +194,11 @@ for op in plan:
         notes[kind].append((number, text))
         r = run(p)
         r.append(r.makeelement(qn('w:' + kind + 'Reference'), {qn('w:id'): str(number)}))
+    elif op[0] == 'innote':
+        kind, outer, k, text = op[1:]
+        number = len(notes[kind]) + 1
+        notes[kind].append((number, text))
+        inner.setdefault((outer, k), []).append((kind, number))
     else:
         raise ValueError('unknown change: %r' % (op,))
 d.save(out)
@@ -209,8 +221,9 @@ if notes['footnote'] or notes['endnote']:
         xml += ('<w:%s w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/></w:r></w:p>'
                 '</w:%s>') % (kind, kind)
         for number, text in listed:
-            xml += ('<w:%s w:id="%d"><w:p><w:r><w:%sRef/></w:r><w:r><w:t xml:space="preserve"> %s</w:t></w:r></w:p>'
-                    '</w:%s>') % (kind, number, kind, escape(text), kind)
+            refs = ''.join('<w:r><w:%sReference w:id="%d"/></w:r>' % ref for ref in inner.get((kind, number), []))
+            xml += ('<w:%s w:id="%d"><w:p><w:r><w:%sRef/></w:r><w:r><w:t xml:space="preserve"> %s</w:t></w:r>%s</w:p>'
+                    '</w:%s>') % (kind, number, kind, escape(text), refs, kind)
         xml += '</w:%ss>' % kind
         parts[name] = xml.encode()
         rels = rels.replace('</Relationships>', '<Relationship Id="rIdNotes%s" Type="http://schemas.openxmlformats.org/'

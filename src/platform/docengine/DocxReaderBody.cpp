@@ -18,13 +18,20 @@ QString relAttr(const XmlReader& x, QLatin1String name)
     return x.attributeValue(Ns::RStrict, name);
 }
 
-// The symbol font of a run's fonts, or the empty text.
-QString symbolFontOf(const RunProps& p)
+// The symbol font of a run's fonts (an empty name when it has none), and whether it is the font of the run's Latin
+// text, whose characters are then the font's codes.
+struct SymbolFont
+{
+    QString name;
+    bool latin = false;
+};
+
+SymbolFont symbolFontOf(const RunProps& p)
 {
     if (p.latin && isSymbolFont(*p.latin))
-        return *p.latin;
+        return {*p.latin, true};
     if (p.eastAsia && isSymbolFont(*p.eastAsia))
-        return *p.eastAsia;
+        return {*p.eastAsia, false};
     return {};
 }
 
@@ -197,7 +204,7 @@ void Reader::inlineContent(XmlReader& x, ParagraphState& st)
 void Reader::runContent(XmlReader& x, ParagraphState& st)
 {
     QTextCharFormat fmt = st.baseFormat;
-    QString symbolFont = symbolFontOf(st.base);
+    SymbolFont symbolFont = symbolFontOf(st.base);
     while (child(x)) {
         const auto n = x.name();
         if (!isW(x)) {
@@ -225,8 +232,11 @@ void Reader::runContent(XmlReader& x, ParagraphState& st)
                 symbolFont = symbolFontOf(props);
             }
         } else if (n == QLatin1String("t")) {
-            // A symbol font's codes saved as private-use characters are the characters the font shows.
-            addText(st, symbolFont.isEmpty() ? x.readElementText() : symbolFontText(symbolFont, x.readElementText()),
+            // A symbol font's codes saved as text (private-use characters, or the codes' own characters in the
+            // font of Latin text) are the characters the font shows.
+            addText(st,
+                    symbolFont.name.isEmpty() ? x.readElementText()
+                                              : symbolFontText(symbolFont.name, x.readElementText(), symbolFont.latin),
                     fmt);
             --m_depth;
         } else if (n == QLatin1String("tab") || n == QLatin1String("ptab")) {
@@ -277,18 +287,18 @@ void Reader::addText(ParagraphState& st, const QString& text, const QTextCharFor
         runs.append({text, fmt});
 }
 
-// A symbol element's character: a symbol font's code as the character it shows; a code of another font as its
-// Unicode character. A symbol font's code that has none (or a font whose codes are unknown) stays the private-use
-// character such a code is, in its font, for the reader of the text to name.
+// A symbol element's character: a symbol font's code as the character it shows; a code of another font, or a code
+// beyond a symbol font's own (Symbol 03B1), as its Unicode character. A symbol font's code that has none (or a code
+// of a font whose codes are unknown) stays the private-use character such a code is, in its font, for the reader of
+// the text to name.
 void Reader::addSymbol(ParagraphState& st, const QString& font, uint code, const QTextCharFormat& fmt)
 {
     if (const QChar shown = symbolCharacter(font, code); !shown.isNull()) {
         addText(st, QString(shown), fmt);
         return;
     }
-    if (isSymbolFont(font) || (code >= 0xF000 && code <= 0xF0FF)) {
-        if (code < 0x20 || code > 0xF0FF || (code > 0xFF && code < 0xF000))
-            return;
+    const bool fontCode = (code >= 0x20 && code <= 0xFF) || (code >= 0xF000 && code <= 0xF0FF);
+    if (fontCode && (code >= 0xF000 || isSymbolFont(font))) {
         QTextCharFormat f = fmt;
         setFontNames(f, font.left(64), eastAsiaFontName(fmt));
         addText(st, QString(QChar(char16_t(0xF000 | (code & 0xFF)))), f);

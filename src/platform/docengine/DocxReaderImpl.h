@@ -5,6 +5,7 @@
 #include "platform/docengine/ZipArchive.h"
 
 #include <QHash>
+#include <QSet>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -26,6 +27,7 @@ constexpr int kMaxElementDepth = 256;
 constexpr int kMaxStyleChain = 16;
 constexpr int kMaxNotesPerParagraph = 256; // the references of one paragraph beyond these are not followed
 constexpr int kMaxNotes = 100000;          // the notes of a part beyond these are not read
+constexpr int kMaxNoteDepth = 8;           // notes inside notes deeper than these are not followed
 // What stands for the notes that the limits above leave unread, so that their loss is said where they stood.
 inline const QString NotesNotRead = QStringLiteral("（此处的注释过多，其余的未能读出）");
 
@@ -276,8 +278,15 @@ private:
     void buildTable(TableTree& t, const QVector<double>& grid, QVector<QVector<RawCell>>& rows);
 
     // -- notes (DocxReaderNotes.cpp) ------------------------------------------------------------------
-    void readNotes(const QString& part, QLatin1String element, QHash<QString, QString>& notes);
+    // A note's text, and the notes its own paragraphs refer to ('F' or 'E' and the id, in order).
+    struct NoteText
+    {
+        QString text;
+        QStringList inner;
+    };
+    void readNotes(const QString& part, QLatin1String element, QHash<QString, NoteText>& notes);
     void noteReference(XmlReader& x, ParagraphState& st, bool endnote);
+    void addNote(QStringList& list, bool endnote, const QString& id, QSet<QString>& followed, int depth);
 
     ZipReader m_zip;
     QHash<QString, Rel> m_rels;
@@ -292,8 +301,9 @@ private:
     QList<std::pair<QByteArray, QString>> m_fontNames;
     QString m_defaultParaStyle;
     Style m_defaults;
-    QHash<QString, QString> m_footnotes; // by id: the note's text
-    QHash<QString, QString> m_endnotes;
+    QHash<QString, NoteText> m_footnotes; // by id
+    QHash<QString, NoteText> m_endnotes;
+    bool m_inNotes = false; // a notes part is being read
     QHash<QString, ImageData> m_images;
     QHash<QString, QString> m_imageNames; // part name -> resource name
     qint64 m_imageBytes = 0;

@@ -104,15 +104,23 @@ QChar symbolCharacter(const QString& font, uint code)
     return {};
 }
 
-QString symbolFontText(const QString& font, const QString& text)
+QString symbolFontText(const QString& font, const QString& text, bool codesAsText)
 {
-    if (!isSymbolFont(font))
+    const Font f = fontOf(font);
+    if (f == Font::None)
         return text;
+    const char16_t* table = f == Font::Symbol ? SymbolCodes : WingdingsCodes;
     QString out = text;
-    for (QChar& c : out)
-        if (c.unicode() >= 0xF020 && c.unicode() <= 0xF0FF)
-            if (const QChar shown = symbolCharacter(font, c.unicode()); !shown.isNull())
-                c = shown;
+    for (QChar& c : out) {
+        const char16_t code = c.unicode();
+        if (code >= 0xF020 && code <= 0xF0FF) {
+            if (const char16_t shown = table[code - 0xF020])
+                c = QChar(shown);
+        } else if (codesAsText && ((code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF))) {
+            const char16_t shown = table[code - 0x20];
+            c = QChar(shown ? shown : char16_t(0xF000 | code));
+        }
+    }
     return out;
 }
 

@@ -17,10 +17,18 @@ QByteArray rel(const char* id, const char* type, const char* target)
            target + "\"/>";
 }
 
-// A package of a body and, when given, the notes parts.
-QByteArray package(const QByteArray& body, const QByteArray& footnotes = {}, const QByteArray& endnotes = {})
+// A character style whose font is Symbol.
+const QByteArray kGreekStyle = "<w:style w:type=\"character\" w:styleId=\"Greek\"><w:name w:val=\"Greek\"/><w:rPr>"
+                               "<w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\"/></w:rPr></w:style>";
+
+// A package of a body and, when given, the notes parts and the styles.
+QByteArray package(const QByteArray& body, const QByteArray& footnotes = {}, const QByteArray& endnotes = {},
+                   const QByteArray& styles = {})
 {
     docengine::ZipWriter zip;
+    if (!styles.isEmpty())
+        zip.add(QStringLiteral("word/styles.xml"),
+                "<?xml version=\"1.0\"?><w:styles " + kW + ">" + styles + "</w:styles>");
     zip.add(QStringLiteral("_rels/.rels"),
             "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
             "relationships\">" +
@@ -99,16 +107,43 @@ private Q_SLOTS:
         QTest::newRow("private-use character in another font")
             << inFont("Arial", QString(QChar(0xF061)))
             << QStringLiteral("InSAR") + QChar(0xF061) + QStringLiteral("指数");
-        QTest::newRow("letters in a Symbol run stay")
-            << inFont("Symbol", QStringLiteral("a")) << QStringLiteral("InSARa指数");
+        // The code as its own character in a run of the font (as another word processor saves a symbol inserted
+        // by its code without the private-use byte): the character the font shows, never the letter.
+        QTest::newRow("a letter in a Symbol run")
+            << inFont("Symbol", QStringLiteral("a")) << QStringLiteral("InSARα指数");
+        QTest::newRow("letters and signs in a Symbol run")
+            << inFont("Symbol", QStringLiteral("D-p")) << QStringLiteral("InSARΔ−π指数");
+        QTest::newRow("Latin-1 codes in a Symbol run")
+            << inFont("Symbol", QStringLiteral("\u00B0\u00D7\u00A3")) << QStringLiteral("InSAR°⋅≤指数");
+        QTest::newRow("a letter in a Wingdings run")
+            << inFont("Wingdings", QStringLiteral("l")) << QStringLiteral("InSAR●指数");
+        QTest::newRow("a Latin-1 code in a Wingdings run")
+            << inFont("Wingdings", QStringLiteral("\u00FC")) << QStringLiteral("InSAR✔指数");
+        QTest::newRow("a code without a character in a Symbol run")
+            << inFont("Symbol", QStringLiteral("`"))
+            << QStringLiteral("InSAR") + QChar(0xF060) + QStringLiteral("指数");
+        QTest::newRow("Greek typed in a Symbol run stays")
+            << inFont("Symbol", QStringLiteral("α")) << QStringLiteral("InSARα指数");
+        QTest::newRow("letters in another font stay")
+            << inFont("Times New Roman", QStringLiteral("aD")) << QStringLiteral("InSARaD指数");
+        // Symbol as the East Asian font only: Latin letters are shown in the Latin font, as they are.
+        QTest::newRow("letters in a run whose East Asian font is Symbol")
+            << QByteArray("<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:eastAsia=\"Symbol\"/></w:rPr><w:t>aD</w:t></w:r>")
+            << QStringLiteral("InSARaD指数");
+        QTest::newRow("a Symbol run by its style")
+            << QByteArray("<w:r><w:rPr><w:rStyle w:val=\"Greek\"/></w:rPr><w:t>b</w:t></w:r>")
+            << QStringLiteral("InSARβ指数");
+        // A code beyond the font's own is the Unicode character it is, as it is shown.
+        QTest::newRow("Symbol α by its Unicode code") << sym("Symbol", "03B1") << QStringLiteral("InSARα指数");
+        QTest::newRow("Wingdings ✔ by its Unicode code") << sym("Wingdings", "2714") << QStringLiteral("InSAR✔指数");
     }
 
     void symbols()
     {
         QFETCH(QByteArray, run);
         QFETCH(QString, text);
-        const docengine::LoadedFile f =
-            docengine::readDocx(package("<w:p><w:r><w:t>InSAR</w:t></w:r>" + run + "<w:r><w:t>指数</w:t></w:r></w:p>"));
+        const docengine::LoadedFile f = docengine::readDocx(package(
+            "<w:p><w:r><w:t>InSAR</w:t></w:r>" + run + "<w:r><w:t>指数</w:t></w:r></w:p>", {}, {}, kGreekStyle));
         QCOMPARE(firstText(f), text);
     }
 
@@ -143,6 +178,74 @@ private Q_SLOTS:
         QCOMPARE(inCell.text(), QStringLiteral("格中"));
         QCOMPARE(inCell.format.property(docengine::PropNotes).toStringList(),
                  (QStringList{QStringLiteral("F第一行\n第二行"), QStringLiteral("E尾注的话")}));
+    }
+
+    // A note referred to inside a note goes with the paragraph that refers to the outer note, right after it,
+    // whichever notes part the reader reads first; a note that refers to itself, or back to a note that refers to
+    // it, is there once.
+    void notesInsideNotes_data()
+    {
+        QTest::addColumn<QByteArray>("footnotes");
+        QTest::addColumn<QByteArray>("endnotes");
+        QTest::addColumn<QByteArray>("references"); // in the body's paragraph
+        QTest::addColumn<QStringList>("notes");
+
+        const auto p = [](const QByteArray& text, const QByteArray& refs = {}) {
+            return "<w:p><w:r><w:t>" + text + "</w:t></w:r>" + refs + "</w:p>";
+        };
+        const auto ref = [](const char* kind, const char* id) {
+            return QByteArray("<w:r><w:") + kind + "Reference w:id=\"" + id + "\"/></w:r>";
+        };
+        QTest::newRow("an endnote inside a footnote")
+            << note("footnote", "2", p("脚注的话", ref("endnote", "1"))) << note("endnote", "1", p("尾注的话"))
+            << ref("footnote", "2") << QStringList{QStringLiteral("F脚注的话"), QStringLiteral("E尾注的话")};
+        QTest::newRow("a footnote inside an endnote")
+            << note("footnote", "2", p("脚注的话")) << note("endnote", "1", p("尾注的话", ref("footnote", "2")))
+            << ref("endnote", "1") << QStringList{QStringLiteral("E尾注的话"), QStringLiteral("F脚注的话")};
+        QTest::newRow("a note inside a note's second paragraph, then the next reference")
+            << note("footnote", "2", p("第一段") + p("第二段", ref("endnote", "1"))) +
+                   note("footnote", "3", p("另一注"))
+            << note("endnote", "1", p("尾注的话")) << ref("footnote", "2") + ref("footnote", "3")
+            << QStringList{QStringLiteral("F第一段\n第二段"), QStringLiteral("E尾注的话"), QStringLiteral("F另一注")};
+        QTest::newRow("a note of nothing but a reference")
+            << note("footnote", "2", "<w:p>" + ref("endnote", "1") + "</w:p>") << note("endnote", "1", p("尾注的话"))
+            << ref("footnote", "2") << QStringList{QStringLiteral("E尾注的话")};
+        QTest::newRow("a note that refers to itself")
+            << note("footnote", "2", p("自指", ref("footnote", "2"))) << QByteArray() << ref("footnote", "2")
+            << QStringList{QStringLiteral("F自指")};
+        QTest::newRow("two notes that refer to each other")
+            << note("footnote", "2", p("脚注", ref("endnote", "1")))
+            << note("endnote", "1", p("尾注", ref("footnote", "2"))) << ref("footnote", "2")
+            << QStringList{QStringLiteral("F脚注"), QStringLiteral("E尾注")};
+        QTest::newRow("an inner note that is not there")
+            << note("footnote", "2", p("脚注", ref("endnote", "7"))) << note("endnote", "1", p("尾注"))
+            << ref("footnote", "2") << QStringList{QStringLiteral("F脚注")};
+        // A chain deeper than the reader follows ends in a note that says the rest were not read.
+        QByteArray chain;
+        QStringList chained;
+        for (int i = 1; i <= 20; ++i) {
+            const QByteArray id = QByteArray::number(i);
+            const QByteArray next = QByteArray::number(i + 1);
+            chain += note("footnote", id.constData(),
+                          p("注" + id, i < 20 ? ref("footnote", next.constData()) : QByteArray()));
+            chained << QStringLiteral("F注%1").arg(i);
+        }
+        chained = chained.mid(0, 9);
+        chained << QStringLiteral("F（此处的注释过多，其余的未能读出）");
+        QTest::newRow("a chain of notes inside notes") << chain << QByteArray() << ref("footnote", "1") << chained;
+    }
+
+    void notesInsideNotes()
+    {
+        QFETCH(QByteArray, footnotes);
+        QFETCH(QByteArray, endnotes);
+        QFETCH(QByteArray, references);
+        QFETCH(QStringList, notes);
+        const docengine::LoadedFile f = docengine::readDocx(
+            package("<w:p><w:r><w:t>正文</w:t></w:r>" + references + "</w:p><w:p/>", footnotes, endnotes));
+        QCOMPARE(firstText(f), QStringLiteral("正文"));
+        QCOMPARE(f.tree.items.value(0).paragraph.format.property(docengine::PropNotes).toStringList(), notes);
+        QCOMPARE(f.tree.items.value(1).paragraph.format.property(docengine::PropNotes).toStringList(), QStringList{});
     }
 
     // A paragraph that refers to more notes than the reader follows keeps those it follows and, in the last
