@@ -381,9 +381,9 @@ void TestQueryCondition::refuses_data()
     QTest::newRow("arguments nested deeper than the database takes")
         << mids + QStringLiteral("='a'") << QStringLiteral("嵌套太深");
     QString dates = QStringLiteral("起始时间");
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 70; ++i)
         dates = QStringLiteral("DateValue(%1)").arg(dates);
-    QTest::newRow("date functions nested deeper than the database takes")
+    QTest::newRow("date functions nested deeper than the parser takes")
         << dates + QStringLiteral("=#2001-1-1#") << QStringLiteral("嵌套太深");
     QTest::newRow("a long run of Not") << QStringLiteral("Not ").repeated(1000) + QStringLiteral("年度='2005'")
                                        << QStringLiteral("连用的 Not 太多");
