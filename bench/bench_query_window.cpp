@@ -9,6 +9,7 @@
 #include "TestProgramFolder.h"
 
 #include "WindowBenchMain.h"
+#include "catalogue/QueryConditionCompiler.h"
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "query/frmQueryMain.h"
@@ -207,6 +208,25 @@ const windowbench::FreshJob firstCondition("condition", [](const QStringList& ar
     return {{QStringLiteral("ms"), ms}, {QStringLiteral("listed"), double(resultList(*window)->topLevelItemCount())}};
 });
 
+// The statement of a condition alone, on a connection of its own: compiled, then every row it selects stepped
+// through; in ms. Nothing of the window's work around it (its trial run, the list) is in it.
+double statementMs(const QString& condition, int* rows)
+{
+    db::Database db(MyGlobal::DatabasePath, db::Database::Access::ReadOnly);
+    QElapsedTimer clock;
+    clock.start();
+    const auto compiled = QueryConditionCompiler(db).compile(condition);
+    if (!compiled)
+        return -1;
+    db::Statement q(
+        db, QStringLiteral("SELECT \"项目编号\" FROM \"申报书\"") + QueryConditionCompiler::whereClause(*compiled),
+        compiled->params);
+    *rows = 0;
+    while (q.next())
+        ++*rows;
+    return millisSince(clock);
+}
+
 void BM_DateCondition(benchmark::State& state)
 {
     Fixture f;
@@ -226,6 +246,15 @@ void BM_DateCondition(benchmark::State& state)
     }
     if (!f.folder.dialogs.shown().isEmpty() || listedDates <= 0 || listedDates != listedTexts)
         state.SkipWithError("the two conditions listed different projects, or none");
+    // The statements alone, in turn, where the reading of each stored date weighs most.
+    QList<double> dateStatements, textStatements;
+    for (int i = 0; i < 5; ++i) {
+        int dateRows = 0, textRows = 0;
+        dateStatements.append(statementMs(date, &dateRows));
+        textStatements.append(statementMs(text, &textRows));
+        if (dateRows != listedDates || textRows != listedDates)
+            state.SkipWithError("a statement alone selected other projects");
+    }
     const int runs = windowbench::freshRunCount(5);
     for (int i = 0; i < runs; ++i) { // one of each in turn, so that both meet the machine as it is
         for (auto [condition, figures] : {std::pair{date, &dates}, std::pair{text, &texts}}) {
@@ -242,6 +271,9 @@ void BM_DateCondition(benchmark::State& state)
     if (!dates.first.isEmpty() && !texts.first.isEmpty())
         state.counters["first_ratio"] = windowbench::median(dates.first) / windowbench::median(texts.first);
     state.counters["median_ratio"] = windowbench::median(dates.repeats) / windowbench::median(texts.repeats);
+    state.counters["statement_date_ms"] = windowbench::median(dateStatements);
+    state.counters["statement_text_ms"] = windowbench::median(textStatements);
+    state.counters["statement_ratio"] = windowbench::median(dateStatements) / windowbench::median(textStatements);
     state.counters["listed"] = listedDates;
     state.counters["projects"] = Projects;
     state.SetLabel((date + QStringLiteral(" | ") + text).toStdString());
