@@ -816,8 +816,9 @@ size_t equalityRunEnd(const Node& n, size_t i, const Node** field)
 // one text ("yyyy-MM-dd", with " HH:mm:ss" for a time of day), or Null for a text that is no date; moments in that
 // text compare as their texts, and the day, month and year stand at fixed places in it.
 
-// How much deeper than its argument SQLite's parser finds the date reading, and a value named once in a subquery.
-constexpr int DateTextDepth = 2;
+// How much deeper than its argument SQLite's parser finds the date reading with what a date function puts around it
+// (Weekday: a sum, a cast, strftime and the reading), and a value named once in a subquery.
+constexpr int DateTextDepth = 4;
 constexpr int NamedValueDepth = 4;
 constexpr int NumberOfTextDepth = 1;
 
