@@ -157,21 +157,23 @@ void TestTableBackup::dbaseDatesInEveryReadForm()
     const QString file = out.filePath(QStringLiteral("申报书.dbf"));
     w.txtFileName->setText(file);
     w.cmdOk->click();
+    const QVariantMap read =
+        pythonJson(dbfreadScript(), {file, QStringLiteral("项目编号"), QStringLiteral("起始时间")}).toMap();
+    QVERIFY(!read.isEmpty());
+    // Every form whose date did not arrive as its day.
+    QStringList wrong;
+    for (int i = 0; i < forms().size(); ++i) {
+        const QVariant day = read.value(numberOf(i));
+        if (forms()[i].day.isEmpty() ? !day.isNull() : day.toString() != forms()[i].day)
+            wrong.append(forms()[i].stored + QStringLiteral(" → ") + day.toString());
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(" | "))));
     const QString message = folder.dialogs.last().message.text;
     QVERIFY2(message.startsWith(QStringLiteral("数据表备份完成 ！")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("有%1个日期字段的值不是日期，在文件中为空：").arg(notDates())),
              qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("有%1个日期带有时刻").arg(timesOfDay())), qPrintable(message));
     QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Warning);
-
-    const QVariantMap read =
-        pythonJson(dbfreadScript(), {file, QStringLiteral("项目编号"), QStringLiteral("起始时间")}).toMap();
-    QVERIFY(!read.isEmpty());
-    for (int i = 0; i < forms().size(); ++i) {
-        const QVariant day = read.value(numberOf(i));
-        QVERIFY2(forms()[i].day.isEmpty() ? day.isNull() : day.toString() == forms()[i].day,
-                 qPrintable(forms()[i].stored + QStringLiteral(" → ") + day.toString()));
-    }
 }
 
 void TestTableBackup::dbasePairStaysWholeOnAFullDisk_data()

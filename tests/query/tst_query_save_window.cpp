@@ -427,23 +427,25 @@ print(json.dumps({'fields': [f.name for f in t.fields],
         const QString path = m_folder->filePath(QStringLiteral("work/dates.dbf"));
         child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(path);
         click(&w, "cmdOK");
+        QByteArray err;
+        const QJsonObject read =
+            python::json(dbfreadScript(), {path, QStringLiteral("项目编号"), QStringLiteral("起始时间")}, &err)
+                .object();
+        QVERIFY2(!read.isEmpty(), err.constData());
+        // Every form whose date did not arrive as its day.
+        QStringList wrong;
+        for (int i = 0; i < forms().size(); ++i) {
+            const QJsonValue day = read.value(numberOf(i));
+            if (forms()[i].day.isEmpty() ? !day.isNull() : day.toString() != forms()[i].day)
+                wrong.append(forms()[i].stored + QStringLiteral(" → ") + day.toString());
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(" | "))));
         const QString message = m_folder->dialogs.last().message.text;
         QVERIFY2(message.startsWith(QStringLiteral("OK,查询结果数据保存完成 ！")), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("有%1个日期字段的值不是日期，在文件中为空：").arg(notDates())),
                  qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("“abc”")), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("有%1个日期带有时刻").arg(timesOfDay())), qPrintable(message));
-
-        QByteArray err;
-        const QJsonObject read =
-            python::json(dbfreadScript(), {path, QStringLiteral("项目编号"), QStringLiteral("起始时间")}, &err)
-                .object();
-        QVERIFY2(!read.isEmpty(), err.constData());
-        for (int i = 0; i < forms().size(); ++i) {
-            const QJsonValue day = read.value(numberOf(i));
-            QVERIFY2(forms()[i].day.isEmpty() ? day.isNull() : day.toString() == forms()[i].day,
-                     qPrintable(forms()[i].stored + QStringLiteral(" → ") + day.toString()));
-        }
     }
 
     // Rows go to the file as they are read, in pieces formed one after the other in the same memory: a result
