@@ -1,5 +1,7 @@
 // The data-query window over 10,000 projects with the window shown: from the click on 查询 to the filled list
 // (the expression compiled and tried on its own read-only connection, then run), and the opening of the window.
+// BM_DateCondition sets each date condition beside a plain text comparison of the same field that lists the same
+// projects, both timed in the same run, and reports their ratio.
 // Each reports the first run of a fresh process (see WindowBenchMain.h: the window opened and shown as the user
 // opens it, the expression typed, the click) beside the median of the repeats in one process. No peer is named for
 // this window.
@@ -7,12 +9,15 @@
 #include "TestProgramFolder.h"
 
 #include "WindowBenchMain.h"
+#include "catalogue/QueryConditionCompiler.h"
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "query/frmQueryMain.h"
+#include "values/DateText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -21,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -37,6 +43,13 @@ const char* const Kinds[][2] = {{"11", "理论与方法研究"},
                                 {"31", "公益服务"},
                                 {"33", "技术推广应用"}};
 
+// A start date in the one stored form, over ten years, the 28 first days of every month; 2019-05-03 from the 283rd
+// project on, about one project in 3,360.
+QString startOf(int i)
+{
+    return values::storedDateText(QDate(2017 + i % 10, 1 + (i / 10) % 12, 1 + (i / 120) % 28));
+}
+
 // Projects spread over ten years and five categories, with the fields the result list shows.
 void fillProjects()
 {
@@ -44,15 +57,15 @@ void fillProjects()
     db::Transaction t(db);
     db::Statement project(db,
                           QStringLiteral("INSERT INTO \"申报书\" (\"项目编号\", \"年度\", \"成果类别\", \"类别编号\", "
-                                         "\"中文名称\", \"推荐等级\", \"审定等级\", \"基层奖励等级\", \"投资额1\") "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                         "\"中文名称\", \"推荐等级\", \"审定等级\", \"基层奖励等级\", \"投资额1\", "
+                                         "\"起始时间\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < Projects; ++i) {
         const auto& kind = Kinds[i % 5];
         project.reset();
         project.bindAll({QString::number(201700000 + (i * 7919) % Projects * 10 + i % 10),
                          QString::number(2017 + i % 10), QString::fromUtf8(kind[1]), QString::fromUtf8(kind[0]),
                          QStringLiteral("第%1号雷达资料同化与数值预报项目").arg(i), QString::number(i % 3 + 1),
-                         i % 4 ? QString::number(i % 3 + 1) : QString(), i % 2 + 1, (i % 50) * 1.5});
+                         i % 4 ? QString::number(i % 3 + 1) : QString(), i % 2 + 1, (i % 50) * 1.5, startOf(i)});
         project.exec();
     }
     t.commit();
@@ -171,6 +184,101 @@ void BM_Query(benchmark::State& state)
         QString::fromUtf8(Expressions[expression]).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString());
 }
 BENCHMARK(BM_Query)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
+
+// Each date condition with a text comparison of the same field that lists the same projects.
+const char* const DatePairs[][2] = {
+    {"起始时间 = #2019-05-03#", "Left(起始时间, 10) = '2019-05-03'"},
+    {"起始时间 Between #2019-01-01# And #2019-12-31#", "Left(起始时间, 4) = '2019'"},
+    {"Year(起始时间) = 2019", "Left(起始时间, 4) = '2019'"},
+    {"DateValue(起始时间) = #2019-05-03#", "Left(起始时间, 10) = '2019-05-03'"},
+};
+
+// A fresh process over the program folder args[0]: the window opened over the main window, and the first 查询 of the
+// condition args[1]; ms and the number of projects listed.
+const windowbench::FreshJob firstCondition("condition", [](const QStringList& args) -> windowbench::Values {
+    FreshMainWindow session(args.value(0));
+    std::unique_ptr<frmQueryMain> window;
+    openWindow(window, [&session] { return session.make<frmQueryMain>(); });
+    window->findChild<QPlainTextEdit*>(QStringLiteral("txtExpress"))->setPlainText(args.value(1));
+    const double ms = clickQuery(*window);
+    if (!session.dialogs.shown().isEmpty()) {
+        std::fprintf(stderr, "the query showed a message\n");
+        return {};
+    }
+    return {{QStringLiteral("ms"), ms}, {QStringLiteral("listed"), double(resultList(*window)->topLevelItemCount())}};
+});
+
+// The statement of a condition alone, on a connection of its own: compiled, then every row it selects stepped
+// through; in ms. Nothing of the window's work around it (its trial run, the list) is in it.
+double statementMs(const QString& condition, int* rows)
+{
+    db::Database db(MyGlobal::DatabasePath, db::Database::Access::ReadOnly);
+    QElapsedTimer clock;
+    clock.start();
+    const auto compiled = QueryConditionCompiler(db).compile(condition);
+    if (!compiled)
+        return -1;
+    db::Statement q(
+        db, QStringLiteral("SELECT \"项目编号\" FROM \"申报书\"") + QueryConditionCompiler::whereClause(*compiled),
+        compiled->params);
+    *rows = 0;
+    while (q.next())
+        ++*rows;
+    return millisSince(clock);
+}
+
+void BM_DateCondition(benchmark::State& state)
+{
+    Fixture f;
+    frmQueryMain& w = *f.window;
+    const auto& pair = DatePairs[state.range(0)];
+    const QString date = QString::fromUtf8(pair[0]), text = QString::fromUtf8(pair[1]);
+    auto* expression = w.findChild<QPlainTextEdit*>(QStringLiteral("txtExpress"));
+    windowbench::Figures dates, texts;
+    int listedDates = -1, listedTexts = -2;
+    for (auto _ : state) {
+        expression->setPlainText(date);
+        dates.repeats.append(clickQuery(w));
+        listedDates = resultList(w)->topLevelItemCount();
+        expression->setPlainText(text);
+        texts.repeats.append(clickQuery(w));
+        listedTexts = resultList(w)->topLevelItemCount();
+    }
+    if (!f.folder.dialogs.shown().isEmpty() || listedDates <= 0 || listedDates != listedTexts)
+        state.SkipWithError("the two conditions listed different projects, or none");
+    // The statements alone, in turn, where the reading of each stored date weighs most.
+    QList<double> dateStatements, textStatements;
+    for (int i = 0; i < 5; ++i) {
+        int dateRows = 0, textRows = 0;
+        dateStatements.append(statementMs(date, &dateRows));
+        textStatements.append(statementMs(text, &textRows));
+        if (dateRows != listedDates || textRows != listedDates)
+            state.SkipWithError("a statement alone selected other projects");
+    }
+    const int runs = windowbench::freshRunCount(5);
+    for (int i = 0; i < runs; ++i) { // one of each in turn, so that both meet the machine as it is
+        for (auto [condition, figures] : {std::pair{date, &dates}, std::pair{text, &texts}}) {
+            const auto fresh = windowbench::freshRuns(QStringLiteral("condition"), {f.folder.path(), condition}, 1);
+            figures->first += windowbench::column(fresh, QStringLiteral("ms"));
+            if (windowbench::column(fresh, QStringLiteral("listed")).value(0, -1) != listedDates)
+                state.SkipWithError("a fresh process listed other projects");
+        }
+    }
+    if (dates.first.isEmpty() || texts.first.isEmpty())
+        state.SkipWithError("no fresh process ran the conditions");
+    windowbench::report(state, dates, "date_");
+    windowbench::report(state, texts, "text_");
+    if (!dates.first.isEmpty() && !texts.first.isEmpty())
+        state.counters["first_ratio"] = windowbench::median(dates.first) / windowbench::median(texts.first);
+    state.counters["median_ratio"] = windowbench::median(dates.repeats) / windowbench::median(texts.repeats);
+    state.counters["statement_date_ms"] = windowbench::median(dateStatements);
+    state.counters["statement_text_ms"] = windowbench::median(textStatements);
+    state.counters["statement_ratio"] = windowbench::median(dateStatements) / windowbench::median(textStatements);
+    state.counters["listed"] = listedDates;
+    state.counters["projects"] = Projects;
+    state.SetLabel((date + QStringLiteral(" | ") + text).toStdString());
+}
+BENCHMARK(BM_DateCondition)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 
 void BM_Open(benchmark::State& state)
 {

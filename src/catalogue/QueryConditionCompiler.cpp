@@ -292,32 +292,18 @@ std::optional<qint64> wholeLiteral(const Node& n)
     return n.value.toLongLong();
 }
 
-// The value of a quoted text set against a date: the day the program's one date reading gives
-// (values::readDate), a time of day after it passed over as that reading passes it over ('2001-05-03 10:30' is
-// 2001-05-03, as '2001年5月3日 10:30' is), or the day of a #date# form only the condition language writes
-// ('5/3/2001'); nothing when the text is no date.
-std::optional<QString> quotedDateValue(const QString& text)
-{
-    if (const auto day = values::readDate(text))
-        return values::storedDateText(*day);
-    if (const auto date = QueryConditionCompiler::parseDate(text))
-        return values::storedDateText(date->date());
-    return std::nullopt;
-}
-
-// The value of a #date# literal as it is bound: "yyyy-MM-dd", or "yyyy-MM-dd HH:mm:ss" when a time is written;
-// nothing when the text is no date.
+// The value of a date written in a condition, quoted beside a date or between #…#, as it is bound: the moment the
+// program's one date reading gives (values::readMoment: a day is its midnight, a time of day after it is that
+// moment), or one of the forms only the condition language writes ("5/3/2001", "2001-5-3 9:5"), in the one text
+// of a moment (values::storedMomentText), so that it compares with a stored date read the same way; nothing when
+// the text is no date.
 std::optional<QString> dateLiteralValue(const QString& text)
 {
-    bool hasTime = false;
-    const auto date = QueryConditionCompiler::parseDate(text, &hasTime);
-    if (!date) {
-        // Any other written form of a date the program reads ("2022年1月1日", full-width digits): its day.
-        if (const auto day = values::readDate(text))
-            return values::storedDateText(*day);
-        return std::nullopt;
-    }
-    return date->toString(hasTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+    if (const auto moment = values::readMoment(text))
+        return values::storedMomentText(*moment);
+    if (const auto date = QueryConditionCompiler::parseDate(text))
+        return values::storedMomentText({date->date(), date->time()});
+    return std::nullopt;
 }
 
 bool isTextLiteral(const Node& n)
@@ -341,7 +327,7 @@ void settleOperands(Node& comparison)
         if (!isTextLiteral(*kid))
             continue;
         if (anyDate) {
-            if (const auto date = quotedDateValue(kid->value.toString())) {
+            if (const auto date = dateLiteralValue(kid->value.toString())) {
                 kid->value = *date;
                 kid->isDate = true;
                 kid->isText = false;
@@ -703,12 +689,29 @@ private:
                 refuse(QStringLiteral("函数“%1”的长度必须是一个不小于 0 的整数。").arg(name.text));
         }
 
+        // A quoted date given to a date function is that date, as it is beside a date: DateValue('2022-1-1 9:05')
+        // is DateValue(#2022-1-1 9:05#).
+        if (fn == QLatin1String("year") || fn == QLatin1String("month") || fn == QLatin1String("day") ||
+            fn == QLatin1String("weekday") || fn == QLatin1String("datevalue")) {
+            Node& argument = *node->kids.front();
+            if (isTextLiteral(argument)) {
+                if (const auto date = dateLiteralValue(argument.value.toString())) {
+                    argument.value = *date;
+                    argument.isDate = true;
+                    argument.isText = false;
+                }
+            }
+        }
+
         // Today and now are the moments the condition is compiled, bound like a #date# written there.
         if (fn == QLatin1String("date") || fn == QLatin1String("now")) {
             auto literal = makeNode(Node::Literal);
             const QDateTime now = QDateTime::currentDateTime();
-            literal->value = fn == QLatin1String("date") ? now.date().toString(QStringLiteral("yyyy-MM-dd"))
-                                                         : now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QTime time = now.time();
+            literal->value =
+                fn == QLatin1String("date")
+                    ? values::storedDateText(now.date())
+                    : values::storedMomentText({now.date(), QTime(time.hour(), time.minute(), time.second())});
             literal->isDate = true;
             return literal;
         }
@@ -807,56 +810,19 @@ size_t equalityRunEnd(const Node& n, size_t i, const Node** field)
     return j;
 }
 
-// Dates are stored as text, mostly "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", some with a one-digit month or day,
-// blanks around them, / or . between the parts, or a time of one-digit hours, minutes or seconds ("9:05"). dateText()
-// reads any of them, as the editor does, and gives a text that begins with "yyyy-MM-dd" and that julianday() and
-// strftime() read as the same moment, or Null when the text is no valid date or holds a time that does not exist
-// ("9:60", "24:00", a time that is no time at all); date comparisons and the date functions
-// all read through it, so that they agree on every stored form. A text already in the first two forms is taken as it
-// is; only the others go through the longer reading (DateTextHead ... DateTextTail), which names the value once in a
-// subquery. The SQL holds no quoted text (char() makes the separators). The names beginning with "_" are the
-// subqueries' own; no field of 申报书 has such a name.
-const QString DateTextHead = QStringLiteral(
-    "(SELECT CASE WHEN date(julianday(\"_d\")) = \"_d\" THEN CASE WHEN \"_t\" IS NULL THEN \"_d\" ELSE "
-    "datetime(\"_d\" || char(32) || "
-    "CASE WHEN length(\"_h\") IN (1, 2) AND length(\"_i\") IN (1, 2) AND length(\"_e\") IN (1, 2) "
-    "AND (\"_h\" || \"_i\" || \"_e\") NOT GLOB char(42, 91, 94, 48, 45, 57, 93, 42) AND CAST(\"_h\" AS INTEGER) < 24 "
-    "THEN substr(100 + \"_h\", 2) || char(58) || substr(100 + \"_i\", 2) || char(58) || substr(100 + \"_e\", 2) "
-    "END) END END "
-    "FROM (SELECT \"_d\", \"_t\", substr(\"_t\", 1, instr(\"_t\", char(58)) - 1) AS \"_h\", "
-    "CASE WHEN instr(\"_u\", char(58)) > 0 THEN substr(\"_u\", 1, instr(\"_u\", char(58)) - 1) ELSE \"_u\" END "
-    "AS \"_i\", CASE WHEN instr(\"_u\", char(58)) > 0 THEN substr(\"_u\", instr(\"_u\", char(58)) + 1) "
-    "ELSE char(48) END AS \"_e\" "
-    "FROM (SELECT \"_d\", \"_t\", substr(\"_t\", instr(\"_t\", char(58)) + 1) AS \"_u\" "
-    "FROM (SELECT substr(10000 + \"_y\", 2) || char(45) || substr(100 + \"_m\", 2) || char(45) || "
-    "substr(100 + CAST(\"_r\" AS INTEGER), 2) AS \"_d\", CASE WHEN instr(\"_r\", char(32)) > 0 THEN "
-    "trim(substr(\"_r\", instr(\"_r\", char(32)) + 1)) END AS \"_t\" "
-    "FROM (SELECT CAST(substr(\"_s\", 1, 4) AS INTEGER) AS \"_y\", CAST(substr(\"_s\", 6) AS INTEGER) AS "
-    "\"_m\", substr(\"_s\", 6 + instr(substr(\"_s\", 6), char(45))) AS \"_r\" "
-    "FROM (SELECT replace(replace(trim(");
-const QString DateTextTail = QStringLiteral(
-    "), char(47), char(45)), char(46), char(45)) AS \"_s\") "
-    "WHERE substr(\"_s\", 5, 1) = char(45) AND substr(\"_s\", 1, 4) = CAST(CAST(substr(\"_s\", 1, 4) AS INTEGER) "
-    "AS TEXT) AND instr(substr(\"_s\", 6), char(45)) IN (2, 3))))))");
+// Dates are stored as text, nearly all in the one stored form "yyyy-MM-dd"; older ones in any other form the
+// program's one date reading reads ("2001-5-3", "2001/5/3", "2022年1月1日", a time of day after the date). Every
+// date comparison and date function reads a stored value through db::DateFunction, which gives the moment in its
+// one text ("yyyy-MM-dd", with " HH:mm:ss" for a time of day), or Null for a text that is no date; moments in that
+// text compare as their texts, and the day, month and year stand at fixed places in it.
 
-// dateText() of a value that the SQL may name more than once (a field, or the name of a subquery's column). A
-// text in none of those forms that the program's one date reading reads ("2022年1月1日", as older files hold it,
-// full-width digits, eight digits) gives its day (db::DateFunction).
-QString dateTextOf(const QString& name)
-{
-    return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN date(julianday(%1)) = substr(%1, 1, 10) THEN %1 ELSE "
-                          "coalesce(")
-               .arg(name) +
-           DateTextHead + name + DateTextTail +
-           QStringLiteral(", %1(%2)) END").arg(QLatin1String(db::DateFunction), name);
-}
-
-// How much deeper than its argument SQLite's parser finds dateText(), and a value named once in a subquery.
-constexpr int DateTextDepth = 24;
+// How much deeper than its argument SQLite's parser finds the date reading with what a date function puts around it
+// (Weekday: a sum, a cast, strftime and the reading), and a value named once in a subquery.
+constexpr int DateTextDepth = 4;
 constexpr int NamedValueDepth = 4;
 constexpr int NumberOfTextDepth = 1;
 
-// A date comparison reads both sides as dates; a date literal and DateValue are in dateText's form already.
+// A date comparison reads both sides as dates; a date literal and DateValue are in the moment's text already.
 bool inDateForm(const Node& n)
 {
     return (n.kind == Node::Literal && n.isDate) || (n.kind == Node::Call && n.text == QLatin1String("datevalue"));
@@ -944,13 +910,9 @@ void emitDateText(const Node& n, QString& sql, QVariantList& params)
         emit(n, sql, params);
         return;
     }
-    if (n.kind == Node::Field) {
-        sql += QLatin1Char('(') + dateTextOf(db::quoteName(n.text)) + QLatin1Char(')');
-        return;
-    }
-    sql += QLatin1String("(SELECT ") + dateTextOf(QStringLiteral("\"_a\"")) + QLatin1String(" FROM (SELECT ");
+    sql += QLatin1String(db::DateFunction) + QLatin1Char('(');
     emit(n, sql, params);
-    sql += QLatin1String(" AS \"_a\"))");
+    sql += QLatin1Char(')');
 }
 
 // The number that a text value holds, by the program's one rule (db::NumberFunction: blanks of any kind around it,
@@ -966,9 +928,7 @@ void emitNumberOfText(const Node& n, QString& sql, QVariantList& params)
 void emitSide(const Node& n, Reading reading, QString& sql, QVariantList& params)
 {
     if (reading == Reading::Dates) {
-        sql += QLatin1String("julianday(");
         emitDateText(n, sql, params);
-        sql += QLatin1Char(')');
     } else if (reading == Reading::Numbers && n.isText) {
         emitNumberOfText(n, sql, params);
     } else {
@@ -1127,7 +1087,7 @@ void emit(const Node& n, QString& sql, QVariantList& params)
     case Node::Compare: {
         const Node& l = *n.kids[0];
         const Node& r = *n.kids[1];
-        // A date against a date: compare the days, whatever form the stored text has.
+        // A date against a date: compare the moments, whatever form the stored text has.
         const Reading reading = readingOf(n);
         sql += QLatin1Char('(');
         emitSide(l, reading, sql, params);

@@ -42,12 +42,13 @@ struct CompiledCondition
 // The functions mean what they mean in the users' language: positions count from 1, Int rounds down and Fix
 // toward zero, Weekday counts from Sunday as 1, Date() and Now() are the moment of compiling. Text comparisons,
 // InStr, In, Between and Like ignore the case of ASCII letters, as the Jet engine does. Like takes the Jet
-// wildcards * ? # [list] [!list]. Two dates are compared as dates, whatever form the stored text has
-// ("2001-05-01", "2001-5-1", "2001-05-01 00:00:00"), so #2001-5-1# equals all three, and Year, Month, Day,
-// Weekday and DateValue read those forms alike, a time of one-digit hours, minutes or seconds ("2022-1-1 9:05")
-// included, and so do they read any other form the program's one date reading reads ("2022年1月1日", as older
-// files store it). A quoted text that is a date, compared with a date, is that date (起始时间='2022-01-01'), its
-// day also where a time of day follows ('2022-01-01 10:30', '2022年1月1日 10:30'). A number
+// wildcards * ? # [list] [!list]. Two dates are compared as the moments they are, whatever form the stored text
+// has ("2001-05-01", "2001-5-1", "2001/5/1", "2001-05-01 00:00:00", "2001年5月1日", as the program's one date
+// reading reads them): a date written alone is its midnight, a date with a time of day that moment, stored, quoted
+// or between #…# alike. So #2001-5-1# equals all five, 起始时间='2022-1-1 9:05' and #2022-1-1 9:05# find the
+// project stored "2022-01-01 09:05:00" and not those stored on that day alone. Year, Month, Day, Weekday and
+// DateValue (the day, without the time) read the same forms. A quoted text that is a date, compared with a date,
+// is that date or moment (起始时间='2022-01-01', '2022年1月1日 10:30'). A number
 // compared with a text, a text field or a text function (年度=2024, Left(项目编号,4)=2024, Year(起始时间)='2022'),
 // in any position, is compared with the number the trimmed text holds; a text that holds no number equals no
 // number and is neither above nor below one.

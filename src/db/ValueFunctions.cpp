@@ -31,8 +31,14 @@ void defineValueFunctions(Database& db)
             if (value.isNull() || value.isBlob())
                 return;
             // A number (20220101 stored in a date field) is read as its text.
-            if (const auto date = values::readDate(QString::fromUtf8(value.utf8())))
-                result.setText(values::storedDateText(*date).toUtf8());
+            const QByteArrayView text = value.utf8();
+            // The stored form, nearly every date, is its own text: no conversion, no copy of ours.
+            if (values::isStoredDateText(text)) {
+                result.setValue(value);
+                return;
+            }
+            if (const auto moment = values::readMoment(QString::fromUtf8(text)))
+                result.setText(values::storedMomentText(*moment).toUtf8());
         },
         Deterministic | Innocuous);
 }

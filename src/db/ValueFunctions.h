@@ -10,9 +10,11 @@ class Database;
 //   velk_number(x)  the number a text holds (values::numberInText: blanks of any kind around it, digits of any
 //                   width, an optional exponent); a number as it is; Null for anything else
 inline constexpr const char* NumberFunction = "velk_number";
-//   velk_date(x)    the date a stored value gives by the one date reading (values::readDate: every written form of
-//                   a date, "2022年1月1日", "2022/1/1", "20220101", digits of either width, a time of day after
-//                   it), as "yyyy-MM-dd"; Null for anything else
+//   velk_date(x)    the moment a stored value gives by the one date reading (values::readMoment: every written
+//                   form of a date, "2022年1月1日", "2022/1/1", "20220101", digits of either width, a time of day
+//                   after it), in its one text (values::storedMomentText: "yyyy-MM-dd" for a day, with
+//                   " HH:mm:ss" for a time of day), so that two moments compare as their texts; Null for anything
+//                   else
 inline constexpr const char* DateFunction = "velk_date";
 
 // Defines them on db; throws DbError.

@@ -71,7 +71,7 @@ Outcome toDbase(db::Database& system, const QString& table, const QString& path)
             fields.append(dbfField(f, system.declaredType(table, f), system.declaredSize(table, f)));
         dbase::DbfWriter writer(fields);
         if (!writer.isValid())
-            return {writer.errorString(), 0};
+            return {writer.errorString(), 0, {}};
         db::Statement q(system, selectAll(table));
         QVariantList values;
         while (q.next()) {
@@ -79,11 +79,12 @@ Outcome toDbase(db::Database& system, const QString& table, const QString& path)
             for (int i = 0; i < q.columnCount(); ++i)
                 values.append(q.value(i));
             if (!writer.addRecord(values))
-                return {writer.errorString(), 0};
+                return {writer.errorString(), 0, {}};
         }
         if (!writer.save(path))
-            return {writer.errorString(), 0};
+            return {writer.errorString(), 0, {}};
         outcome.truncated = writer.truncatedValues();
+        outcome.dateLosses = writer.dateLosses();
     } catch (const db::DbError& e) {
         outcome.failure = e.message();
     }
@@ -98,7 +99,7 @@ Outcome toWorkbook(db::Database& system, const QStringList& tables, const QStrin
         for (const QString& table : tables) {
             const int sheet = book.addSheet(table);
             if (sheet < 0 || !book.writeHeader(sheet, system.fieldNames(table)))
-                return {book.errorString(), 0};
+                return {book.errorString(), 0, {}};
             db::Statement q(system, selectAll(table));
             QVariantList values;
             while (q.next()) {
@@ -106,27 +107,27 @@ Outcome toWorkbook(db::Database& system, const QStringList& tables, const QStrin
                 for (int i = 0; i < q.columnCount(); ++i)
                     values.append(q.value(i));
                 if (!book.appendRow(sheet, values))
-                    return {book.errorString(), 0};
+                    return {book.errorString(), 0, {}};
             }
         }
     } catch (const db::DbError& e) {
-        return {e.message(), 0};
+        return {e.message(), 0, {}};
     }
     if (!book.save())
-        return {book.errorString(), 0};
-    return {std::nullopt, book.truncatedCells()};
+        return {book.errorString(), 0, {}};
+    return {std::nullopt, book.truncatedCells(), {}};
 }
 
 Outcome toDatabase(db::Database& system, const QStringList& tables, const QString& path)
 {
     const auto format = ExchangeFile::sniff(path);
     if (format == ExchangeFile::Format::Jet || format == ExchangeFile::Format::Other)
-        return {ExchangeFile::formatRefusal(path), 0};
+        return {ExchangeFile::formatRefusal(path), 0, {}};
     // What a killed export or backup left goes first; this run's temporary is recorded until it is renamed or gone.
     const files::TemporaryWatch recorded = LeftTemporaries::recordTemporaries(MyGlobal::ProgramFolder);
     files::AtomicFile out(path);
     if (!out.open())
-        return {out.errorString(), 0};
+        return {out.errorString(), 0, {}};
     const QString schema = QStringLiteral("backup");
     try {
         if (format == ExchangeFile::Format::SQLite)
@@ -145,10 +146,10 @@ Outcome toDatabase(db::Database& system, const QStringList& tables, const QStrin
         }
         tx.commit();
     } catch (const db::DbError& e) {
-        return {ExchangeFile::writeFailure(e, path), 0};
+        return {ExchangeFile::writeFailure(e, path), 0, {}};
     }
     if (!out.commit())
-        return {out.errorString(), 0};
+        return {out.errorString(), 0, {}};
     return {};
 }
 

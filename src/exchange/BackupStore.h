@@ -26,6 +26,7 @@ struct Outcome
 {
     std::optional<QString> failure; // the reason, when nothing was written
     int truncated = 0;              // values cut to what the target holds
+    QString dateLosses;             // what the dBASE date fields could not hold (DbfWriter::dateLosses)
 };
 
 // One table as a dBASE IV table at `path` (a .dbf), with its memo file beside it when it has long texts.

@@ -216,5 +216,8 @@ void frmBakDbf::cmdOk_Click()
     QString done = QStringLiteral("数据表备份完成 ！");
     if (outcome.truncated > 0)
         done += QStringLiteral("\n\n有 %1 个数据项的内容超过了备份文件允许的长度，已被截短。").arg(outcome.truncated);
-    m_dialogs.inform(this, done, Caption, outcome.truncated > 0 ? Dialogs::Icon::Warning : Dialogs::Icon::Information);
+    if (!outcome.dateLosses.isEmpty())
+        done += QStringLiteral("\n\n") + outcome.dateLosses;
+    const bool lost = outcome.truncated > 0 || !outcome.dateLosses.isEmpty();
+    m_dialogs.inform(this, done, Caption, lost ? Dialogs::Icon::Warning : Dialogs::Icon::Information);
 }

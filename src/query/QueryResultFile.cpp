@@ -265,6 +265,7 @@ Outcome Writer::finish()
             out.ok = m->flush(true) && m->file.write("\x1a", 1) &&
                      m->file.writeAt(0, header.constData(), header.size()) && m->file.commit();
             out.truncated = m->dbf->truncatedValues() + m->roundedValues;
+            out.dateLosses = m->dbf->dateLosses();
             if (!out.ok)
                 m->fail(m->file.errorString());
             break;

@@ -26,7 +26,8 @@ struct Outcome
 {
     bool ok = false;
     QString error;
-    int truncated = 0; // values cut to what the file holds
+    int truncated = 0;  // values cut to what the file holds
+    QString dateLosses; // what the dBASE date fields could not hold, in sentences (DbfWriter::dateLosses)
 };
 
 // The header row of a workbook holds the fields' database names, or their shown names (the preview).

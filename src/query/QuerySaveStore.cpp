@@ -3,6 +3,7 @@
 #include "catalogue/QueryConditionCompiler.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "values/DateText.h"
 #include "values/SingleText.h"
 
 #include <QDate>
@@ -42,21 +43,9 @@ QVariant typed(const QVariant& v, const QueryField& field)
         const QString text = v.toString().trimmed();
         if (text.isEmpty())
             return {};
-        // The usual stored form first, without the general parser: yyyy-MM-dd, maybe with T00:00:00.
-        if ((text.size() == 10 || (text.size() == 19 && text.endsWith(QLatin1String("T00:00:00")))) &&
-            text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
-            const QDate d(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
-            if (d.isValid())
-                return d;
-        }
-        QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
-        if (!dt.isValid())
-            dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (dt.isValid())
-            return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
-        const std::optional<QDateTime> parsed = QueryConditionCompiler::parseDate(text);
-        if (parsed)
-            return parsed->time() == QTime(0, 0) ? QVariant(parsed->date()) : QVariant(*parsed);
+        // The program's one date reading: a day, or a moment with its time of day.
+        if (const auto moment = values::readMoment(text))
+            return moment->hasTimeOfDay() ? QVariant(QDateTime(moment->date, moment->time)) : QVariant(moment->date);
         return text; // not a date: kept as the text it is
     }
     }

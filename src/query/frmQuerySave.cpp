@@ -339,6 +339,8 @@ void frmQuerySave::SaveQueryResult(const QString& fileName)
     QString text = QStringLiteral("OK,查询结果数据保存完成 ！");
     if (out.truncated > 0)
         text += QStringLiteral("\r\n\r\n有%1个值超出了文件所能容纳的长度，已截断。").arg(out.truncated);
+    if (!out.dateLosses.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + QString(out.dateLosses).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     m_dialogs.inform(this, text, Caption);
 }
 

@@ -60,43 +60,50 @@ int readYear(const QString& s, qsizetype* at)
     return year;
 }
 
-// Whether what follows a date, from `at`, is nothing or a blank and a time of day that exists ("9:05", "09:05:30",
-// "09:05:30.250").
-bool timeOrNothing(const QString& s, qsizetype at)
+// The time of day that follows a date from `at`: nothing (midnight), or a blank or a T and a time that exists
+// ("9:05", "9:5", "09:05:30", "9:5:7", "09:05:30.250"; hours 0-23, minutes and seconds 0-59, each of one or two
+// digits, a fraction of a second kept to the millisecond). Nothing for anything else.
+std::optional<QTime> timeAfter(const QString& s, qsizetype at)
 {
     if (at == s.size())
-        return true;
-    if (!isBlank(s[at]) && s[at] != QLatin1Char('T'))
-        return false;
-    while (at < s.size() && isBlank(s[at]))
+        return QTime(0, 0);
+    if (s[at] == QLatin1Char('T')) {
         ++at;
-    if (at == s.size())
-        return true;
-    const qsizetype hourStart = at;
+    } else {
+        if (!isBlank(s[at]))
+            return std::nullopt;
+        while (at < s.size() && isBlank(s[at]))
+            ++at;
+    }
     const int hour = readNumber(s, &at, 2);
-    if (hour < 0 || hour > 23 || at == hourStart)
-        return false;
+    if (hour < 0 || hour > 23)
+        return std::nullopt;
     if (at >= s.size() || s[at] != QLatin1Char(':'))
-        return false;
+        return std::nullopt;
     ++at;
-    qsizetype start = at;
     const int minute = readNumber(s, &at, 2);
-    if (minute < 0 || minute > 59 || at - start != 2)
-        return false;
+    if (minute < 0 || minute > 59)
+        return std::nullopt;
+    int second = 0;
+    int millisecond = 0;
     if (at < s.size() && s[at] == QLatin1Char(':')) {
         ++at;
-        start = at;
-        const int second = readNumber(s, &at, 2);
-        if (second < 0 || second > 59 || at - start != 2)
-            return false;
+        second = readNumber(s, &at, 2);
+        if (second < 0 || second > 59)
+            return std::nullopt;
         if (at < s.size() && s[at] == QLatin1Char('.')) {
             ++at;
-            start = at;
+            const qsizetype start = at;
             if (readNumber(s, &at, 9) < 0)
-                return false;
+                return std::nullopt;
+            // The first three digits, as many as there are.
+            for (qsizetype i = start; i < start + 3; ++i)
+                millisecond = millisecond * 10 + (i < at ? s[i].unicode() - u'0' : 0);
         }
     }
-    return at == s.size();
+    if (at != s.size())
+        return std::nullopt;
+    return QTime(hour, minute, second, millisecond);
 }
 
 struct Parts
@@ -182,16 +189,26 @@ Parts readParts(const QString& s)
 
 } // namespace
 
-std::optional<QDate> readDate(QStringView text)
+std::optional<Moment> readMoment(QStringView text)
 {
     const QString s = narrowed(text);
     const Parts p = readParts(s);
-    if (p.year < 0 || p.month < 0 || p.day < 0 || !timeOrNothing(s, p.end))
+    if (p.year < 0 || p.month < 0 || p.day < 0)
         return std::nullopt;
     const QDate date(p.year, p.month, p.day);
     if (!date.isValid())
         return std::nullopt;
-    return date;
+    const auto time = timeAfter(s, p.end);
+    if (!time)
+        return std::nullopt;
+    return Moment{date, *time};
+}
+
+std::optional<QDate> readDate(QStringView text)
+{
+    if (const auto moment = readMoment(text))
+        return moment->date;
+    return std::nullopt;
 }
 
 std::optional<YearMonth> readYearMonth(QStringView text)
@@ -267,6 +284,34 @@ std::optional<QDate> FreeDate::wholeDate(MonthOnly policy, bool* dayAdded) const
 QString storedDateText(QDate date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString storedMomentText(const Moment& moment)
+{
+    QString text = storedDateText(moment.date);
+    if (moment.hasTimeOfDay())
+        text += moment.time.toString(moment.time.msec() != 0 ? QStringLiteral(" HH:mm:ss.zzz")
+                                                             : QStringLiteral(" HH:mm:ss"));
+    return text;
+}
+
+bool isStoredDateText(QByteArrayView text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char c = text[i];
+            if (c < '0' || c > '9')
+                return false;
+            parts[p] = parts[p] * 10 + (c - '0');
+        }
+    }
+    return parts[0] > 0 && parts[1] >= 1 && parts[1] <= 12 && parts[2] >= 1 &&
+           parts[2] <= QDate(parts[0], parts[1], 1).daysInMonth();
 }
 
 QString storedMonthText(YearMonth month)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringView>
+#include <QTime>
 
 #include <optional>
 
@@ -13,10 +15,25 @@ namespace values {
 // The date a whole text gives, blanks of any kind around it and digits of either width allowed:
 //   "2001-05-03", "2001-5-3", "2001/5/3", "2001.5.3" (one separator throughout), "2001年5月3日" (the 日 may be
 //   left out), "20010503" (eight digits);
-// a date followed by a time of day, as a stored date-time is written ("2022-01-01 9:05", "2022-01-01 09:05:30"),
-// gives its date when the time exists (hours 0-23, minutes and seconds 0-59). Nothing for a date that does not
-// exist ("2001/2/30", "2001年13月1日"), an impossible time ("9:60", "24:00"), a month-only text or anything else.
+// a date followed by a time of day, as a stored date-time is written ("2022-01-01 9:05", "2022-1-1 9:5:7",
+// "2022-01-01 09:05:30", "2022-01-01T09:05"), gives its date when the time exists (hours 0-23, minutes and seconds
+// 0-59). Nothing for a date that does not exist ("2001/2/30", "2001年13月1日"), an impossible time ("9:60",
+// "24:00"), a month-only text, mixed separators ("2001-05/03"), anything after the date but a time ("2001-5-3日")
+// or anything else.
 std::optional<QDate> readDate(QStringView text);
+
+// A date with its time of day: midnight for a date written alone.
+struct Moment
+{
+    QDate date;
+    QTime time = QTime(0, 0);
+
+    bool hasTimeOfDay() const { return time != QTime(0, 0); }
+    friend bool operator==(const Moment& a, const Moment& b) { return a.date == b.date && a.time == b.time; }
+};
+
+// What readDate reads, with the time of day the text writes (kept to the millisecond); the same texts.
+std::optional<Moment> readMoment(QStringView text);
 
 // A month of a year.
 struct YearMonth
@@ -61,6 +78,15 @@ FreeDate readFreeDate(QStringView text);
 
 // The program's one stored form of a date: "yyyy-MM-dd" (two-digit month and day), which sorts as the dates do.
 QString storedDateText(QDate date);
+
+// The one text of a moment: storedDateText for midnight, else "yyyy-MM-dd HH:mm:ss", with ".zzz" for a fraction of
+// a second. These texts sort as the moments do, and a moment has only one of them, so that two moments compare as
+// their texts.
+QString storedMomentText(const Moment& moment);
+
+// Whether UTF-8 bytes are a date in the stored form (storedDateText of a date readDate reads): the quick test
+// before the whole reading, for the texts nearly every date is stored as.
+bool isStoredDateText(QByteArrayView text);
 
 // The stored form of a month: "yyyy-MM".
 QString storedMonthText(YearMonth month);

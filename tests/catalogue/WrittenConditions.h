@@ -5,8 +5,13 @@
 
 #include "TestProgramFolder.h"
 
+#include <QDate>
 #include <QStringList>
+#include <QTime>
 #include <QtTest>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace written_conditions {
 
@@ -133,6 +138,140 @@ inline void addRows()
         << QStringLiteral("主题词 = 12 Or 主题词 = '12abc'") << QStringList{g, c, a, e, b};
     QTest::newRow("not in, a number and a text that holds none")
         << QStringLiteral("主题词 Not In (12, '12abc')") << QStringList{d, p};
+}
+
+// Date conditions against one oracle: projects whose start is stored as a day, a moment or a text in words, each
+// with the moment a person means by it (none for a text that is no date), and conditions that compare it with a
+// day or a moment written quoted and between #…#. A day is its midnight; a moment is that moment.
+// A day and its time of day, ordered as the moments are.
+using Moment = std::pair<QDate, QTime>;
+
+struct DatedStart
+{
+    const char* number;
+    QVariant stored;
+    std::optional<Moment> moment;
+};
+
+inline Moment at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return {QDate(y, mo, d), QTime(h, mi, s)};
+}
+
+inline const QList<DatedStart>& datedStarts()
+{
+    static const QList<DatedStart> starts = {
+        {"202210001", QStringLiteral("2022-01-01"), at(2022, 1, 1)},
+        {"202210002", QStringLiteral("2022-01-01 9:05:00"), at(2022, 1, 1, 9, 5)},
+        {"202210003", QStringLiteral("2022-1-1 9:05:30"), at(2022, 1, 1, 9, 5, 30)},
+        {"202210004", QStringLiteral("2022年1月1日"), at(2022, 1, 1)},
+        {"202210005", QStringLiteral("2022/01/01 23:59:59"), at(2022, 1, 1, 23, 59, 59)},
+        {"202210006", QStringLiteral("2022-01-01T09:05"), at(2022, 1, 1, 9, 5)},
+        {"202210007", QStringLiteral("\uFF12\uFF10\uFF12\uFF12-01-02"), at(2022, 1, 2)},
+        {"200110001", QStringLiteral("2001/05/02 10:00:00"), at(2001, 5, 2, 10)},
+        {"200110002", QStringLiteral("2001-05-02"), at(2001, 5, 2)},
+        {"200110003", QStringLiteral("２００１年５月３日"), at(2001, 5, 3)},
+        {"200110004", QStringLiteral("2001-5-3 9:5:7"), at(2001, 5, 3, 9, 5, 7)},
+        {"200110005", QStringLiteral("2001-05-03 00:00:00"), at(2001, 5, 3)},
+        {"200110006", QStringLiteral(" 2001.5.3 "), at(2001, 5, 3)},
+        {"200110007", QStringLiteral("20010503"), at(2001, 5, 3)},
+        // Texts that are no date: mixed separators, words after the day, a month alone, an hour 24, letters.
+        {"209910001", QStringLiteral("2001-05/03"), std::nullopt},
+        {"209910002", QStringLiteral("2001-5-3日"), std::nullopt},
+        {"209910003", QStringLiteral("2001年5月"), std::nullopt},
+        {"209910004", QStringLiteral("2022-01-01 24:00"), std::nullopt},
+        {"209910005", QStringLiteral("abc"), std::nullopt},
+        {"209910006", QVariant(), std::nullopt},
+    };
+    return starts;
+}
+
+// Replaces the stored projects with those of datedStarts().
+inline void storeDatedProjects()
+{
+    execSql(QStringLiteral("DELETE FROM \"申报书\""));
+    for (const DatedStart& start : datedStarts())
+        insertProject(QString::fromLatin1(start.number),
+                      {{QStringLiteral("年度"), QString::fromLatin1(start.number).left(4)},
+                       {QStringLiteral("成果类别"), QStringLiteral("理论与方法研究")},
+                       {QStringLiteral("类别编号"), QStringLiteral("11")},
+                       {QStringLiteral("中文名称"), QString::fromLatin1(start.number)},
+                       {QStringLiteral("起始时间"), start.stored}});
+}
+
+// Columns: the condition, and the numbers of the projects the oracle says it finds, sorted.
+inline void addDateRows()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QStringList>("numbers");
+    const auto found = [](const std::function<bool(const Moment&)>& holds) {
+        QStringList numbers;
+        for (const DatedStart& start : datedStarts())
+            if (start.moment && holds(*start.moment))
+                numbers.append(QString::fromLatin1(start.number));
+        numbers.sort();
+        return numbers;
+    };
+    // Each written value with the moment it writes; every one is tried quoted and between #…#.
+    struct Written
+    {
+        const char* text;
+        Moment moment;
+    };
+    const Written written[] = {
+        {"2022-1-1 9:05", at(2022, 1, 1, 9, 5)},       {"2022-01-01 9:5", at(2022, 1, 1, 9, 5)},
+        {"2022-1-1 9:5:59", at(2022, 1, 1, 9, 5, 59)}, {"2022-01-01", at(2022, 1, 1)},
+        {"2022年1月1日 9:05", at(2022, 1, 1, 9, 5)},   {"1/1/2022 23:59:59", at(2022, 1, 1, 23, 59, 59)},
+        {"2001-05-02 23:59", at(2001, 5, 2, 23, 59)},  {"2001-5-3 9:5:7", at(2001, 5, 3, 9, 5, 7)},
+    };
+    const struct
+    {
+        const char* op;
+        std::function<bool(const Moment&, const Moment&)> holds;
+    } ops[] = {
+        {"=", [](const Moment& a, const Moment& b) { return a == b; }},
+        {"<>", [](const Moment& a, const Moment& b) { return a != b; }},
+        {"<", [](const Moment& a, const Moment& b) { return a < b; }},
+        {">=", [](const Moment& a, const Moment& b) { return a >= b; }},
+    };
+    for (const Written& w : written) {
+        const QString text = QString::fromUtf8(w.text);
+        for (const auto& op : ops) {
+            const QStringList numbers = found([&](const Moment& m) { return op.holds(m, w.moment); });
+            for (const QString& literal :
+                 {QLatin1Char('\'') + text + QLatin1Char('\''), QLatin1Char('#') + text + QLatin1Char('#')}) {
+                const QString condition = QStringLiteral("起始时间 %1 %2").arg(QLatin1String(op.op), literal);
+                QTest::newRow(qPrintable(condition)) << condition << numbers;
+            }
+        }
+        // DateValue takes the day on either side.
+        const QDate day = w.moment.first;
+        const QStringList sameDay = found([&](const Moment& m) { return m.first == day; });
+        for (const QString& literal :
+             {QLatin1Char('\'') + text + QLatin1Char('\''), QLatin1Char('#') + text + QLatin1Char('#')}) {
+            const QString condition = QStringLiteral("DateValue(起始时间) = DateValue(%1)").arg(literal);
+            QTest::newRow(qPrintable(condition)) << condition << sameDay;
+        }
+    }
+    // Between two moments, written in either form or one of each.
+    const auto between = [&](const char* from, const char* to, const Moment& a, const Moment& b) {
+        const QString condition =
+            QStringLiteral("起始时间 Between %1 And %2").arg(QString::fromUtf8(from), QString::fromUtf8(to));
+        QTest::newRow(qPrintable(condition)) << condition << found([&](const Moment& m) { return m >= a && m <= b; });
+    };
+    between("#2022-01-01 9:5#", "'2022-1-1 9:5:59'", at(2022, 1, 1, 9, 5), at(2022, 1, 1, 9, 5, 59));
+    between("'2022-01-01 9:5'", "#2022-1-1 9:5:59#", at(2022, 1, 1, 9, 5), at(2022, 1, 1, 9, 5, 59));
+    between("'2001-05-02 10:00'", "'2001年5月3日'", at(2001, 5, 2, 10), at(2001, 5, 3));
+    between("#2001-5-2#", "#2001-5-2 23:59:59#", at(2001, 5, 2), at(2001, 5, 2, 23, 59, 59));
+    // In, Year and the day of a stored moment.
+    const QString in = QStringLiteral("起始时间 In ('2022-1-1 9:05', #2001-5-3#)");
+    QTest::newRow(qPrintable(in)) << in << found([](const Moment& m) {
+        return m == at(2022, 1, 1, 9, 5) || m == at(2001, 5, 3);
+    });
+    const QString year = QStringLiteral("Year(起始时间) = 2001 And Day(起始时间) = 3");
+    QTest::newRow(qPrintable(year)) << year << found([](const Moment& m) {
+        return m.first.year() == 2001 && m.first.day() == 3;
+    });
 }
 
 } // namespace written_conditions

@@ -37,11 +37,15 @@ private Q_SLOTS:
     void longConditionListsItsRows();
     void writtenConditions_data();
     void writtenConditions();
+    void dateConditions_data();
+    void dateConditions();
     void selectedRowFillsTheInputs();
     void hints();
     void modes();
 
 private:
+    // The numbers the catalogue lists, sorted, for a condition typed in its query window.
+    QStringList listedFor(const QString& condition);
     void setYear(frmVELK& w, const QString& year);
     void setKind(frmVELK& w, const QString& kind);
 
@@ -450,6 +454,25 @@ void TestCatalogueListing::writtenConditions()
     QFETCH(QString, condition);
     QFETCH(QStringList, numbers);
     written_conditions::storeProjects();
+    QCOMPARE(listedFor(condition), numbers);
+}
+
+void TestCatalogueListing::dateConditions_data()
+{
+    written_conditions::addDateRows();
+}
+
+// Days, moments and dates in words against the moments they are: the quoted and #…# forms list the same projects.
+void TestCatalogueListing::dateConditions()
+{
+    QFETCH(QString, condition);
+    QFETCH(QStringList, numbers);
+    written_conditions::storeDatedProjects();
+    QCOMPARE(listedFor(condition), numbers);
+}
+
+QStringList TestCatalogueListing::listedFor(const QString& condition)
+{
     frmVELK w(m_folder->dialogs);
     w.show();
     setYear(w, QStringLiteral("(全部)"));
@@ -461,11 +484,16 @@ void TestCatalogueListing::writtenConditions()
             click(q, "cmdCancel"); // refused: the message says why
     });
     click(&w, "cmdQuery");
-    QVERIFY2(m_folder->dialogs.shown().isEmpty(), qPrintable(m_folder->dialogs.texts().join(QLatin1Char('|'))));
-    QCOMPARE(MyGlobal::QueryCondition, condition);
+    const QStringList shown = m_folder->dialogs.texts();
+    if (shown.size() == 1 && shown.first().startsWith(QStringLiteral("现在数据库中没有满足条件的申请记录")))
+        return {}; // nothing found, as the window says
+    if (!shown.isEmpty())
+        return {shown.join(QLatin1Char('|'))};
+    if (MyGlobal::QueryCondition != condition)
+        return {QStringLiteral("condition not taken: ") + MyGlobal::QueryCondition};
     QStringList listed = column(child<QTreeView>(&w, "lvw1"), 1);
     listed.sort();
-    QCOMPARE(listed, numbers);
+    return listed;
 }
 
 void TestCatalogueListing::selectedRowFillsTheInputs()

@@ -3,6 +3,8 @@
 #include "catalogue/QueryConditionCompiler.h"
 #include "core/MyGlobal.h"
 #include "db/Database.h"
+#include "db/ValueFunctions.h"
+#include "values/DateText.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void dates();
     void storedDateForms_data();
     void storedDateForms();
+    void dateFunctionReadsAsTheLibrary_data();
+    void dateFunctionReadsAsTheLibrary();
 
 private:
     QStringList select(const QString& condition, const QStringList& moreTerms = {}, const QVariantList& more = {});
@@ -381,9 +385,9 @@ void TestQueryCondition::refuses_data()
     QTest::newRow("arguments nested deeper than the database takes")
         << mids + QStringLiteral("='a'") << QStringLiteral("嵌套太深");
     QString dates = QStringLiteral("起始时间");
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 70; ++i)
         dates = QStringLiteral("DateValue(%1)").arg(dates);
-    QTest::newRow("date functions nested deeper than the database takes")
+    QTest::newRow("date functions nested deeper than the parser takes")
         << dates + QStringLiteral("=#2001-1-1#") << QStringLiteral("嵌套太深");
     QTest::newRow("a long run of Not") << QStringLiteral("Not ").repeated(1000) + QStringLiteral("年度='2005'")
                                        << QStringLiteral("连用的 Not 太多");
@@ -479,6 +483,49 @@ void TestQueryCondition::storedDateForms()
           "起始时间 Between #2002-7-27# And #2002-7-27 23:59# AND 起始时间 > #2002-07-26 23:59:59#",
           "起始时间 In (#2002-7-27#) AND 年度='2006'", "Year(DateValue(起始时间)) In (2002)"})
         QVERIFY2(select(QString::fromUtf8(condition)) == found, condition);
+}
+
+void TestQueryCondition::dateFunctionReadsAsTheLibrary_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    for (const char* text : {"2001-05-03",
+                             "2001-5-3",
+                             "2001/5/3",
+                             "2001.5.3",
+                             "2001年5月3日",
+                             "20010503",
+                             "２００１－０５－０３",
+                             " 2001-05-03\u3000",
+                             "2001-05-03 00:00:00",
+                             "2022-1-1 9:05",
+                             "2022-1-1 9:5:7",
+                             "2022-01-01T09:05",
+                             "2022-01-01 09:05:07.25",
+                             "2001-05/03",
+                             "2001-5-3日",
+                             "2001-5-3abc",
+                             "2001年5月",
+                             "2022-01-01 24:00",
+                             "2022-01-01 9:60",
+                             "2001-02-29",
+                             "0000-01-01",
+                             "2001-05-03Z",
+                             "abc",
+                             ""})
+        QTest::newRow(text) << QVariant(QString::fromUtf8(text));
+    QTest::newRow("a number") << QVariant(20010503);
+    QTest::newRow("null") << QVariant();
+}
+
+// The SQL function gives for every stored value exactly the moment the values library reads in it, in its one text.
+void TestQueryCondition::dateFunctionReadsAsTheLibrary()
+{
+    QFETCH(QVariant, stored);
+    const auto moment = stored.isNull() ? std::nullopt : values::readMoment(stored.toString());
+    db::Database db(MyGlobal::DatabasePath);
+    db::Statement q(db, QStringLiteral("SELECT %1(?)").arg(QLatin1String(db::DateFunction)), {stored});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0), moment ? QVariant(values::storedMomentText(*moment)) : QVariant());
 }
 
 QTEST_GUILESS_MAIN(TestQueryCondition)

@@ -5,6 +5,7 @@
 #include "EngineDiskFull.h"
 #include "ExchangeTestKit.h"
 #include "FeedbackProbe.h"
+#include "StoredDateForms.h"
 
 #include "exchange/frmBakDbf.h"
 
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void listsTheTablesAndEnablesOk();
     void dbaseTakesOneTable();
     void dbaseTableWithItsMemoFile();
+    void dbaseDatesInEveryReadForm();
     void dbasePairStaysWholeOnAFullDisk_data();
     void dbasePairStaysWholeOnAFullDisk();
     void workbookOneSheetPerTableAndCutCellsReported();
@@ -138,6 +140,40 @@ void TestTableBackup::dbaseTableWithItsMemoFile()
     QVERIFY(read.value("memo").toList().at(0).isNull() || read.value("memo").toList().at(0).toString().isEmpty());
     QCOMPARE(read.value("name").toList().at(0).toString(),
              querySql(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\" WHERE \"ID\"=1")).toString());
+}
+
+// A date stored in any form the program reads arrives in the dBASE date field as its day; a time of day, which the
+// field cannot hold, and a text that is no date are named in the closing message.
+void TestTableBackup::dbaseDatesInEveryReadForm()
+{
+    using namespace stored_date_forms;
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    for (int i = 0; i < forms().size(); ++i)
+        insertProject(numberOf(i), {{QStringLiteral("年度"), QStringLiteral("2005")},
+                                    {QStringLiteral("起始时间"), forms()[i].stored}});
+    frmBakDbf w(folder.dialogs);
+    tick(w, {"申报书"});
+    const QString file = out.filePath(QStringLiteral("申报书.dbf"));
+    w.txtFileName->setText(file);
+    w.cmdOk->click();
+    const QVariantMap read =
+        pythonJson(dbfreadScript(), {file, QStringLiteral("项目编号"), QStringLiteral("起始时间")}).toMap();
+    QVERIFY(!read.isEmpty());
+    // Every form whose date did not arrive as its day.
+    QStringList wrong;
+    for (int i = 0; i < forms().size(); ++i) {
+        const QVariant day = read.value(numberOf(i));
+        if (forms()[i].day.isEmpty() ? !day.isNull() : day.toString() != forms()[i].day)
+            wrong.append(forms()[i].stored + QStringLiteral(" → ") + day.toString());
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(" | "))));
+    const QString message = folder.dialogs.last().message.text;
+    QVERIFY2(message.startsWith(QStringLiteral("数据表备份完成 ！")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("有%1个日期字段的值不是日期，在文件中为空：").arg(notDates())),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("有%1个日期带有时刻").arg(timesOfDay())), qPrintable(message));
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Warning);
 }
 
 void TestTableBackup::dbasePairStaysWholeOnAFullDisk_data()

@@ -3,6 +3,7 @@
 // condition can reach the database file.
 #include "FeedbackProbe.h"
 #include "Python.h"
+#include "StoredDateForms.h"
 #include "TestProgramFolder.h"
 
 #include "core/MyGlobal.h"
@@ -410,6 +411,41 @@ print(json.dumps({'fields': [f.name for f in t.fields],
         QCOMPARE(rows[1][0].toString(), QStringLiteral("200510102"));
         QVERIFY(rows[1][1].toString().isEmpty()); // dbfread reads a blank text field as empty text
         QCOMPARE(rows[1][2].toInt(), -1);
+    }
+
+    // A date stored in any form the program reads arrives in the dBASE date field as its day; a time of day, which
+    // the field cannot hold, and a text that is no date are named in the closing message.
+    void dbaseDatesInEveryReadForm()
+    {
+        using namespace stored_date_forms;
+        for (int i = 0; i < forms().size(); ++i)
+            insertProject(numberOf(i), {{QStringLiteral("年度"), QStringLiteral("2005")},
+                                        {QStringLiteral("起始时间"), forms()[i].stored}});
+        frmQuerySave w(m_folder->dialogs);
+        choose(w, {QStringLiteral("项目编号"), QStringLiteral("起始时间")});
+        setFormat(w, 1);
+        const QString path = m_folder->filePath(QStringLiteral("work/dates.dbf"));
+        child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(path);
+        click(&w, "cmdOK");
+        QByteArray err;
+        const QJsonObject read =
+            python::json(dbfreadScript(), {path, QStringLiteral("项目编号"), QStringLiteral("起始时间")}, &err)
+                .object();
+        QVERIFY2(!read.isEmpty(), err.constData());
+        // Every form whose date did not arrive as its day.
+        QStringList wrong;
+        for (int i = 0; i < forms().size(); ++i) {
+            const QJsonValue day = read.value(numberOf(i));
+            if (forms()[i].day.isEmpty() ? !day.isNull() : day.toString() != forms()[i].day)
+                wrong.append(forms()[i].stored + QStringLiteral(" → ") + day.toString());
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(" | "))));
+        const QString message = m_folder->dialogs.last().message.text;
+        QVERIFY2(message.startsWith(QStringLiteral("OK,查询结果数据保存完成 ！")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("有%1个日期字段的值不是日期，在文件中为空：").arg(notDates())),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("“abc”")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("有%1个日期带有时刻").arg(timesOfDay())), qPrintable(message));
     }
 
     // Rows go to the file as they are read, in pieces formed one after the other in the same memory: a result

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void runsAJoinedExpression();
     void writtenConditions_data();
     void writtenConditions();
+    void dateConditions_data();
+    void dateConditions();
     void emptyExpression();
     void noProjectFound();
     void queryShowsItsProgress();
@@ -108,6 +110,9 @@ private Q_SLOTS:
     void keepsItsMinimumSize();
 
 private:
+    // The numbers the window lists for a typed condition, or the messages it showed instead.
+    QStringList listedFor(const QString& condition);
+
     std::unique_ptr<TestProgramFolder> m_folder;
 };
 
@@ -574,12 +579,38 @@ void TestQueryWindow::writtenConditions()
     QFETCH(QString, condition);
     QFETCH(QStringList, numbers);
     written_conditions::storeProjects();
+    QCOMPARE(listedFor(condition), numbers);
+}
+
+void TestQueryWindow::dateConditions_data()
+{
+    written_conditions::addDateRows();
+}
+
+// Days, moments and dates in words against the moments they are: the quoted and #…# forms list the same projects.
+void TestQueryWindow::dateConditions()
+{
+    QFETCH(QString, condition);
+    QFETCH(QStringList, numbers);
+    written_conditions::storeDatedProjects();
+    QStringList listed = listedFor(condition);
+    listed.sort();
+    QCOMPARE(listed, numbers);
+}
+
+QStringList TestQueryWindow::listedFor(const QString& condition)
+{
     frmQueryMain w(m_folder->dialogs);
     child<QPlainTextEdit>(&w, "txtExpress")->setPlainText(condition);
     click(&w, "cmdQuery");
-    QVERIFY2(m_folder->dialogs.shown().isEmpty(), qPrintable(m_folder->dialogs.texts().join(QLatin1Char('|'))));
-    QVERIFY(MyGlobal::QueryConfirmed);
-    QCOMPARE(column(child<QTreeWidget>(&w, "lvw"), 1), numbers);
+    const QStringList shown = m_folder->dialogs.texts();
+    if (shown.size() == 1 && shown.first().startsWith(QStringLiteral("抱歉，未找到满足查询条件的记录")))
+        return {}; // nothing found, as the window says
+    if (!shown.isEmpty())
+        return {shown.join(QLatin1Char('|'))};
+    if (!MyGlobal::QueryConfirmed)
+        return {QStringLiteral("not confirmed")};
+    return column(child<QTreeWidget>(&w, "lvw"), 1);
 }
 
 void TestQueryWindow::emptyExpression()

@@ -504,36 +504,64 @@ void legacyProjectNumbersInTheFile()
 void storedDatesData()
 {
     QTest::addColumn<QString>("stored");    // 起始时间 of P1; P2 holds 2021-12-31, P3 2023-06-30
-    QTest::addColumn<QString>("condition"); // finds P1 alone
-    const QStringList stored = {
-        QStringLiteral("2022年1月1日"),       QStringLiteral("2022年01月01日"), QStringLiteral("２０２２－０１－０１"),
-        QStringLiteral("20220101"),           QStringLiteral("2022.1.1"),       QStringLiteral(" 2022/1/1\u3000"),
-        QStringLiteral("2022年1月1日 10:30"), QStringLiteral("2022-01-01"),     QStringLiteral("2022-01-01 00:00:00"),
+    QTest::addColumn<QString>("condition"); // finds P1 alone, or nothing
+    QTest::addColumn<bool>("found");
+    // The day 2022-01-01 in the forms the date reading reads, and its moment 10:30 in some of them.
+    const QStringList days = {
+        QStringLiteral("2022年1月1日"),
+        QStringLiteral("2022年01月01日"),
+        QStringLiteral("２０２２－０１－０１"),
+        QStringLiteral("20220101"),
+        QStringLiteral("2022.1.1"),
+        QStringLiteral(" 2022/1/1\u3000"),
+        QStringLiteral("2022-01-01"),
+        QStringLiteral("2022-01-01 00:00:00"),
     };
-    const QStringList conditions = {
-        QStringLiteral("起始时间 = '2022/1/1'"),
-        QStringLiteral("起始时间 = '2022年1月1日'"),
-        QStringLiteral("起始时间 = #2022-01-01#"),
+    const QStringList moments = {
+        QStringLiteral("2022年1月1日 10:30"),
+        QStringLiteral("2022-1-1 10:30:00"),
+        QStringLiteral("2022/01/01 10:30"),
+    };
+    // Conditions on the day: they find the day and any moment of it.
+    const QStringList onTheDay = {
         QStringLiteral("DateValue(起始时间) = '2022-01-01'"),
         QStringLiteral("Year(起始时间) = 2022 And Month(起始时间) = 1 And Day(起始时间) = 1"),
         QStringLiteral("起始时间 Between #2022-01-01# And '2022年6月1日'"),
-        QStringLiteral("起始时间 In ('2022-01-01', '2024-01-01')"),
         QStringLiteral("起始时间 < #2022-06-01# And 起始时间 > '2021/12/31'"),
-        // A quoted date with a time of day is its day, in each form the date reading reads.
+        QStringLiteral("DateValue(起始时间) = DateValue('2022-01-01 10:30')"),
+        QStringLiteral("DateValue(起始时间) = DateValue('2022年1月1日 10:30')"),
+    };
+    // A day written alone is its midnight: it finds the stored day, not a later moment of it.
+    const QStringList atMidnight = {
+        QStringLiteral("起始时间 = '2022/1/1'"),
+        QStringLiteral("起始时间 = '2022年1月1日'"),
+        QStringLiteral("起始时间 = #2022-01-01#"),
+        QStringLiteral("起始时间 In ('2022-01-01', '2024-01-01')"),
+    };
+    // A date with a time of day is that moment, quoted or between #…#, in each form the date reading reads.
+    const QStringList atTheMoment = {
         QStringLiteral("起始时间 = '2022-01-01 10:30'"),
         QStringLiteral("起始时间 = '2022年1月1日 10:30'"),
-        QStringLiteral("DateValue(起始时间) = '2022-01-01 10:30'"),
+        QStringLiteral("起始时间 = #2022-1-1 10:30:00#"),
         QStringLiteral("起始时间 In ('2022-01-01 10:30', '2024-01-01')"),
     };
-    for (const QString& s : stored)
-        for (const QString& c : conditions)
-            QTest::newRow(qPrintable(s + QStringLiteral(" | ") + c)) << s << c;
+    for (const QString& s : days + moments) {
+        const bool moment = moments.contains(s);
+        const auto rows = [&](const QStringList& conditions, bool found) {
+            for (const QString& c : conditions)
+                QTest::newRow(qPrintable(s + QStringLiteral(" | ") + c)) << s << c << found;
+        };
+        rows(onTheDay, true);
+        rows(atMidnight, !moment);
+        rows(atTheMoment, moment);
+    }
 }
 
 void storedDates()
 {
     QFETCH(QString, stored);
     QFETCH(QString, condition);
+    QFETCH(bool, found);
     TestProgramFolder folder;
     insertProject(QStringLiteral("P1"), {{QStringLiteral("起始时间"), stored}});
     insertProject(QStringLiteral("P2"), {{QStringLiteral("起始时间"), QStringLiteral("2021-12-31")}});
@@ -547,10 +575,10 @@ void storedDates()
                     QStringLiteral("SELECT \"项目编号\" FROM \"申报书\"") +
                         QueryConditionCompiler::whereClause(*compiled) + QStringLiteral(" ORDER BY \"项目编号\""),
                     compiled->params);
-    QStringList found;
+    QStringList listed;
     while (q.next())
-        found.append(q.text(0));
-    QCOMPARE(found, QStringList{QStringLiteral("P1")});
+        listed.append(q.text(0));
+    QCOMPARE(listed, found ? QStringList{QStringLiteral("P1")} : QStringList{});
 }
 
 } // namespace doors

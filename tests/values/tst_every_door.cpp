@@ -222,11 +222,12 @@ void TestEveryDoor::dates()
     insertProject(QStringLiteral("P4"), {{QStringLiteral("起始时间"), QStringLiteral("2001-05-03 09:05:00")}});
     const QString quoted = QueryConditionCompiler::textLiteral(text);
     if (text.contains(QLatin1Char(':'))) {
-        // A quoted date and its time: the day, as the date reading reads it (the stored date-time of that morning
-        // is a moment of the day, not the day), and nothing when the time does not exist.
+        // A quoted date and its time: that moment (the stored date-time of that morning, not the day's start), its
+        // day through DateValue, and nothing when the time does not exist.
         QCOMPARE(select(QStringLiteral("起始时间 = ") + quoted),
-                 date == NoValue ? QStringList{} : QStringList{QStringLiteral("P1")});
-        QCOMPARE(select(QStringLiteral("DateValue(起始时间) = ") + quoted),
+                 date == NoValue ? QStringList{} : QStringList{QStringLiteral("P4")});
+        QCOMPARE(select(QStringLiteral("DateValue(起始时间) = ") + quoted), QStringList{});
+        QCOMPARE(select(QStringLiteral("DateValue(起始时间) = DateValue(%1)").arg(quoted)),
                  date == NoValue ? QStringList{} : (QStringList{QStringLiteral("P1"), QStringLiteral("P4")}));
         return;
     }

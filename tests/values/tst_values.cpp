@@ -21,6 +21,10 @@ private Q_SLOTS:
     void numbers();
     void dates_data();
     void dates();
+    void moments_data();
+    void moments();
+    void storedDateTexts_data();
+    void storedDateTexts();
     void months_data();
     void months();
     void monthPolicy();
@@ -128,7 +132,16 @@ void TestValues::dates_data()
     QTest::newRow("blanks around") << u"\t2001-05-03\u3000"_s << may3;
     QTest::newRow("date and time") << u"2022-01-01 9:05"_s << QDate(2022, 1, 1);
     QTest::newRow("date and time with seconds") << u"2022-01-01 09:05:30"_s << QDate(2022, 1, 1);
+    QTest::newRow("time of one-digit minutes and seconds") << u"2001-5-3 9:5:7"_s << may3;
+    QTest::newRow("time after a T") << u"2001-05-03T09:05"_s << may3;
+    QTest::newRow("time with a fraction") << u"2001-05-03 09:05:07.25"_s << may3;
+    QTest::newRow("time after words") << u"2001年5月3日 9:05"_s << may3;
     QTest::newRow("leap day") << u"2000/2/29"_s << QDate(2000, 2, 29);
+    QTest::newRow("dash, then slash") << u"2001-05/03"_s << QDate();
+    QTest::newRow("日 after dashes") << u"2001-5-3日"_s << QDate();
+    QTest::newRow("T without a time") << u"2001-05-03T"_s << QDate();
+    QTest::newRow("three-digit minute") << u"2001-05-03 9:005"_s << QDate();
+    QTest::newRow("a time zone") << u"2001-05-03 09:05Z"_s << QDate();
     QTest::newRow("impossible minute") << u"2022-01-01 9:60"_s << QDate();
     QTest::newRow("hour 24") << u"2022-01-01 24:00"_s << QDate();
     QTest::newRow("time without minutes") << u"2022-01-01 9"_s << QDate();
@@ -163,6 +176,66 @@ void TestValues::dates()
         QCOMPARE(month->year, date.year());
         QCOMPARE(month->month, date.month());
     }
+}
+
+void TestValues::moments_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("moment"); // its one text; empty: no date
+
+    QTest::newRow("a day is its midnight") << u"2001-5-3"_s << u"2001-05-03"_s;
+    QTest::newRow("midnight written") << u"2001-05-03 00:00:00"_s << u"2001-05-03"_s;
+    QTest::newRow("in words") << u"2001年5月3日"_s << u"2001-05-03"_s;
+    QTest::newRow("minutes") << u"2022-1-1 9:05"_s << u"2022-01-01 09:05:00"_s;
+    QTest::newRow("one-digit parts") << u"2022-1-1 9:5:7"_s << u"2022-01-01 09:05:07"_s;
+    QTest::newRow("slashes and seconds") << u"2001/05/02 10:00:00"_s << u"2001-05-02 10:00:00"_s;
+    QTest::newRow("after a T") << u"2022-01-01T09:05"_s << u"2022-01-01 09:05:00"_s;
+    QTest::newRow("words and a time") << u"２０２２年１月１日 ９：０５"_s << u"2022-01-01 09:05:00"_s;
+    QTest::newRow("a fraction to the millisecond") << u"2022-01-01 09:05:07.2506"_s << u"2022-01-01 09:05:07.250"_s;
+    QTest::newRow("a fraction of zero") << u"2022-01-01 09:05:07.000"_s << u"2022-01-01 09:05:07"_s;
+    QTest::newRow("the last moment of a day") << u"2022-01-01 23:59:59"_s << u"2022-01-01 23:59:59"_s;
+    QTest::newRow("hour 24") << u"2022-01-01 24:00"_s << QString();
+    QTest::newRow("minute 60") << u"2022-01-01 9:60"_s << QString();
+    QTest::newRow("no such day") << u"2022-02-30 9:00"_s << QString();
+}
+
+// A moment's text sorts as the moments do, and the stored form of a day is its own text.
+void TestValues::moments()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, moment);
+    const auto read = values::readMoment(text);
+    QCOMPARE(read ? values::storedMomentText(*read) : QString(), moment);
+    QCOMPARE(read.has_value(), values::readDate(text).has_value());
+    if (read)
+        QCOMPARE(read->date, *values::readDate(text));
+}
+
+void TestValues::storedDateTexts_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("a day") << QByteArray("2001-05-03") << true;
+    QTest::newRow("leap day") << QByteArray("2000-02-29") << true;
+    QTest::newRow("not a leap year") << QByteArray("2001-02-29") << false;
+    QTest::newRow("month 13") << QByteArray("2001-13-01") << false;
+    QTest::newRow("day zero") << QByteArray("2001-05-00") << false;
+    QTest::newRow("year zero") << QByteArray("0000-05-03") << false;
+    QTest::newRow("one-digit month") << QByteArray("2001-5-03") << false;
+    QTest::newRow("a sign") << QByteArray("2001-+5-03") << false;
+    QTest::newRow("a blank") << QByteArray("2001- 5-03") << false;
+    QTest::newRow("with a time") << QByteArray("2001-05-03 09:05") << false;
+    QTest::newRow("slashes") << QByteArray("2001/05/03") << false;
+}
+
+// The quick test agrees with the whole reading on every text it takes.
+void TestValues::storedDateTexts()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, stored);
+    QCOMPARE(values::isStoredDateText(text), stored);
+    if (stored)
+        QCOMPARE(values::storedDateText(*values::readDate(QString::fromLatin1(text))), QString::fromLatin1(text));
 }
 
 void TestValues::months_data()

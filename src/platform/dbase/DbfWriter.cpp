@@ -2,6 +2,8 @@
 
 #include "platform/dbase/Gbk.h"
 #include "platform/files/AtomicFile.h"
+#include "values/Blanks.h"
+#include "values/DateText.h"
 #include "values/Gbk.h"
 
 #include <QDate>
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <optional>
 
 namespace dbase {
 
@@ -33,24 +36,32 @@ bool sameName(const QByteArray& a, const QByteArray& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QDate toDate(const QVariant& v)
+// The moment a value of a date field gives: a date, a date with its time, or a text the program's one date
+// reading reads (values::readMoment: "2001-05-03", "2001年5月3日", full-width digits, a time of day after it).
+std::optional<values::Moment> toMoment(const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return v.toDate();
-    case QMetaType::QDateTime:
-        return v.toDateTime().date();
+        if (v.toDate().isValid())
+            return values::Moment{v.toDate()};
+        return std::nullopt;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.isValid())
+            return values::Moment{dt.date(), dt.time()};
+        return std::nullopt;
+    }
     default:
         break;
     }
-    const QString text = v.toString().trimmed();
-    for (const char* format : {"yyyy-MM-dd", "yyyy-M-d", "yyyyMMdd", "yyyy/M/d", "yyyy.M.d"}) {
-        const QDate d = QDate::fromString(text.left(10), QLatin1String(format));
-        if (d.isValid())
-            return d;
-    }
-    const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
-    return dt.isValid() ? dt.date() : QDate();
+    return values::readMoment(v.toString());
+}
+
+// A value as a sentence quotes it: its first characters where it is long.
+QString shortQuote(const QString& text)
+{
+    constexpr int Shown = 20;
+    return text.size() > Shown ? text.left(Shown) + QStringLiteral("…") : text;
 }
 
 } // namespace
@@ -161,6 +172,35 @@ bool DbfWriter::appendMemo(const QString& text, QByteArray* pointer)
     return true;
 }
 
+void DbfWriter::noteDateLoss(DateLoss* loss, const QString& field, const QVariant& value)
+{
+    constexpr int Named = 3;
+    if (++loss->count <= Named) {
+        const QString text = value.typeId() == QMetaType::QDateTime
+                                 ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                 : value.toString();
+        loss->named.append(QStringLiteral("第%1条记录的%2“%3”").arg(m_count + 1).arg(field, shortQuote(text)));
+    }
+}
+
+QString DbfWriter::dateLosses() const
+{
+    QStringList sentences;
+    const auto named = [](const DateLoss& loss) {
+        return loss.named.join(QStringLiteral("、")) +
+               (loss.count > loss.named.size() ? QStringLiteral("等") : QString());
+    };
+    if (m_notDates.count > 0)
+        sentences.append(QStringLiteral("有%1个日期字段的值不是日期，在文件中为空：%2。")
+                             .arg(m_notDates.count)
+                             .arg(named(m_notDates)));
+    if (m_timesLeftOut.count > 0)
+        sentences.append(QStringLiteral("有%1个日期带有时刻，dBASE的日期字段只能存入其日期，时刻未存入：%2。")
+                             .arg(m_timesLeftOut.count)
+                             .arg(named(m_timesLeftOut)));
+    return sentences.join(QStringLiteral("\n"));
+}
+
 bool DbfWriter::addRecord(const QVariantList& values)
 {
     if (!m_valid)
@@ -202,9 +242,14 @@ bool DbfWriter::addRecord(const QVariantList& values)
                 break;
             }
             case FieldType::Date: {
-                const QDate d = toDate(v);
-                if (d.isValid() && d.year() >= 0 && d.year() <= 9999)
-                    out = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+                const auto moment = toMoment(v);
+                if (moment && moment->date.year() >= 1 && moment->date.year() <= 9999) {
+                    out = moment->date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+                    if (moment->hasTimeOfDay())
+                        noteDateLoss(&m_timesLeftOut, f.name, v);
+                } else if (!values::trimBlanks(v.toString()).isEmpty()) {
+                    noteDateLoss(&m_notDates, f.name, v);
+                }
                 break;
             }
             case FieldType::Logical:

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace dbase {
@@ -19,7 +20,10 @@ namespace dbase {
 // (which a reader takes as no value):
 //   C  the text, cut at a character boundary to the field's width (truncatedValues() counts the cuts)
 //   N, F  a number with the field's decimals; a number too wide for the field is an error
-//   D  a QDate, QDateTime or a text such as 2003-05-01 or 20030501     L  T or F
+//   D  a QDate, QDateTime or a text that the program's one date reading reads (2003-05-01, 20030501,
+//      2003年5月1日, a time of day after it): its day. A text that is no date is written blank, and a time of day
+//      cannot be written; dateLosses() names both.
+//   L  T or F
 //   M  the text, into the memo file (an empty text is written as no value)
 //
 //   DbfWriter w({DbfField::character("XMBH", 9), DbfField::memo("XMJJ")});
@@ -46,6 +50,9 @@ public:
     bool addRecord(const QVariantList& values);
     qint64 recordCount() const { return m_count; }
     int truncatedValues() const { return m_truncated; }
+    // What the date fields could not hold, in sentences for the user (one a line), naming the first few values
+    // and their records; empty when every date was written whole.
+    QString dateLosses() const;
 
     // The file images as they stand (the memo image is empty when the table has no memo field).
     QByteArray tableBytes() const;
@@ -71,6 +78,12 @@ private:
     bool fail(const QString& reason);
     QByteArray header() const;
     bool appendMemo(const QString& text, QByteArray* pointer);
+    struct DateLoss
+    {
+        int count = 0;
+        QStringList named;
+    };
+    void noteDateLoss(DateLoss* loss, const QString& field, const QVariant& value);
 
     QList<DbfField> m_fields;
     bool m_valid = true;
@@ -79,6 +92,8 @@ private:
     int m_recordLength = 1;
     qint64 m_count = 0;
     int m_truncated = 0;
+    DateLoss m_notDates;
+    DateLoss m_timesLeftOut;
     QByteArray m_records;
     QByteArray m_memo;
 };
