@@ -118,12 +118,11 @@ void ReadContributor(ImportContext& ctx)
         {QStringLiteral("奖励荣誉"), store("奖励荣誉")},
         {QStringLiteral("起止时间"),
          [&](const QString& t) {
-             const BlockTexts::Split period = BlockTexts::splitPeriod(
-                 t, [](const QString& part) { return !ImportContext::importDate(part).isEmpty(); });
-             if (!period.second)
-                 return;
-             row.set(QStringLiteral("起始时间"), date(period.first, "起止时间"));
-             row.set(QStringLiteral("截止时间"), date(*period.second, "起止时间"));
+             const ReadingRules::Period period = ReadingRules::period(t);
+             if (!period.end)
+                 return; // no period: the cell is named
+             row.set(QStringLiteral("起始时间"), date(period.start, "起止时间"));
+             row.set(QStringLiteral("截止时间"), date(*period.end, "起止时间"));
              ctx.consumed(t); // each part stored or named
          }},
     };
@@ -134,8 +133,7 @@ void ReadContributor(ImportContext& ctx)
     // The cells in reading order up to the contribution (or the table's end): a cell that is a label not yet met
     // gives the value of the cell after it.
     LoopGuard cells(ctx, QStringLiteral("七、主要完成人情况表"));
-    bool stay = false;   // the selection holds the next cell already
-    bool joined = false; // the table's second part entered (a table split by an empty paragraph is one)
+    bool stay = false; // the selection holds the next cell already
     while (cells.next()) {
         int moved = 0;
         QString label;
@@ -144,8 +142,9 @@ void ReadContributor(ImportContext& ctx)
             label = BlockTexts::labelText(s.text());
         });
         stay = false;
-        if (moved == 0 && !joined && intoSplitTable(ctx)) {
-            joined = stay = true;
+        // A table split by empty paragraphs (Enter pressed between two of its rows) is one.
+        if (moved == 0 && intoSplitTable(ctx)) {
+            stay = true;
             continue;
         }
         if (moved == 0)

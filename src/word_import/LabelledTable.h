@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class ImportContext;
+
+// The tables that the review sheets, the application certificates and the unit blocks are read from: found by the
+// label of their first cell wherever empty paragraphs stand above them, then read cell by cell, each value the whole
+// text of the cell after its label.
+namespace LabelledTable {
+
+// From the line that holds the selection (a heading, a title or a subtitle), down to the first table below it:
+// empty paragraphs are passed over whatever their number, and at most a few lines of text (the form's note line
+// among them); a heading the walk knows ends the search. When the table's first cell, as a label
+// (BlockTexts::labelText), satisfies firstCell, that cell is selected whole and the result is true. Otherwise the
+// selection goes back to the end of the line it started on and the result is false. With enter false the table is
+// only looked for: the selection goes back either way.
+bool enterBelow(ImportContext& ctx, const std::function<bool(const QString&)>& firstCell, bool enter = true);
+
+// A cell (the selection's text of it) is the label's: the label alone, blanks and a closing colon aside
+// (BlockTexts::labelText), or the label on paragraphs of its own (written a character a line, "主\r要\r贡\r献") with
+// whatever a person typed in the paragraphs below it.
+bool isLabel(const QString& cell, const QString& label);
+
+// A cell that begins with its label and holds its value after it ("对项目的主要贡献：…"), blanks aside.
+bool beginsWith(const QString& cell, const QString& label);
+
+} // namespace LabelledTable
