@@ -102,8 +102,9 @@ QString unitWith(const QString& address, const QString& code, const QString& con
 }
 
 // The full fixture project with one certificate, exported with the certificate's page as its attachment, edited by
-// plan, imported under a new number; query's value read after the window closed.
-docxedits::Imported importEdited(const QString& plan, const QString& query)
+// plan (and, with resave, saved again by LibreOffice Writer), imported under a new number; query's value read after
+// the window closed.
+docxedits::Imported importEdited(const QString& plan, const QString& query, bool resave = false)
 {
     docxedits::Imported imported;
     TestProgramFolder folder;
@@ -129,11 +130,18 @@ docxedits::Imported importEdited(const QString& plan, const QString& query)
         imported.error = QStringLiteral("the export failed");
         return imported;
     }
-    const QString path = dir.filePath(QStringLiteral("推荐书.docx"));
+    QString path = dir.filePath(QStringLiteral("推荐书.docx"));
     const python::Result made = docxedits::edit(exported, path, plan);
     if (!made.ok) {
         imported.error = QString::fromUtf8(made.err);
         return imported;
+    }
+    if (resave) {
+        path = importkit::resaveWithWriter(path, dir.filePath(QStringLiteral("writer")));
+        if (path.isEmpty()) {
+            imported.error = QStringLiteral("LibreOffice could not re-save the document");
+            return imported;
+        }
     }
     imported.texts = docxedits::importAnswering(folder, path, {docxedits::NewNumber});
     imported.value = docxedits::storedValue(query);
@@ -152,6 +160,8 @@ private Q_SLOTS:
 
     void edited_data();
     void edited();
+    void resaved_data();
+    void resaved();
     void periods_data();
     void periods();
     void addresses_data();
@@ -206,6 +216,19 @@ void TestImportFoundByLabel::edited_data()
                           "应用研究|甲1负责试验。|同意1。|同意推荐1。")
         << QStringList{} << labels;
 
+    QTest::newRow("the certificate's unit on two lines")
+        << QStringLiteral(R"([["after", "推广单位", 0, "应用单位甲"], ["paras", "应用单位甲", 0, ["（第二分公司）"]]])")
+        << Certificate
+        << QStringLiteral("1|冻土监测技术|应用单位甲\r\n（第二分公司）|西宁市某路1号|200501|200612|2006|121|12.5|300|"
+                          "在1条线路应用。\r\n节约维修费用。")
+        << QStringList{} << labels;
+    QTest::newRow("a unit's name on two lines")
+        << QStringLiteral(R"([["after", "单位名称", 0, "完成单位01"], ["paras", "完成单位01", 0, ["（牵头）"]]])")
+        << Unit1
+        << QStringLiteral("10|完成单位01\r\n（牵头）|1|1.科研院所|联系人01|010-70000001|010-80000001|u01@example.cn|"
+                          "北京市西城区01号|100001|单位01承担试验。\r\n提供场地。")
+        << QStringList{} << labels;
+
     // A stray character under the unit's label written a character a line: the label is still the label, and the
     // character typed is named.
     QTest::newRow("a stray 献 under a unit's 主要贡献")
@@ -250,6 +273,41 @@ void TestImportFoundByLabel::edited()
     QVERIFY2(run.value, qPrintable(run.shown()));
     QCOMPARE(*run.value, expected);
     docxedits::checkClosingList(run.texts, listed, unlisted);
+}
+
+void TestImportFoundByLabel::resaved_data()
+{
+    // The same edits, the document saved again by LibreOffice Writer.
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("an empty paragraph under sheet 1's subtitle")
+        << QStringLiteral(R"x([["paras", "\\(该表适用于Ostrel机关工作人员\\)", 0, [""]]])x") << Sheet1 << Sheet1Values;
+    QTest::newRow("an empty paragraph under sheet 2's subtitle")
+        << QStringLiteral(R"x([["paras", "\\(该表适用于Ostrel基层单位司局级领导干部\\)", 0, [""]]])x") << Sheet2
+        << Sheet2Values;
+    QTest::newRow("an empty paragraph under the certificate's note")
+        << QStringLiteral(R"([["paras", "（由应用单位填写）", 0, [""]]])") << Certificate << CertificateValues;
+    QTest::newRow("an empty paragraph under a unit's note")
+        << QStringLiteral(R"([["paras", "（每个单位填写一张）", 0, [""]]])") << Unit1 << Unit1Values;
+    QTest::newRow("a unit's table split by two empty paragraphs")
+        << QStringLiteral(R"([["split", "第0?1完成单位", 2, 2]])") << Unit1 << Unit1Values;
+}
+
+void TestImportFoundByLabel::resaved()
+{
+    QFETCH(QString, plan);
+    QFETCH(QString, query);
+    QFETCH(QString, expected);
+    if (soffice::path().isEmpty())
+        QSKIP("no LibreOffice");
+
+    const docxedits::Imported run = importEdited(plan, query, true);
+    QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+    QVERIFY2(run.value, qPrintable(run.shown()));
+    QCOMPARE(*run.value, expected);
+    docxedits::checkClosingList(run.texts, {});
 }
 
 void TestImportFoundByLabel::periods_data()
@@ -311,6 +369,15 @@ void TestImportFoundByLabel::periods_data()
     QTest::newRow("sheet 1: an open end after a dash")
         << QStringLiteral(R"([["after", "参加项目起止时间", 0, "2018年1月-至今"]])") << Sheet1
         << sheet1WithPeriod(QStringLiteral("2018年1月"), QStringLiteral("至今")) << QStringList{};
+    QTest::newRow("sheet 2: an open end after a dash")
+        << QStringLiteral(R"([["after", "参加项目起止时间", 2, "2018年1月-至今"]])") << Sheet2
+        << sheet2WithPeriod(QStringLiteral("2018-01-01"), QString())
+        << QStringList{QStringLiteral("“参加项目起止时间”“至今”不是日期，未存入")};
+    QTest::newRow("contributor: an open end after a dash")
+        << QStringLiteral(R"([["after", "起止时间", 0, "2018年1月-至今"]])") << Contributor1
+        << contributorWith(QStringLiteral("北京市海淀区01号"), QStringLiteral("100001"), QStringLiteral("2018-01-01"),
+                           QString())
+        << QStringList{QStringLiteral("第1完成人的“起止时间”“至今”不是日期，未存入")};
     QTest::newRow("certificate: an open end")
         << QStringLiteral(R"([["after", "推广应用起止时间", 0, "2018.01至今"]])") << Certificate
         << certificateWithPeriod(QStringLiteral("2018.01"), QStringLiteral("至今")) << QStringList{};
