@@ -7,8 +7,6 @@
 #include <QList>
 #include <functional>
 
-using namespace docengine;
-
 namespace {
 
 bool isCertificateTable(const QString& firstCell)
@@ -30,10 +28,9 @@ bool certificateTableBelow(ImportContext& ctx)
 void ReadCertificate(ImportContext& ctx)
 {
     static const QString Table = QStringLiteral("推广应用证明");
-    Selection s = ctx.selection();
     ImportRow row(Table);
     // A line that names the certificate without its table (a line of a list) is no certificate: the walk goes on.
-    const int title = s.start();
+    const int title = ctx.selection().start();
     if (!LabelledTable::enterBelow(ctx, isCertificateTable))
         return;
     ctx.partBegins(title);
@@ -77,36 +74,32 @@ void ReadCertificate(ImportContext& ctx)
     };
 
     QList<bool> found(labels.size(), false);
-    LoopGuard cells(ctx, Table);
-    while (cells.next()) {
-        QString cell;
-        ctx.step([&] { cell = s.text(); });
-        if (LabelledTable::beginsWith(cell, DescriptionLabel)) {
+    bool read = false; // the cell visited last was read as a label, or as its value: it is no description
+    LabelledTable::readCells(
+        ctx, Table,
+        [&](const QString& cell) {
+            if (LabelledTable::beginsWith(cell, DescriptionLabel)) {
+                describe();
+                return false;
+            }
+            read = LabelledTable::isLabel(cell, QStringLiteral("新增经济效益（万元）"));
+            for (int i = 0; i < labels.size() && !read; ++i) {
+                if (found[i] || !LabelledTable::isLabel(cell, labels[i].first))
+                    continue;
+                found[i] = read = true;
+                QString text;
+                ctx.step([&] { text = ctx.cellText(1); });
+                ctx.step([&] { labels[i].second(text); });
+            }
+            return true;
+        },
+        [&] {
+            // The table's last cell: the description when it is no label's.
+            if (read)
+                return true;
             describe();
-            break;
-        }
-        // The cell the selection holds was read as a label, or as its value: it is no description.
-        bool read = LabelledTable::isLabel(cell, QStringLiteral("新增经济效益（万元）"));
-        for (int i = 0; i < labels.size() && !read; ++i) {
-            if (found[i] || !LabelledTable::isLabel(cell, labels[i].first))
-                continue;
-            found[i] = read = true;
-            QString text;
-            ctx.step([&] { text = ctx.cellText(1); });
-            ctx.step([&] { labels[i].second(text); });
-        }
-        int moved = 0;
-        ctx.step([&] { moved = s.moveRight(Unit::Cell, 1); });
-        if (moved > 0)
-            continue;
-        // The table's last cell: the description when it is no label's.
-        if (!read) {
-            describe();
-            break;
-        }
-        if (!intoSplitTable(ctx))
-            break;
-    }
+            return false;
+        });
 
     if (!row.text(QStringLiteral("项目名称")).isEmpty())
         ctx.addChildRow(row);

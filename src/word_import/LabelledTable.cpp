@@ -55,6 +55,29 @@ bool enterBelow(ImportContext& ctx, const std::function<bool(const QString&)>& f
     return found;
 }
 
+bool readCells(ImportContext& ctx, const QString& what, const std::function<bool(const QString& cell)>& visit,
+               const std::function<bool()>& lastCell)
+{
+    Selection s = ctx.selection();
+    LoopGuard cells(ctx, what);
+    while (cells.next()) {
+        QString cell;
+        ctx.step([&] { cell = s.text(); });
+        if (!visit(cell))
+            return true;
+        int moved = 0;
+        ctx.step([&] { moved = s.moveRight(Unit::Cell, 1); });
+        if (moved > 0)
+            continue;
+        if (lastCell && !lastCell())
+            return true;
+        // A table split by empty paragraphs (Enter pressed between two of its rows) is one.
+        if (!intoSplitTable(ctx))
+            break;
+    }
+    return false;
+}
+
 bool isLabel(const QString& cell, const QString& label)
 {
     if (BlockTexts::labelText(cell) == label)

@@ -18,6 +18,15 @@ namespace LabelledTable {
 // only looked for: the selection goes back either way.
 bool enterBelow(ImportContext& ctx, const std::function<bool(const QString&)>& firstCell, bool enter = true);
 
+// The cells of the table from the one the selection holds on, in reading order, across the empty paragraphs that
+// split the table (intoSplitTable). visit is given each cell's text as the selection gives it, with the cell
+// selected; it may move the selection on into the cell after it (to read the value there), and returns false to end
+// the reading. At the end of the table (or of a part of it, before the next part is looked for), lastCell, when
+// given, is called with the last cell selected and ends the reading by returning false. The result: true when visit
+// or lastCell ended the reading, false when the table ran out.
+bool readCells(ImportContext& ctx, const QString& what, const std::function<bool(const QString& cell)>& visit,
+               const std::function<bool()>& lastCell = nullptr);
+
 // A cell (the selection's text of it) is the label's: the label alone, blanks and a closing colon aside
 // (BlockTexts::labelText), or the label on paragraphs of its own (written a character a line, "主\r要\r贡\r献") with
 // whatever a person typed in the paragraphs below it.

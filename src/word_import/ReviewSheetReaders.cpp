@@ -7,8 +7,6 @@
 #include <QList>
 #include <functional>
 
-using namespace docengine;
-
 namespace {
 
 // The reading both sheets share: the sheet's table found below its subtitle by its first cell, wherever empty
@@ -17,7 +15,7 @@ namespace {
 class SheetReading
 {
 public:
-    SheetReading(ImportContext& ctx, const QString& table) : ctx(ctx), s(ctx.selection()), row(table) {}
+    SheetReading(ImportContext& ctx, const QString& table) : ctx(ctx), row(table) {}
 
     // A label whose value is the cell after its own, or whose value its own cell holds after it (inCell).
     struct Label
@@ -36,11 +34,7 @@ public:
             }))
             return false;
         QList<bool> found(labels.size(), false);
-        bool ended = false;
-        LoopGuard cells(ctx, QStringLiteral("主要完成人审查表"));
-        while (!ended && cells.next()) {
-            QString cell;
-            ctx.step([&] { cell = s.text(); });
+        const bool ended = LabelledTable::readCells(ctx, QStringLiteral("主要完成人审查表"), [&](const QString& cell) {
             for (int i = 0; i < labels.size(); ++i) {
                 const Label& l = labels[i];
                 if (found[i] ||
@@ -50,18 +44,10 @@ public:
                 QString text;
                 ctx.step([&] { text = ctx.cellText(l.inCell ? 0 : 1); });
                 ctx.step([&] { l.read(text); });
-                ended = l.last;
-                break;
+                return !l.last;
             }
-            if (ended)
-                break;
-            int moved = 0;
-            ctx.step([&] { moved = s.moveRight(Unit::Cell, 1); });
-            if (moved == 0 && intoSplitTable(ctx))
-                continue;
-            if (moved == 0)
-                break;
-        }
+            return true;
+        });
         // A sheet whose table ends before its last opinion: what was read is kept, and the reader says so once.
         if (!ended)
             ctx.reportBound(QStringLiteral("主要完成人审查表"));
@@ -101,7 +87,6 @@ public:
     }
 
     ImportContext& ctx;
-    Selection s;
     ImportRow row;
 };
 

@@ -115,29 +115,16 @@ void ReadUnit(ImportContext& ctx)
     };
     QList<bool> found(labels.size(), false);
 
-    LoopGuard cells(ctx, QStringLiteral("八、主要完成单位情况表"));
-    while (cells.next()) {
-        QString cell;
-        ctx.step([&] { cell = s.text(); });
-        bool last = false;
+    LabelledTable::readCells(ctx, QStringLiteral("八、主要完成单位情况表"), [&](const QString& cell) {
         for (int i = 0; i < labels.size(); ++i) {
             if (found[i] || !LabelledTable::isLabel(cell, labels[i].first))
                 continue;
             found[i] = true;
             labels[i].second();
-            last = i == labels.size() - 1;
-            break;
+            return i < labels.size() - 1; // the contribution is the block's last value
         }
-        if (last)
-            break;
-        int moved = 0;
-        ctx.step([&] { moved = s.moveRight(Unit::Cell, 1); });
-        // A table split by empty paragraphs (Enter pressed between two of its rows) is one.
-        if (moved == 0 && intoSplitTable(ctx))
-            continue;
-        if (moved == 0)
-            break;
-    }
+        return true;
+    });
 
     // The block's table is its last line: the walk's next line is the one after the block, the next block's
     // heading or the line before section 九. A block with neither rank nor values is the empty form (the export
