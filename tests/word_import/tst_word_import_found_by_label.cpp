@@ -148,6 +148,32 @@ docxedits::Imported importEdited(const QString& plan, const QString& query, bool
     return imported;
 }
 
+// The columns of every test's rows.
+void addColumns()
+{
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<QString>("query");        // every field of a row (?1 the project's new number)
+    QTest::addColumn<QString>("expected");     // as text; "<null>" for Null
+    QTest::addColumn<QStringList>("listed");   // what the closing list names (empty: the plain success box)
+    QTest::addColumn<QStringList>("unlisted"); // what no entry of the list may hold
+}
+
+// The row's edit imported (with resave, after a save by LibreOffice Writer): the value stored and the closing list.
+void check(bool resave)
+{
+    QFETCH(QString, plan);
+    QFETCH(QString, query);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, unlisted);
+
+    const docxedits::Imported run = importEdited(plan, query, resave);
+    QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+    QVERIFY2(run.value, qPrintable(run.shown()));
+    QCOMPARE(*run.value, expected);
+    docxedits::checkClosingList(run.texts, listed, unlisted);
+}
+
 } // namespace
 
 class TestImportFoundByLabel : public QObject
@@ -170,11 +196,7 @@ private Q_SLOTS:
 
 void TestImportFoundByLabel::edited_data()
 {
-    QTest::addColumn<QString>("plan");
-    QTest::addColumn<QString>("query");        // every field of a row (?1 the project's new number)
-    QTest::addColumn<QString>("expected");     // as text; "<null>" for Null
-    QTest::addColumn<QStringList>("listed");   // what the closing list names (empty: the plain success box)
-    QTest::addColumn<QStringList>("unlisted"); // what no entry of the list may hold
+    addColumns();
 
     const QString subtitle1 = QStringLiteral(R"(\\(该表适用于Ostrel机关工作人员\\))");
     const QString subtitle2 = QStringLiteral(R"(\\(该表适用于Ostrel基层单位司局级领导干部\\))");
@@ -262,60 +284,41 @@ void TestImportFoundByLabel::edited_data()
 
 void TestImportFoundByLabel::edited()
 {
-    QFETCH(QString, plan);
-    QFETCH(QString, query);
-    QFETCH(QString, expected);
-    QFETCH(QStringList, listed);
-    QFETCH(QStringList, unlisted);
-
-    const docxedits::Imported run = importEdited(plan, query);
-    QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
-    QVERIFY2(run.value, qPrintable(run.shown()));
-    QCOMPARE(*run.value, expected);
-    docxedits::checkClosingList(run.texts, listed, unlisted);
+    check(false);
 }
 
 void TestImportFoundByLabel::resaved_data()
 {
     // The same edits, the document saved again by LibreOffice Writer.
-    QTest::addColumn<QString>("plan");
-    QTest::addColumn<QString>("query");
-    QTest::addColumn<QString>("expected");
+    addColumns();
 
     QTest::newRow("an empty paragraph under sheet 1's subtitle")
-        << QStringLiteral(R"x([["paras", "\\(该表适用于Ostrel机关工作人员\\)", 0, [""]]])x") << Sheet1 << Sheet1Values;
+        << QStringLiteral(R"x([["paras", "\\(该表适用于Ostrel机关工作人员\\)", 0, [""]]])x") << Sheet1 << Sheet1Values
+        << QStringList{} << QStringList{};
     QTest::newRow("an empty paragraph under sheet 2's subtitle")
         << QStringLiteral(R"x([["paras", "\\(该表适用于Ostrel基层单位司局级领导干部\\)", 0, [""]]])x") << Sheet2
-        << Sheet2Values;
+        << Sheet2Values << QStringList{} << QStringList{};
     QTest::newRow("an empty paragraph under the certificate's note")
-        << QStringLiteral(R"([["paras", "（由应用单位填写）", 0, [""]]])") << Certificate << CertificateValues;
+        << QStringLiteral(R"([["paras", "（由应用单位填写）", 0, [""]]])") << Certificate << CertificateValues
+        << QStringList{} << QStringList{};
     QTest::newRow("an empty paragraph under a unit's note")
-        << QStringLiteral(R"([["paras", "（每个单位填写一张）", 0, [""]]])") << Unit1 << Unit1Values;
+        << QStringLiteral(R"([["paras", "（每个单位填写一张）", 0, [""]]])") << Unit1 << Unit1Values << QStringList{}
+        << QStringList{};
     QTest::newRow("a unit's table split by two empty paragraphs")
-        << QStringLiteral(R"([["split", "第0?1完成单位", 2, 2]])") << Unit1 << Unit1Values;
+        << QStringLiteral(R"([["split", "第0?1完成单位", 2, 2]])") << Unit1 << Unit1Values << QStringList{}
+        << QStringList{};
 }
 
 void TestImportFoundByLabel::resaved()
 {
-    QFETCH(QString, plan);
-    QFETCH(QString, query);
-    QFETCH(QString, expected);
     if (soffice::path().isEmpty())
         QSKIP("no LibreOffice");
-
-    const docxedits::Imported run = importEdited(plan, query, true);
-    QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
-    QVERIFY2(run.value, qPrintable(run.shown()));
-    QCOMPARE(*run.value, expected);
-    docxedits::checkClosingList(run.texts, {});
+    check(true);
 }
 
 void TestImportFoundByLabel::periods_data()
 {
-    QTest::addColumn<QString>("plan");
-    QTest::addColumn<QString>("query");
-    QTest::addColumn<QString>("expected");
-    QTest::addColumn<QStringList>("listed");
+    addColumns();
 
     // Typed into sheet 1's period cell (stored as typed), the certificate's (stored as typed), sheet 2's and the
     // contributor's (stored as dates).
@@ -347,100 +350,85 @@ void TestImportFoundByLabel::periods_data()
         const QString name = QString::fromUtf8(t.name);
         QTest::newRow(qPrintable(QStringLiteral("sheet 1: ") + name))
             << QStringLiteral(R"([["after", "参加项目起止时间", 0, "%1"]])").arg(text) << Sheet1
-            << sheet1WithPeriod(start, end) << QStringList{};
+            << sheet1WithPeriod(start, end) << QStringList{} << QStringList{};
         QTest::newRow(qPrintable(QStringLiteral("certificate: ") + name))
             << QStringLiteral(R"([["after", "推广应用起止时间", 0, "%1"]])").arg(text) << Certificate
-            << certificateWithPeriod(start, end) << QStringList{};
+            << certificateWithPeriod(start, end) << QStringList{} << QStringList{};
         QTest::newRow(qPrintable(QStringLiteral("sheet 2: ") + name))
             << QStringLiteral(R"([["after", "参加项目起止时间", 2, "%1"]])").arg(text) << Sheet2
-            << sheet2WithPeriod(startDate, endDate) << QStringList{};
+            << sheet2WithPeriod(startDate, endDate) << QStringList{} << QStringList{};
         QTest::newRow(qPrintable(QStringLiteral("contributor: ") + name))
             << QStringLiteral(R"([["after", "起止时间", 0, "%1"]])").arg(text) << Contributor1
             << contributorWith(QStringLiteral("北京市海淀区01号"), QStringLiteral("100001"), startDate, endDate)
-            << QStringList{};
+            << QStringList{} << QStringList{};
     }
     // Sheet 1's entry and leave.
     QTest::newRow("sheet 1's entry and leave with an en dash")
         << QStringLiteral(R"([["after", "进入、离开局机关时间", 0, "1996.07–2004.06"]])") << Sheet1
         << QStringLiteral("2|审查甲1|处长|高级工程师|科技司|1996.07|2004.06|审查项目甲1|2001.03|2004.12|应用研究|"
                           "甲1负责试验。|同意1。|同意推荐1。")
-        << QStringList{};
+        << QStringList{} << QStringList{};
     // An open end: the texts keep it as written, a date field names it.
     QTest::newRow("sheet 1: an open end after a dash")
         << QStringLiteral(R"([["after", "参加项目起止时间", 0, "2018年1月-至今"]])") << Sheet1
-        << sheet1WithPeriod(QStringLiteral("2018年1月"), QStringLiteral("至今")) << QStringList{};
+        << sheet1WithPeriod(QStringLiteral("2018年1月"), QStringLiteral("至今")) << QStringList{} << QStringList{};
     QTest::newRow("sheet 2: an open end after a dash")
         << QStringLiteral(R"([["after", "参加项目起止时间", 2, "2018年1月-至今"]])") << Sheet2
         << sheet2WithPeriod(QStringLiteral("2018-01-01"), QString())
-        << QStringList{QStringLiteral("“参加项目起止时间”“至今”不是日期，未存入")};
+        << QStringList{QStringLiteral("“参加项目起止时间”“至今”不是日期，未存入")} << QStringList{};
     QTest::newRow("contributor: an open end after a dash")
         << QStringLiteral(R"([["after", "起止时间", 0, "2018年1月-至今"]])") << Contributor1
         << contributorWith(QStringLiteral("北京市海淀区01号"), QStringLiteral("100001"), QStringLiteral("2018-01-01"),
                            QString())
-        << QStringList{QStringLiteral("第1完成人的“起止时间”“至今”不是日期，未存入")};
+        << QStringList{QStringLiteral("第1完成人的“起止时间”“至今”不是日期，未存入")} << QStringList{};
     QTest::newRow("certificate: an open end")
         << QStringLiteral(R"([["after", "推广应用起止时间", 0, "2018.01至今"]])") << Certificate
-        << certificateWithPeriod(QStringLiteral("2018.01"), QStringLiteral("至今")) << QStringList{};
+        << certificateWithPeriod(QStringLiteral("2018.01"), QStringLiteral("至今")) << QStringList{} << QStringList{};
 }
 
 void TestImportFoundByLabel::periods()
 {
-    QFETCH(QString, plan);
-    QFETCH(QString, query);
-    QFETCH(QString, expected);
-    QFETCH(QStringList, listed);
-
-    const docxedits::Imported run = importEdited(plan, query);
-    QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
-    QVERIFY2(run.value, qPrintable(run.shown()));
-    QCOMPARE(*run.value, expected);
-    docxedits::checkClosingList(run.texts, listed);
+    check(false);
 }
 
 void TestImportFoundByLabel::addresses_data()
 {
-    QTest::addColumn<QString>("plan");
-    QTest::addColumn<QString>("query");
-    QTest::addColumn<QString>("expected");
+    addColumns();
 
     const QString start = QStringLiteral("2001-03-01");
     const QString end = QStringLiteral("2004-12-01");
     QTest::newRow("a contributor's address on two lines, the code after the second")
         << QStringLiteral(
                R"([["after", "通讯地址", 0, "北京市海淀区"], ["paras", "北京市海淀区", 0, ["01号  100001"]]])")
-        << Contributor1
-        << contributorWith(QStringLiteral("北京市海淀区\r\n01号"), QStringLiteral("100001"), start, end);
+        << Contributor1 << contributorWith(QStringLiteral("北京市海淀区\r\n01号"), QStringLiteral("100001"), start, end)
+        << QStringList{} << QStringList{};
     QTest::newRow("a contributor's address with a line after the code")
         << QStringLiteral(
                R"([["after", "通讯地址", 0, "北京市海淀区01号  100001"], ["paras", "北京市海淀区01号100001", 0, ["（科研楼）"]]])")
         << Contributor1
-        << contributorWith(QStringLiteral("北京市海淀区01号\r\n（科研楼）"), QStringLiteral("100001"), start, end);
+        << contributorWith(QStringLiteral("北京市海淀区01号\r\n（科研楼）"), QStringLiteral("100001"), start, end)
+        << QStringList{} << QStringList{};
     QTest::newRow("a contributor's post code on a line of its own")
         << QStringLiteral(
                R"([["after", "通讯地址", 0, "北京市海淀区01号"], ["paras", "北京市海淀区01号", 0, ["100001"]]])")
-        << Contributor1 << contributorWith(QStringLiteral("北京市海淀区01号"), QStringLiteral("100001"), start, end);
+        << Contributor1 << contributorWith(QStringLiteral("北京市海淀区01号"), QStringLiteral("100001"), start, end)
+        << QStringList{} << QStringList{};
     const QString contribution = QStringLiteral("单位01承担试验。\r\n提供场地。");
     QTest::newRow("a unit's address on two lines, the code after the second")
         << QStringLiteral(
                R"([["after", "通讯地址", 15, "北京市西城区"], ["paras", "北京市西城区", 0, ["01号  100001"]]])")
-        << Unit1 << unitWith(QStringLiteral("北京市西城区\r\n01号"), QStringLiteral("100001"), contribution);
+        << Unit1 << unitWith(QStringLiteral("北京市西城区\r\n01号"), QStringLiteral("100001"), contribution)
+        << QStringList{} << QStringList{};
     QTest::newRow("a unit's address with a line after the code")
         << QStringLiteral(
                R"([["after", "通讯地址", 15, "北京市西城区01号  100001"], ["paras", "北京市西城区01号100001", 0, ["（东门）"]]])")
-        << Unit1 << unitWith(QStringLiteral("北京市西城区01号\r\n（东门）"), QStringLiteral("100001"), contribution);
+        << Unit1 << unitWith(QStringLiteral("北京市西城区01号\r\n（东门）"), QStringLiteral("100001"), contribution)
+        << QStringList{} << QStringList{};
 }
 
 void TestImportFoundByLabel::addresses()
 {
-    QFETCH(QString, plan);
-    QFETCH(QString, query);
-    QFETCH(QString, expected);
-
-    const docxedits::Imported run = importEdited(plan, query);
-    QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
-    QVERIFY2(run.value, qPrintable(run.shown()));
-    QCOMPARE(*run.value, expected);
-    docxedits::checkClosingList(run.texts, {});
+    check(false);
 }
 
 QTEST_MAIN(TestImportFoundByLabel)
