@@ -231,6 +231,10 @@ void TestImportFoundByLabel::edited_data()
     QTest::newRow("an empty paragraph under a unit's note")
         << emptyBelow(QStringLiteral("（每个单位填写一张）"), 0, 1) << Unit1 << Unit1Values << QStringList{} << labels;
 
+    QTest::newRow("two empty paragraphs under a contributor's note")
+        << emptyBelow(QStringLiteral("（按排名每人填写一张）"), 0, 2) << Contributor1 << Contributor1Values
+        << QStringList{} << labels;
+
     // A value typed on two lines of its cell is the cell whole.
     QTest::newRow("sheet 1's name on two lines")
         << QStringLiteral(R"([["after", "姓名", 15, "审查甲1"], ["paras", "审查甲1", 0, ["（曾用名）"]]])") << Sheet1
