@@ -15,8 +15,8 @@
 //   ["paras", match, n, texts]    paragraphs added after the n-th matching paragraph
 //   ["below", match, texts]       paragraphs added right after the first table holding a matching cell
 //   ["nest", match, n, rows]      a table (rows of cell texts) added at the end of the cell after the n-th match
-//   ["split", match, row, k]      the first table holding a matching cell split in two before its row-th row
-//                                 (from 0) by k empty paragraphs (1 when left out)
+//   ["split", match, row]         the first table holding a matching cell split in two before its row-th row
+//                                 (from 0) by one empty paragraph
 //   ["sym", match, n, before, font, code, after]
 //                                 the cell after the n-th match typed over: before, a symbol inserted from the
 //                                 font (w:sym), after
@@ -167,8 +167,7 @@ for op in plan:
         for tr in rows[op[2]:]:
             tbl.remove(tr)
         tbl.addnext(second)
-        for _ in range(op[3] if len(op) > 3 else 1):
-            tbl.addnext(paragraph(''))
+        tbl.addnext(paragraph(''))
     elif op[0] in ('sym', 'pua'):
         p = set_text(cell(op[1], op[2], 1), op[3])
         code = int(op[5], 16)

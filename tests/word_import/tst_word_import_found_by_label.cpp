@@ -263,14 +263,14 @@ void TestImportFoundByLabel::edited_data()
 
     // A table split by more than one empty paragraph is one table.
     QTest::newRow("a unit's table split by two empty paragraphs")
-        << QStringLiteral(R"([["split", "第0?1完成单位", 2, 2]])") << Unit1 << Unit1Values << QStringList{}
-        << QStringList{};
+        << QStringLiteral(R"([["split", "第0?1完成单位", 2], ["below", "第0?1完成单位", [""]]])") << Unit1
+        << Unit1Values << QStringList{} << QStringList{};
     QTest::newRow("a unit's table split by three empty paragraphs")
-        << QStringLiteral(R"([["split", "第0?1完成单位", 4, 3]])") << Unit1 << Unit1Values << QStringList{}
-        << QStringList{};
+        << QStringLiteral(R"([["split", "第0?1完成单位", 4], ["below", "第0?1完成单位", ["", ""]]])") << Unit1
+        << Unit1Values << QStringList{} << QStringList{};
     QTest::newRow("a contributor's table split by two empty paragraphs")
-        << QStringLiteral(R"([["split", "第0?1完成人", 5, 2]])") << Contributor1 << Contributor1Values << QStringList{}
-        << QStringList{};
+        << QStringLiteral(R"([["split", "第0?1完成人", 5], ["below", "第0?1完成人", [""]]])") << Contributor1
+        << Contributor1Values << QStringList{} << QStringList{};
 
     // A table nested in a contribution: its cells one line each, no empty line after its rows.
     QTest::newRow("a table in a unit's contribution")
@@ -309,8 +309,8 @@ void TestImportFoundByLabel::resaved_data()
         << QStringLiteral(R"([["paras", "（每个单位填写一张）", 0, [""]]])") << Unit1 << Unit1Values << QStringList{}
         << QStringList{};
     QTest::newRow("a unit's table split by two empty paragraphs")
-        << QStringLiteral(R"([["split", "第0?1完成单位", 2, 2]])") << Unit1 << Unit1Values << QStringList{}
-        << QStringList{};
+        << QStringLiteral(R"([["split", "第0?1完成单位", 2], ["below", "第0?1完成单位", [""]]])") << Unit1
+        << Unit1Values << QStringList{} << QStringList{};
 }
 
 void TestImportFoundByLabel::resaved()
