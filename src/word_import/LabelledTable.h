@@ -5,9 +5,9 @@
 
 class ImportContext;
 
-// The tables that the review sheets, the application certificates and the unit blocks are read from: found by the
-// label of their first cell wherever empty paragraphs stand above them, then read cell by cell, each value the whole
-// text of the cell after its label.
+// The tables that the contributor and unit blocks, the review sheets and the application certificates are read
+// from: found by the label of their first cell wherever empty paragraphs stand above them, then read cell by cell,
+// each value the whole text of the cell after its label.
 namespace LabelledTable {
 
 // From the line that holds the selection (a heading, a title or a subtitle), down to the first table below it:

@@ -59,8 +59,9 @@ QStringList taskSources(const QString& cell);
 // first "至", else a dash as a person or a word processor's automatic formatting writes it (-, –, —, ——, −, ~, ～,
 // －; a run of them is one); where the dates hold hyphens themselves ("2018-01-2020-06"), the dash that stands apart
 // (blanks around it, or another kind) or else the one between two dates. The dashes beside "至" belong to neither
-// part. An open end is kept as the words that say so ("至今"). Without a separator the whole text is the start and
-// there is no end; a side left empty ("2018.01-") is the empty text.
+// part. An open end is kept as the words that say so ("至今"). Without a separator (one date written with hyphens,
+// "2018-01", included) the whole text is the start and there is no end; a side left empty ("2018.01-") is the
+// empty text.
 struct Period
 {
     QString start;
