@@ -6,8 +6,8 @@
 class ImportContext;
 
 // The tables that the contributor and unit blocks, the review sheets and the application certificates are read
-// from: found by the label of their first cell wherever empty paragraphs stand above them, then read cell by cell,
-// each value the whole text of the cell after its label.
+// from: found below their heading wherever empty paragraphs stand (a certificate's by the label of its first cell),
+// then read cell by cell, each value found by its label, the whole text of the cell after the label's.
 namespace LabelledTable {
 
 // From the line that holds the selection (a heading, a title or a subtitle), down to the first table below it:

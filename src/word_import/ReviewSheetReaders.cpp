@@ -9,8 +9,8 @@
 
 namespace {
 
-// The reading both sheets share: the sheet's table found below its subtitle by its first cell, wherever empty
-// paragraphs stand; then its cells in reading order, each value found by its label: the cell after a label's cell
+// The reading both sheets share: the sheet's table below its subtitle, wherever empty paragraphs stand; then its
+// cells in reading order, each value found by its label: the cell after a label's cell
 // whole (all its lines), or, for the long texts, the text the label's own cell holds after the label.
 class SheetReading
 {
@@ -29,9 +29,7 @@ public:
     // Reads the sheet; false when no sheet's table stands below the subtitle.
     bool read(const QList<Label>& labels)
     {
-        if (!LabelledTable::enterBelow(ctx, [](const QString& first) {
-                return first == QStringLiteral("基本情况") || first == QStringLiteral("姓名");
-            }))
+        if (!LabelledTable::enterBelow(ctx, [](const QString&) { return true; }))
             return false;
         QList<bool> found(labels.size(), false);
         const bool ended = LabelledTable::readCells(ctx, QStringLiteral("主要完成人审查表"), [&](const QString& cell) {

@@ -9,12 +9,11 @@
 
 using namespace docengine;
 
-// One completing-unit block: the heading, a note line, then the table, found by its first cell ("单位名称") wherever
-// empty paragraphs stand; its cells in order, each value found by its label (the form's label texts) in the cell after
-// the label's: the unit's name and, in the cell after it, its rank; the other values likewise, so that a row added or
-// taken out of the table moves no value into another field. A label the table no longer holds leaves its field empty
-// and is named in the closing message. A text longer than its field is refused with its field named, as everywhere
-// in the import.
+// One completing-unit block: the heading, a note line, then the table below them, wherever empty paragraphs stand;
+// its cells in order, each value found by its label (the form's label texts) in the cell after the label's: the
+// unit's name and, in the cell after it, its rank; the other values likewise, so that a row added or taken out of
+// the table moves no value into another field. A label the table no longer holds leaves its field empty and is named
+// in the closing message. A text longer than its field is refused with its field named, as everywhere in the import.
 void ReadUnit(ImportContext& ctx)
 {
     static const QString Table = QStringLiteral("完成单位");
@@ -28,7 +27,7 @@ void ReadUnit(ImportContext& ctx)
 
     // The block's table below the heading and its note line, wherever empty paragraphs stand, its first cell
     // selected whole.
-    if (!LabelledTable::enterBelow(ctx, [](const QString& first) { return first == QStringLiteral("单位名称"); })) {
+    if (!LabelledTable::enterBelow(ctx, [](const QString&) { return true; })) {
         // No block's table where it should begin (a document that ends, or another text): nothing to read.
         ctx.reportBound(QStringLiteral("八、主要完成单位情况表"));
         return;
