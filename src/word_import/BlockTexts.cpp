@@ -99,10 +99,27 @@ std::optional<QString> postCodeOf(const QString& address)
 
 Address splitAddress(const QString& cell)
 {
-    static const QRegularExpression joined(QStringLiteral("^(.*\\S)(?:[ \\x{3000}]{2,}(\\d+)|[ \\x{3000}]+(\\d{6}))$"));
+    // The post code at the end of a line of the cell, after the address and blanks (the export's two, or one before
+    // six digits), or six digits on a line of their own: wherever that line stands, the last first.
+    static const QRegularExpression joined(
+        QStringLiteral("^(?:(.*\\S)(?:[ \\x{3000}]{2,}(\\d+)|[ \\x{3000}]+(\\d{6}))|(\\d{6}))$"));
     const QString t = trimBlanks(cell);
-    if (const auto m = joined.match(t); m.hasMatch())
-        return {m.captured(1), m.captured(2).isEmpty() ? m.captured(3) : m.captured(2)};
+    const QString lineEnd = QStringLiteral("\r\n");
+    QStringList lines = t.split(lineEnd);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const auto m = joined.match(trimBlanks(lines[i]));
+        if (!m.hasMatch())
+            continue;
+        QString code;
+        for (const int n : {2, 3, 4})
+            if (code.isEmpty())
+                code = m.captured(n);
+        if (m.captured(1).isEmpty())
+            lines.removeAt(i);
+        else
+            lines[i] = m.captured(1);
+        return {trimBlanks(trimEmptyParagraphs(lines.join(lineEnd))), code};
+    }
     return {t, postCodeOf(t)};
 }
 
@@ -124,42 +141,6 @@ Split splitDuty(const QString& text)
     }
     if (at < 0)
         return {trimBlanks(text), std::nullopt};
-    return {trimBlanks(text.left(at)), trimBlanks(text.mid(at + 1))};
-}
-
-Split splitAtTo(const QString& text)
-{
-    const qsizetype at = text.indexOf(QStringLiteral("至"));
-    if (at < 0)
-        return {trimBlanks(text), std::nullopt};
-    return {trimBlanks(text.left(at)), trimBlanks(text.mid(at + 1))};
-}
-
-Split splitPeriod(const QString& text, const std::function<bool(const QString&)>& isDate)
-{
-    if (text.contains(QChar(u'至')))
-        return splitAtTo(text);
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (!QStringView(u"-—~－～").contains(text.at(at)))
-            continue;
-        const QString first = trimBlanks(text.left(at));
-        const QString second = trimBlanks(text.mid(at + 1));
-        if (isDate(first) && isDate(second))
-            return {first, second};
-    }
-    return {trimBlanks(text), std::nullopt};
-}
-
-Split splitCertificatePeriod(const QString& text)
-{
-    qsizetype at = -1;
-    for (const QString& sep : {QStringLiteral("-"), QStringLiteral("—"), QStringLiteral("~"), QStringLiteral("至")}) {
-        const qsizetype p = text.indexOf(sep);
-        if (p >= 0 && (at < 0 || p < at))
-            at = p;
-    }
-    if (at < 0)
-        return {text, QString()};
     return {trimBlanks(text.left(at)), trimBlanks(text.mid(at + 1))};
 }
 
@@ -258,7 +239,11 @@ QString withoutTitleParagraph(const QString& text, const QString& title)
 
 QString storedCellText(const QString& selectionText)
 {
+    // A table inside the cell: each of its cells ends in "\r\a" and each of its rows in one more, an empty cell is
+    // "\r\a" alone; its cells are lines of the text, one each, with no empty line after a row.
+    static const QRegularExpression cellEnds(QStringLiteral("(?:\r\a){2,}"));
     QString t = selectionText;
+    t.replace(cellEnds, QStringLiteral("\r\a"));
     if (t.endsWith(QStringLiteral("\r\a")))
         t.chop(2);
     t.remove(CellMark);

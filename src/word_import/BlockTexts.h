@@ -38,9 +38,10 @@ QString beyondRank(const QString& text, const QString& formWord);
 std::optional<QString> postCodeOf(const QString& address);
 
 // An address cell: the address and its post code. The export writes the two into one cell joined by two blanks;
-// a cell that ends in blanks and the post code's digits (two blanks or more before any digits, or one before six
-// digits) gives them back apart. Any other cell is the address whole, with the post code from its end
-// (postCodeOf).
+// a line of the cell that ends in blanks and the post code's digits (two blanks or more before any digits, or one
+// before six digits), or that holds six digits alone, gives them back apart, wherever the line stands in the cell
+// (the last such line); the address keeps its other lines. Any other cell is the address whole, with the post
+// code from its end (postCodeOf).
 struct Address
 {
     QString address;
@@ -60,19 +61,6 @@ struct Split
     std::optional<QString> second;
 };
 Split splitDuty(const QString& text);
-
-// A period split at its first "至": the parts before and after it, blanks removed at both ends; without "至" the
-// whole text and no second part.
-Split splitAtTo(const QString& text);
-
-// A period of two dates: split at its first "至", else at the "-", "—", "~" (or their full-width forms) that stands
-// between two texts isDate takes for dates ("2018.01-2020.06"; "2018-01-2020-06" at its middle one); both parts
-// with blanks removed at both ends. Neither: the whole text and no second part.
-Split splitPeriod(const QString& text, const std::function<bool(const QString&)>& isDate);
-
-// The period of an application certificate, split at the earliest "-", "—", "~" or "至" (one character skipped);
-// without one the whole text and the empty text.
-Split splitCertificatePeriod(const QString& text);
 
 // The text after the first occurrence of marker (the whole text when it is absent), and the text before it.
 QString after(const QString& text, const QString& marker);
@@ -115,7 +103,8 @@ private:
 QString withoutTitleParagraph(const QString& text, const QString& title);
 
 // A cell's text as the selection gives it (paragraph marks "\r", line breaks "\v", the end-of-cell mark "\r\a")
-// in the form the program stores multi-line texts: lines joined by CR LF, no cell mark.
+// in the form the program stores multi-line texts: lines joined by CR LF, no cell mark. A table inside the cell
+// gives a line for each of its cells that holds text, none for an empty cell or a row's end.
 QString storedCellText(const QString& selectionText);
 
 // The contribution of a review sheet of the first kind from the contribution cell's block: the text between the

@@ -1,34 +1,33 @@
 #include "word_import/BlockTexts.h"
 #include "word_import/ImportContext.h"
+#include "word_import/LabelledTable.h"
 #include "word_import/Readers.h"
 #include "word_import/ReadingRules.h"
 
 using namespace docengine;
 
-// One contributor block: the heading, a note line, then the block's table. The rank cell is the table's first
-// cell, reached from the end of the note line; then the cells are read in order and each value is found by its
-// label (the label texts of the form), the value being the cell after the label's, read as its first paragraph:
-// a row added or taken out of the table moves no value into another field. The contribution is the cell after
-// the label "主要贡献"; a label the table no longer holds leaves its field empty and is named in the closing
-// message.
+// One contributor block: the heading, a note line, then the block's table, found below them wherever empty
+// paragraphs stand. The rank cell is the table's first cell; then the cells are read in order and each value is
+// found by its label (the label texts of the form), the value being the whole cell after the label's: a row added or
+// taken out of the table moves no value into another field. The contribution is the cell after the label "主要贡献";
+// a label the table no longer holds leaves its field empty and is named in the closing message.
 void ReadContributor(ImportContext& ctx)
 {
     static const QString Table = QStringLiteral("完成人员");
     Selection s = ctx.selection();
     ImportRow row(Table);
 
-    // A block whose table was deleted holds nothing to read: the walk goes on from its heading, to the next block.
-    if (!tableBelow(ctx, [](const QString&) { return true; })) {
+    // The block's table below the heading and its note line, wherever empty paragraphs stand, its first cell selected
+    // whole. A block whose table was deleted holds nothing to read: the walk goes on from its heading, to the next
+    // block.
+    if (!LabelledTable::enterBelow(ctx, [](const QString&) { return true; })) {
         ctx.reportBound(QStringLiteral("七、主要完成人情况表"));
         return;
     }
 
-    // The rank cell: from the first cell reached, leftwards until a cell holds "第" and "完成人".
+    // The rank cell: from the table's first cell, leftwards until a cell holds "第" and "完成人".
     QString rank;
-    ctx.step([&] { s.moveDown(Unit::Line, 1); });
-    ctx.step([&] { s.endKey(Unit::Line); });
-    ctx.step([&] { s.moveRight(Unit::Character, 1); });
-    ctx.step([&] { rank = ctx.paragraphRead(); });
+    ctx.step([&] { rank = ctx.copyTrim(); });
     const auto isRankCell = [&] {
         return rank.contains(QStringLiteral("第")) && rank.contains(QStringLiteral("完成人"));
     };
@@ -118,12 +117,11 @@ void ReadContributor(ImportContext& ctx)
         {QStringLiteral("奖励荣誉"), store("奖励荣誉")},
         {QStringLiteral("起止时间"),
          [&](const QString& t) {
-             const BlockTexts::Split period = BlockTexts::splitPeriod(
-                 t, [](const QString& part) { return !ImportContext::importDate(part).isEmpty(); });
-             if (!period.second)
-                 return;
-             row.set(QStringLiteral("起始时间"), date(period.first, "起止时间"));
-             row.set(QStringLiteral("截止时间"), date(*period.second, "起止时间"));
+             const ReadingRules::Period period = ReadingRules::period(t);
+             if (!period.end)
+                 return; // no period: the cell is named
+             row.set(QStringLiteral("起始时间"), date(period.start, "起止时间"));
+             row.set(QStringLiteral("截止时间"), date(*period.end, "起止时间"));
              ctx.consumed(t); // each part stored or named
          }},
     };
@@ -134,8 +132,7 @@ void ReadContributor(ImportContext& ctx)
     // The cells in reading order up to the contribution (or the table's end): a cell that is a label not yet met
     // gives the value of the cell after it.
     LoopGuard cells(ctx, QStringLiteral("七、主要完成人情况表"));
-    bool stay = false;   // the selection holds the next cell already
-    bool joined = false; // the table's second part entered (a table split by an empty paragraph is one)
+    bool stay = false; // the selection holds the next cell already
     while (cells.next()) {
         int moved = 0;
         QString label;
@@ -144,8 +141,9 @@ void ReadContributor(ImportContext& ctx)
             label = BlockTexts::labelText(s.text());
         });
         stay = false;
-        if (moved == 0 && !joined && intoSplitTable(ctx)) {
-            joined = stay = true;
+        // A table split by empty paragraphs (Enter pressed between two of its rows) is one.
+        if (moved == 0 && intoSplitTable(ctx)) {
+            stay = true;
             continue;
         }
         if (moved == 0)

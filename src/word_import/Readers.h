@@ -49,9 +49,9 @@ void ReadCertificate(ImportContext& ctx);
 // its own before its table).
 bool tableBelow(ImportContext& ctx, const std::function<bool(const QString&)>& firstCell, int lines = 3,
                 const std::function<bool(const QString&)>& bodyLine = nullptr);
-// A block's table split in two by an empty paragraph (Enter pressed between two of its rows) is one table. With
-// the selection in the first part's last cell: true, and the next table's first cell selected, when only one
-// empty line stands between the two; else false, and the selection moved back up to the first part's last line.
+// A block's table split in two by empty paragraphs (Enter pressed between two of its rows) is one table. With
+// the selection in the first part's last cell: true, and the next table's first cell selected, when only empty
+// lines stand between the two; else false, and the selection moved back up to the first part's last line.
 bool intoSplitTable(ImportContext& ctx);
 // The line that holds the selection is a certificate's title: its table ("项目名称" first) stands below it. A line
 // of a list that merely names the certificate is not its title.

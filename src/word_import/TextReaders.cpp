@@ -344,34 +344,33 @@ bool tableBelow(ImportContext& ctx, const std::function<bool(const QString&)>& f
 
 bool intoSplitTable(ImportContext& ctx)
 {
-    // From the first part's last cell, down out of it, past one empty line, into the next table.
+    // From the first part's last cell, down out of it, past the empty lines, into the next table.
     auto s = ctx.selection();
     bool entered = false;
     int down = 0; // the lines moved down: moved back up when no second part follows, so that the walk goes on
                   // from the table's end and meets whatever stands below it
     ctx.step([&] {
+        bool left = false; // the first part left, by an empty line
         for (int n = 0; n < 64; ++n) {
             if (s.moveDown(Unit::Line, 1) == 0)
                 return;
             ++down;
             if (!s.inTable()) {
                 ctx.selectLine();
-                if (!ReadingRules::squeezed(s.text()).isEmpty() || s.moveDown(Unit::Line, 1) == 0)
+                if (!ReadingRules::squeezed(s.text()).isEmpty())
                     return;
-                ++down;
-                if (!s.inTable())
-                    return;
-                s.homeKey(Unit::Line);
-                if (s.moveRight(Unit::Cell, 1) > 0)
-                    s.moveLeft(Unit::Cell, 1);
-                entered = true;
-                return;
+                left = true;
+                s.endKey(Unit::Line);
+                continue;
             }
-            // Still in a table: the first part's last row (a cell of several lines), or the next table straight
-            // below (the engine keeps no line for the empty paragraph between two tables), whose first cell has
-            // no cell before it.
+            // In a table: the next one after the empty lines; else the first part's last row (a cell of several
+            // lines), or the next table straight below (the engine keeps no line for the empty paragraph between
+            // two tables), whose first cell has no cell before it.
             s.homeKey(Unit::Line);
-            if (s.moveLeft(Unit::Cell, 1) == 0) {
+            if (left || s.moveLeft(Unit::Cell, 1) == 0) {
+                // The table's first cell, selected whole as the cell moves select the others.
+                s.tables(1).select();
+                s.moveLeft(Unit::Character, 1);
                 if (s.moveRight(Unit::Cell, 1) > 0)
                     s.moveLeft(Unit::Cell, 1);
                 entered = true;

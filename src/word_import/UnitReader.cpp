@@ -1,5 +1,6 @@
 #include "word_import/BlockTexts.h"
 #include "word_import/ImportContext.h"
+#include "word_import/LabelledTable.h"
 #include "word_import/Readers.h"
 #include "word_import/ReadingRules.h"
 
@@ -8,12 +9,11 @@
 
 using namespace docengine;
 
-// One completing-unit block: the heading, a note line ending in the table's first cell ("单位名称"), then the
-// table's cells in order, each value found by its label (the form's label texts) in the cell after the label's:
-// the unit's name and, in the cell after it, its rank; the other values likewise, so that a row added or taken
-// out of the table moves no value into another field. A label the table no longer holds leaves its field empty
-// and is named in the closing message. A text longer than its field is stored cut and the cut named, as
-// everywhere in the import.
+// One completing-unit block: the heading, a note line, then the table below them, wherever empty paragraphs stand;
+// its cells in order, each value found by its label (the form's label texts) in the cell after the label's: the
+// unit's name and, in the cell after it, its rank; the other values likewise, so that a row added or taken out of
+// the table moves no value into another field. A label the table no longer holds leaves its field empty and is named
+// in the closing message. A text longer than its field is refused with its field named, as everywhere in the import.
 void ReadUnit(ImportContext& ctx)
 {
     static const QString Table = QStringLiteral("完成单位");
@@ -25,29 +25,20 @@ void ReadUnit(ImportContext& ctx)
         ctx.setText(row, name, text, who + QStringLiteral("的“%1”").arg(name));
     };
 
-    ctx.step([&] { s.moveDown(Unit::Line, 1); });
-    ctx.step([&] { s.endKey(Unit::Line); });
-    ctx.step([&] { s.moveRight(Unit::Character, 1); });
-    if (!s.inTable()) {
+    // The block's table below the heading and its note line, wherever empty paragraphs stand, its first cell
+    // selected whole.
+    if (!LabelledTable::enterBelow(ctx, [](const QString&) { return true; })) {
         // No block's table where it should begin (a document that ends, or another text): nothing to read.
         ctx.reportBound(QStringLiteral("八、主要完成单位情况表"));
         return;
     }
-    // The cell the line move entered, selected whole.
-    ctx.step([&] {
-        if (s.moveRight(Unit::Cell, 1) > 0)
-            s.moveLeft(Unit::Cell, 1);
-    });
 
     QStringList texts; // every value read, to tell the form's blank block
     int rankNumber = -1;
     bool unreadable = false;
     const auto name = [&] {
         QString text;
-        ctx.step([&] {
-            s.moveRight(Unit::Cell, 1);
-            text = ctx.copyTrim();
-        });
+        ctx.step([&] { text = ctx.cellText(1); });
         ctx.step([&] { put("完成单位", text); });
         texts << text;
         // Rank: the cell after the name, read whole as it stands.
@@ -123,31 +114,16 @@ void ReadUnit(ImportContext& ctx)
     };
     QList<bool> found(labels.size(), false);
 
-    LoopGuard cells(ctx, QStringLiteral("八、主要完成单位情况表"));
-    bool joined = false; // the table's second part entered (a table split by an empty paragraph is one)
-    while (cells.next()) {
-        QString label;
-        ctx.step([&] { label = BlockTexts::labelText(s.text()); });
-        bool last = false;
+    LabelledTable::readCells(ctx, QStringLiteral("八、主要完成单位情况表"), [&](const QString& cell) {
         for (int i = 0; i < labels.size(); ++i) {
-            if (found[i] || label != labels[i].first)
+            if (found[i] || !LabelledTable::isLabel(cell, labels[i].first))
                 continue;
             found[i] = true;
             labels[i].second();
-            last = i == labels.size() - 1;
-            break;
+            return i < labels.size() - 1; // the contribution is the block's last value
         }
-        if (last)
-            break;
-        int moved = 0;
-        ctx.step([&] { moved = s.moveRight(Unit::Cell, 1); });
-        if (moved == 0 && !joined && intoSplitTable(ctx)) {
-            joined = true;
-            continue;
-        }
-        if (moved == 0)
-            break;
-    }
+        return true;
+    });
 
     // The block's table is its last line: the walk's next line is the one after the block, the next block's
     // heading or the line before section 九. A block with neither rank nor values is the empty form (the export

@@ -202,8 +202,13 @@ void TestEveryDoor::dates()
     QCOMPARE(dayAdded, date == NoValue && month != NoValue);
     QVERIFY(!values::readDateOrMonth(text, values::MonthOnly::Refuse) == (date == NoValue));
 
-    // The Word import's date cells.
+    // The Word import's date cells, and a period of the date twice, split at the en dash Word's AutoFormat writes.
     QCOMPARE(ImportContext::importDate(text), wordImport);
+    if (!wordImport.isEmpty() && wordImport != NoValue) {
+        const ReadingRules::Period period = ReadingRules::period(text + QStringLiteral(" – ") + text);
+        QCOMPARE(ImportContext::importDate(period.start), wordImport);
+        QCOMPARE(ImportContext::importDate(period.end.value_or(QString())), wordImport);
+    }
 
     // The legacy import's free dates, and a contributor's period split only between its two dates.
     QCOMPARE(shown(MyGlobal::FreeDate(text)), legacy);

@@ -6,6 +6,7 @@
 
 #include "word_export/ExportStore.h"
 #include "word_import/BlockTexts.h"
+#include "word_import/ReadingRules.h"
 
 #include <QtTest>
 
@@ -258,11 +259,11 @@ void TestImportLateSections::certificatePeriods_data()
     QTest::newRow("em dash between blanks")
         << QStringLiteral("1999 — 2001") << QStringLiteral("1999") << QStringLiteral("2001");
     QTest::newRow("doubled em dash") << QStringLiteral("2001——2003") << QStringLiteral("2001")
-                                     << QStringLiteral("—2003");
+                                     << QStringLiteral("2003");
     QTest::newRow("no separator") << QStringLiteral("2001年") << QStringLiteral("2001年") << QString();
     QTest::newRow("only an end") << QStringLiteral("至2003年") << QString() << QStringLiteral("2003年");
-    QTest::newRow("hyphen first") << QStringLiteral("2001-01至2003-12") << QStringLiteral("2001")
-                                  << QStringLiteral("01至2003-12");
+    QTest::newRow("至 between dates written with -")
+        << QStringLiteral("2001-01至2003-12") << QStringLiteral("2001-01") << QStringLiteral("2003-12");
     QTest::newRow("the export's form") << QStringLiteral("200501 - 200612") << QStringLiteral("200501")
                                        << QStringLiteral("200612");
 }
@@ -272,9 +273,9 @@ void TestImportLateSections::certificatePeriods()
     QFETCH(QString, period);
     QFETCH(QString, start);
     QFETCH(QString, end);
-    const BlockTexts::Split s = BlockTexts::splitCertificatePeriod(period);
-    QCOMPARE(s.first, start);
-    QCOMPARE(s.second.value_or(QString()), end);
+    const ReadingRules::Period s = ReadingRules::period(period);
+    QCOMPARE(s.start, start);
+    QCOMPARE(s.end.value_or(QString()), end);
 }
 
 void TestImportLateSections::certificateFromFiller()

@@ -142,43 +142,6 @@ QStringList reimported(TestProgramFolder& folder, const QString& name, const QSt
     return folder.dialogs.texts();
 }
 
-// The conversion run writes no certificate page: the certificates reach the document as the user sends them, in
-// the attachment, each page filled by the export's certificate filler. The attachment file of the project is
-// made of those pages.
-bool writeCertificateAttachment(TestProgramFolder& folder, const QString& projectNo, const QString& dir)
-{
-    const QString sheet = exportkit::installCertificateSheet(folder);
-    QList<ExportRecord> certificates;
-    {
-        db::Database db(MyGlobal::DatabasePath);
-        certificates = ExportStore::certificates(db, projectNo);
-    }
-    QStringList pages;
-    for (const ExportRecord& certificate : certificates) {
-        frmConvert w(folder.dialogs);
-        w.setExportRow(certificate);
-        WordApplication word;
-        Document page = exportkit::openTemplate(word, sheet);
-        w.FillAppCertificate(word);
-        pages.append(QDir(dir).filePath(QStringLiteral("certificate%1.docx").arg(pages.size() + 1)));
-        page.saveAs(pages.last());
-        word.quit();
-    }
-    if (pages.isEmpty() || !folder.dialogs.messages().isEmpty())
-        return false;
-    WordApplication word;
-    Document attachment = exportkit::openTemplate(word, pages.first());
-    Selection s = word.selection();
-    for (const QString& page : pages.mid(1)) {
-        s.endKey(Unit::Story);
-        s.insertBreak(BreakType::Page);
-        s.insertFile(page);
-    }
-    attachment.saveAs(folder.filePath(QStringLiteral("work/") + projectNo + QStringLiteral("_附件内容.wrd")));
-    word.quit();
-    return true;
-}
-
 } // namespace
 
 class TestImportRoundTrip : public QObject
@@ -538,7 +501,7 @@ void TestImportRoundTrip::everyTableFilled()
         exportkit::installTemplates(folder);
         insertEveryTable(Project);
         exportkit::writeSideFiles(folder, Project, true, false);
-        QVERIFY(writeCertificateAttachment(folder, Project, dir.path()));
+        QVERIFY(importkit::writeCertificateAttachment(folder, Project, dir.path()));
         QVERIFY(importkit::exportToFile(folder, Project, grassroots, path));
         QVERIFY2(folder.dialogs.messages().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
         for (const QString& t : importkit::Tables)
