@@ -393,6 +393,11 @@ void projectNumbersData()
     QTest::newRow("path separator") << QStringLiteral("20/23") << false;
     QTest::newRow("half a character") << QString(QChar(0xD800)) + QStringLiteral("1") << false;
     QTest::newRow("blank at the end") << QStringLiteral("2023 ") << false;
+    // Characters GBK does not store, visible or not, alike: each would be stored as "?".
+    QTest::newRow("emoji") << QStringLiteral("2023\U0001F600") << false;
+    QTest::newRow("zero-width space inside") << QStringLiteral("2023\u200B1") << false;
+    QTest::newRow("byte order mark inside") << QStringLiteral("20\uFEFF231") << false;
+    QTest::newRow("eight digits and a Chinese character: ten bytes") << QStringLiteral("12345678甲") << false;
 }
 
 void exchangeProjectNumbersData()
