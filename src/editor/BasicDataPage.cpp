@@ -22,6 +22,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -368,6 +369,7 @@ void BasicDataPage::loadPeriod(int i, const QVariant& stored, QDate byDefault)
 {
     QDateEdit* box = periodBox(i);
     m_keptDates[i].reset();
+    m_defaultDates[i] = byDefault;
     box->setSpecialValueText(QString());
     const QString text = textOf(stored);
     if (values::trimBlanks(text).isEmpty()) {
@@ -387,6 +389,22 @@ void BasicDataPage::loadPeriod(int i, const QVariant& stored, QDate byDefault)
     box->setDate(box->minimumDate());
     box->setSpecialValueText(quotedValue(text.simplified()));
     m_keptDates[i] = KeptDate{stored, QDate()};
+}
+
+void BasicDataPage::typingOverKeptText(int i, const QKeyEvent* event)
+{
+    // A date typed where a kept text that is no date is shown: the box takes it over a date of its own, the
+    // default, wholly selected, as a date box is typed over.
+    if (!m_keptDates[i] || m_keptDates[i]->shown.isValid() || event->text().isEmpty() ||
+        !event->text().at(0).isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return;
+    QDateEdit* box = periodBox(i);
+    if (box->date() != box->minimumDate())
+        return;
+    m_keptDates[i].reset();
+    box->setSpecialValueText(QString());
+    box->setDate(m_defaultDates[i]);
+    box->setSelectedSection(QDateTimeEdit::YearSection);
 }
 
 bool BasicDataPage::keepsStored(int i) const
@@ -477,6 +495,10 @@ std::optional<int> BasicDataPage::unreadAmount() const
 
 bool BasicDataPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress)
+        for (int i = 0; i < 2; ++i)
+            if (watched == periodBox(i))
+                typingOverKeptText(i, static_cast<QKeyEvent*>(event));
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return false;
     // Focus that moves to another window or into a popup (a message box, a list's drop-down) neither enters

@@ -13,6 +13,7 @@ class LimitedLineEdit;
 struct EditorChoices;
 class QComboBox;
 class QDateEdit;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -114,6 +115,9 @@ private:
         QDate shown;
     };
     std::optional<KeptDate> m_keptDates[2];
+    QDate m_defaultDates[2];
+    // A key typed into period box i while it shows a kept text that is no date: the box turns to dates.
+    void typingOverKeptText(int i, const QKeyEvent* event);
 
     Dialogs& m_dialogs;
     QHash<QObject*, QString> m_hints;

@@ -546,8 +546,12 @@ void TestEditorSaving::pickedDateReplacesAKeptText()
     auto* endBox = control<QDateEdit>(w.get(), "txtEndDate");
     QCOMPARE(startBox->text(), QStringLiteral("abc"));
     QCOMPARE(endBox->text(), QStringLiteral("2001-05-03"));
-    // The user's dates are stored in the stored form; the box shows dates from then on.
-    startBox->setDate(QDate(1999, 1, 2));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    // Typed over the kept text, and picked; stored in the stored form, and the box shows dates from then on.
+    startBox->setFocus();
+    QTest::keyClicks(startBox, QStringLiteral("19990102"));
+    QCOMPARE(startBox->date(), QDate(1999, 1, 2));
     endBox->setDate(QDate(2001, 5, 4));
     QCOMPARE(startBox->text(), QStringLiteral("1999-01-02"));
     save(w.get());
