@@ -424,6 +424,12 @@ void TestEditorInputs::typingLimits()
     plan->clear();
     QTest::keyClicks(plan, QString(125, QLatin1Char('p')));
     QCOMPARE(plan->toPlainText().size(), 120);
+    // A pasted CR LF is the one line end the box keeps, and counts as one: 60 lines of 甲 fill the 120 characters
+    // (and 180 bytes).
+    plan->clear();
+    QApplication::clipboard()->setText(QStringLiteral("甲\r\n").repeated(100));
+    plan->paste();
+    QCOMPARE(plan->toPlainText(), QStringLiteral("甲\n").repeated(60));
 }
 
 void TestEditorInputs::attachmentNotes()
