@@ -27,5 +27,11 @@ QString cutToField(db::Database& db, const QString& table, const QString& field,
 QString cutToFieldChars(db::Database& db, const QString& table, const QString& field, const QString& value)
 {
     const int size = db.declaredSize(table, field);
-    return size > 0 ? value.left(size) : value;
+    if (size <= 0)
+        return value;
+    // Characters as the box shows them: a pair of surrogates (an emoji) is one, and is never cut in two.
+    qsizetype end = 0;
+    for (int count = 0; end < value.size() && count < size; ++count)
+        end += value.at(end).isHighSurrogate() && end + 1 < value.size() && value.at(end + 1).isLowSurrogate() ? 2 : 1;
+    return value.left(end);
 }

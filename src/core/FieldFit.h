@@ -19,5 +19,6 @@ void checkFieldFits(db::Database& db, const QString& table, const QString& field
 // value cut to the declared size of table.field in GBK bytes, never inside a character.
 QString cutToField(db::Database& db, const QString& table, const QString& field, const QString& value);
 
-// value cut to as many characters as the declared size of table.field.
+// value cut to as many characters as the declared size of table.field, a character outside the Basic Multilingual
+// Plane (a pair of surrogates) counted as one and never cut.
 QString cutToFieldChars(db::Database& db, const QString& table, const QString& field, const QString& value);

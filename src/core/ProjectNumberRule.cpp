@@ -3,21 +3,20 @@
 #include "core/SideFiles.h"
 #include "values/Gbk.h"
 
-#include <algorithm>
-
 namespace ProjectNumberRule {
 
 QString refusal(const QString& number, int declaredSize)
 {
     if (declaredSize > 0 && values::gbkSize(number) > declaredSize)
-        return QStringLiteral("项目编号字符太多，最多允许9个数字字符");
+        return QStringLiteral("项目编号字符太多，最多允许%1个字节（数字、字母各占1个字节，汉字占2个字节）")
+            .arg(declaredSize);
     return {};
 }
 
 QString characterRefusal(const QString& number)
 {
-    // A surrogate is half a character (not valid text) or half of one outside the plane GBK encodes.
-    if (std::any_of(number.begin(), number.end(), [](QChar c) { return c.isSurrogate(); }))
+    // A character GBK stores as "?" (an emoji, an invisible U+200B alike) would not be the number typed.
+    if (!values::gbkHolds(number))
         return QStringLiteral("项目编号含有无法保存的字符");
     return SideFiles::refusal(number);
 }

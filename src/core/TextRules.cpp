@@ -57,32 +57,6 @@ double textNumber(const QString& text)
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
-double leadingDecimal(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && values::isBlank(text[i]))
-        ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    bool digits = false;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits = true;
-        else if (c == QLatin1Char('.') && !point)
-            point = true;
-        else
-            break;
-    }
-    if (!digits)
-        return 0.0;
-    bool ok = false;
-    const double v = text.mid(start, i - start).toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
-
 bool isDigitsOnly(const QString& text)
 {
     if (text.isEmpty())

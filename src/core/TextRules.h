@@ -14,11 +14,6 @@ int importCharLimit(int declaredSize);
 // the number; 0 when the text does not begin with a number.
 double textNumber(const QString& text);
 
-// The decimal number at the start of a text, after leading blanks of any kind: an optional sign, then digits with at
-// most one decimal point (a full stop); nothing else counts, an exponent included ("1.5E3" is 1.5). 0 when the text
-// does not begin with such a number.
-double leadingDecimal(const QString& text);
-
 // The recommended level (推荐等级) that a level text counts as for the contributor and unit limits: 1 to 3 as
 // written; 0 for empty text or 0; 1 for anything else. A stored value outside the list ("4", a letter) is shown as
 // stored, but counts as "1", the entry the level list would show for it.

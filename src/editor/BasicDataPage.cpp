@@ -6,6 +6,7 @@
 #include "editor/EditorStore.h"
 #include "editor/PickLists.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "units/LimitedLineEdit.h"
 #include "units/LimitedPlainTextEdit.h"
 #include "values/Blanks.h"
@@ -21,6 +22,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -286,8 +288,16 @@ void BasicDataPage::connectChanges()
     for (QComboBox* box : cboInvestUnit)
         connect(box, &QComboBox::currentIndexChanged, this, mark);
     connect(cboJcdj, &QComboBox::currentIndexChanged, this, &BasicDataPage::jcdjClicked);
-    connect(txtStartDate, &QDateEdit::dateChanged, this, mark);
-    connect(txtEndDate, &QDateEdit::dateChanged, this, mark);
+    for (int i = 0; i < 2; ++i) {
+        connect(periodBox(i), &QDateEdit::dateChanged, this, [this, i](QDate date) {
+            // A date picked in place of a stored text that is no date: the box shows dates from now on.
+            if (m_keptDates[i] && !m_keptDates[i]->shown.isValid() && date != periodBox(i)->minimumDate()) {
+                m_keptDates[i].reset();
+                periodBox(i)->setSpecialValueText(QString());
+            }
+        });
+        connect(periodBox(i), &QDateEdit::dateChanged, this, mark);
+    }
 }
 
 void BasicDataPage::fillChoices(const EditorChoices& choices)
@@ -351,8 +361,66 @@ void BasicDataPage::load(const EditorStore& store)
     showTotal();
 
     const int year = QDate::currentDate().year();
-    txtStartDate->setDate(storedDate(f("起始时间")).value_or(QDate(year - 3, 6, 1)));
-    txtEndDate->setDate(storedDate(f("截止时间")).value_or(QDate(year - 1, 12, 31)));
+    loadPeriod(0, f("起始时间"), QDate(year - 3, 6, 1));
+    loadPeriod(1, f("截止时间"), QDate(year - 1, 12, 31));
+}
+
+void BasicDataPage::loadPeriod(int i, const QVariant& stored, QDate byDefault)
+{
+    QDateEdit* box = periodBox(i);
+    m_keptDates[i].reset();
+    m_defaultDates[i] = byDefault;
+    box->setSpecialValueText(QString());
+    const QString text = textOf(stored);
+    if (values::trimBlanks(text).isEmpty()) {
+        box->setDate(byDefault);
+        return;
+    }
+    // The box never changes a stored value it cannot show: a date in another form is kept while the box shows its
+    // date, and a text that is no date (or a date beyond the box's range) is shown as it stands and kept, until
+    // the user picks a date.
+    const std::optional<QDate> date = storedDate(stored);
+    if (date && *date > box->minimumDate() && *date <= box->maximumDate()) {
+        box->setDate(*date);
+        if (values::storedDateText(*date) != text)
+            m_keptDates[i] = KeptDate{stored, *date};
+        return;
+    }
+    box->setDate(box->minimumDate());
+    box->setSpecialValueText(quotedValue(text.simplified()));
+    m_keptDates[i] = KeptDate{stored, QDate()};
+}
+
+void BasicDataPage::typingOverKeptText(int i, const QKeyEvent* event)
+{
+    // A date typed where a kept text that is no date is shown: the box takes it over a date of its own, the
+    // default, wholly selected, as a date box is typed over.
+    if (!m_keptDates[i] || m_keptDates[i]->shown.isValid() || event->text().isEmpty() ||
+        !event->text().at(0).isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return;
+    QDateEdit* box = periodBox(i);
+    if (box->date() != box->minimumDate())
+        return;
+    m_keptDates[i].reset();
+    box->setSpecialValueText(QString());
+    box->setDate(m_defaultDates[i]);
+    box->setSelectedSection(QDateTimeEdit::YearSection);
+}
+
+bool BasicDataPage::keepsStored(int i) const
+{
+    if (!m_keptDates[i])
+        return false;
+    const QDateEdit* box = periodBox(i);
+    const QDate shown = m_keptDates[i]->shown;
+    return shown.isValid() ? box->date() == shown : box->date() == box->minimumDate();
+}
+
+std::optional<QDate> BasicDataPage::periodDate(int i) const
+{
+    if (keepsStored(i))
+        return storedDate(m_keptDates[i]->stored);
+    return periodBox(i)->date();
 }
 
 QVariantMap BasicDataPage::basicData() const
@@ -378,8 +446,11 @@ QVariantMap BasicDataPage::basicData() const
             m.insert(QStringLiteral("投资额%1").arg(i + 1), *a);
     }
     m.insert(QStringLiteral("计划名称"), txtPlanName->toPlainText());
-    m.insert(QStringLiteral("起始时间"), txtStartDate->date());
-    m.insert(QStringLiteral("截止时间"), txtEndDate->date());
+    // A period box that keeps its stored value gives none: the field is left as it is.
+    if (!keepsStored(0))
+        m.insert(QStringLiteral("起始时间"), txtStartDate->date());
+    if (!keepsStored(1))
+        m.insert(QStringLiteral("截止时间"), txtEndDate->date());
     return m;
 }
 
@@ -407,8 +478,8 @@ std::optional<double> BasicDataPage::amount(int i) const
     const QString text = txtInvestFee[i]->text();
     if (values::trimBlanks(text).isEmpty())
         return 0.0; // an empty box is no amount: 0, as it always was
-    // The rule of the condition builders for the same field: the whole text one number, else none.
-    const auto number = values::numberInText(text);
+    // The one amount rule, as the Word import reads the same field: "1,234.5", "12.5万元", "5000元" (0.5).
+    const auto number = values::amountInText(text, values::AmountUnit::TenThousandYuan);
     if (!number)
         return std::nullopt;
     return values::decimalWithin(*number, values::AmountDecimals);
@@ -424,6 +495,10 @@ std::optional<int> BasicDataPage::unreadAmount() const
 
 bool BasicDataPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress)
+        for (int i = 0; i < 2; ++i)
+            if (watched == periodBox(i))
+                typingOverKeptText(i, static_cast<QKeyEvent*>(event));
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return false;
     // Focus that moves to another window or into a popup (a message box, a list's drop-down) neither enters

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QHash>
 #include <QVariantMap>
 #include <QWidget>
@@ -12,6 +13,7 @@ class LimitedLineEdit;
 struct EditorChoices;
 class QComboBox;
 class QDateEdit;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -36,9 +38,13 @@ public:
     // The basic data of the save, field name -> value to store (see EditorStore::basicFields()). An amount box
     // whose text holds no number gives no value: the save refuses it first (unreadAmount).
     QVariantMap basicData() const;
-    // The first amount box (0 to 2) whose text holds no number, by the rule the condition builders read the field
-    // with; none when every box is empty or holds one.
+    // The first amount box (0 to 2) whose text gives no amount by the one amount rule (values::amountInText, in
+    // 万元); none when every box is empty or gives one.
     std::optional<int> unreadAmount() const;
+
+    // The date of period box i (0 起始时间, 1 截止时间) as the save compares them: the box's date, or the date of the
+    // stored text the box keeps; none for a kept text that is no date.
+    std::optional<QDate> periodDate(int i) const;
 
     // The number of contributors that the recommended level allows: 15, 9, or 5 for any other level.
     int contributorLimit() const;
@@ -92,9 +98,26 @@ private:
     void showTotal();
     void warnMissingInvestingBody(int i);
     void jcdjClicked();
-    // Amount box i (0 to 2) as stored: the number its whole text holds (values::numberInText), within the two
-    // decimals shown; 0 for an empty box; none for a text that holds no number.
+    // Amount box i (0 to 2) as stored: the amount its text gives in 万元 (values::amountInText: "1,234.5",
+    // "12.5万元", "5000元"), within the two decimals shown; 0 for an empty box; none for a text that gives none.
     std::optional<double> amount(int i) const;
+    QDateEdit* periodBox(int i) const { return i == 0 ? txtStartDate : txtEndDate; }
+    // Shows the stored value of period box i; Null and blanks show the default.
+    void loadPeriod(int i, const QVariant& stored, QDate byDefault);
+    // Whether period box i still stands for the stored value it keeps, which the save then leaves as it is.
+    bool keepsStored(int i) const;
+    // A stored value that period box i keeps until the user picks a date: a text that is no date, or a date the
+    // box cannot show, shown as it stands at the box's lowest date (shown invalid); or a date written otherwise
+    // than the stored form (a time of day after it, one-digit month), shown as its date.
+    struct KeptDate
+    {
+        QVariant stored;
+        QDate shown;
+    };
+    std::optional<KeptDate> m_keptDates[2];
+    QDate m_defaultDates[2];
+    // A key typed into period box i while it shows a kept text that is no date: the box turns to dates.
+    void typingOverKeptText(int i, const QKeyEvent* event);
 
     Dialogs& m_dialogs;
     QHash<QObject*, QString> m_hints;

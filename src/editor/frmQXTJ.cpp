@@ -397,7 +397,10 @@ void frmQXTJ::save()
             m_saveSucceeded = false;
             return;
         }
-        if (m_basic->txtEndDate->date() < m_basic->txtStartDate->date()) {
+        // A kept stored text that is no date is set against no date.
+        const std::optional<QDate> start = m_basic->periodDate(0);
+        const std::optional<QDate> end = m_basic->periodDate(1);
+        if (start && end && *end < *start) {
             m_dialogs.critical(this, QStringLiteral("截止日期 或者 起始日期输入不正确，请检查！"),
                                QStringLiteral("日期输入"));
             focusBasic(m_basic->txtEndDate);

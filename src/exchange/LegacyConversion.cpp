@@ -486,22 +486,21 @@ void LegacyConversion::composeContributors(int worker, const QString& id, QStrin
             set(f[CName], name);
         names += QLatin1Char(' ') + row[f[CName]].toString();
         set(f[CSex], text(plan.sbrySex).contains(QStringLiteral("女")) ? QStringLiteral("女") : QStringLiteral("男"));
-        // The rank by the one number rule; a text that holds no whole number of 16 bits leaves it empty, named.
-        QString unreadRank;
-        if (const QString rank = text(plan.sbryRank); !values::trimBlanks(rank).isEmpty()) {
-            const auto n = values::numberInText(rank);
-            if (n && std::round(*n) >= -32768 && std::round(*n) <= 32767)
-                set(f[CRank], int(std::round(*n)));
+        // The rank by the one number rule; a text that holds no whole number of 16 bits leaves it empty, named
+        // by what it holds: no number, a fraction (never rounded) or a number out of range.
+        if (const QString rank = values::trimBlanks(text(plan.sbryRank)); !rank.isEmpty()) {
+            const values::WholeReading n = values::wholeNumberInText(rank, SmallestWhole, LargestWhole);
+            if (n.value)
+                set(f[CRank], int(*n.value));
             else
-                unreadRank = values::trimBlanks(rank);
+                unread.append({QStringLiteral("完成人") + row[f[CName]].toString(),
+                               QStringLiteral("名次"),
+                               rank,
+                               false,
+                               {},
+                               true,
+                               n.fault});
         }
-        if (!unreadRank.isEmpty())
-            unread.append({QStringLiteral("完成人") + row[f[CName]].toString(),
-                           QStringLiteral("名次"),
-                           unreadRank,
-                           false,
-                           {},
-                           true});
         for (const Plan::Column& c : plan.contributor) {
             const QString v = text(c.source);
             if (v.isEmpty())
@@ -576,13 +575,20 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
             const QString trimmed = values::trimBlanks(text);
             if (trimmed.isEmpty())
                 continue;
+            if (col.rule == Rule::Whole) {
+                const values::WholeReading n = values::wholeNumberInText(trimmed, SmallestWhole, LargestWhole);
+                if (n.value)
+                    set(col.field, int(*n.value));
+                else
+                    unread.append({ProjectWho, col.name, trimmed, false, {}, true, n.fault});
+                continue;
+            }
             const auto n = values::numberInText(trimmed);
-            const bool whole = col.rule == Rule::Whole;
-            if (!n || (whole && (std::round(*n) < -32768 || std::round(*n) > 32767))) {
+            if (!n) {
                 unread.append({ProjectWho, col.name, trimmed, false, {}, true});
                 continue;
             }
-            set(col.field, whole ? QVariant(int(std::round(*n))) : QVariant(*n));
+            set(col.field, *n);
         } else if (col.rule == Rule::TextDate) {
             bool read = true;
             set(col.field, textDate(dates, text, &read)); // an empty date stays an empty text
@@ -635,19 +641,20 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
             const int r = investors[slot];
             if (const QVariant v = codeName(column(LegacyLists::Investors, r, 2), true); !v.isNull())
                 set(f[PInvestor1 + slot], v);
-            // The amount by the one number rule: an empty text is 0; one that holds no number leaves the amount
-            // empty and is named.
+            // The amount by the one amount rule, its unit word read ("250000元", "25万元"), a bare number in 元 as
+            // the old files hold it; in 万元 when the user asked for the conversion, else in 元. An empty text is 0;
+            // one that holds no number leaves the amount empty and is named.
             const QString text = values::trimBlanks(column(LegacyLists::Investors, r, 3));
             if (!text.isEmpty()) {
-                const auto n = values::numberInText(text);
+                const auto n = values::amountInText(
+                    text, m_convertYuan ? values::AmountUnit::TenThousandYuan : values::AmountUnit::Yuan,
+                    values::AmountUnit::Yuan);
                 if (!n) {
                     unread.append({ProjectWho, shape.fields[f[PAmount1 + slot]], text, false, {}, true});
                     continue;
                 }
                 amount = *n;
             }
-            if (m_convertYuan)
-                amount /= 10000;
         }
         // Within the two decimals the editor shows, so that a query for the amount shown finds it.
         set(f[PAmount1 + slot], values::decimalWithin(amount, values::AmountDecimals));

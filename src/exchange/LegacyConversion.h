@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/LegacyDbfSet.h"
+#include "values/NumberText.h"
 
 #include <QDate>
 #include <QHash>
@@ -35,15 +36,17 @@ struct LegacyLists
 // that gives no date as it stands where it fits (kept); a date field, and a text field it does not fit, is left
 // empty. A month alone in a date field is stored as the month's first day (kept, firstDay holds that date).
 // Also a text of a number field (an amount, a level, a rank) that holds no number by the one rule
-// (values::numberInText), or none the field can hold: the field is left empty (number set, kept not).
+// (values::numberInText, values::amountInText for an amount), or none the field can hold (a fraction or a number out
+// of range for an integer field, values::wholeNumberInText): the field is left empty (number set, kept not).
 struct LegacyUnreadDate
 {
     QString who;   // "项目" for the project's own fields, else the contributor: "第2完成人张三"
     QString field; // the field as the closing message names it; "起止时间" for a contributor's period
     QString text;  // as the file holds it, trimmed
     bool kept = false;
-    QDate firstDay = {}; // valid for a month alone stored as its first day
-    bool number = false; // a number field's text
+    QDate firstDay = {};                                           // valid for a month alone stored as its first day
+    bool number = false;                                           // a number field's text
+    values::WholeFault numberFault = values::WholeFault::NoNumber; // for a number field's text: why it was not stored
 
     bool operator==(const LegacyUnreadDate&) const = default;
 };
@@ -99,6 +102,9 @@ public:
         QList<LegacyUnreadDate> unreadDates;
     };
     static constexpr int Workers = 2;
+    // The range of the integer fields the conversion fills (名次, 基层奖励等级): 16 bits.
+    static constexpr qint64 SmallestWhole = -32768;
+    static constexpr qint64 LargestWhole = 32767;
     Rows compose(int position, const QString& id, const QString& year, int worker = 0);
     void write(const QString& id, const Rows& rows);
     // write() without a savepoint of its own, for a caller whose transaction holds many projects: when it throws,

@@ -71,6 +71,23 @@ struct DateLines
     QStringList entries;
 };
 
+// Why a number field's text was not stored, as the closing message says it.
+QString numberFault(values::WholeFault fault)
+{
+    switch (fault) {
+    case values::WholeFault::Fraction:
+        return QStringLiteral("不是整数");
+    case values::WholeFault::OutOfRange:
+        return QStringLiteral("超出可存的范围（%1～%2）")
+            .arg(LegacyConversion::SmallestWhole)
+            .arg(LegacyConversion::LargestWhole);
+    case values::WholeFault::None:
+    case values::WholeFault::NoNumber:
+        break;
+    }
+    return QStringLiteral("不是数值");
+}
+
 DateLines unreadDateLines(const QList<LegacyImportRun::UnreadDates>& projects)
 {
     DateLines lines;
@@ -80,8 +97,8 @@ DateLines unreadDateLines(const QList<LegacyImportRun::UnreadDates>& projects)
             const QString text = quotedValue(date.text.simplified());
             if (date.number) {
                 numbers = true;
-                lines.entries.append(QStringLiteral("编号 %1：%2的“%3”“%4”不是数值，未存入")
-                                         .arg(project.id, date.who, date.field, text));
+                lines.entries.append(QStringLiteral("编号 %1：%2的“%3”“%4”%5，未存入")
+                                         .arg(project.id, date.who, date.field, text, numberFault(date.numberFault)));
             } else if (date.firstDay.isValid())
                 lines.entries.append(
                     QStringLiteral("编号 %1：%2的“%3”“%4”只有年月，存为 %5")

@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QValidator>
 #include <algorithm>
 
@@ -71,6 +73,9 @@ public:
             changed = true;
         }
         if (changed) {
+            // The box forgets its undo steps when its validator changes an edit: the box keeps the step itself.
+            m_edit->m_changedEdit =
+                LimitedLineEdit::ChangedEdit{before, int(prefix), int(before.size() - prefix - suffix), false, {}};
             input = candidate;
             pos = int(head.size() + inserted.size());
         }
@@ -87,7 +92,15 @@ LimitedLineEdit::LimitedLineEdit(QWidget* parent) : QLineEdit(parent)
     // before the validator sees it (seconds for 40,000 characters).
     setMaxLength(MaxLength);
     setValidator(new LimitValidator(this));
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_last = text; });
+    // The text as it stands: a handler of textEdited may have set another one before the signal that told of it.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        m_last = QLineEdit::text();
+        m_changedByUser = m_last == m_editedText;
+    });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_editedText = QLineEdit::text();
+        m_changedByUser = true;
+    });
 }
 
 LimitedLineEdit::LimitedLineEdit(int limit, Unit unit, QWidget* parent) : LimitedLineEdit(parent)
@@ -132,15 +145,98 @@ bool LimitedLineEdit::fits(const QString& text) const
 
 void LimitedLineEdit::setText(const QString& text)
 {
+    m_changedEdit.reset();
+    setTextByCode(text);
+}
+
+void LimitedLineEdit::setTextByCode(const QString& text)
+{
     m_byCode = true;
     QLineEdit::setText(text);
     m_byCode = false;
     m_last = QLineEdit::text();
 }
 
+bool LimitedLineEdit::canUndoChangedEdit() const
+{
+    // Only while the text is the user's: a text set by code since (a list's entry chosen) has nothing to undo.
+    return m_changedEdit && !m_changedEdit->undone && m_changedByUser && !isReadOnly() && !QLineEdit::isUndoAvailable();
+}
+
+bool LimitedLineEdit::canRedoChangedEdit() const
+{
+    return m_changedEdit && m_changedEdit->undone && m_changedByUser && !isReadOnly() &&
+           !QLineEdit::isRedoAvailable() && QLineEdit::text() == m_changedEdit->before;
+}
+
+void LimitedLineEdit::undoEdit()
+{
+    if (!canUndoChangedEdit()) {
+        QLineEdit::undo();
+        return;
+    }
+    // The text before the edit, its replaced part selected again, as the box's own undo leaves it.
+    ChangedEdit& edit = *m_changedEdit;
+    edit.after = QLineEdit::text();
+    edit.undone = true;
+    setTextByCode(edit.before);
+    if (edit.replaced > 0)
+        setSelection(edit.at, edit.replaced);
+    else
+        setCursorPosition(edit.at);
+    Q_EMIT textEdited(QLineEdit::text());
+}
+
+void LimitedLineEdit::redoEdit()
+{
+    if (!canRedoChangedEdit()) {
+        QLineEdit::redo();
+        return;
+    }
+    ChangedEdit& edit = *m_changedEdit;
+    edit.undone = false;
+    setTextByCode(edit.after);
+    Q_EMIT textEdited(QLineEdit::text());
+}
+
+void LimitedLineEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's 撤销 and 重做 as the keys do them, the step the box keeps itself included. Qt names them by
+    // nothing but their text, which ends with their shortcut.
+    const auto endsWithKeys = [](const QAction* action, QKeySequence::StandardKey key) {
+        return action->text().endsWith(QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText));
+    };
+    for (QAction* action : menu->actions()) {
+        const bool undo = endsWithKeys(action, QKeySequence::Undo);
+        const bool redo = endsWithKeys(action, QKeySequence::Redo);
+        if (!undo && !redo)
+            continue;
+        action->disconnect(this);
+        action->setEnabled(undo ? isUndoAvailable() || canUndoChangedEdit()
+                                : isRedoAvailable() || canRedoChangedEdit());
+        connect(action, &QAction::triggered, this, undo ? &LimitedLineEdit::undoEdit : &LimitedLineEdit::redoEdit);
+    }
+    menu->popup(event->globalPos());
+}
+
 void LimitedLineEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (m_digitsOnly && event->text().size() == 1) {
+    if (event->matches(QKeySequence::Undo) && canUndoChangedEdit()) {
+        undoEdit();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Redo) && canRedoChangedEdit()) {
+        redoEdit();
+        event->accept();
+        return;
+    }
+    // Shortcuts (Ctrl+V, whose text may be its letter) are not typing.
+    if (m_digitsOnly && event->text().size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const QChar c = event->text().at(0);
         if (c.isPrint() && !(c >= QLatin1Char('0') && c <= QLatin1Char('9'))) {
             event->accept();

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 class QComboBox;
 class QValidator;
 
@@ -53,9 +55,14 @@ public:
 
 public Q_SLOTS:
     void setText(const QString& text);
+    // The box's undo and redo (Ctrl+Z, Ctrl+Y and its menu's 撤销, 重做), with the one step that QLineEdit forgets:
+    // an edit the limit changed (a paste cut to fit, the digits of a paste kept) is undone to the text before it.
+    void undoEdit();
+    void redoEdit();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class LimitValidator;
@@ -66,4 +73,21 @@ private:
     bool m_digitsOnly = false;
     bool m_byCode = false;
     QString m_last; // the text before the edit being validated
+    // The last edit that the limit changed: QLineEdit takes it as a text set anew and forgets its undo steps, so
+    // the box keeps the text before it, where the edit replaced what (replaced characters at `at`), and, once it
+    // is undone, the text to redo.
+    struct ChangedEdit
+    {
+        QString before;
+        int at = 0;
+        int replaced = 0;
+        bool undone = false;
+        QString after;
+    };
+    std::optional<ChangedEdit> m_changedEdit;
+    QString m_editedText;         // the text after the user's last edit
+    bool m_changedByUser = false; // whether the text is still the one of the user's last edit
+    void setTextByCode(const QString& text);
+    bool canUndoChangedEdit() const;
+    bool canRedoChangedEdit() const;
 };

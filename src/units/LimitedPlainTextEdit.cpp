@@ -39,13 +39,29 @@ void LimitedPlainTextEdit::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+namespace {
+
+// A text as the box keeps it: each line end (CR LF, CR or LF) one line feed, as the box's text gives it back.
+QString withBoxLineEnds(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString kept = text;
+    kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    kept.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return kept;
+}
+
+} // namespace
+
 void LimitedPlainTextEdit::insertFromMimeData(const QMimeData* source)
 {
     if (!source || !source->hasText())
         return QPlainTextEdit::insertFromMimeData(source);
-    const QString text = source->text();
+    // Measured as it will be kept: a pasted CR LF is one line end.
+    const QString text = withBoxLineEnds(source->text());
     const QString fits = fitting(text);
-    if (fits.size() == text.size())
+    if (fits.size() == text.size() && text.size() == source->text().size())
         return QPlainTextEdit::insertFromMimeData(source);
     if (fits.isEmpty())
         return;
@@ -56,7 +72,8 @@ void LimitedPlainTextEdit::insertFromMimeData(const QMimeData* source)
 
 void LimitedPlainTextEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    const QString fits = fitting(event->commitString());
+    const QString commit = withBoxLineEnds(event->commitString());
+    const QString fits = fitting(commit);
     if (fits.size() == event->commitString().size())
         return QPlainTextEdit::inputMethodEvent(event);
     QInputMethodEvent cut(event->preeditString(), event->attributes());

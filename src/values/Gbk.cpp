@@ -189,6 +189,11 @@ QByteArray toGbk(QStringView text)
     return out;
 }
 
+bool gbkHolds(QStringView text)
+{
+    return isAscii(text) || fromGbk(toGbk(text)) == text;
+}
+
 namespace {
 
 // The decoding by the codec itself: Qt's when it has GBK, glibc's iconv otherwise.

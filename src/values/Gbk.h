@@ -21,6 +21,10 @@ QString fromGbk(QByteArrayView bytes);
 // character, 1 for a character GBK lacks (the "?" it is stored as), never 0 for a character. One pass over the text.
 int gbkSize(QStringView text);
 
+// Whether GBK stores every character of text as itself: false where toGbk would store a "?" in its place (a
+// character GBK lacks, visible or not: an emoji, Hangul, U+200B, U+FEFF, a lone surrogate).
+bool gbkHolds(QStringView text);
+
 // Whether text fits maxBytes GBK bytes.
 bool fitsGbk(QStringView text, int maxBytes);
 

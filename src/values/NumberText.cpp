@@ -149,4 +149,47 @@ std::optional<double> groupedNumberInText(QStringView text)
     return numberInText(plain);
 }
 
+std::optional<double> amountInText(QStringView text, AmountUnit unit, AmountUnit bare)
+{
+    struct Word
+    {
+        const char16_t* text;
+        AmountUnit unit;
+    };
+    // The longer words first: "万元" before "元".
+    static constexpr Word Words[] = {{u"万元", AmountUnit::TenThousandYuan},
+                                     {u"万", AmountUnit::TenThousandYuan},
+                                     {u"亿元", AmountUnit::HundredMillionYuan},
+                                     {u"亿", AmountUnit::HundredMillionYuan},
+                                     {u"元", AmountUnit::Yuan}};
+    QStringView number = trimmedWhere(text, isBlank);
+    AmountUnit written = bare;
+    for (const Word& word : Words) {
+        if (number.endsWith(QStringView(word.text))) {
+            number = trimmedWhere(number.chopped(QStringView(word.text).size()), isBlank);
+            written = word.unit;
+            break;
+        }
+    }
+    const std::optional<double> value = groupedNumberInText(number);
+    if (!value)
+        return std::nullopt;
+    // By the whole ratio of the two units, so that an amount in its own unit is the number as written.
+    const auto from = qint64(written);
+    const auto to = qint64(unit);
+    return from >= to ? *value * double(from / to) : *value / double(to / from);
+}
+
+WholeReading wholeNumberInText(QStringView text, qint64 min, qint64 max)
+{
+    const std::optional<double> value = numberInText(text);
+    if (!value)
+        return {std::nullopt, WholeFault::NoNumber};
+    if (*value < double(min) || *value > double(max))
+        return {std::nullopt, WholeFault::OutOfRange};
+    if (*value != std::trunc(*value))
+        return {std::nullopt, WholeFault::Fraction};
+    return {qint64(*value), WholeFault::None};
+}
+
 } // namespace values

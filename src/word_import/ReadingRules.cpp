@@ -101,29 +101,8 @@ QString asciiWidth(QStringView text)
 
 std::optional<double> amount(const QString& text)
 {
-    // The amount fields count 万元: a unit word typed after the number is honoured.
-    struct Unit
-    {
-        const char16_t* word;
-        double times;
-        double per;
-    };
-    // Blanks around the number and between it and its unit are the form's; blanks inside the number make it none,
-    // as they do for every number ("12 34" is not 1234).
-    QString t = values::trimBlanks(QString(text).remove(CellMark));
-    Unit unit{u"", 1, 1};
-    for (const Unit& u : {Unit{u"万元", 1, 1}, Unit{u"万", 1, 1}, Unit{u"亿元", 10000, 1}, Unit{u"亿", 10000, 1},
-                          Unit{u"元", 1, 10000}}) {
-        if (t.endsWith(QStringView(u.word))) {
-            t = values::trimBlanks(QStringView(t).chopped(QStringView(u.word).size()));
-            unit = u;
-            break;
-        }
-    }
-    const std::optional<double> number = values::groupedNumberInText(t);
-    if (!number)
-        return std::nullopt;
-    return *number * unit.times / unit.per;
+    // The amount fields count 万元; the cell marks a copied cell brings along are no part of the value.
+    return values::amountInText(QString(text).remove(CellMark), values::AmountUnit::TenThousandYuan);
 }
 
 std::optional<bool> yesNo(const QString& text)

@@ -29,11 +29,8 @@ QString squeezed(QStringView text);
 // Full-width digits, letters and signs ("１２．５") as their ASCII forms; everything else as it stands.
 QString asciiWidth(QStringView text);
 
-// An amount as typed, in 万元 (the unit of the amount fields): the number as values::groupedNumberInText reads it
-// (digits of either width, thousands separators "1,234.56", an exponent, blanks around it but never inside it:
-// "12 34" holds none), and a unit word after the number, blanks between them or not: "万元" or "万" (or none) as it
-// stands, "元" divided by 10,000
-// ("5000元" is 0.5), "亿元" or "亿" times 10,000; a text that holds no number, or more than the number and its
+// An amount as typed, in 万元 (the unit of the amount fields), by the one amount rule (values::amountInText): "12.5",
+// "1,234.56", "12.5万元", "5000元" (0.5), "1.2亿" (12000); a text that holds no number, or more than the number and its
 // unit, gives nothing.
 std::optional<double> amount(const QString& text);
 

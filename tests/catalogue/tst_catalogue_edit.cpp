@@ -114,9 +114,14 @@ void TestCatalogueEdit::refusesBadInput_data()
     QTest::newRow("blank number") << y << QStringLiteral("   ") << c << QString()
                                   << QStringLiteral("编号唯一地标识一条记录, 必须输入一个编号 !") << caption << warning
                                   << QStringLiteral("txtQxID");
+    // The message says what it counts: GBK bytes, two for a Chinese character.
+    const QString tooLong =
+        QStringLiteral("项目编号字符太多，最多允许9个字节（数字、字母各占1个字节，汉字占2个字节），请检查 ！");
     QTest::newRow("number of 10 GBK bytes")
-        << y << QStringLiteral("一二三四五") << c << QString()
-        << QStringLiteral("项目编号字符太多，最多允许9个数字字符，请检查 ！") << QStringLiteral("VELK")
+        << y << QStringLiteral("一二三四五") << c << QString() << tooLong << QStringLiteral("VELK")
+        << int(Dialogs::Icon::None) << QStringLiteral("txtQxID");
+    QTest::newRow("eight digits and a Chinese character")
+        << y << QStringLiteral("12345678甲") << c << QString() << tooLong << QStringLiteral("VELK")
         << int(Dialogs::Icon::None) << QStringLiteral("txtQxID");
     QTest::newRow("no Chinese name") << y << n << QStringLiteral("  ") << QString()
                                      << QStringLiteral("喂,您搞忘了输入成果的中文名称了吧 !") << caption << warning

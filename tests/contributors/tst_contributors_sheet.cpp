@@ -3,6 +3,8 @@
 #include "units/LimitedLineEdit.h"
 #include "units/YearMonthEdit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -19,6 +21,7 @@ private Q_SLOTS:
     void sexOption();
     void untouchedValuesAreWrittenBackUnchanged();
     void savesWhatTheUserEntered();
+    void pastedUnitIsStoredAsShown();
     void byteChecksOnLeaving_data();
     void byteChecksOnLeaving();
     void digitsOnlyBoxes();
@@ -167,6 +170,24 @@ void TestContributorsSheet::savesWhatTheUserEntered()
     s.folder.dialogs.clear();
     s.open();
     QCOMPARE(s.c<YearMonthEdit>(QStringLiteral("txtBirthday"))->fullDate(), QDate(1965, 3, 15));
+}
+
+void TestContributorsSheet::pastedUnitIsStoredAsShown()
+{
+    Sheet s;
+    openProject();
+    const qint64 id = addContributor(1, QStringLiteral("张三"));
+    s.open();
+    // An emoji is one character (two UTF-16 units) and one byte, the "?" GBK stores for it.
+    auto* unit = s.c<QComboBox>(QStringLiteral("cboUnit"));
+    QApplication::clipboard()->setText(QStringLiteral("ab\U0001F600cd") + QString(300, QLatin1Char('x')));
+    unit->lineEdit()->selectAll();
+    unit->lineEdit()->paste();
+    const QString shown = QStringLiteral("ab\U0001F600cd") + QString(45, QLatin1Char('x'));
+    QCOMPARE(unit->currentText(), shown);
+    s.save();
+    QVERIFY(s.folder.dialogs.shown().isEmpty());
+    QCOMPARE(field(kTable, id, QStringLiteral("工作单位")).toString(), shown);
 }
 
 void TestContributorsSheet::byteChecksOnLeaving_data()

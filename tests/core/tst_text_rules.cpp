@@ -19,8 +19,6 @@ private Q_SLOTS:
     void importCharLimit();
     void textNumber_data();
     void textNumber();
-    void leadingDecimal_data();
-    void leadingDecimal();
     void numberForms();
     void storedDecimals_data();
     void storedDecimals();
@@ -93,35 +91,6 @@ void TestTextRules::textNumber()
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(::textNumber(text), value);
-}
-
-void TestTextRules::leadingDecimal_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("value");
-    QTest::newRow("exponent is not part of it") << QStringLiteral("1.5E3") << 1.5;
-    QTest::newRow("lower-case exponent") << QStringLiteral("2e5元") << 2.0;
-    QTest::newRow("leading blanks and sign") << QStringLiteral("  -25000.5") << -25000.5;
-    QTest::newRow("plus sign") << QStringLiteral("+3") << 3.0;
-    QTest::newRow("point first") << QStringLiteral(".5") << 0.5;
-    QTest::newRow("second point stops") << QStringLiteral("1.2.3") << 1.2;
-    QTest::newRow("blank inside stops") << QStringLiteral("1 2") << 1.0;
-    QTest::newRow("rank with text") << QStringLiteral("3（第三）") << 3.0;
-    QTest::newRow("text first") << QStringLiteral("约12") << 0.0;
-    QTest::newRow("sign alone") << QStringLiteral("-") << 0.0;
-    QTest::newRow("empty") << QString() << 0.0;
-    QTest::newRow("full-width digits") << QStringLiteral("１２") << 0.0;
-    // Blanks of every kind, as values::isBlank counts them.
-    QTest::newRow("ideographic blank before") << QStringLiteral("\u300012.5") << 12.5;
-    QTest::newRow("no-break blank inside stops") << QStringLiteral("1\u00A02") << 1.0;
-    QTest::newRow("zero-width blank before") << QStringLiteral("\u200B-3") << -3.0;
-}
-
-void TestTextRules::leadingDecimal()
-{
-    QFETCH(QString, text);
-    QFETCH(double, value);
-    QCOMPARE(::leadingDecimal(text), value);
 }
 
 void TestTextRules::numberForms()

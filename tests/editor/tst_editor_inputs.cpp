@@ -258,8 +258,15 @@ void TestEditorInputs::amounts_data()
     // A text that holds no number stays as typed for the save to refuse; the total waits for a number.
     QTest::newRow("abc") << QStringList{"abc", "", ""} << 0 << 0 << QStringList{"abc", "", "", ""} << false;
     QTest::newRow("negative") << QStringList{"-5", "", ""} << 0 << 0 << QStringList{"-5.00", "", "", "-5.00"} << false;
+    // The amount rule: a unit word after the number is read (the boxes count 万元), any other text is not.
+    QTest::newRow("unit after the number")
+        << QStringList{"", "", "12.5万"} << 2 << 0 << QStringList{"", "", "12.50", "12.50"} << true;
+    QTest::newRow("元 after the number") << QStringList{"", "", "5000元"} << 2 << 0
+                                         << QStringList{"", "", "0.50", "0.50"} << true;
+    QTest::newRow("grouped") << QStringList{"1,234.5", "", ""} << 0 << 2 << QStringList{"1234.50", "", "", "1234.50"}
+                             << false;
     QTest::newRow("text after the number")
-        << QStringList{"", "", "12.5万"} << 2 << 0 << QStringList{"", "", "12.5万", ""} << false;
+        << QStringList{"", "", "12.5万元整"} << 2 << 0 << QStringList{"", "", "12.5万元整", ""} << false;
     QTest::newRow("full-width digits") << QStringList{"", "", "１２.５"} << 2 << 0
                                        << QStringList{"", "", "12.50", "12.50"} << true;
     QTest::newRow("total box") << QStringList{"1", "2", "3"} << 3 << 0 << QStringList{"1", "2", "3", "6.00"} << false;
@@ -417,6 +424,12 @@ void TestEditorInputs::typingLimits()
     plan->clear();
     QTest::keyClicks(plan, QString(125, QLatin1Char('p')));
     QCOMPARE(plan->toPlainText().size(), 120);
+    // A pasted CR LF is the one line end the box keeps, and counts as one: 60 lines of 甲 fill the 120 characters
+    // (and 180 bytes).
+    plan->clear();
+    QApplication::clipboard()->setText(QStringLiteral("甲\r\n").repeated(100));
+    plan->paste();
+    QCOMPARE(plan->toPlainText(), QStringLiteral("甲\n").repeated(60));
 }
 
 void TestEditorInputs::attachmentNotes()

@@ -234,40 +234,48 @@ void TestEditorLoading::amounts()
 void TestEditorLoading::dates_data()
 {
     const int year = QDate::currentDate().year();
+    const QString defaultStart = QDate(year - 3, 6, 1).toString(Qt::ISODate);
+    const QString defaultEnd = QDate(year - 1, 12, 31).toString(Qt::ISODate);
     QTest::addColumn<QVariant>("start");
     QTest::addColumn<QVariant>("end");
-    QTest::addColumn<QDate>("shownStart");
-    QTest::addColumn<QDate>("shownEnd");
-    QTest::newRow("Null: defaults") << QVariant() << QVariant() << QDate(year - 3, 6, 1) << QDate(year - 1, 12, 31);
-    QTest::newRow("stored") << QVariant("2001-05-03") << QVariant("2004-11-30 00:00:00") << QDate(2001, 5, 3)
-                            << QDate(2004, 11, 30);
-    QTest::newRow("short forms") << QVariant("2001-5-3") << QVariant("bad") << QDate(2001, 5, 3)
-                                 << QDate(year - 1, 12, 31);
+    QTest::addColumn<QString>("shownStart"); // the text of the date box
+    QTest::addColumn<QString>("shownEnd");
+    QTest::newRow("Null: defaults") << QVariant() << QVariant() << defaultStart << defaultEnd;
+    QTest::newRow("blanks: defaults") << QVariant(" ") << QVariant("\u3000") << defaultStart << defaultEnd;
+    QTest::newRow("stored") << QVariant("2001-05-03") << QVariant("2004-11-30 00:00:00") << "2001-05-03"
+                            << "2004-11-30";
+    // A text that is no date is shown as it stands, never replaced by the default.
+    QTest::newRow("short forms") << QVariant("2001-5-3") << QVariant("bad") << "2001-05-03"
+                                 << "bad";
     // The stored forms through the one date reading.
-    QTest::newRow("slashes and words") << QVariant("2001/5/3") << QVariant("2004年11月30日") << QDate(2001, 5, 3)
-                                       << QDate(2004, 11, 30);
-    QTest::newRow("short time, eight digits")
-        << QVariant("2022-01-01 9:05") << QVariant("20041130") << QDate(2022, 1, 1) << QDate(2004, 11, 30);
-    // A time that does not exist, or anything after the date, makes the text no date: the defaults are shown.
+    QTest::newRow("slashes and words") << QVariant("2001/5/3") << QVariant("2004年11月30日") << "2001-05-03"
+                                       << "2004-11-30";
+    QTest::newRow("short time, eight digits") << QVariant("2022-01-01 9:05") << QVariant("20041130") << "2022-01-01"
+                                              << "2004-11-30";
+    // A time that does not exist, or anything after the date, makes the text no date.
     QTest::newRow("impossible times") << QVariant("2022-01-01 9:60") << QVariant("2022-01-01 24:00")
-                                      << QDate(year - 3, 6, 1) << QDate(year - 1, 12, 31);
-    QTest::newRow("text after the date") << QVariant("2001-05-03 左右") << QVariant("2001-5.3") << QDate(year - 3, 6, 1)
-                                         << QDate(year - 1, 12, 31);
-    QTest::newRow("month alone") << QVariant("2001-05") << QVariant("2001年5月") << QDate(year - 3, 6, 1)
-                                 << QDate(year - 1, 12, 31);
+                                      << "2022-01-01 9:60"
+                                      << "2022-01-01 24:00";
+    QTest::newRow("text after the date") << QVariant("2001-05-03 左右") << QVariant("2001-5.3") << "2001-05-03 左右"
+                                         << "2001-5.3";
+    QTest::newRow("month alone") << QVariant("2001-05") << QVariant("2001年5月") << "2001-05"
+                                 << "2001年5月";
+    // A date before the first the box can show is shown as stored too.
+    QTest::newRow("year one") << QVariant("0001-01-01") << QVariant("1700-01-01") << "0001-01-01"
+                              << "1700-01-01";
 }
 
 void TestEditorLoading::dates()
 {
     QFETCH(QVariant, start);
     QFETCH(QVariant, end);
-    QFETCH(QDate, shownStart);
-    QFETCH(QDate, shownEnd);
+    QFETCH(QString, shownStart);
+    QFETCH(QString, shownEnd);
     TestProgramFolder folder;
     insertProject(ProjectNo, {{QStringLiteral("起始时间"), start}, {QStringLiteral("截止时间"), end}});
     auto w = openEditor(folder);
-    QCOMPARE(control<QDateEdit>(w.get(), QStringLiteral("txtStartDate"))->date(), shownStart);
-    QCOMPARE(control<QDateEdit>(w.get(), QStringLiteral("txtEndDate"))->date(), shownEnd);
+    QCOMPARE(control<QDateEdit>(w.get(), QStringLiteral("txtStartDate"))->text(), shownStart);
+    QCOMPARE(control<QDateEdit>(w.get(), QStringLiteral("txtEndDate"))->text(), shownEnd);
     // The defaults are only shown.
     QCOMPARE(stored(QStringLiteral("起始时间")), start);
     QVERIFY(!w->dataChanged());

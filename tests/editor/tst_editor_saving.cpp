@@ -2,6 +2,7 @@
 // alone, values that are no entries of their lists, the brief warning, and failures that must write nothing.
 
 #include "EditorFixture.h"
+#include "OutsideReader.h"
 #include "units/LimitedLineEdit.h"
 
 #include <QAction>
@@ -22,6 +23,16 @@ namespace {
 void save(QWidget* w)
 {
     control<QToolBar>(w, "Toolbar1")->findChild<QAction*>("Save")->trigger();
+}
+
+// A field of the project as the sqlite3 tool reads it: "text:2001年5月", "null".
+QString storedAs(const QString& field)
+{
+    return outside::value(MyGlobal::DatabasePath,
+                          QStringLiteral("SELECT coalesce(typeof(%1) || ':' || %1, 'null') FROM \"申报书\" "
+                                         "WHERE \"项目编号\" = '%2'")
+                              .arg(db::quoteName(field), ProjectNo))
+        .toString();
 }
 
 } // namespace
@@ -45,6 +56,9 @@ private Q_SLOTS:
     void textLongerThanItsField();
     void saveWithoutChanges();
     void shortcut();
+    void storedDatesTheBoxCannotShowAreKept_data();
+    void storedDatesTheBoxCannotShowAreKept();
+    void pickedDateReplacesAKeptText();
 };
 
 void TestEditorSaving::refusals_data()
@@ -279,8 +293,13 @@ void TestEditorSaving::storedNumbers_data()
     QTest::addColumn<double>("stored"); // NaN: refused, nothing saved
     const double refused = std::nan("");
     QTest::newRow("plain") << "3" << 3.0;
-    // A text that holds no number by the builders' rule for the field is refused, never stored as part of one.
-    QTest::newRow("with unit") << "12.5万" << refused;
+    // The amount rule of the field: a unit word is read (the field counts 万元); a text that gives no amount is
+    // refused, never stored as part of one.
+    QTest::newRow("with unit") << "12.5万" << 12.5;
+    QTest::newRow("with 万元") << "12.5万元" << 12.5;
+    QTest::newRow("with 元") << "3000.5元" << 0.3;
+    QTest::newRow("grouped") << "1,234.5" << 1234.5;
+    QTest::newRow("a word before") << "约5000元" << refused;
     QTest::newRow("text") << "abc" << refused;
     QTest::newRow("empty") << "" << 0.0;
     // Amounts are the decimals typed, within the two decimals shown: never rounded through single precision,
@@ -460,6 +479,90 @@ void TestEditorSaving::shortcut()
     QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(stored(QStringLiteral("保密期限")).toString(), QStringLiteral("五年"));
     QVERIFY(!w->dataChanged());
+}
+
+void TestEditorSaving::storedDatesTheBoxCannotShowAreKept_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("closing"); // saved by 关闭 → 是 after another change, else by Ctrl+S
+    // Texts that are no date, a month alone, a date that does not exist, one with a time of day, one before the
+    // first date the box shows, dates written otherwise than the stored form.
+    const QList<std::pair<const char*, std::pair<QString, QString>>> stored = {
+        {"month in words, month alone", {"2001年5月", "2001-05"}},
+        {"year alone, letters", {"2001", "abc"}},
+        {"no such day, short time", {"2001-02-30", "2001-5-3 9:5:7"}},
+        {"year one, short form", {"0001-01-01", "2001-5-3"}},
+        {"time of day, words", {"2001-01-01 9:05", "2004年11月30日"}},
+        {"end before the start's text", {"待定", "1990-01-01"}},
+    };
+    for (const auto& [name, texts] : stored) {
+        QTest::newRow(qPrintable(QStringLiteral("Ctrl+S: %1").arg(QString::fromUtf8(name))))
+            << texts.first << texts.second << false;
+        QTest::newRow(qPrintable(QStringLiteral("关闭: %1").arg(QString::fromUtf8(name))))
+            << texts.first << texts.second << true;
+    }
+}
+
+void TestEditorSaving::storedDatesTheBoxCannotShowAreKept()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(bool, closing);
+    TestProgramFolder folder;
+    insertCompleteProject({{QStringLiteral("起始时间"), start}, {QStringLiteral("截止时间"), end}});
+    // As the field holds them ("2001" is stored as a number by the field's type).
+    const QString startBefore = storedAs(QStringLiteral("起始时间"));
+    const QString endBefore = storedAs(QStringLiteral("截止时间"));
+    QVERIFY(startBefore.endsWith(QLatin1Char(':') + start));
+    QVERIFY(endBefore.endsWith(QLatin1Char(':') + end));
+    auto w = openEditor(folder);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    line(w.get(), "txtSecretPeriod")->setText(QStringLiteral("五年"));
+    if (closing) {
+        folder.dialogs.answer(Dialogs::Button::Yes);
+        control<QToolBar>(w.get(), "Toolbar1")->findChild<QAction*>("Exit")->trigger();
+        QCOMPARE(folder.dialogs.texts(), QStringList{QStringLiteral("记录已经被改变，是否保存？")});
+        QVERIFY(!w->isVisible());
+    } else {
+        QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(' ')));
+        QVERIFY(!w->dataChanged());
+    }
+    // Saved, and the two dates as they were.
+    QCOMPARE(storedAs(QStringLiteral("保密期限")), QStringLiteral("text:五年"));
+    QCOMPARE(storedAs(QStringLiteral("起始时间")), startBefore);
+    QCOMPARE(storedAs(QStringLiteral("截止时间")), endBefore);
+}
+
+void TestEditorSaving::pickedDateReplacesAKeptText()
+{
+    TestProgramFolder folder;
+    insertCompleteProject({{QStringLiteral("起始时间"), QStringLiteral("abc")},
+                           {QStringLiteral("截止时间"), QStringLiteral("2001-5-3 9:05")}});
+    auto w = openEditor(folder);
+    auto* startBox = control<QDateEdit>(w.get(), "txtStartDate");
+    auto* endBox = control<QDateEdit>(w.get(), "txtEndDate");
+    QCOMPARE(startBox->text(), QStringLiteral("abc"));
+    QCOMPARE(endBox->text(), QStringLiteral("2001-05-03"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    // Typed over the kept text, and picked; stored in the stored form, and the box shows dates from then on.
+    startBox->setFocus();
+    QTest::keyClicks(startBox, QStringLiteral("19990102"));
+    QCOMPARE(startBox->date(), QDate(1999, 1, 2));
+    endBox->setDate(QDate(2001, 5, 4));
+    QCOMPARE(startBox->text(), QStringLiteral("1999-01-02"));
+    save(w.get());
+    QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(' ')));
+    QCOMPARE(storedAs(QStringLiteral("起始时间")), QStringLiteral("text:1999-01-02"));
+    QCOMPARE(storedAs(QStringLiteral("截止时间")), QStringLiteral("text:2001-05-04"));
+    // The period is checked on the dates the user gave.
+    endBox->setDate(QDate(1998, 1, 1));
+    save(w.get());
+    QCOMPARE(folder.dialogs.texts(), QStringList{QStringLiteral("截止日期 或者 起始日期输入不正确，请检查！")});
+    QCOMPARE(storedAs(QStringLiteral("截止时间")), QStringLiteral("text:2001-05-04"));
 }
 
 QTEST_MAIN(TestEditorSaving)

@@ -29,12 +29,14 @@ inline QString script()
 }
 
 // One table of a set: its layout ("sb", "sbry", "sbwdw", "sbtdw", "tjxm"), the file name to write it under and
-// its records, each an object of field name and value (absent fields blank; dates as "YYYY-MM-DD").
+// its records, each an object of field name and value (absent fields blank; dates as "YYYY-MM-DD"); types: fields
+// of the layout written with another type ({"SRMC": "C(12)"}).
 struct Table
 {
     QString layout;
     QString file;
     QJsonArray records;
+    QJsonObject types = {};
 };
 
 // A record given as its values in field order, for a table written as rows. A table of one such record must be
@@ -50,7 +52,7 @@ inline bool writeSet(const QString& folder, const QList<Table>& tables)
 {
     QJsonArray list;
     for (const Table& t : tables)
-        list.append(QJsonObject{{"table", t.layout}, {"file", t.file}, {"records", t.records}});
+        list.append(QJsonObject{{"table", t.layout}, {"file", t.file}, {"records", t.records}, {"types", t.types}});
     const QString listPath = QDir(folder).filePath(QStringLiteral("tables.json"));
     QFile tableList(listPath);
     if (!tableList.open(QIODevice::WriteOnly))

@@ -4,7 +4,8 @@
 #
 #   legacy_set.py tables <file.json>
 #       {"folder": ..., "tables": [{"table": "sb", "file": "SB.DBF", "records": [{"SBH": "981234", ...}, ...]}]}
-#       Each record names its fields; absent fields are blank. Date fields take "YYYY-MM-DD".
+#       Each record names its fields; absent fields are blank. Date fields take "YYYY-MM-DD". A table may give
+#       "types": {"SRMC": "C(12)"}, fields of its layout written with another type.
 #   legacy_set.py bench <folder> <projects> <contributors>
 #       A large set: every project with its memo texts, units, investors and opinion; the contributors spread
 #       over the projects.
@@ -42,12 +43,14 @@ def value(kind, v):
     return v
 
 
-def write(folder, layout, file_name, records):
+def write(folder, layout, file_name, records, types=None):
     path = os.path.join(folder, file_name)
-    table = dbf.Table(path, '; '.join(LAYOUTS[layout]), dbf_type='db3', codepage='cp936')
+    fields = [f if f.split()[0] not in (types or {}) else '%s %s' % (f.split()[0], types[f.split()[0]])
+              for f in LAYOUTS[layout]]
+    table = dbf.Table(path, '; '.join(fields), dbf_type='db3', codepage='cp936')
     table.open(dbf.READ_WRITE)
-    names = [field.split()[0] for field in LAYOUTS[layout]]
-    kinds = [field.split()[1][0] for field in LAYOUTS[layout]]
+    names = [field.split()[0] for field in fields]
+    kinds = [field.split()[1][0] for field in fields]
     for record in records:
         if isinstance(record, dict):
             table.append(tuple(value(k, record.get(n)) for n, k in zip(names, kinds)))
@@ -60,7 +63,7 @@ def tables(path):
     with open(path, encoding='utf-8') as f:
         described = json.load(f)
     for t in described['tables']:
-        write(described['folder'], t['table'], t['file'], t['records'])
+        write(described['folder'], t['table'], t['file'], t['records'], t.get('types'))
 
 
 def bench(folder, projects, contributors):

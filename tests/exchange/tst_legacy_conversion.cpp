@@ -87,15 +87,14 @@ QList<Table> mainSet()
 }
 
 // The closing message of a run over the main set: the start 1996年3月 of a date field is stored as the month's
-// first day and named with it; the appraisal date 不详 is kept as it stands and named; the amounts 1000元 and abc
-// hold no number by the one rule and are named, their fields left empty. The heading says what was done (it used
-// to say that none was stored above lines that said they were).
+// first day and named with it; the appraisal date 不详 is kept as it stands and named; the amount abc holds no
+// number by the one amount rule and is named, its field left empty (1000元 is read with its unit). The heading says
+// what was done (it used to say that none was stored above lines that said they were).
 const QString MainSetClosing = QStringLiteral(
-    "OK，数据记录转换顺利完成 ！\r\n\r\n以下 4 项日期或数值未能完整读出，各行注明了存入的内容，请在项目中核对补填："
+    "OK，数据记录转换顺利完成 ！\r\n\r\n以下 3 项日期或数值未能完整读出，各行注明了存入的内容，请在项目中核对补填："
     "\r\n"
     "编号 981234：项目的“起始时间”“1996年3月”只有年月，存为 1996-03-01\r\n"
     "编号 981234：项目的“鉴定时间”“不详”不是日期，按原文存入\r\n"
-    "编号 981234：项目的“投资额2”“1000元”不是数值，未存入\r\n"
     "编号 981234：项目的“投资额3”“abc”不是数值，未存入");
 
 } // namespace
@@ -112,6 +111,8 @@ private Q_SLOTS:
     void investmentAmounts();
     void amountIsTheNumberOfItsText_data();
     void amountIsTheNumberOfItsText();
+    void ranksAndLevelsAreWholeNumbers_data();
+    void ranksAndLevelsAreWholeNumbers();
     void periodSplit_data();
     void periodSplit();
     void emptyDatesStayEmpty();
@@ -298,15 +299,17 @@ void TestLegacyConversion::investmentAmounts_data()
 {
     QTest::addColumn<bool>("yuan");
     QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("withUnit"); // "1000元"
     QTest::addColumn<double>("twoCharacterCode");
-    QTest::newRow("元 to 万元") << true << 2.5 << 0.05;
-    QTest::newRow("as given") << false << 25000.0 << 500.0;
+    QTest::newRow("元 to 万元") << true << 2.5 << 0.1 << 0.05;
+    QTest::newRow("as given") << false << 25000.0 << 1000.0 << 500.0;
 }
 
 void TestLegacyConversion::investmentAmounts()
 {
     QFETCH(bool, yuan);
     QFETCH(double, amount);
+    QFETCH(double, withUnit);
     QFETCH(double, twoCharacterCode);
     importMainSet(yuan);
     const QVariantMap p = projectRow(QStringLiteral("981234"));
@@ -316,8 +319,9 @@ void TestLegacyConversion::investmentAmounts()
     QCOMPARE(p.value("投资单位2").toString(), QStringLiteral("J.其他"));
     QCOMPARE(p.value("投资单位3").toString(), QStringLiteral("Y."));
     QCOMPARE(p.value("投资额1").toDouble(), amount);
-    // "1000元" and "abc" hold no number: their amounts are left empty (and named in the closing message).
-    QVERIFY(p.value("投资额2").isNull());
+    // "1000元" is read with its unit; "abc" holds no number: its amount is left empty (and named in the closing
+    // message).
+    QCOMPARE(p.value("投资额2").toDouble(), withUnit);
     QVERIFY(p.value("投资额3").isNull());
 
     // A two-character column 2 gives no name but its amount; the empty slots give 0.
@@ -338,8 +342,16 @@ void TestLegacyConversion::amountIsTheNumberOfItsText_data()
     const QStringList odd{"1500.5E3", " -2500e2", "1200.3.4"};
     QTest::newRow("as given") << odd << false << QVariantList{1500500.0, -250000.0, QVariant()};
     QTest::newRow("元 to 万元") << odd << true << QVariantList{150.05, -25.0, QVariant()};
+    // The one amount rule: thousands separators and a unit word are read, any other word is not.
     QTest::newRow("words after") << QStringList{"12abc", "1,234", "３万"} << false
-                                 << QVariantList{QVariant(), QVariant(), QVariant()};
+                                 << QVariantList{QVariant(), 1234.0, 30000.0};
+    // The old system's amounts with their unit, in 元 or 万元: in 万元 when the user answers 是, else in 元.
+    const QStringList inYuan{"250000元", "3000.5元", " 80000 元"};
+    QTest::newRow("元 written, to 万元") << inYuan << true << QVariantList{25.0, 0.3, 8.0};
+    QTest::newRow("元 written, as given") << inYuan << false << QVariantList{250000.0, 3000.5, 80000.0};
+    const QStringList inTenThousands{"25万元", "0.5万", "约5000元"};
+    QTest::newRow("万元 written, to 万元") << inTenThousands << true << QVariantList{25.0, 0.5, QVariant()};
+    QTest::newRow("万元 written, as given") << inTenThousands << false << QVariantList{250000.0, 5000.0, QVariant()};
     // Stored as the decimals written, within the two decimals the editor shows: never 62.2999992370605, and a
     // sum in 元 that is no whole number of 100 元 is rounded to the amount shown.
     QTest::newRow("decimals as given") << QStringList{"62.3", "253.45", "12.345"} << false
@@ -385,6 +397,65 @@ void TestLegacyConversion::amountIsTheNumberOfItsText()
                      .toInt(),
                  1);
     }
+}
+
+void TestLegacyConversion::ranksAndLevelsAreWholeNumbers_data()
+{
+    QTest::addColumn<QString>("text");   // a contributor's SRMC and the project's JCJLDJ, both text fields here
+    QTest::addColumn<QVariant>("value"); // 名次 and 基层奖励等级 as stored; Null: left empty and named
+    QTest::addColumn<QString>("why");    // how the closing message names it
+    QTest::newRow("whole") << "3" << QVariant(3) << QString();
+    QTest::newRow("whole with a point") << "62.0" << QVariant(62) << QString();
+    QTest::newRow("exponent") << "1e2" << QVariant(100) << QString();
+    QTest::newRow("negative") << "-3" << QVariant(-3) << QString();
+    // A fraction is never rounded.
+    QTest::newRow("fraction") << "62.3" << QVariant() << "不是整数";
+    QTest::newRow("leading point") << ".5" << QVariant() << "不是整数";
+    QTest::newRow("negative fraction") << "-3.25" << QVariant() << "不是整数";
+    QTest::newRow("small exponent") << "1e-3" << QVariant() << "不是整数";
+    // A number out of range is a number.
+    QTest::newRow("out of range") << "99999999.99" << QVariant() << "超出可存的范围（-32768～32767）";
+    QTest::newRow("one above") << "32768" << QVariant() << "超出可存的范围（-32768～32767）";
+    QTest::newRow("no number") << "第三" << QVariant() << "不是数值";
+}
+
+void TestLegacyConversion::ranksAndLevelsAreWholeNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariant, value);
+    QFETCH(QString, why);
+    TestProgramFolder folder;
+    setLookups();
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project("981234", {{"JCJLDJ", text}})}, {{"JCJLDJ", "C(12)"}}},
+                                  {"sbry",
+                                   "sbry.dbf",
+                                   {QJsonObject{{"SBH", "981234"}, {"SCNAME", "张三"}, {"SRMC", text}}},
+                                   {{"SRMC", "C(12)"}}}}));
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        import(w, folder.dialogs);
+    } // read back once the window and its connection are gone
+    const QString closing = closingText(folder.dialogs.last());
+    QVERIFY2(closing.startsWith(QStringLiteral("OK，数据记录转换顺利完成 ！")), qPrintable(closing));
+    const QVariant rank =
+        row(QStringLiteral("SELECT \"名次\" FROM \"完成人员\" WHERE \"项目编号\"='981234'")).value("名次");
+    const QVariant level = projectRow(QStringLiteral("981234")).value("基层奖励等级");
+    QCOMPARE(rank.isNull(), value.isNull());
+    QCOMPARE(level.isNull(), value.isNull());
+    if (!value.isNull()) {
+        QCOMPARE(rank.toLongLong(), value.toLongLong());
+        QCOMPARE(level.toLongLong(), value.toLongLong());
+        QVERIFY2(!closing.contains(QStringLiteral("名次")) && !closing.contains(QStringLiteral("基层奖励等级")),
+                 qPrintable(closing));
+        return;
+    }
+    QVERIFY2(closing.contains(QStringLiteral("编号 981234：完成人张三的“名次”“%1”%2，未存入").arg(text, why)),
+             qPrintable(closing));
+    QVERIFY2(closing.contains(QStringLiteral("编号 981234：项目的“基层奖励等级”“%1”%2，未存入").arg(text, why)),
+             qPrintable(closing));
 }
 
 void TestLegacyConversion::periodSplit_data()

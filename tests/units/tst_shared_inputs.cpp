@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +37,9 @@ private Q_SLOTS:
     void limitedPasteIsCutToFit_data();
     void limitedPasteIsCutToFit();
     void limitedTypedDigitsOnly();
+    void limitedUndoAfterAChangedPaste_data();
+    void limitedUndoAfterAChangedPaste();
+    void limitedMenuUndoesAChangedPaste();
     void limitedPlainTextPasteIsCutToFit_data();
     void limitedPlainTextPasteIsCutToFit();
     void limitedToTheFieldsBytes_data();
@@ -291,6 +296,88 @@ void TestSharedInputs::limitedTypedDigitsOnly()
     QCOMPARE(e->text(), QStringLiteral("19876"));
 }
 
+void TestSharedInputs::limitedUndoAfterAChangedPaste_data()
+{
+    QTest::addColumn<QString>("before"); // set by code
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to"); // the selection the paste replaces
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("digitsOnly");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("cut at the end") << QStringLiteral("ab") << 2 << 2 << QStringLiteral("一二三四五六") << false
+                                    << QStringLiteral("ab一二三四");
+    QTest::newRow("cut over a selection") << QStringLiteral("abcdef") << 1 << 3 << QStringLiteral("一二三四五六")
+                                          << false << QStringLiteral("a一二三def");
+    QTest::newRow("digits kept") << QStringLiteral("12") << 2 << 2 << QStringLiteral("3a4") << true
+                                 << QStringLiteral("1234");
+}
+
+void TestSharedInputs::limitedUndoAfterAChangedPaste()
+{
+    QFETCH(QString, before);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, pasted);
+    QFETCH(bool, digitsOnly);
+    QFETCH(QString, result);
+
+    FocusWindow w;
+    auto* e = w.add(new LimitedLineEdit(10, LimitedLineEdit::Unit::Bytes));
+    e->setTypedDigitsOnly(digitsOnly);
+    QVERIFY(w.show());
+    e->setFocus();
+    e->setText(before);
+    e->setSelection(from, to - from);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e->text(), result);
+    // Ctrl+Z takes the paste back, Ctrl+Y puts it in again.
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e->text(), before);
+    QCOMPARE(e->selectedText(), before.mid(from, to - from));
+    QTest::keyClick(e, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(e->text(), result);
+    // Typing after the paste is undone first, then the paste.
+    e->end(false);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e->text(), result);
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e->text(), before);
+    // A text set by code since has nothing to undo.
+    QTest::keyClick(e, Qt::Key_Y, Qt::ControlModifier);
+    e->setText(QStringLiteral("new"));
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e->text(), QStringLiteral("new"));
+}
+
+void TestSharedInputs::limitedMenuUndoesAChangedPaste()
+{
+    FocusWindow w;
+    auto* e = w.add(new LimitedLineEdit(4, LimitedLineEdit::Unit::Bytes));
+    QVERIFY(w.show());
+    e->setFocus();
+    e->setText(QStringLiteral("ab"));
+    e->end(false);
+    QApplication::clipboard()->setText(QStringLiteral("一二三"));
+    e->paste();
+    QCOMPARE(e->text(), QStringLiteral("ab一"));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), e->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(e, &event);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    QAction* undo = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().endsWith(QStringLiteral("\tCtrl+Z")))
+            undo = action;
+    QVERIFY(undo);
+    QVERIFY(undo->isEnabled());
+    menu->close();
+    undo->trigger();
+    QCOMPARE(e->text(), QStringLiteral("ab"));
+}
+
 void TestSharedInputs::limitedPlainTextPasteIsCutToFit_data()
 {
     QTest::addColumn<QString>("before"); // set by code, so it may be longer than the limit of 6
@@ -307,6 +394,11 @@ void TestSharedInputs::limitedPlainTextPasteIsCutToFit_data()
         << QStringLiteral("abcdefghij") << 10 << 10 << QStringLiteral("X") << QStringLiteral("abcdefghij");
     QTest::newRow("longer stored text keeps its length")
         << QStringLiteral("abcdefghij") << 0 << 2 << QStringLiteral("XYZ") << QStringLiteral("XYcdefghij");
+    // A line end is counted as the box keeps it: CR LF and a lone CR are one line feed each.
+    QTest::newRow("CR LF counted once") << QString() << 0 << 0 << QStringLiteral("甲\r\n").repeated(100)
+                                        << QStringLiteral("甲\n甲\n甲\n");
+    QTest::newRow("lone CR counted once")
+        << QStringLiteral("a") << 1 << 1 << QStringLiteral("\rb\rc\rd") << QStringLiteral("a\nb\nc\n");
 }
 
 void TestSharedInputs::limitedPlainTextPasteIsCutToFit()

@@ -79,6 +79,12 @@ void doubleClickRow(QAbstractItemView* list, int row)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// Of the texts below, those that the one amount rule reads (thousands separators): an amount of 1234.
+bool isGroupedAmount(const QString& text)
+{
+    return text == QStringLiteral("１，２３４") || text == QStringLiteral("1,234");
+}
+
 // The texts that hold no number by the one rule, with the names of their rows.
 const QList<std::pair<const char*, QString>> NoNumbers = {
     {"full-width thousands", QStringLiteral("１，２３４")},
@@ -110,8 +116,15 @@ void editorAmountsData()
     QTest::newRow("exponent") << QStringLiteral("1e3") << QStringLiteral("real:1000.0");
     QTest::newRow("third decimal") << QStringLiteral("12.345") << QStringLiteral("real:12.35");
     QTest::newRow("empty") << QString() << QStringLiteral("real:0.0");
+    // The amount rule, as the Word import reads the field: the unit words and thousands separators.
+    QTest::newRow("万元 written") << QStringLiteral("12.5万元") << QStringLiteral("real:12.5");
+    QTest::newRow("万 written") << QStringLiteral("12.5 万") << QStringLiteral("real:12.5");
+    QTest::newRow("元 written") << QStringLiteral("5000元") << QStringLiteral("real:0.5");
+    QTest::newRow("grouped with decimals") << QStringLiteral("1,234.5") << QStringLiteral("real:1234.5");
+    QTest::newRow("a word before") << QStringLiteral("约5000元") << Refused;
+    QTest::newRow("a word after") << QStringLiteral("5000元整") << Refused;
     for (const auto& [name, text] : NoNumbers)
-        QTest::newRow(name) << text << Refused;
+        QTest::newRow(name) << text << (isGroupedAmount(text) ? QStringLiteral("real:1234.0") : Refused);
 }
 
 void editorAmounts()
@@ -120,8 +133,9 @@ void editorAmounts()
     QFETCH(QString, stored);
     using namespace editortest;
     const bool refused = stored == Refused;
-    // The builders' rule for the same field.
-    QCOMPARE(!values::trimBlanks(text).isEmpty() && !values::numberInText(text), refused);
+    // The one amount rule, the Word import's for the same field.
+    QCOMPARE(!values::trimBlanks(text).isEmpty() && !values::amountInText(text, values::AmountUnit::TenThousandYuan),
+             refused);
 
     TestProgramFolder folder;
     insertCompleteProject({{QStringLiteral("投资额2"), 7.0}});
@@ -181,7 +195,7 @@ void legacyNumbersData()
     for (const auto& [name, text] : NoNumbers) {
         // What a character field of eight bytes in the old files' code page holds (it has no minus sign U+2212).
         if (values::gbkSize(text) <= 8 && !text.contains(QChar(0x2212)))
-            QTest::newRow(name) << text << Refused << Refused;
+            QTest::newRow(name) << text << Refused << (isGroupedAmount(text) ? QStringLiteral("real:1234.0") : Refused);
     }
 }
 
@@ -379,6 +393,11 @@ void projectNumbersData()
     QTest::newRow("path separator") << QStringLiteral("20/23") << false;
     QTest::newRow("half a character") << QString(QChar(0xD800)) + QStringLiteral("1") << false;
     QTest::newRow("blank at the end") << QStringLiteral("2023 ") << false;
+    // Characters GBK does not store, visible or not, alike: each would be stored as "?".
+    QTest::newRow("emoji") << QStringLiteral("2023\U0001F600") << false;
+    QTest::newRow("zero-width space inside") << QStringLiteral("2023\u200B1") << false;
+    QTest::newRow("byte order mark inside") << QStringLiteral("20\uFEFF231") << false;
+    QTest::newRow("eight digits and a Chinese character: ten bytes") << QStringLiteral("12345678甲") << false;
 }
 
 void exchangeProjectNumbersData()

@@ -19,6 +19,10 @@ private Q_SLOTS:
     void blanks();
     void numbers_data();
     void numbers();
+    void amounts_data();
+    void amounts();
+    void wholeNumbers_data();
+    void wholeNumbers();
     void dates_data();
     void dates();
     void moments_data();
@@ -34,6 +38,8 @@ private Q_SLOTS:
     void gbkLeft_data();
     void gbkLeft();
     void gbkRoundTrip();
+    void gbkHolds_data();
+    void gbkHolds();
     void singleTexts_data();
     void singleTexts();
 };
@@ -110,6 +116,87 @@ void TestValues::numbers()
     QCOMPARE(n.has_value(), isNumber);
     if (isNumber)
         QCOMPARE(*n, value);
+}
+
+void TestValues::amounts_data()
+{
+    using values::AmountUnit;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<AmountUnit>("unit");
+    QTest::addColumn<AmountUnit>("bare");
+    QTest::addColumn<bool>("isAmount");
+    QTest::addColumn<double>("value");
+
+    const AmountUnit wan = AmountUnit::TenThousandYuan, yuan = AmountUnit::Yuan;
+    QTest::newRow("bare in 万元") << u"12.5"_s << wan << wan << true << 12.5;
+    QTest::newRow("万元 written") << u"12.5万元"_s << wan << wan << true << 12.5;
+    QTest::newRow("万 written, blank before") << u"12.5 万"_s << wan << wan << true << 12.5;
+    QTest::newRow("grouped") << u"1,234.5"_s << wan << wan << true << 1234.5;
+    QTest::newRow("元 in 万元") << u"5000元"_s << wan << wan << true << 0.5;
+    QTest::newRow("亿 in 万元") << u"1.2亿元"_s << wan << wan << true << 12000.0;
+    QTest::newRow("full width with unit") << u"１２．５万元"_s << wan << wan << true << 12.5;
+    QTest::newRow("bare 元 to 万元") << u"250000"_s << wan << yuan << true << 25.0;
+    QTest::newRow("元 to 万元") << u"250000元"_s << wan << yuan << true << 25.0;
+    QTest::newRow("fraction of 元 to 万元") << u"3000.5元"_s << wan << yuan << true << 0.30005;
+    QTest::newRow("万元 to 万元, bare 元") << u"8万元"_s << wan << yuan << true << 8.0;
+    QTest::newRow("元 kept") << u"80000元"_s << yuan << yuan << true << 80000.0;
+    QTest::newRow("万元 in 元") << u"1.5万"_s << yuan << yuan << true << 15000.0;
+    QTest::newRow("blanks around") << u"　 80000元 "_s << yuan << yuan << true << 80000.0;
+    QTest::newRow("word before") << u"约5000元"_s << wan << wan << false << 0.0;
+    QTest::newRow("word after") << u"5000元整"_s << wan << wan << false << 0.0;
+    QTest::newRow("unit alone") << u"万元"_s << wan << wan << false << 0.0;
+    QTest::newRow("blank inside the number") << u"12 34元"_s << wan << wan << false << 0.0;
+    QTest::newRow("two units") << u"5万元元"_s << wan << wan << false << 0.0;
+    QTest::newRow("empty") << QString() << wan << wan << false << 0.0;
+}
+
+void TestValues::amounts()
+{
+    QFETCH(QString, text);
+    QFETCH(values::AmountUnit, unit);
+    QFETCH(values::AmountUnit, bare);
+    QFETCH(bool, isAmount);
+    QFETCH(double, value);
+    const auto a = values::amountInText(text, unit, bare);
+    QCOMPARE(a.has_value(), isAmount);
+    if (isAmount)
+        QCOMPARE(*a, value);
+}
+
+void TestValues::wholeNumbers_data()
+{
+    using values::WholeFault;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<WholeFault>("fault");
+
+    QTest::newRow("whole") << u"62"_s << 62 << WholeFault::None;
+    QTest::newRow("full width") << u"６２"_s << 62 << WholeFault::None;
+    QTest::newRow("point zero") << u"62.0"_s << 62 << WholeFault::None;
+    QTest::newRow("exponent") << u"6.2e1"_s << 62 << WholeFault::None;
+    QTest::newRow("negative") << u"-3"_s << -3 << WholeFault::None;
+    QTest::newRow("lowest") << u"-32768"_s << -32768 << WholeFault::None;
+    QTest::newRow("fraction") << u"62.3"_s << 0 << WholeFault::Fraction;
+    QTest::newRow("half") << u".5"_s << 0 << WholeFault::Fraction;
+    QTest::newRow("negative fraction") << u"-3.25"_s << 0 << WholeFault::Fraction;
+    QTest::newRow("small exponent") << u"1e-3"_s << 0 << WholeFault::Fraction;
+    QTest::newRow("out of range with fraction") << u"99999999.99"_s << 0 << WholeFault::OutOfRange;
+    QTest::newRow("one above") << u"32768"_s << 0 << WholeFault::OutOfRange;
+    QTest::newRow("far below") << u"-1e300"_s << 0 << WholeFault::OutOfRange;
+    QTest::newRow("no number") << u"第三"_s << 0 << WholeFault::NoNumber;
+    QTest::newRow("number and text") << u"3（第三）"_s << 0 << WholeFault::NoNumber;
+}
+
+void TestValues::wholeNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(values::WholeFault, fault);
+    const values::WholeReading n = values::wholeNumberInText(text, -32768, 32767);
+    QCOMPARE(n.fault, fault);
+    QCOMPARE(n.value.has_value(), fault == values::WholeFault::None);
+    if (n.value)
+        QCOMPARE(*n.value, qint64(value));
 }
 
 void TestValues::dates_data()
@@ -355,6 +442,28 @@ void TestValues::gbkRoundTrip()
     QCOMPARE(values::fromGbk(values::toGbk(text)), text);
     QCOMPARE(values::toGbk(u"한"), QByteArray("?"));
     QCOMPARE(values::toGbk(u"张\u200B三\uFEFF"), values::toGbk(u"张?三?"));
+}
+
+void TestValues::gbkHolds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("ascii") << u"20061019a"_s << true;
+    QTest::newRow("chinese") << u"甲乙丙"_s << true;
+    QTest::newRow("question mark") << u"a?b"_s << true;
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("emoji") << u"12😀"_s << false;
+    QTest::newRow("zero-width space") << u"12​3"_s << false;
+    QTest::newRow("byte order mark") << u"﻿123"_s << false;
+    QTest::newRow("hangul") << u"한"_s << false;
+    QTest::newRow("lone surrogate") << u"a"_s + QChar(0xD800) << false;
+}
+
+void TestValues::gbkHolds()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, holds);
+    QCOMPARE(values::gbkHolds(text), holds);
 }
 
 void TestValues::singleTexts_data()
