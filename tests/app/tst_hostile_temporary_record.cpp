@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 // The record of the temporaries that exports and backups left is read as the program's own and nothing more: names
@@ -21,6 +22,7 @@ class TestHostileTemporaryRecord : public QObject
 private Q_SLOTS:
     void onlyOwnTemporariesGo_data();
     void onlyOwnTemporariesGo();
+    void temporaryThatStaysIsNamed();
 };
 
 namespace {
@@ -157,6 +159,37 @@ void TestHostileTemporaryRecord::onlyOwnTemporariesGo()
     }
     QVERIFY(!QFileInfo::exists(recordPath));
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.txt")});
+}
+
+void TestHostileTemporaryRecord::temporaryThatStaysIsNamed()
+{
+    // A temporary of a killed run that cannot be removed (its folder on a disk made read-only since) is named to the
+    // user at the start, and stays in the record for the next time.
+    TestProgramFolder folder;
+    QTemporaryDir outside;
+    const QString mountPoint = QFileInfo(outside.path()).canonicalFilePath() + QStringLiteral("/disk");
+    QVERIFY(QDir().mkpath(mountPoint));
+    const QByteArray point = QFile::encodeName(mountPoint);
+    if (::geteuid() != 0 || ::mount("tmpfs", point.constData(), "tmpfs", 0, "size=256k") != 0)
+        QSKIP("no file system can be mounted here to make a temporary that cannot be removed");
+    const auto unmount = qScopeGuard([&] { ::umount2(point.constData(), MNT_DETACH); });
+    const QString left = mountPoint + QStringLiteral("/.bk.dbf.Ab12Cd");
+    writeFile(left, "left");
+    QCOMPARE(::mount("tmpfs", point.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=256k"), 0);
+
+    const QString recordPath =
+        QDir(ProgramFolder::dataFolder(folder.path())).filePath(QStringLiteral(".未完成的导出文件"));
+    writeFile(recordPath, record(R"({"folder": ")" + mountPoint.toUtf8() + R"(", "name": ".bk.dbf.Ab12Cd"})"));
+    {
+        Startup startup(folder.dialogs, folder.path());
+        QVERIFY(startup.run());
+    }
+    QCOMPARE(folder.dialogs.shown().size(), 1);
+    const auto& shown = folder.dialogs.shown().first();
+    QVERIFY2(shown.message.text.contains(QStringLiteral("临时文件未能删除")), qPrintable(shown.message.text));
+    QCOMPARE(shown.list, QStringList{left});
+    QVERIFY(QFileInfo::exists(left));
+    QVERIFY(readBytes(recordPath).contains(".bk.dbf.Ab12Cd"));
 }
 
 QTEST_MAIN(TestHostileTemporaryRecord)
