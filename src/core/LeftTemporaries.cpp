@@ -332,41 +332,54 @@ files::TemporaryWatch recordTemporaries(const QString& programFolder, Kind kind,
     removeLeft(programFolder);
     if (programFolder.isEmpty())
         return files::TemporaryWatch({}, {});
-    const QString path = recordPath(programFolder);
-    const bool database = kind == Kind::Database;
-    auto noted = [path, database, afterNoted = std::move(afterNoted)](const QString& temporary) {
-        const Temporary t = entry(temporary, database);
-        if (!t.folder.isEmpty()) {
+    // The names of temporaries that are gone leave the record with its next write, or as the run ends: one write
+    // for each temporary, where a run makes many (the export's side files). Until then the record may name a
+    // temporary that no longer stands, which is passed over.
+    struct State
+    {
+        QString path;
+        bool database = false;
+        QList<Temporary> gone;
+        // Loads the record, drops the names gone meanwhile, lets change() alter it, and writes it.
+        void update(const std::function<void(Record&)>& change)
+        {
             Record record = load(path);
-            record.temporaries.append(t);
+            for (const Temporary& t : std::as_const(gone))
+                record.temporaries.removeIf([&](const Temporary& r) { return sameEntry(r, t); });
+            gone.clear();
+            if (change)
+                change(record);
             // A record that cannot be written does not stop the run: it goes ahead unrecorded.
             save(path, record);
         }
+    };
+    const auto state = std::make_shared<State>(State{recordPath(programFolder), kind == Kind::Database, {}});
+    auto noted = [state, afterNoted = std::move(afterNoted)](const QString& temporary) {
+        const Temporary t = entry(temporary, state->database);
+        if (!t.folder.isEmpty())
+            state->update([&](Record& record) { record.temporaries.append(t); });
         if (afterNoted)
             afterNoted(temporary);
     };
-    auto gone = [path, database](const QString& temporary) {
-        const Temporary t = entry(temporary, database);
-        Record record = load(path);
-        const qsizetype before = record.temporaries.size();
-        record.temporaries.removeIf([&](const Temporary& r) { return sameEntry(r, t); });
-        if (record.temporaries.size() != before)
-            save(path, record);
-    };
-    auto placing = [path, database](const QList<files::Placement>& placed, files::PlacementStage stage) {
-        Record record = load(path);
-        record.commits.removeIf([&](const Commit& c) { return sameCommit(c, placed); });
-        if (stage != files::PlacementStage::Done) {
+    auto gone = [state](const QString& temporary) { state->gone.append(entry(temporary, state->database)); };
+    auto placing = [state](const QList<files::Placement>& placed, files::PlacementStage stage) {
+        state->update([&](Record& record) {
+            record.commits.removeIf([&](const Commit& c) { return sameCommit(c, placed); });
+            if (stage == files::PlacementStage::Done)
+                return;
             // The commit names the temporaries from now on; their own entries go in the same write.
             for (const files::Placement& p : placed) {
-                const Temporary t = entry(p.temporary, database);
+                const Temporary t = entry(p.temporary, state->database);
                 record.temporaries.removeIf([&](const Temporary& r) { return sameEntry(r, t); });
             }
             record.commits.append({stage, placed});
-        }
-        save(path, record);
+        });
     };
-    return files::TemporaryWatch(std::move(noted), std::move(gone), std::move(placing));
+    auto ended = [state] {
+        if (!state->gone.isEmpty())
+            state->update({});
+    };
+    return files::TemporaryWatch(std::move(noted), std::move(gone), std::move(placing), std::move(ended));
 }
 
 } // namespace LeftTemporaries

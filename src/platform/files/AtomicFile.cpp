@@ -125,9 +125,10 @@ QString systemReason(int err)
     return sentence + QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral("）");
 }
 
-TemporaryWatch::TemporaryWatch(Call noted, Call gone, PlacingCall placing)
-    : m_previous(std::exchange(
-          currentWatch, std::make_shared<const Calls>(Calls{std::move(noted), std::move(gone), std::move(placing)})))
+TemporaryWatch::TemporaryWatch(Call noted, Call gone, PlacingCall placing, std::function<void()> ended)
+    : m_previous(
+          std::exchange(currentWatch, std::make_shared<const Calls>(Calls{std::move(noted), std::move(gone),
+                                                                          std::move(placing), std::move(ended)})))
 {
 }
 
@@ -144,6 +145,9 @@ bool removeFile(const QString& path)
 
 TemporaryWatch::~TemporaryWatch()
 {
+    const std::shared_ptr<const Calls> mine = std::exchange(currentWatch, nullptr);
+    if (mine && mine->ended)
+        mine->ended(); // with no watch: its own files are not reported
     currentWatch = std::move(m_previous);
 }
 

@@ -36,10 +36,10 @@ enum class PlacementStage {
 // While one lives, every AtomicFile that its thread opens reports its temporary's name: to `noted` once the name
 // is chosen and before any file exists under it, to `gone` once it was renamed into place or removed (or could not
 // be made). A commitTogether reports to `placing` (when given) before its first rename, before it undoes what it did
-// and when it is over, in place of `gone` for the files it commits. For a caller that records the temporaries of a
-// writer taking only the target's name (a dBASE table, a workbook), so that a killed run's temporaries can be found
-// later and a killed commit finished. The innermost watch reports; the calls themselves run with no watch (their
-// own files are not reported).
+// and when it is over, in place of `gone` for the files it commits; `ended` (when given) as the watch ends. For a
+// caller that records the temporaries of a writer taking only the target's name (a dBASE table, a workbook), so that a
+// killed run's temporaries can be found later and a killed commit finished. The innermost watch reports; the calls
+// themselves run with no watch (their own files are not reported).
 class TemporaryWatch
 {
 public:
@@ -50,9 +50,10 @@ public:
         Call noted;
         Call gone;
         PlacingCall placing;
+        std::function<void()> ended;
     };
 
-    TemporaryWatch(Call noted, Call gone, PlacingCall placing = {});
+    TemporaryWatch(Call noted, Call gone, PlacingCall placing = {}, std::function<void()> ended = {});
     ~TemporaryWatch();
     TemporaryWatch(const TemporaryWatch&) = delete;
     TemporaryWatch& operator=(const TemporaryWatch&) = delete;
