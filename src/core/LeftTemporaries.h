@@ -12,8 +12,9 @@
 // hidden name beside its target (".<target>.XXXXXX", a database with the engine's files beside it) and renames it
 // into place at the end; a run that is killed leaves them there, where nothing else would ever remove them.
 //
-// Before a temporary exists, its folder and name go into a record in the data folder (a checked write, synced), and
-// leave it once the temporary is renamed into place or removed. Files that are put in place together (a dBASE table
+// Before a temporary exists, its folder and name go into a record in the data folder (a checked write, synced); once
+// the temporary is renamed into place or removed, they leave it with the record's next write, at the latest as the
+// run ends (a name whose file is gone is passed over). Files that are put in place together (a dBASE table
 // and its memo file) are recorded as one commit before the first of them is renamed, with the replaced files kept
 // beside them; a commit cut off is finished (or, when it was being undone, undone) by what reads the record next.
 // The next start and the next export or backup do that, and remove the temporaries that the record still names.
