@@ -302,6 +302,7 @@ void TestExportCrashRecovery::killedAtEveryFileCall()
     }
     QCOMPARE(after.keys(), before.keys());
 
+    int startsKilled = 0;
     for (int call = 1;; ++call) {
         QVERIFY2(call < 1000, "the run never ends");
         putContents(target.path(), before);
@@ -324,7 +325,26 @@ void TestExportCrashRecovery::killedAtEveryFileCall()
         const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         QVERIFY2(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0), qPrintable(QString::number(call)));
 
-        // What the kill left is finished or undone by the next start, or by the next run elsewhere.
+        // What the kill left is finished or undone by the next start, or by the next run elsewhere. A dBASE pair's
+        // start is itself killed at each of its file calls first, once: what it did is taken up by the one after it.
+        for (int startCall = 1; call % 2 && run == QLatin1String("dbase"); ++startCall) {
+            QVERIFY(startCall < 100);
+            const pid_t starting = ::fork();
+            if (starting == 0) {
+                int calls = 0;
+                files::setCallHook([&](const char*, const QString&) {
+                    if (++calls == startCall)
+                        ::kill(::getpid(), SIGKILL);
+                });
+                Startup startup(folder.dialogs, folder.path());
+                ::_exit(startup.run() ? 0 : 1);
+            }
+            int started = 0;
+            ::waitpid(starting, &started, 0);
+            if (!WIFSIGNALED(started))
+                break;
+            ++startsKilled;
+        }
         if (call % 2) {
             Startup startup(folder.dialogs, folder.path());
             QVERIFY(startup.run());
@@ -371,7 +391,8 @@ void TestExportCrashRecovery::killedAtEveryFileCall()
             QVERIFY2(killed || name == QStringLiteral("新名称"), qPrintable(at));
         }
         if (!killed) {
-            qInfo("%s: killed at each of %d file calls", qPrintable(run), call - 1);
+            qInfo("%s: killed at each of %d file calls (and %d starts after them)", qPrintable(run), call - 1,
+                  startsKilled);
             break;
         }
     }
