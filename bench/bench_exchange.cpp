@@ -454,7 +454,7 @@ BENCHMARK(BM_ImportWriter)->Unit(benchmark::kMillisecond)->Apply(bench::minSecon
 // writer's test path, through the fault point): what the group copies buy.
 void BM_ImportWriterOneByOne(benchmark::State& state)
 {
-    db::setFaultHook([](const char* point, const QString&) { return point == std::string_view("import: one by one"); });
+    db::setFaultHook([](const char* point, const QString&) { return db::fault::is(point, db::fault::ImportOneByOne); });
     writeAll(state);
     db::setFaultHook(nullptr);
 }

@@ -28,7 +28,7 @@ void InitStore::empty(const QStringList& list)
     db::Transaction transaction(m_db);
     for (const QString& table : list) {
         Q_ASSERT(tables().contains(table));
-        db::faultPoint("init: table", table);
+        db::faultPoint(db::fault::InitTable, table);
         MyGlobal::DeleteAllRecords(m_db, table);
     }
     transaction.commit();

@@ -154,7 +154,7 @@ Startup::Outcome Startup::checkDatabase(const QString& databasePath, const QStri
         outcome.filesLeft = SideFileJournal::replay(database, programFolder, &outcome.filesLost);
         outcome.filesLeft += SideFileJournal::removeStrays(database, programFolder);
         // The temporary files of an export or a backup that was killed while writing them.
-        LeftTemporaries::removeLeft(programFolder);
+        outcome.temporariesLeft = LeftTemporaries::removeLeft(programFolder);
         // Imported projects whose rows the recovery of a damaged log left out while their side files were moved in;
         // once the log is wholly in the file, the record that named them has done its work.
         outcome.projectsStranded = SideFileJournal::stranded(database, programFolder);
@@ -182,6 +182,8 @@ bool Startup::report(const Outcome& outcome)
     };
     warnOf(QStringLiteral("下列项目附属文件未能改名或删除（可能正被其他程序打开），程序下次启动时会再试："),
            outcome.filesLeft);
+    warnOf(QStringLiteral("上次导出或备份中断时留下的下列临时文件未能删除（可能没有删除权限），程序下次启动时会再试："),
+           outcome.temporariesLeft);
     warnOf(QStringLiteral("上次导入的下列项目附属文件已不在工作文件夹中，未能放入项目，请重新导入或在项目中补做："),
            outcome.filesLost);
     warnOf(QStringLiteral("下列项目曾经导入，其附属文件仍在工作文件夹中，但数据库中已没有这些项目的记录"

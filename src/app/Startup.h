@@ -63,6 +63,7 @@ private:
     {
         QString refusal;
         QStringList filesLeft;
+        QStringList temporariesLeft; // of an export or a backup that was killed, which could not be removed
         QStringList filesLost;
         QStringList projectsStranded;
     };

@@ -7,29 +7,37 @@
 
 #include <functional>
 
-// The temporary files of the exchange export and the table backups (into a database file, a dBASE table and its
-// memo file, a workbook). Such a run writes its file under a hidden name beside its target (".<target>.XXXXXX",
-// a database with the engine's journal beside it) and renames it into place at the end; a run that is killed leaves
-// them there, where nothing else would ever remove them. Before anything is written into such a temporary its exact
-// name goes into a record in the data folder (synced), and leaves it when the run is over; the next start and the next
-// export or backup remove the temporaries that the record still names. Only names that the program itself made are
-// removed, whatever lies beside them.
+// The temporary files of the exchange export (its file and the side files it copies beside it) and of the table
+// backups (into a database file, a dBASE table and its memo file, a workbook). Such a run writes each file under a
+// hidden name beside its target (".<target>.XXXXXX", a database with the engine's files beside it) and renames it
+// into place at the end; a run that is killed leaves them there, where nothing else would ever remove them.
+//
+// Before a temporary exists, its folder and name go into a record in the data folder (a checked write, synced); once
+// the temporary is renamed into place or removed, they leave it with the record's next write, at the latest as the
+// run ends (a name whose file is gone is passed over). Files that are put in place together (a dBASE table
+// and its memo file) are recorded as one commit before the first of them is renamed, with the replaced files kept
+// beside them; a commit cut off is finished (or, when it was being undone, undone) by what reads the record next.
+// The next start and the next export or backup do that, and remove the temporaries that the record still names.
+//
+// The record is read as the program's own and nothing more: only names of the temporaries' form, each in the folder
+// recorded with it (a real folder, reached through no symbolic link); a file under such a name that is not a plain
+// file or a link is left alone. A record that is too large or cannot be read is set aside (renamed beside itself),
+// and the run or the start goes on.
 namespace LeftTemporaries {
 
-// Adds the temporary's name to the record of programFolder (a checked write, synced). False when the record could
-// not be written: the run goes ahead all the same. Does nothing without a program folder.
-bool note(const QString& programFolder, const QString& temporary);
-// Drops the name from the record once the temporary is renamed into place or removed; an empty record goes.
-void forget(const QString& programFolder, const QString& temporary);
-// Removes every temporary that the record names, with the engine's files beside it ("-journal", "-wal", "-shm"),
-// and the names of those that are gone from the record. Returns the files that could not be removed (their names
-// stay for the next time).
+// What a run writes: plain files, or a database, beside whose temporary the engine may keep its journal or log
+// ("-journal", "-wal", "-shm"), removed with it.
+enum class Kind { Files, Database };
+
+// Finishes or undoes what a killed commit left, removes every temporary that the record names (and its own
+// temporary, the record being written when the run was killed), and drops from the record what is done. Returns the
+// files that could not be removed (their names stay for the next time), in the system's form.
 QStringList removeLeft(const QString& programFolder);
 
 // Removes what a killed run left (removeLeft), then records every temporary that an AtomicFile of this thread makes
-// while the returned watch lives, from the moment it exists until it is renamed into place or removed. afterNoted,
-// when given, runs once a name is recorded.
-files::TemporaryWatch recordTemporaries(const QString& programFolder,
+// while the returned watch lives, from before it exists until it is renamed into place or removed, and every commit
+// of files together. afterNoted, when given, runs once a name is recorded (before its file is made).
+files::TemporaryWatch recordTemporaries(const QString& programFolder, Kind kind = Kind::Files,
                                         std::function<void(const QString& temporary)> afterNoted = {});
 
 } // namespace LeftTemporaries

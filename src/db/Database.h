@@ -170,10 +170,10 @@ public:
     // commit sums, and a crash's recovery drops everything from the first of them, committed transactions with it.
     //
     // allowCacheSpill() lets the cache write a transaction's pages to the log when it outgrows its size, for one
-    // transaction of many pages that is never kept in part (the start-up upgrade): once part of it has been taken
-    // back, a statement that failed inside it or a savepoint rolled back, the whole transaction counts as lost (see
-    // below) and only its rollback remains. Call it outside a transaction. allowCacheSpill(false) keeps the pages
-    // until the commit again (see CacheSpillScope).
+    // transaction of many pages that is never kept in part (the start-up upgrade, and CacheSpillScope): once part of it
+    // has been taken back, a statement that failed inside it or a savepoint rolled back, the whole transaction counts
+    // as lost (see below) and only its rollback remains. Call it outside a transaction. allowCacheSpill(false) keeps
+    // the pages until the commit again (see CacheSpillScope).
     void allowCacheSpill(bool allow = true);
 
     // Nested transactions are savepoints; see Transaction.
@@ -216,9 +216,11 @@ bool backgroundCheckpointRunning();
 // waits for; the end of the process waits for it in any case.
 void waitForBackgroundCheckpoint();
 
-// A scope in which a connection lets its cache spill (Database::allowCacheSpill), for a transaction that writes
-// only a file it keeps whole or throws away (an export or a backup into a file of its own): such a file may outgrow
-// memory. The connection keeps its pages until the commit again when the scope ends. Taken outside a transaction.
+// A scope in which a connection lets its cache spill (Database::allowCacheSpill), for a transaction of many pages
+// that is kept whole or thrown away, never taken back in part (no savepoint of it rolled back, no failed statement
+// inside it kept): an export or a backup into a file of its own, the system initialisation, the catalogue's
+// renumbering and its deletion of a project. Such a transaction may outgrow memory. The connection keeps its pages
+// until the commit again when the scope ends. Taken outside a transaction.
 class CacheSpillScope
 {
 public:

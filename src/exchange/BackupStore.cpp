@@ -40,7 +40,8 @@ dbase::DbfField dbfField(const QString& name, const QString& declared, int size)
 files::TemporaryWatch recordedTemporaries()
 {
     return LeftTemporaries::recordTemporaries(
-        MyGlobal::ProgramFolder, [](const QString& temporary) { db::faultPoint("backup: temporary", temporary); });
+        MyGlobal::ProgramFolder, LeftTemporaries::Kind::Files,
+        [](const QString& temporary) { db::faultPoint(db::fault::BackupTemporary, temporary); });
 }
 
 } // namespace
@@ -124,7 +125,8 @@ Outcome toDatabase(db::Database& system, const QStringList& tables, const QStrin
     if (format == ExchangeFile::Format::Jet || format == ExchangeFile::Format::Other)
         return {ExchangeFile::formatRefusal(path), 0, {}};
     // What a killed export or backup left goes first; this run's temporary is recorded until it is renamed or gone.
-    const files::TemporaryWatch recorded = LeftTemporaries::recordTemporaries(MyGlobal::ProgramFolder);
+    const files::TemporaryWatch recorded =
+        LeftTemporaries::recordTemporaries(MyGlobal::ProgramFolder, LeftTemporaries::Kind::Database);
     files::AtomicFile out(path);
     if (!out.open())
         return {out.errorString(), 0, {}};
@@ -137,7 +139,7 @@ Outcome toDatabase(db::Database& system, const QStringList& tables, const QStrin
         db::CacheSpillScope spilling(system);
         db::Transaction tx(system);
         for (const QString& table : tables) {
-            db::faultPoint("backup: table", table);
+            db::faultPoint(db::fault::BackupTable, table);
             if (system.exists(QStringLiteral("SELECT 1 FROM backup.sqlite_master WHERE name = ? COLLATE NOCASE"),
                               {table}))
                 throw db::DbError(1, QStringLiteral("数据表“%1”已经存在于备份文件中。").arg(table));

@@ -50,7 +50,7 @@ constexpr const char* SpanFunction = "velk_note_span";
 
 quint32 numberKey(QByteArrayView utf8)
 {
-    if (db::faultHookSet() && db::faultPoint("import: one key"))
+    if (db::faultHookSet() && db::faultPoint(db::fault::ImportOneKey))
         return 7u;
     const size_t h = qHash(utf8, 0);
     return quint32(h ^ (quint64(h) >> 32));
@@ -172,7 +172,7 @@ bool ProjectWriter::GroupCopy::attachFile(const QString& path)
     } catch (const db::DbError&) {
         return false;
     }
-    db::faultPoint("import: attach");
+    db::faultPoint(db::fault::ImportAttach);
     m_saved = db::safeguards(m_system);
     // A value is held to the size the file's own connection allows.
     db::setSafeguards(m_system, {true, false, std::min(m_saved.maxValueBytes, db::safeguards(m_file).maxValueBytes)});
@@ -492,7 +492,7 @@ void ProjectWriter::GroupCopy::copy(const std::vector<Project>& copies, QSet<QSt
         const QString table = db::quoteName(t->name);
         // The statement that copies the rows `from` the file, the number they are stored under being `target`.
         const auto copy = [&](const QString& target, const QString& from) {
-            db::faultPoint("import: copy", t->name);
+            db::faultPoint(db::fault::ImportCopy, t->name);
             return m_system.execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM ")
                                             .arg(table, joinedNames(t->systemFields), values.join(QStringLiteral(", ")))
                                             .replace(QStringLiteral("%TARGET%"), target) +

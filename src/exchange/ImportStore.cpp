@@ -205,7 +205,7 @@ ProjectWriter::ProjectWriter(db::Database& system, db::Database& file, const QSt
         m_tables.append(t);
     }
     // Tests that step in at each table of a project have every project written on its own.
-    if (!db::faultPoint("import: one by one"))
+    if (!db::faultPoint(db::fault::ImportOneByOne))
         m_copier = GroupCopy::attach(system, file, m_tables);
 }
 ProjectWriter::~ProjectWriter()
@@ -294,7 +294,7 @@ void ProjectWriter::writeTables(const QString& sourceNo, const QString& targetNo
     const std::optional<qint64> first = firstRow(targetNo);
     for (auto& t : m_tables) {
         *current = t->name;
-        db::faultPoint("import: table", *current);
+        db::faultPoint(db::fault::ImportTable, *current);
         if (t->isProjectTable)
             writeProjectRow(*t, sourceNo, targetNo, overwrite ? first : std::nullopt);
         else
@@ -383,7 +383,7 @@ QList<Outcome> ProjectWriter::settle(bool now)
     try {
         if (copyFailure)
             throw *copyFailure;
-        db::faultPoint("import: commit");
+        db::faultPoint(db::fault::ImportCommit);
         // The moves of the staged side files are recorded with the rows: a crash after the commit leaves them to
         // the next start, one before it leaves staged files that the next start removes.
         for (Pending& p : pending) {

@@ -2,11 +2,13 @@
 
 #include "core/LeftTemporaries.h"
 #include "core/MyGlobal.h"
+#include "core/SideFiles.h"
 #include "db/Database.h"
 #include "db/FaultPoint.h"
 #include "exchange/ExchangeFile.h"
 #include "platform/files/AtomicFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,7 +56,8 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
         return Failure{QString(), ExchangeFile::formatRefusal(target)};
 
     // What a killed export or backup left goes first; this run's temporary is recorded until it is renamed or gone.
-    const files::TemporaryWatch recorded = LeftTemporaries::recordTemporaries(MyGlobal::ProgramFolder);
+    const files::TemporaryWatch recorded =
+        LeftTemporaries::recordTemporaries(MyGlobal::ProgramFolder, LeftTemporaries::Kind::Database);
     files::AtomicFile out(target);
     if (!out.open())
         return Failure{QString(), out.errorString()};
@@ -82,7 +85,7 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
         int done = 0;
         for (const QString& t : ExchangeFile::tables()) {
             table = t;
-            db::faultPoint("export: table", t);
+            db::faultPoint(db::fault::ExportTable, t);
             dropOld(system, t);
             system.execute(ExchangeFile::createTableLike(system, QStringLiteral("main"), Schema, t));
             // Every row of each project, projects in list order, a project's rows in table order.
@@ -126,6 +129,28 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
     }
     if (!out.commit())
         return Failure{QString(), out.errorString()};
+    return std::nullopt;
+}
+
+std::optional<QString> copySideFiles(const QStringList& projectNumbers, const QString& folder,
+                                     const std::function<void(int, const QString&)>& projectStarted)
+{
+    // What a killed run left goes first; each copy's temporary is recorded before it exists.
+    const files::TemporaryWatch recorded = LeftTemporaries::recordTemporaries(MyGlobal::ProgramFolder);
+    int position = 0;
+    for (const QString& no : projectNumbers) {
+        if (projectStarted)
+            projectStarted(++position, no);
+        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+            const auto source = SideFiles::path(MyGlobal::ProgramFolder, no, kind);
+            const QString target = QDir(folder).filePath(SideFiles::fileName(no, kind));
+            if (!source || !QFileInfo(*source).isFile() || files::sameFile(*source, target))
+                continue;
+            QString error;
+            if (!files::copyFileAtomically(*source, target, &error))
+                return error;
+        }
+    }
     return std::nullopt;
 }
 

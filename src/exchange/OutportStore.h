@@ -36,4 +36,13 @@ struct Failure
 std::optional<Failure> writeExchangeFile(db::Database& system, const QString& target, const QStringList& projectNumbers,
                                          const std::function<void(int)>& tableDone = {});
 
+// Copies the side files (both kinds, those that exist) of the given projects from the work folder into `folder`
+// (the exchange file's), each replacing a file of its name; a side file that already is the target is left as it
+// is. Every copy is written under a temporary name beside its target, recorded until it is renamed into place, so
+// that what a killed run left goes at the next start or run. projectStarted(position, number) is called before the
+// files of each project (position from 1). Returns why it stopped, when a copy failed; the files copied before
+// stay.
+std::optional<QString> copySideFiles(const QStringList& projectNumbers, const QString& folder,
+                                     const std::function<void(int, const QString&)>& projectStarted = {});
+
 } // namespace OutportStore

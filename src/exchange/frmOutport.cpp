@@ -335,7 +335,7 @@ void frmOutport::cmdOK_Click()
                                failure->table.isEmpty() ? QStringLiteral("数据导出错误提示") : failure->table);
             return;
         }
-        const bool copied = !withSideFiles || copySideFiles(numbers);
+        const bool copied = !withSideFiles || copySideFiles(numbers, QFileInfo(fileName).absolutePath());
         ProgressBar1->setVisible(false);
         if (!copied)
             return;
@@ -344,25 +344,16 @@ void frmOutport::cmdOK_Click()
                              Dialogs::Buttons::Ok, Dialogs::Button::Ok});
 }
 
-bool frmOutport::copySideFiles(const QStringList& numbers)
+bool frmOutport::copySideFiles(const QStringList& numbers, const QString& folder)
 {
-    const QString folder = QFileInfo(QDir::fromNativeSeparators(txtFileName->text())).absolutePath();
     ProgressBar1->setRange(0, int(numbers.size()));
-    int position = 0;
-    for (const QString& no : numbers) {
-        ProgressBar1->setValue(++position);
+    const auto failure = OutportStore::copySideFiles(numbers, folder, [this](int position, const QString& no) {
+        ProgressBar1->setValue(position);
         MyGlobal::CurrentItemId = no;
-        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
-            const auto source = SideFiles::path(MyGlobal::ProgramFolder, no, kind);
-            const QString target = QDir(folder).filePath(SideFiles::fileName(no, kind));
-            if (!source || !QFileInfo(*source).isFile() || files::sameFile(*source, target))
-                continue;
-            QString error;
-            if (!files::copyFileAtomically(*source, target, &error)) {
-                m_dialogs.critical(this, error, QStringLiteral("数据导出错误提示"));
-                return false;
-            }
-        }
+    });
+    if (failure) {
+        m_dialogs.critical(this, *failure, QStringLiteral("数据导出错误提示"));
+        return false;
     }
     return true;
 }

@@ -56,7 +56,7 @@ private:
     void cmdOK_Click();
     QStringList tickedNumbers() const;
     bool sideFilesPresent(const QStringList& numbers);
-    bool copySideFiles(const QStringList& numbers);
+    bool copySideFiles(const QStringList& numbers, const QString& folder);
 
     Dialogs& m_dialogs;
     std::unique_ptr<db::Database> m_db;

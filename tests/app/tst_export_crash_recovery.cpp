@@ -9,9 +9,11 @@
 #include "db/FaultPoint.h"
 #include "exchange/BackupStore.h"
 #include "exchange/OutportStore.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -21,7 +23,9 @@
 
 // An exchange export or a table backup (into a database file, a dBASE table, a workbook), killed while it writes its
 // file: the temporary file it wrote beside its target (and the engine's journal beside that) goes at the next start,
-// or at the next export or backup, while the user's files beside it stay, those that look like ours included.
+// or at the next export or backup, while the user's files beside it stay, those that look like ours included. Killed
+// at each of its file calls in turn over older files, a run leaves, after the next start or run, every file whole
+// (the old one or the new one, a dBASE table and its memo file both old or both new) and nothing else.
 class TestExportCrashRecovery : public QObject
 {
     Q_OBJECT
@@ -30,6 +34,8 @@ private Q_SLOTS:
     void killedRunLeavesNothingBehind_data();
     void killedRunLeavesNothingBehind();
     void finishedRunsLeaveNoRecord();
+    void killedAtEveryFileCall_data();
+    void killedAtEveryFileCall();
 };
 
 namespace {
@@ -82,13 +88,16 @@ bool killedWhileWriting(const QString& run, const QString& target)
     if (pid == 0) {
         int tables = 0;
         db::setFaultHook([&](const char* point, const QString&) {
-            if ((QLatin1String(point) == QLatin1String("export: table") ||
-                 QLatin1String(point) == QLatin1String("backup: table")) &&
+            if ((db::fault::is(point, db::fault::ExportTable) || db::fault::is(point, db::fault::BackupTable)) &&
                 ++tables == 2)
                 ::kill(::getpid(), SIGKILL);
-            if (QLatin1String(point) == QLatin1String("backup: temporary"))
-                ::kill(::getpid(), SIGKILL);
             return false;
+        });
+        // A table or a workbook: as its temporary is written (a workbook's, by name, once it is about to be renamed).
+        files::setCallHook([](const char* call, const QString& path) {
+            if ((std::string_view(call) == "write" || std::string_view(call) == "rename") &&
+                !path.startsWith(ProgramFolder::dataFolder(MyGlobal::ProgramFolder)))
+                ::kill(::getpid(), SIGKILL);
         });
         write(run, target);
         ::_exit(0);
@@ -178,6 +187,215 @@ void TestExportCrashRecovery::finishedRunsLeaveNoRecord()
     QCOMPARE(written, (QStringList{QStringLiteral("xout.mdb"), QStringLiteral("备份.dbf"), QStringLiteral("备份.mdb"),
                                    QStringLiteral("备份.xlsx")}));
     QVERIFY(!QFileInfo::exists(recordPath()));
+}
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The files of a folder and their bytes.
+QMap<QString, QByteArray> contents(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : filesIn(folder))
+        files.insert(name, readBytes(QDir(folder).filePath(name)));
+    return files;
+}
+
+void putContents(const QString& folder, const QMap<QString, QByteArray>& files)
+{
+    for (const QString& name : filesIn(folder))
+        QVERIFY(QFile::remove(QDir(folder).filePath(name)));
+    for (auto it = files.begin(); it != files.end(); ++it)
+        writeFile(QDir(folder).filePath(it.key()), it.value());
+}
+
+// The project's name as an exchange file or a database backup holds it, read by another connection than the one
+// that wrote it; empty when the file cannot be read whole.
+QString nameIn(const QString& file)
+{
+    try {
+        db::Database reader(file);
+        if (reader.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok"))
+            return {};
+        return reader.scalar(QStringLiteral("SELECT \"中文名称\" FROM \"申报书\"")).toString();
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
+// A workbook written to its end (a zip archive's closing record, with no comment, in its last 22 bytes).
+bool finishedWorkbook(const QByteArray& bytes)
+{
+    return bytes.size() > 22 && bytes.mid(bytes.size() - 22, 4) == QByteArray("PK\x05\x06", 4);
+}
+
+// The run of a row: the export with its side files ("sides"), or write()'s runs.
+bool runWhole(const QString& run, const QString& target)
+{
+    if (run != QLatin1String("sides"))
+        return write(run, target);
+    if (!write(QStringLiteral("export"), target))
+        return false;
+    return !OutportStore::copySideFiles({Project}, QFileInfo(target).absolutePath()).has_value();
+}
+
+} // namespace
+
+void TestExportCrashRecovery::killedAtEveryFileCall_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<QString>("file"); // its target, over an older one
+    QTest::newRow("dBASE table and memo file") << QStringLiteral("dbase") << QStringLiteral("bk.dbf");
+    QTest::newRow("exchange file with side files") << QStringLiteral("sides") << QStringLiteral("xout.mdb");
+    QTest::newRow("database file") << QStringLiteral("backup") << QStringLiteral("备份.mdb");
+    QTest::newRow("workbook") << QStringLiteral("workbook") << QStringLiteral("备份.xlsx");
+}
+
+void TestExportCrashRecovery::killedAtEveryFileCall()
+{
+    QFETCH(QString, run);
+    QFETCH(QString, file);
+    TestProgramFolder folder;
+    insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")},
+                            {QStringLiteral("中文名称"), QStringLiteral("旧名称")},
+                            {QStringLiteral("项目简介"), QStringLiteral("旧的简介").repeated(200)}});
+    execSql(QStringLiteral("INSERT INTO \"完成人员\" (\"项目编号\", \"姓名\") VALUES (?, ?)"),
+            {Project, QStringLiteral("张三")});
+    const QStringList sides = {Project + QStringLiteral("_详细科学技术内容.wrd"),
+                               Project + QStringLiteral("_附件内容.wrd")};
+    for (const QString& side : sides)
+        writeFile(folder.filePath(QStringLiteral("work/") + side), "old " + side.toUtf8());
+
+    // The older files, as an earlier run left them, with the user's files beside them, those of our form included.
+    QTemporaryDir target;
+    const QString path = target.filePath(file);
+    if (run == QLatin1String("backup")) {
+        // A database file of the user's, with a table of its own, which the backup adds its tables to.
+        db::Database other(path, true);
+        other.execute(QStringLiteral("CREATE TABLE \"其他\" (a TEXT)"));
+        other.execute(QStringLiteral("INSERT INTO \"其他\" VALUES ('x')"));
+    } else {
+        QVERIFY(runWhole(run, path));
+    }
+    for (const QString& name :
+         {QLatin1Char('.') + file + QStringLiteral(".Ab12Cd"), QLatin1Char('.') + file + QStringLiteral(".Ab12Cd.old"),
+          QLatin1Char('.') + file + QStringLiteral(".Ab12Cd-journal"), QStringLiteral(".bk.dbt.x1Y2z3")})
+        writeFile(target.filePath(name), name.toUtf8());
+    const QMap<QString, QByteArray> before = contents(target.path());
+
+    // The newer files, as a whole run writes them over the older ones.
+    execSql(QStringLiteral("UPDATE \"申报书\" SET \"中文名称\" = ?, \"项目简介\" = ?"),
+            {QStringLiteral("新名称"), QStringLiteral("新的简介，长一些").repeated(300)});
+    for (const QString& side : sides)
+        writeFile(folder.filePath(QStringLiteral("work/") + side), "new " + side.toUtf8());
+    QMap<QString, QByteArray> after;
+    {
+        QTemporaryDir reference;
+        putContents(reference.path(), before);
+        QVERIFY(runWhole(run, reference.filePath(file)));
+        after = contents(reference.path());
+    }
+    QCOMPARE(after.keys(), before.keys());
+
+    int startsKilled = 0;
+    for (int call = 1;; ++call) {
+        QVERIFY2(call < 1000, "the run never ends");
+        putContents(target.path(), before);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int calls = 0;
+            const auto count = [&] {
+                if (++calls == call)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            files::setCallHook([&](const char*, const QString&) { count(); });
+            db::setFaultHook([&](const char*, const QString&) {
+                count();
+                return false;
+            });
+            ::_exit(runWhole(run, path) ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        QVERIFY2(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0), qPrintable(QString::number(call)));
+
+        // What the kill left is finished or undone by the next start, or by the next run elsewhere. A dBASE pair's
+        // start is itself killed at each of its file calls first, once: what it did is taken up by the one after it.
+        for (int startCall = 1; call % 2 && run == QLatin1String("dbase"); ++startCall) {
+            QVERIFY(startCall < 100);
+            const pid_t starting = ::fork();
+            if (starting == 0) {
+                int calls = 0;
+                files::setCallHook([&](const char*, const QString&) {
+                    if (++calls == startCall)
+                        ::kill(::getpid(), SIGKILL);
+                });
+                Startup startup(folder.dialogs, folder.path());
+                ::_exit(startup.run() ? 0 : 1);
+            }
+            int started = 0;
+            ::waitpid(starting, &started, 0);
+            if (!WIFSIGNALED(started))
+                break;
+            ++startsKilled;
+        }
+        if (call % 2) {
+            Startup startup(folder.dialogs, folder.path());
+            QVERIFY(startup.run());
+            QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
+        } else {
+            QTemporaryDir elsewhere;
+            QVERIFY(runWhole(run, elsewhere.filePath(file)));
+        }
+        const QString at = QStringLiteral("killed at file call %1").arg(call);
+        const QMap<QString, QByteArray> now = contents(target.path());
+        QVERIFY2(now.keys() == before.keys(),
+                 qPrintable(at + QStringLiteral(": ") + now.keys().join(QLatin1Char(' '))));
+        QVERIFY2(!QFileInfo::exists(recordPath()), qPrintable(at));
+        QVERIFY2(QDir(ProgramFolder::dataFolder(folder.path()))
+                     .entryList({QStringLiteral("*未完成的导出文件*")}, QDir::Files | QDir::Hidden)
+                     .isEmpty(),
+                 qPrintable(at));
+        // The user's files stay as they were.
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (it.key().startsWith(QLatin1Char('.')))
+                QVERIFY2(now.value(it.key()) == it.value(), qPrintable(at + QStringLiteral(": ") + it.key()));
+
+        if (run == QLatin1String("dbase")) {
+            // The table and its memo file: both old or both new.
+            const QString memo = QStringLiteral("bk.dbt");
+            const bool old = now.value(file) == before.value(file) && now.value(memo) == before.value(memo);
+            const bool fresh = now.value(file) == after.value(file) && now.value(memo) == after.value(memo);
+            QVERIFY2(old || fresh, qPrintable(at));
+            QVERIFY2(killed || fresh, qPrintable(at));
+        } else if (run == QLatin1String("workbook")) {
+            QVERIFY2(now.value(file) == before.value(file) || finishedWorkbook(now.value(file)), qPrintable(at));
+            QVERIFY2(killed || now.value(file) != before.value(file), qPrintable(at));
+        } else {
+            // The exchange file or the backup holds the old project or the new one, readable whole; each side file
+            // is the old or the new one.
+            const QString name = nameIn(path);
+            if (run == QLatin1String("backup"))
+                QVERIFY2(now.value(file) == before.value(file) || name == QStringLiteral("新名称"), qPrintable(at));
+            else
+                QVERIFY2(name == QStringLiteral("旧名称") || name == QStringLiteral("新名称"), qPrintable(at + name));
+            for (const QString& side : run == QLatin1String("sides") ? sides : QStringList())
+                QVERIFY2(now.value(side) == before.value(side) || now.value(side) == after.value(side),
+                         qPrintable(at + side));
+            QVERIFY2(killed || name == QStringLiteral("新名称"), qPrintable(at));
+        }
+        if (!killed) {
+            qInfo("%s: killed at each of %d file calls (and %d starts after them)", qPrintable(run), call - 1,
+                  startsKilled);
+            break;
+        }
+    }
 }
 
 QTEST_MAIN(TestExportCrashRecovery)

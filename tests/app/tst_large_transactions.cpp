@@ -69,7 +69,7 @@ void run(const QString& operation, const std::function<void()>& inside)
 {
     if (operation == QLatin1String("init")) {
         db::setFaultHook([&](const char* point, const QString& table) {
-            if (QByteArray(point) == "init: table" && table == InitStore::tables().constLast())
+            if (db::fault::is(point, db::fault::InitTable) && table == InitStore::tables().constLast())
                 inside();
             return false;
         });

@@ -397,7 +397,7 @@ void TestExchangeExport::failedTableLeavesTheFileAsItWas()
     QVERIFY(!before.isEmpty());
 
     db::setFaultHook([](const char* point, const QString& table) {
-        if (point == std::string_view("export: table") && table == QStringLiteral("审查表2"))
+        if (db::fault::is(point, db::fault::ExportTable) && table == QStringLiteral("审查表2"))
             throw db::DbError(13, QStringLiteral("database or disk is full"));
         return false;
     });

@@ -48,17 +48,17 @@ struct ImportHooks
 
     bool at(std::string_view point, const QString& subject) const
     {
-        if (point == "import: one by one")
+        if (point == db::fault::ImportOneByOne)
             return bool(beforeTable);
-        if (point == "import: one key")
+        if (point == db::fault::ImportOneKey)
             return oneKey;
-        if (point == "import: table" && beforeTable)
+        if (point == db::fault::ImportTable && beforeTable)
             beforeTable(subject);
-        else if (point == "import: commit" && beforeCommit)
+        else if (point == db::fault::ImportCommit && beforeCommit)
             beforeCommit();
-        else if (point == "import: copy" && copy)
+        else if (point == db::fault::ImportCopy && copy)
             copy(subject);
-        else if (point == "import: attach" && beforeAttach)
+        else if (point == db::fault::ImportAttach && beforeAttach)
             beforeAttach();
         return false;
     }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <cerrno>
@@ -19,6 +20,25 @@ namespace {
 // The innermost TemporaryWatch of each thread.
 thread_local std::shared_ptr<const TemporaryWatch::Calls> currentWatch;
 
+std::function<void(const char*, const QString&)>& callHook()
+{
+    static std::function<void(const char*, const QString&)> hook;
+    return hook;
+}
+
+// Before each call that changes a file or a folder.
+void step(const char* call, const QString& path)
+{
+    if (callHook())
+        callHook()(call, path);
+}
+
+void step(const char* call, const QByteArray& path)
+{
+    if (callHook())
+        callHook()(call, QFile::decodeName(path));
+}
+
 // Runs a watch's call with no watch, so that the files it writes itself are not reported back to it.
 void callUnwatched(const TemporaryWatch::Call& call, const QString& temporary)
 {
@@ -32,6 +52,33 @@ void callUnwatched(const TemporaryWatch::Call& call, const QString& temporary)
 QByteArray native(const QString& path)
 {
     return QFile::encodeName(path);
+}
+
+// The device and inode of what stands under the name (a link itself, not followed); false when nothing does.
+bool identity(const QByteArray& path, quint64* device, quint64* inode)
+{
+    struct stat st = {};
+    if (::lstat(path.constData(), &st) != 0)
+        return false;
+    *device = quint64(st.st_dev);
+    *inode = quint64(st.st_ino);
+    return true;
+}
+
+bool hasIdentity(const QByteArray& path, quint64 device, quint64 inode)
+{
+    quint64 d = 0, i = 0;
+    return identity(path, &d, &i) && d == device && i == inode;
+}
+
+// Six letters and digits, as mkstemp() puts in place of "XXXXXX".
+QString randomSuffix()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return suffix;
 }
 
 bool syncFolder(const QString& folder)
@@ -78,13 +125,29 @@ QString systemReason(int err)
     return sentence + QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral("）");
 }
 
-TemporaryWatch::TemporaryWatch(Call noted, Call gone)
-    : m_previous(std::exchange(currentWatch, std::make_shared<const Calls>(Calls{std::move(noted), std::move(gone)})))
+TemporaryWatch::TemporaryWatch(Call noted, Call gone, PlacingCall placing, std::function<void()> ended)
+    : m_previous(
+          std::exchange(currentWatch, std::make_shared<const Calls>(Calls{std::move(noted), std::move(gone),
+                                                                          std::move(placing), std::move(ended)})))
 {
+}
+
+void setCallHook(std::function<void(const char* call, const QString& path)> hook)
+{
+    callHook() = std::move(hook);
+}
+
+bool removeFile(const QString& path)
+{
+    step("remove", path);
+    return ::unlink(native(path).constData()) == 0 || errno == ENOENT;
 }
 
 TemporaryWatch::~TemporaryWatch()
 {
+    const std::shared_ptr<const Calls> mine = std::exchange(currentWatch, nullptr);
+    if (mine && mine->ended)
+        mine->ended(); // with no watch: its own files are not reported
     currentWatch = std::move(m_previous);
 }
 
@@ -114,15 +177,31 @@ bool AtomicFile::open()
     const QFileInfo info(m_target);
     if (info.isDir())
         return fail(QStringLiteral("同名的文件夹已经存在。"), 0);
-    QByteArray pattern = native(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail(QString(), errno);
-    m_fd = fd;
-    m_temp = QFile::decodeName(pattern);
-    if (currentWatch) {
-        m_watch = currentWatch;
-        callUnwatched(m_watch->noted, m_temp);
+    // The temporary's name is chosen first and given to the watch, which records it, before the file is made, so
+    // that no moment exists at which it stands unrecorded.
+    const QString prefix = info.absoluteDir().filePath(QStringLiteral(".%1.").arg(info.fileName()));
+    for (int attempt = 0;; ++attempt) {
+        const QString temp = prefix + randomSuffix();
+        const QByteArray name = native(temp);
+        struct stat st = {};
+        if (::lstat(name.constData(), &st) == 0 && attempt < 100)
+            continue; // taken: never a name under which something stands
+        const auto watch = currentWatch;
+        if (watch)
+            callUnwatched(watch->noted, temp);
+        step("create", name);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int err = errno;
+        if (fd >= 0) {
+            m_fd = fd;
+            m_temp = temp;
+            m_watch = watch;
+            break;
+        }
+        if (watch)
+            callUnwatched(watch->gone, temp);
+        if (err != EEXIST || attempt >= 100)
+            return fail(QString(), err);
     }
     // A replaced file keeps its permissions; a new one gets the usual ones for the user's umask.
     struct stat st = {};
@@ -161,6 +240,7 @@ bool AtomicFile::writeAll(const char* data, qint64 size, qint64 offset)
     if (m_fd < 0)
         return fail(QStringLiteral("文件没有打开。"), 0);
     while (size > 0) {
+        step("write", m_temp);
         const ssize_t n =
             offset < 0 ? ::write(m_fd, data, size_t(size)) : ::pwrite(m_fd, data, size_t(size), off_t(offset));
         if (n < 0) {
@@ -203,6 +283,7 @@ bool AtomicFile::commit()
 {
     if (!syncAndClose())
         return false;
+    step("rename", m_target);
     if (::rename(native(m_temp).constData(), native(m_target).constData()) != 0)
         return fail(QString(), errno);
     tempGone();
@@ -215,10 +296,12 @@ bool AtomicFile::commitNew()
     if (!syncAndClose())
         return false;
     // A hard link puts the file under its name only where no file stands; then the temporary name goes.
+    step("link", m_target);
     if (::link(native(m_temp).constData(), native(m_target).constData()) != 0) {
         const int err = errno;
         return fail(err == EEXIST ? QStringLiteral("同名的文件已经存在。") : QString(), err == EEXIST ? 0 : err);
     }
+    step("remove", m_temp);
     ::unlink(native(m_temp).constData());
     tempGone();
     syncFolder(QFileInfo(m_target).absolutePath());
@@ -232,6 +315,7 @@ void AtomicFile::discard()
         m_fd = -1;
     }
     if (!m_temp.isEmpty()) {
+        step("remove", m_temp);
         ::unlink(native(m_temp).constData());
         tempGone();
     }
@@ -242,6 +326,12 @@ void AtomicFile::tempGone()
     const QString temp = std::exchange(m_temp, QString());
     if (const auto watch = std::exchange(m_watch, nullptr))
         callUnwatched(watch->gone, temp);
+}
+
+void AtomicFile::tempPlaced()
+{
+    m_temp.clear();
+    m_watch = nullptr;
 }
 
 bool commitTogether(const QList<AtomicFile*>& files, QString* error)
@@ -257,67 +347,152 @@ bool commitTogether(const QList<AtomicFile*>& files, QString* error)
         if (!f->syncAndClose())
             return failed(f);
 
-    // Until every file is in place, each file replaced so far stays reachable under a second name beside it:
-    // a hard link, or (on a file system without them) the old file itself moved aside.
-    struct Placed
-    {
-        AtomicFile* file;
-        QByteArray kept; // empty when the target was new
-        bool aside;      // the old file was moved, not linked
-    };
-    QList<Placed> placed;
-    // Puts back what the files placed so far replaced, and fails `f` for the system error err.
-    const auto undo = [&](AtomicFile* f, int err) {
-        QString unrestored;
-        for (qsizetype i = placed.size() - 1; i >= 0; --i) {
-            const QByteArray target = native(placed[i].file->m_target);
-            if (placed[i].kept.isEmpty())
-                ::unlink(target.constData());
-            else if (::rename(placed[i].kept.constData(), target.constData()) != 0)
-                unrestored = QFile::decodeName(placed[i].kept);
-        }
-        f->fail(QString(), err);
-        if (!unrestored.isEmpty())
-            f->m_error += QStringLiteral("原来的文件保存在“%1”。").arg(QDir::toNativeSeparators(unrestored));
-        return failed(f);
-    };
+    // Until every file is in place, each file replaced so far stays reachable under a second name beside it: a hard
+    // link, or (on a file system without them) the old file itself moved aside.
+    QList<Placement> placements;
     for (AtomicFile* f : files) {
-        const QByteArray target = native(f->m_target);
-        Placed p{f, {}, false};
+        Placement p;
+        p.target = QFileInfo(f->m_target).absoluteFilePath();
+        p.temporary = QFileInfo(f->m_temp).absoluteFilePath();
+        identity(native(p.temporary), &p.device, &p.inode);
         struct stat st = {};
         // (A folder under the name is left alone: the rename below fails on it.)
-        if (::lstat(target.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-            p.kept = native(f->m_temp) + ".old";
-            int err = ::link(target.constData(), p.kept.constData()) == 0 ? 0 : errno;
+        if (::lstat(native(p.target).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            p.replaces = true;
+            p.keptDevice = quint64(st.st_dev);
+            p.keptInode = quint64(st.st_ino);
+        }
+        placements.append(p);
+    }
+    // The watch records the commit before anything is renamed: from here on, a commit cut off is finished later.
+    const auto watch = files.isEmpty() ? nullptr : files.first()->m_watch;
+    const auto report = [&](PlacementStage stage) {
+        if (watch && watch->placing) {
+            std::shared_ptr<const TemporaryWatch::Calls> saved = std::exchange(currentWatch, nullptr);
+            watch->placing(placements, stage);
+            currentWatch = std::move(saved);
+        }
+    };
+    report(PlacementStage::Forward);
+
+    // Puts back what the files placed so far replaced, and fails `f` for the system error err.
+    const auto undo = [&](AtomicFile* f, int err) {
+        report(PlacementStage::Undo);
+        const QStringList unrestored = undoPlacements(placements);
+        for (AtomicFile* other : files) {
+            if (other->m_temp.isEmpty() || QFileInfo::exists(other->m_temp))
+                continue;
+            if (watch && watch->placing)
+                other->tempPlaced();
+            else
+                other->tempGone();
+        }
+        report(PlacementStage::Done);
+        f->fail(QString(), err);
+        if (!unrestored.isEmpty())
+            f->m_error += QStringLiteral("原来的文件保存在“%1”。").arg(QDir::toNativeSeparators(unrestored.first()));
+        return failed(f);
+    };
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        AtomicFile* f = files[i];
+        const Placement& p = placements[i];
+        const QByteArray target = native(p.target);
+        if (p.replaces) {
+            const QByteArray kept = native(p.kept());
+            step("link", kept);
+            int err = ::link(target.constData(), kept.constData()) == 0 ? 0 : errno;
             if (err == EPERM || err == EOPNOTSUPP || err == EMLINK) {
-                p.aside = true;
-                err = ::rename(target.constData(), p.kept.constData()) == 0 ? 0 : errno;
+                step("rename", target);
+                err = ::rename(target.constData(), kept.constData()) == 0 ? 0 : errno;
             }
             if (err != 0)
                 return undo(f, err);
         }
-        if (::rename(native(f->m_temp).constData(), target.constData()) != 0) {
-            const int err = errno;
-            if (p.aside)
-                ::rename(p.kept.constData(), target.constData());
-            else if (!p.kept.isEmpty())
-                ::unlink(p.kept.constData());
-            return undo(f, err);
-        }
-        f->tempGone();
-        placed.append(p);
+        step("rename", target);
+        if (::rename(native(p.temporary).constData(), target.constData()) != 0)
+            return undo(f, errno);
+        if (watch && watch->placing)
+            f->tempPlaced();
+        else
+            f->tempGone();
     }
     QStringList folders;
-    for (const Placed& p : placed) {
-        if (!p.kept.isEmpty())
-            ::unlink(p.kept.constData());
-        const QString folder = QFileInfo(p.file->m_target).absolutePath();
+    for (const Placement& p : std::as_const(placements)) {
+        if (p.replaces) {
+            step("remove", p.kept());
+            ::unlink(native(p.kept()).constData());
+        }
+        const QString folder = QFileInfo(p.target).absolutePath();
         if (!folders.contains(folder))
             folders.append(folder);
     }
     for (const QString& folder : folders)
         syncFolder(folder);
+    report(PlacementStage::Done);
     return true;
+}
+
+void finishPlacements(const QList<Placement>& files)
+{
+    QStringList folders;
+    for (const Placement& p : files) {
+        const QByteArray temporary = native(p.temporary);
+        if (hasIdentity(temporary, p.device, p.inode)) {
+            step("rename", p.target);
+            ::rename(temporary.constData(), native(p.target).constData());
+        }
+        const QString folder = QFileInfo(p.target).absolutePath();
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    for (const QString& folder : folders)
+        syncFolder(folder);
+    // Only once every new file is in place (and that is on the disk) do the replaced ones go.
+    for (const Placement& p : files) {
+        const QByteArray kept = native(p.kept());
+        if (p.replaces && hasIdentity(kept, p.keptDevice, p.keptInode)) {
+            step("remove", kept);
+            ::unlink(kept.constData());
+        }
+    }
+    for (const QString& folder : folders)
+        syncFolder(folder);
+}
+
+QStringList undoPlacements(const QList<Placement>& files)
+{
+    QStringList unrestored;
+    QStringList folders;
+    for (qsizetype i = files.size() - 1; i >= 0; --i) {
+        const Placement& p = files[i];
+        const QByteArray target = native(p.target);
+        const QByteArray kept = native(p.kept());
+        if (p.replaces && hasIdentity(kept, p.keptDevice, p.keptInode)) {
+            if (hasIdentity(target, p.keptDevice, p.keptInode)) {
+                // Still the old file under its name (a link to it kept): only the second name goes.
+                step("remove", kept);
+                ::unlink(kept.constData());
+            } else {
+                step("rename", target);
+                if (::rename(kept.constData(), target.constData()) != 0)
+                    unrestored.append(p.kept());
+            }
+        } else if (!p.replaces && hasIdentity(target, p.device, p.inode)) {
+            step("remove", target);
+            ::unlink(target.constData());
+        }
+        const QByteArray temporary = native(p.temporary);
+        if (hasIdentity(temporary, p.device, p.inode)) {
+            step("remove", temporary);
+            ::unlink(temporary.constData());
+        }
+        const QString folder = QFileInfo(p.target).absolutePath();
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    for (const QString& folder : folders)
+        syncFolder(folder);
+    return unrestored;
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)

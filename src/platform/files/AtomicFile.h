@@ -3,28 +3,57 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
 namespace files {
 
-// While one lives, every AtomicFile that its thread opens reports its temporary's name: to `noted` as soon as the
-// temporary exists (before anything is written into it), to `gone` once it was renamed into place or removed. For
-// a caller that records the temporaries of a writer taking only the target's name (a dBASE table, a workbook), so
-// that a killed run's temporaries can be found later. The innermost watch reports; the calls themselves run with
-// no watch (their own files are not reported).
+// One file of a commitTogether, as a record of the commit names it: its temporary is renamed over its target, and
+// the file the target replaces stays reachable under kept() until every file of the commit is in place. Both the
+// new file and the replaced one are named by their identity (device and inode) too, so that what finishes or undoes
+// a commit later acts only on these very files.
+struct Placement
+{
+    QString target;        // absolute
+    QString temporary;     // absolute, in the target's folder
+    bool replaces = false; // a file stood under the target's name
+    quint64 device = 0;    // of the new file (the temporary)
+    quint64 inode = 0;
+    quint64 keptDevice = 0; // of the replaced file, when replaces
+    quint64 keptInode = 0;
+    QString kept() const { return temporary + QStringLiteral(".old"); }
+};
+
+// Where a commit of files that belong together stands.
+enum class PlacementStage {
+    Forward, // about to put the files in place: a commit cut off from here on is finished (finishPlacements)
+    Undo,    // a rename failed: the files replaced so far are being put back (undoPlacements)
+    Done     // every file in place, or every one as it was: nothing is left to finish
+};
+
+// While one lives, every AtomicFile that its thread opens reports its temporary's name: to `noted` once the name
+// is chosen and before any file exists under it, to `gone` once it was renamed into place or removed (or could not
+// be made). A commitTogether reports to `placing` (when given) before its first rename, before it undoes what it did
+// and when it is over, in place of `gone` for the files it commits; `ended` (when given) as the watch ends. For a
+// caller that records the temporaries of a writer taking only the target's name (a dBASE table, a workbook), so that a
+// killed run's temporaries can be found later and a killed commit finished. The innermost watch reports; the calls
+// themselves run with no watch (their own files are not reported).
 class TemporaryWatch
 {
 public:
     using Call = std::function<void(const QString& temporary)>;
+    using PlacingCall = std::function<void(const QList<Placement>& files, PlacementStage stage)>;
     struct Calls
     {
         Call noted;
         Call gone;
+        PlacingCall placing;
+        std::function<void()> ended;
     };
 
-    TemporaryWatch(Call noted, Call gone);
+    TemporaryWatch(Call noted, Call gone, PlacingCall placing = {}, std::function<void()> ended = {});
     ~TemporaryWatch();
     TemporaryWatch(const TemporaryWatch&) = delete;
     TemporaryWatch& operator=(const TemporaryWatch&) = delete;
@@ -77,7 +106,8 @@ private:
     bool fail(const QString& what, int err);
     bool writeAll(const char* data, qint64 size, qint64 offset);
     bool syncAndClose();
-    void tempGone(); // the temporary was renamed or removed: its name goes, and the watch hears of it
+    void tempGone();   // the temporary was renamed or removed: its name goes, and the watch hears of it
+    void tempPlaced(); // renamed into place by a commit its watch heard of: its name goes quietly
 
     QString m_target;
     QString m_temp;
@@ -91,8 +121,26 @@ private:
 // Commits files that belong together (a dBASE table and its memo file) as one change: every one is synced first,
 // then they are renamed into place in the order given. When a rename fails, the ones before it are undone (the
 // files they replaced put back, a name that was new removed), so the targets are either all replaced or all as
-// they were, byte for byte. On failure every temporary is gone and *error (when given) says why.
+// they were, byte for byte. On failure every temporary is gone and *error (when given) says why. Under a watch with
+// a `placing` call the commit is reported before its first rename, so that a process killed inside it can be made
+// whole afterwards by finishPlacements() or undoPlacements().
 bool commitTogether(const QList<AtomicFile*>& files, QString* error = nullptr);
+
+// What a commit cut off at the stage Forward left, finished: each temporary that is still there is renamed over its
+// target, then the replaced files kept beside them go. Acts only on files whose identity is the one recorded.
+void finishPlacements(const QList<Placement>& files);
+// What a commit cut off at the stage Undo left, undone: each replaced file is put back under its target's name, a
+// target that was new is removed again, the temporaries go. Acts only on files whose identity is the one recorded.
+// Returns the kept files that could not be put back.
+QStringList undoPlacements(const QList<Placement>& files);
+
+// Removes a file of the program's own (a temporary) by its name; a symbolic link is removed, not followed.
+bool removeFile(const QString& path);
+
+// For tests: called before each call of this module that changes a file or a folder (creating, writing, renaming,
+// linking, removing), with the call's name ("create", "write", "link", "rename", "remove") and the file it changes,
+// so that a test can end the process at every one of them in turn.
+void setCallHook(std::function<void(const char* call, const QString& path)> hook);
 
 // Whole-file helpers over AtomicFile; on failure they return false and set *error (when given).
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);

@@ -31,6 +31,9 @@ private Q_SLOTS:
     void copyOntoItselfChangesNothing();
     void moveIntoPlaceReplacesInOneStep();
     void pairIsReplacedTogether();
+    void cutOffPairIsMadeWhole_data();
+    void cutOffPairIsMadeWhole();
+    void watchHearsOfATemporaryBeforeItExists();
     void sameFileSeesThroughLinksAndDots();
 
 private:
@@ -357,6 +360,108 @@ void TestAtomicFile::pairIsReplacedTogether()
         QVERIFY(!files::commitTogether({&m, &t}));
     }
     QCOMPARE(entries(), QStringList{QStringLiteral("ry.dbf")});
+}
+
+void TestAtomicFile::cutOffPairIsMadeWhole_data()
+{
+    QTest::addColumn<bool>("undo");      // the commit was being undone when it was cut off
+    QTest::addColumn<int>("steps");      // how many of its four steps it had done
+    QTest::addColumn<bool>("memoIsNew"); // the memo file had no older one
+    for (const bool undo : {false, true})
+        for (int steps = 0; steps <= 4; ++steps)
+            for (const bool memoIsNew : {false, true})
+                QTest::addRow("%s after %d steps%s", undo ? "undone" : "finished", steps,
+                              memoIsNew ? ", new memo file" : "")
+                    << undo << steps << memoIsNew;
+}
+
+void TestAtomicFile::cutOffPairIsMadeWhole()
+{
+    // A commit of a memo file and its table, cut off after some of its steps (the memo's older file kept under a
+    // second name, the memo renamed into place, the same for the table), as the record of it names the files.
+    QFETCH(bool, undo);
+    QFETCH(int, steps);
+    QFETCH(bool, memoIsNew);
+    const QString memo = path(QStringLiteral("ry.dbt"));
+    const QString table = path(QStringLiteral("ry.dbf"));
+    if (!memoIsNew)
+        writePlain(memo, "old memo");
+    writePlain(table, "old table");
+    // A user's file of the same form beside them stays.
+    writePlain(path(QStringLiteral(".ry.dbf.Zz99Yy.old")), "user");
+    QList<files::Placement> placements;
+    for (const auto& [target, bytes] :
+         {std::pair{memo, QByteArray("new memo")}, std::pair{table, QByteArray("new table")}}) {
+        files::Placement p;
+        p.target = target;
+        p.temporary = QFileInfo(target).dir().filePath(QLatin1Char('.') + QFileInfo(target).fileName() +
+                                                       QStringLiteral(".Ab12Cd"));
+        writePlain(p.temporary, bytes);
+        struct stat st = {};
+        QCOMPARE(::lstat(QFile::encodeName(p.temporary).constData(), &st), 0);
+        p.device = st.st_dev;
+        p.inode = st.st_ino;
+        if (::lstat(QFile::encodeName(target).constData(), &st) == 0) {
+            p.replaces = true;
+            p.keptDevice = st.st_dev;
+            p.keptInode = st.st_ino;
+        }
+        placements.append(p);
+    }
+    int done = 0;
+    for (const files::Placement& p : std::as_const(placements)) {
+        if (done++ < steps && p.replaces)
+            QCOMPARE(::link(QFile::encodeName(p.target).constData(), QFile::encodeName(p.kept()).constData()), 0);
+        if (done++ < steps)
+            QCOMPARE(::rename(QFile::encodeName(p.temporary).constData(), QFile::encodeName(p.target).constData()), 0);
+    }
+
+    if (undo)
+        QCOMPARE(files::undoPlacements(placements), QStringList());
+    else
+        files::finishPlacements(placements);
+    if (undo) {
+        QCOMPARE(readAll(table), QByteArray("old table"));
+        QCOMPARE(QFileInfo::exists(memo), !memoIsNew);
+        if (!memoIsNew)
+            QCOMPARE(readAll(memo), QByteArray("old memo"));
+    } else {
+        QCOMPARE(readAll(table), QByteArray("new table"));
+        QCOMPARE(readAll(memo), QByteArray("new memo"));
+    }
+    QStringList expected = {QStringLiteral(".ry.dbf.Zz99Yy.old"), QStringLiteral("ry.dbf")};
+    if (!undo || !memoIsNew)
+        expected.append(QStringLiteral("ry.dbt"));
+    QCOMPARE(entries(), expected);
+    QCOMPARE(readAll(path(QStringLiteral(".ry.dbf.Zz99Yy.old"))), QByteArray("user"));
+
+    // Done again (a start after a start that was cut off too), it changes nothing.
+    if (undo)
+        files::undoPlacements(placements);
+    else
+        files::finishPlacements(placements);
+    QCOMPARE(entries(), expected);
+}
+
+void TestAtomicFile::watchHearsOfATemporaryBeforeItExists()
+{
+    // The name comes before the file: a record of it, written then, names every temporary that ever stood.
+    QStringList noted, gone;
+    bool existedWhenNoted = true;
+    {
+        const files::TemporaryWatch watch(
+            [&](const QString& temporary) {
+                noted.append(temporary);
+                existedWhenNoted = QFileInfo::exists(temporary);
+            },
+            [&](const QString& temporary) { gone.append(temporary); });
+        QVERIFY(files::writeFileAtomically(path(QStringLiteral("a.txt")), "a"));
+    }
+    QCOMPARE(noted.size(), 1);
+    QVERIFY(!existedWhenNoted);
+    QCOMPARE(gone, noted);
+    QVERIFY(QFileInfo(noted.first()).fileName().startsWith(QStringLiteral(".a.txt.")));
+    QCOMPARE(entries(), QStringList{QStringLiteral("a.txt")});
 }
 
 void TestAtomicFile::sameFileSeesThroughLinksAndDots()
