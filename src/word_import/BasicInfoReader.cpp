@@ -76,7 +76,8 @@ public:
             return;
         }
 
-        bool oneText = found == Found::HeaderLine || headerText.contains(QStringLiteral("项目编号"));
+        const bool oneText = found == Found::HeaderLine || headerText.contains(QStringLiteral("项目编号"));
+        bool bodyFromHere = false; // the selected cell is the body's first, not a header cell
         if (oneText) {
             const qsizetype p = headerText.indexOf(QStringLiteral("项目编号"));
             // The number ends the line: blanks after it are layout, not part of the number.
@@ -91,7 +92,7 @@ public:
             ctx.consumed(MyGlobal::CurrentCategory); // stored as its code and its name
             ctx.consumed(number);                    // stored as the project's number, or replaced by the user's
         } else {
-            threeCellHeader(headerText, number);
+            bodyFromHere = threeCellHeader(headerText, number);
         }
 
         // The form's review group has no field of its own: what was typed there is named.
@@ -128,7 +129,7 @@ public:
                 return;
             gatherCells(true);
         } else {
-            gatherCells(false);
+            gatherCells(bodyFromHere);
         }
         readCells();
         ctx.confineMarks(-1);
@@ -288,21 +289,37 @@ private:
     }
 
     // The header as a row of three cells, each with its label and value: the first cell read already (category),
-    // then the review group and the number, each known by its label, else by its place.
-    void threeCellHeader(const QString& first, QString& number)
+    // then the review group and the number, each known by its label, else by its place. A cell that holds a label
+    // of the table's body is no header cell (a header row deleted or cut short): true when the selected cell is
+    // such a cell, the first that the body's reading takes.
+    bool threeCellHeader(const QString& first, QString& number)
     {
+        const auto isHeader = [](const QString& t) {
+            return t.contains(QStringLiteral("成果类别")) || t.contains(QStringLiteral("评审组")) ||
+                   t.contains(QStringLiteral("项目编号")) || !formLabel(BlockTexts::labelText(t));
+        };
+        if (!isHeader(first))
+            return true;
         QStringList texts{first};
         QList<int> reads{ctx.readCount() - 1};
         auto s = ctx.selection();
         for (int k = 1; k < 3; ++k) {
             int moved = 0;
-            reads.append(ctx.readCount());
+            QString t;
+            const int read = ctx.readCount();
             ctx.step([&] {
                 moved = s.moveRight(Unit::Cell, 1);
-                texts.append(moved > 0 ? ctx.cellText(0) : QString());
+                if (moved > 0)
+                    t = ctx.cellText(0);
             });
             if (moved == 0)
                 break;
+            if (!isHeader(t)) {
+                ctx.step([&] { s.moveLeft(Unit::Cell, 1); });
+                break;
+            }
+            texts.append(t);
+            reads.append(read);
         }
         int category = -1, group = -1, numberAt = -1;
         for (int k = 0; k < texts.size(); ++k) {
@@ -337,6 +354,7 @@ private:
         }
         // The group is named in its own cell.
         ctx.confineMarks(group >= 0 ? reads[group] : -1);
+        return false;
     }
 
     // One cell of the table as read: its whole text, its label form and the read that holds it, in which what is
@@ -353,20 +371,9 @@ private:
     void gatherCells(bool withCurrent)
     {
         auto s = ctx.selection();
-        LoopGuard guard(ctx, QStringLiteral("一、项目基本情况"));
-        bool stay = withCurrent; // the selection holds the next cell already
-        bool joined = false;
         int period = -1;
-        while (guard.next()) {
-            int moved = 0;
-            ctx.step([&] { moved = stay ? 1 : s.moveRight(Unit::Cell, 1); });
-            stay = false;
-            if (moved == 0 && !joined && intoSplitTable(ctx)) {
-                joined = stay = true;
-                continue;
-            }
-            if (moved == 0)
-                break;
+        // The selected cell read whole; false once the period's end cell is read.
+        const auto take = [&] {
             ctx.pumpEvents();
             Cell cell;
             cell.read = ctx.readCount();
@@ -375,7 +382,20 @@ private:
             cells.append(cell);
             if (period < 0 && cell.label.contains(QStringLiteral("项目起止时间")))
                 period = int(cells.size()) - 1;
-            if (period >= 0 && cells.size() == period + 3)
+            return period < 0 || cells.size() < period + 3;
+        };
+        if (withCurrent && !take())
+            return;
+        LoopGuard guard(ctx, QStringLiteral("一、项目基本情况"));
+        bool joined = false;
+        while (guard.next()) {
+            int moved = 0;
+            ctx.step([&] { moved = s.moveRight(Unit::Cell, 1); });
+            if (moved == 0 && !joined && intoSplitTable(ctx)) {
+                joined = true; // the second part's first cell is selected
+                moved = 1;
+            }
+            if (moved == 0 || !take())
                 break;
         }
     }

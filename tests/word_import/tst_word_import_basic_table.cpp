@@ -131,6 +131,9 @@ void TestImportBasicTable::edited_data()
         << plan(QStringLiteral(R"([["rowafter", ROW3, ["4", "D.其他", "8.00"]]])")) << false << QStringList{}
         << QStringList{QStringLiteral("D.其他"), QStringLiteral("8.00")} << QStringList{bare("12.50")};
 
+    QTest::newRow("the table split by an empty paragraph above investor 1")
+        << QStringLiteral(R"([["split", "项目投资", 12]])") << false << QStringList{} << QStringList{} << QStringList{};
+
     // An empty paragraph, above the table or at the top of a cell, moves no label into a value.
     QTest::newRow("an empty paragraph above the table")
         << QStringLiteral(R"([["paras", "（以下各栏按填写说明如实填写）", 0, [""]]])") << false << QStringList{}
@@ -138,6 +141,9 @@ void TestImportBasicTable::edited_data()
     QTest::newRow("two empty paragraphs above the table")
         << QStringLiteral(R"([["paras", "（以下各栏按填写说明如实填写）", 0, ["", ""]]])") << false << QStringList{}
         << QStringList{} << QStringList{};
+    QTest::newRow("the header row deleted")
+        << QStringLiteral(R"([["delrow", "成果类别：应用研究", 0]])") << false
+        << QStringList{QStringLiteral("成果类别=")} << QStringList{} << QStringList{};
     QTest::newRow("an empty first paragraph in the English name's cell")
         << QStringLiteral(R"([["cellparas", "英文", 0, ["", "Permafrost Subgrade Stability Monitoring"]]])") << false
         << QStringList{} << QStringList{} << QStringList{};
