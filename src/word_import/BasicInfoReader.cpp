@@ -65,7 +65,7 @@ public:
         // The header: the table's first row, or a line of its own above the table that holds the header's labels
         // (a form filled in by hand). Empty paragraphs above it change nothing.
         QString headerText;
-        const Found found = findHeader(&headerText);
+        const Found found = findBelow(true, &headerText);
         // The section's table deleted: only the number is asked for; the walk goes on from the heading, and the
         // closing message says that the basic information was not read.
         if (found == Found::Nothing) {
@@ -125,7 +125,7 @@ public:
         // The rest of the table, every cell whole, each value found by its label; the walk goes on from the last
         // cell read (the period's end, where the table holds it).
         if (found == Found::HeaderLine) {
-            if (!enterTableBelow())
+            if (findBelow(false, nullptr) == Found::Nothing)
                 return;
             gatherCells(true);
         } else {
@@ -212,14 +212,16 @@ private:
 
     enum class Found { Nothing, Table, HeaderLine };
 
-    // From the heading down to the table (its first cell selected, its text in *header) or to a line of its own
-    // that holds the header's labels (its text in *header); empty paragraphs and the form's note line are passed
-    // over. Nothing before the next heading: the selection goes back to the heading.
-    Found findHeader(QString* header)
+    // From the selection down to the table, its first cell selected (and read into *header when header is given),
+    // or, with headerLine, to a line of its own that holds the header's labels (its paragraph in *header); empty
+    // paragraphs and the form's note line are passed over. Nothing before the next heading: the selection goes back
+    // to where it was.
+    Found findBelow(bool headerLine, QString* header)
     {
         auto s = ctx.selection();
         Found found = Found::Nothing;
         ctx.step([&] {
+            s.endKey(Unit::Line);
             int moved = 0;
             for (int i = 0; i < SearchLines && found == Found::Nothing; ++i) {
                 if (s.moveDown(Unit::Line, 1) == 0)
@@ -229,11 +231,13 @@ private:
                 const QString line = s.text();
                 if (s.inTable()) {
                     selectFirstCell();
-                    *header = ctx.cellText(0);
+                    if (header)
+                        *header = ctx.cellText(0);
                     found = Found::Table;
                 } else if (isWalkHeading(line)) {
                     break;
-                } else if (line.contains(QStringLiteral("项目编号")) || line.contains(QStringLiteral("成果类别"))) {
+                } else if (headerLine &&
+                           (line.contains(QStringLiteral("项目编号")) || line.contains(QStringLiteral("成果类别")))) {
                     // The header written as one text: the whole paragraph, not trimmed.
                     s.homeKey(Unit::Line);
                     s.moveDown(Unit::Paragraph, 1, Movement::Extend);
@@ -248,35 +252,6 @@ private:
             }
         });
         return found;
-    }
-
-    // Below a header line of its own: the table under it, its first cell selected; false (the selection left on
-    // the header line) when none stands there before the next heading.
-    bool enterTableBelow()
-    {
-        auto s = ctx.selection();
-        bool entered = false;
-        ctx.step([&] {
-            s.endKey(Unit::Line);
-            int moved = 0;
-            for (int i = 0; i < SearchLines; ++i) {
-                if (s.moveDown(Unit::Line, 1) == 0)
-                    break;
-                ++moved;
-                if (s.inTable()) {
-                    selectFirstCell();
-                    entered = true;
-                    return;
-                }
-                ctx.selectLine();
-                if (isWalkHeading(s.text()))
-                    break;
-            }
-            if (moved > 0)
-                s.moveUp(Unit::Line, moved);
-            s.endKey(Unit::Line);
-        });
-        return entered;
     }
 
     void selectFirstCell()
