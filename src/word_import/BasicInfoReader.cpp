@@ -76,9 +76,8 @@ public:
             return;
         }
 
-        const bool oneText = found == Found::HeaderLine || headerText.contains(QStringLiteral("项目编号"));
         bool bodyFromHere = false; // the selected cell is the body's first, not a header cell
-        if (oneText) {
+        if (headerText.contains(QStringLiteral("项目编号"))) {
             const qsizetype p = headerText.indexOf(QStringLiteral("项目编号"));
             // The number ends the line: blanks after it are layout, not part of the number.
             number = ImportContext::trimBlanks(headerText.mid(p + 5));
@@ -91,6 +90,11 @@ public:
                 MyGlobal::CurrentCategory = ImportContext::trimBlanks(headerText.mid(c + 5));
             ctx.consumed(MyGlobal::CurrentCategory); // stored as its code and its name
             ctx.consumed(number);                    // stored as the project's number, or replaced by the user's
+        } else if (found == Found::HeaderLine) {
+            // A line of its own with the category alone.
+            MyGlobal::CurrentCategory = ImportContext::trimBlanks(afterColon(headerText));
+            ctx.consumed(MyGlobal::CurrentCategory);
+            takeCodeDigits(MyGlobal::CurrentCategory, code);
         } else {
             bodyFromHere = threeCellHeader(headerText, number);
         }
@@ -241,7 +245,12 @@ private:
                     // The header written as one text: the whole paragraph, not trimmed.
                     s.homeKey(Unit::Line);
                     s.moveDown(Unit::Paragraph, 1, Movement::Extend);
-                    *header = ImportContext::dropParagraphMark(ctx.copyRaw());
+                    // The paragraph alone: right above a table the extension reaches into the table.
+                    *header = ctx.copyRaw();
+                    static const QRegularExpression lineEnd(QStringLiteral("[\r\n\a]"));
+                    if (const qsizetype end = header->indexOf(lineEnd); end >= 0)
+                        header->truncate(end);
+                    s.moveLeft(Unit::Character, 1); // back to the header's first line, the table searched below it
                     found = Found::HeaderLine;
                 }
             }
