@@ -358,7 +358,8 @@ private:
         int period = -1;
         // The selected cell read whole; false once the period's end cell is read.
         const auto take = [&] {
-            ctx.pumpEvents();
+            if (cells.size() % 16 == 0)
+                ctx.pumpEvents(); // the window painted now and then, not at every cell
             Cell cell;
             cell.read = ctx.readCount();
             ctx.step([&] { cell.text = ctx.cellText(0); });
