@@ -241,6 +241,8 @@ QStringList formTextsOf(const QString& text)
 // Every character of the paragraph but its blanks marked read: a value a reader stored whole.
 bool wholeMarked(const QString& paragraph, const QBitArray& marked)
 {
+    if (marked.count(true) == 0)
+        return false; // most of the form's own paragraphs: nothing read in them
     bool any = false;
     for (qsizetype c = 0; c < paragraph.size(); ++c) {
         if (ReadingRules::squeezed(QStringView(paragraph).mid(c, 1)).isEmpty())
@@ -316,9 +318,9 @@ QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QLis
         if (!strayLabelCharacter && isFormText(text, paragraph, lastForm, [&] { return nextText(i); })) {
             // A value a reader stored whole is no neighbour that places the form's texts after it ("英文" typed as
             // the Chinese name, a "2" typed below an investor), whatever its characters.
-            if (!wholeMarked(paragraph, marks.value(i)))
-                lastForm = withoutNumbering(text);
             label = withoutNumbering(text);
+            if (!wholeMarked(paragraph, marks.value(i)))
+                lastForm = label;
             if (label.endsWith(QChar(u'：')))
                 label.chop(1);
             if (label.size() == 1 && QStringLiteral("主要贡献").contains(label))
