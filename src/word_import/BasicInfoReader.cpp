@@ -49,6 +49,11 @@ QVariant dateValue(const QString& text)
     return {};
 }
 
+// Section 一: the header (category, review group, project number) and the basic-information table. The table is
+// found below the heading wherever empty paragraphs stand; its cells are read in reading order, every one whole
+// (all its lines and paragraphs), and each value is the cell after its label, never itself taken for a label. The
+// investment rows are found by their label cells (1, 2, 3, 合计), so that a row deleted or added changes that row
+// only. The walk goes on from the last cell read, the period's end.
 class BasicInfoReader
 {
 public:
