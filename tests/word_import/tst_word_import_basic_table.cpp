@@ -148,6 +148,10 @@ void TestImportBasicTable::edited_data()
         << QStringLiteral(R"([["cellparas", "英文", 0, ["", "Permafrost Subgrade Stability Monitoring"]]])") << false
         << QStringList{} << QStringList{} << QStringList{};
 
+    QTest::newRow("the start date typed on a paragraph below its label")
+        << QStringLiteral(R"([["cellparas", "起始：200403", 0, ["起始：", "", "2004.05"], 0]])") << false
+        << QStringList{QStringLiteral("起始时间=2004-05-01")} << QStringList{} << QStringList{};
+
     // What the form prints beside its values, typed as a value, is the value.
     QTest::newRow("a 2 typed under investor 1")
         << plan(QStringLiteral(R"([["cellparas", ROW1, ["A.国家投资", "2"]]])")) << false
