@@ -611,7 +611,7 @@ private:
 
     // The lines looked through for the table below the heading (the form's note line and the empty paragraphs a
     // person adds), never past the next heading.
-    static constexpr int SearchLines = 12;
+    static constexpr int SearchLines = 40;
 
     ImportContext& ctx;
     ImportRow& row;

@@ -144,6 +144,10 @@ void TestImportBasicTable::edited_data()
     QTest::newRow("the header row deleted")
         << QStringLiteral(R"([["delrow", "成果类别：应用研究", 0]])") << false
         << QStringList{QStringLiteral("成果类别=")} << QStringList{} << QStringList{};
+    QTest::newRow("twenty empty paragraphs above the table")
+        << QStringLiteral(
+               R"([["paras", "（以下各栏按填写说明如实填写）", 0, ["", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""]]])")
+        << false << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("an empty first paragraph in the English name's cell")
         << QStringLiteral(R"([["cellparas", "英文", 0, ["", "Permafrost Subgrade Stability Monitoring"]]])") << false
         << QStringList{} << QStringList{} << QStringList{};
