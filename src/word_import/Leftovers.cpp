@@ -238,6 +238,22 @@ QStringList formTextsOf(const QString& text)
     return texts;
 }
 
+// Every character of the paragraph but its blanks marked read: a value a reader stored whole.
+bool wholeMarked(const QString& paragraph, const QBitArray& marked)
+{
+    if (marked.count(true) == 0)
+        return false; // most of the form's own paragraphs: nothing read in them
+    bool any = false;
+    for (qsizetype c = 0; c < paragraph.size(); ++c) {
+        if (ReadingRules::squeezed(QStringView(paragraph).mid(c, 1)).isEmpty())
+            continue;
+        if (c >= marked.size() || !marked.testBit(int(c)))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 // A text as the message shows it: one line, at most 40 characters.
 QString shown(const QString& text)
 {
@@ -295,9 +311,16 @@ QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QLis
                 continue;
             inAttachment = false;
         }
-        if (isFormText(text, paragraph, lastForm, [&] { return nextText(i); })) {
-            lastForm = withoutNumbering(text);
-            label = lastForm;
+        // The label written down its cell a character a line is a unit block's; those characters typed anywhere
+        // else are a person's.
+        const bool strayLabelCharacter = text.size() == 1 && QStringLiteral("主要贡献").contains(text) &&
+                                         heading != QStringLiteral("八、主要完成单位情况表");
+        if (!strayLabelCharacter && isFormText(text, paragraph, lastForm, [&] { return nextText(i); })) {
+            // A value a reader stored whole is no neighbour that places the form's texts after it ("英文" typed as
+            // the Chinese name, a "2" typed below an investor), whatever its characters.
+            label = withoutNumbering(text);
+            if (!wholeMarked(paragraph, marks.value(i)))
+                lastForm = label;
             if (label.endsWith(QChar(u'：')))
                 label.chop(1);
             if (label.size() == 1 && QStringLiteral("主要贡献").contains(label))

@@ -10,6 +10,11 @@
 //   ["cell", match, n, text]      the n-th matching table cell: typed over
 //   ["after", match, n, text, k]  the k-th cell after the n-th matching cell (1 when left out): typed over
 //   ["row", match, cells]         a row added at the end of the first table holding a matching cell
+//   ["rowafter", match, n, cells] a copy of the row holding the n-th matching cell added below it, typed over
+//   ["delrow", match, n]          the row holding the n-th matching cell deleted
+//   ["cellparas", match, n, texts, k]
+//                                 the k-th cell after the n-th matching cell (0: that cell) typed over as
+//                                 paragraphs, one for each text ("" an empty one)
 //   ["line", match, n, text]      text added at the end of the n-th matching paragraph
 //   ["para", match, n, text]      the n-th matching paragraph: typed over
 //   ["paras", match, n, texts]    paragraphs added after the n-th matching paragraph
@@ -127,6 +132,26 @@ for op in plan:
         for tc, text in zip(tcs, op[2] + [''] * len(tcs)):
             set_text(tc, text)
         last.addnext(new)
+    elif op[0] == 'rowafter':
+        tr = cell(op[1], op[2], 0).getparent()
+        new = copy.deepcopy(tr)
+        tcs = new.findall(qn('w:tc'))
+        for tc, text in zip(tcs, op[3] + [''] * len(tcs)):
+            set_text(tc, text)
+        tr.addnext(new)
+    elif op[0] == 'delrow':
+        tr = cell(op[1], op[2], 0).getparent()
+        tr.getparent().remove(tr)
+    elif op[0] == 'cellparas':
+        p = set_text(cell(op[1], op[2], op[4] if len(op) > 4 else 1), op[3][0])
+        for text in op[3][1:]:
+            new = copy.deepcopy(p)
+            for r in new.findall(qn('w:r')):
+                new.remove(r)
+            if text:
+                run(new, text)
+            p.addnext(new)
+            p = new
     elif op[0] == 'para':
         ts = list(matching_paragraph(op[1], op[2]).iter(qn('w:t')))
         for t in ts[1:]:

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void listEdgeCases();
     void basicInfoHeaderForms_data();
     void basicInfoHeaderForms();
+    void basicInfoHeaderLine_data();
+    void basicInfoHeaderLine();
     void textSectionsByTheirTitles();
     void basicInfoValueCells_data();
     void basicInfoValueCells();
@@ -296,6 +298,56 @@ void TestImportReaders::basicInfoHeaderForms()
     QCOMPARE(r.ctx->projectRow().text(QStringLiteral("成果类别")), category);
     QCOMPARE(r.ctx->projectRow().text(QStringLiteral("类别编号")), code);
     QVERIFY(!r.ctx->idCheckPending);
+    QVERIFY2(r.ctx->failureCount() == 0, qPrintable(r.ctx->failureTexts().join(QLatin1Char('\n'))));
+}
+
+void TestImportReaders::basicInfoHeaderLine_data()
+{
+    QTest::addColumn<QString>("between"); // the lines between the header line and the table
+    QTest::addColumn<QString>("name");    // the Chinese name read; "-" for none
+    QTest::newRow("the table right below") << ""
+                                           << "名称甲";
+    QTest::newRow("an empty paragraph and a line between") << "p |\np | （另附说明）\n"
+                                                           << "名称甲";
+    // A table of the next section is not the basic table.
+    QTest::newRow("the next heading between") << "p | 二、项目简介\n"
+                                              << "-";
+}
+
+void TestImportReaders::basicInfoHeaderLine()
+{
+    // The header written as a line of its own above the table (a form made by hand): the number from the line, the
+    // values from the table below it, found wherever it stands before the next heading.
+    QFETCH(QString, between);
+    QFETCH(QString, name);
+    TestProgramFolder folder;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("header-line.docx"));
+    importkit::writeDocument(QStringLiteral("default font=宋体 size=10.5\np | 成果奖励\np | 一、项目基本情况\n"
+                                            "p | 成果类别：应用研究  评审组：2  项目编号：A3\n") +
+                                 between +
+                                 QStringLiteral("table widths=3cm,3cm,6cm\n"
+                                                "  row\n    cell | 项目名称\n    cell | 中文\n    cell | 名称甲\n"
+                                                "  row\n    cell |\n    cell | 英文\n    cell | Name A\n"
+                                                "  row\n    cell | 主要完成人\n    cell span=2 | 张三\n"
+                                                "end\np | 三、项目详细技术内容及推荐理由\n"),
+                             path);
+    Reading r(path, folder.dialogs);
+    QVERIFY(r.toHeading(QStringLiteral("一、项目基本情况")));
+    ReadBasicInfo(*r.ctx);
+    QCOMPARE(r.ctx->projectNo(), QStringLiteral("A3"));
+    QCOMPARE(MyGlobal::CurrentReviewGroup, QStringLiteral("2"));
+    const ImportRow& row = r.ctx->projectRow();
+    QCOMPARE(row.text(QStringLiteral("成果类别")), QStringLiteral("应用研究"));
+    if (name == QStringLiteral("-")) {
+        QVERIFY(!row.has(QStringLiteral("中文名称")));
+        QVERIFY(!row.has(QStringLiteral("主要完成人")));
+        QCOMPARE(r.walkLine(), QStringLiteral("二、项目简介"));
+    } else {
+        QCOMPARE(row.text(QStringLiteral("中文名称")), name);
+        QCOMPARE(row.text(QStringLiteral("英文名称")), QStringLiteral("Name A"));
+        QCOMPARE(row.text(QStringLiteral("主要完成人")), QStringLiteral("张三"));
+    }
     QVERIFY2(r.ctx->failureCount() == 0, qPrintable(r.ctx->failureTexts().join(QLatin1Char('\n'))));
 }
 
