@@ -2,6 +2,9 @@
 // accelerator, the user's keys and clicks and the close box do nothing in it; other windows and the window itself
 // afterwards go on as usual.
 
+#include "CloseBox.h"
+#include "UserInput.h"
+
 #include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/WorkProgress.h"
 
@@ -12,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QSpontaneKeyEvent>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -64,14 +66,6 @@ struct Window
                 groupSecond->isChecked()};
     }
 };
-
-bool showActive(QWidget* w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
-}
 
 } // namespace
 
@@ -158,12 +152,7 @@ void TestCommandGate::closeBoxRefusedWhileBusy()
 {
     QWidget window;
     window.show();
-    const auto closeBox = [&window] {
-        QCloseEvent event;
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        qApp->notify(&window, &event); // sendEvent() would mark it the program's own
-        return event.isAccepted();
-    };
+    const auto closeBox = [&window] { return closeBoxAccepted(&window); };
     {
         const CommandGate::Busy busy(&window);
         QVERIFY(!closeBox());
