@@ -1,8 +1,9 @@
 // One command at a time in the windows with a job: the job's command, then the window's leaving (its mnemonic's
-// delayed click, a tenth of a second after the key) while the job runs. The leaving does nothing:
+// delayed click, a tenth of a second after the key, and the close box) while the job runs. The leaving does nothing:
 // the job ends on what the window holds, the window stays whole, and it leaves as usual afterwards.
 
 #include "../exchange/LegacyTestKit.h"
+#include "CloseBox.h"
 #include "TestProgramFolder.h"
 #include "UserInput.h"
 
@@ -66,6 +67,15 @@ int rowsOf(QWidget* w, const char* list)
 {
     auto* view = child<QAbstractItemView>(w, list);
     return view && view->model() ? view->model()->rowCount() : -1;
+}
+
+// The button whose mnemonic is key.
+QPushButton* buttonOf(QWidget* w, Qt::Key key)
+{
+    for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text().contains(QStringLiteral("(&%1)").arg(QChar(key))))
+            return b;
+    return nullptr;
 }
 
 void setYear(QWidget* w, const QString& year)
@@ -235,12 +245,14 @@ void TestLeavingInsideAJob::leavingDoesNothingWhileTheJobRuns()
 
     // The job's first painting waits until the leaving's delayed click is due: it comes while the job runs.
     int paintings = 0;
+    bool closeBoxRefused = false; // the user's close box, inside the job
     const int interval = WorkProgress::setPaintInterval(0);
     auto hook = WorkProgress::setPaintHook([&] {
         if (++paintings != c.waitAt)
             return;
         if (leave)
             leave->animateClick(); // as its mnemonic would
+        closeBoxRefused = !closeBoxAccepted(w.get());
         QTest::qSleep(200);
     });
     const auto restore = qScopeGuard([&] {
@@ -251,8 +263,10 @@ void TestLeavingInsideAJob::leavingDoesNothingWhileTheJobRuns()
     int questions = 0;
     if (c.asks)
         folder.dialogs.onShown = [&](const ScriptedDialogs::Shown&) {
-            if (++questions == 1)
-                QTest::qWait(300); // the leaving's click comes due while the question is open
+            if (++questions != 1)
+                return;
+            closeBoxRefused = !closeBoxAccepted(w.get());
+            QTest::qWait(300); // the leaving's click comes due while the question is open
         };
     if (c.jobButton)
         child<QPushButton>(w.get(), c.jobButton)->click();
@@ -266,20 +280,15 @@ void TestLeavingInsideAJob::leavingDoesNothingWhileTheJobRuns()
     QTRY_VERIFY2(c.asks ? questions > 0 : paintings >= c.waitAt, qPrintable(folder.dialogs.texts().join(u'|')));
     QTest::qWait(300); // whatever was under way has come
     folder.dialogs.onShown = nullptr;
+    QVERIFY(closeBoxRefused);
 
-    QVERIFY2(c.jobDone(w.get()), qPrintable(QStringLiteral("%1 %2 %3")
-                                                .arg(rowsOf(w.get(), "lvw"))
-                                                .arg(rowsOf(w.get(), "lvw1"))
-                                                .arg(folder.dialogs.texts().join(u'|'))));
+    QVERIFY2(c.jobDone(w.get()), qPrintable(folder.dialogs.texts().join(u'|')));
     if (w->result() != QDialog::Accepted) { // the query condition's job ends it
         QVERIFY(w->isVisible());
         QCOMPARE(w->result(), int(QDialog::Rejected));
-        QVERIFY(leave || (leave = [&] {
-                    for (auto* b : w->findChildren<QPushButton*>())
-                        if (b->text().contains(QStringLiteral("(&%1)").arg(QChar(c.leaveKey))))
-                            return b;
-                    return static_cast<QPushButton*>(nullptr);
-                }()));
+        if (!leave)
+            leave = buttonOf(w.get(), c.leaveKey);
+        QVERIFY(leave);
         leave->click(); // the window leaves as usual once the job is over
         QVERIFY(!w->isVisible());
     }
