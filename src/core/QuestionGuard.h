@@ -4,8 +4,10 @@
 // dialog, the window's event loop still delivers what was already under way: a button's animated click after its
 // accelerator (Alt+D, then a click within the tenth of a second the button shows itself pressed), a timer. Such a
 // click would start a second handler on the row, item or project that the first one keeps across its question,
-// and whichever answer comes second would act on a row the first one changed or removed. The handlers of a window
-// that act on its rows share one guard: each enters it first and does nothing while another handler holds it.
+// and whichever answer comes second would act on a row the first one changed or removed. The dialogs layer keeps
+// such clicks and the user's input away from a window while its question is open (CommandGate); the guard holds
+// also against a handler reached by a signal the program gives itself. The handlers of a window that act on its
+// rows share one guard: each enters it first and does nothing while another handler holds it.
 //
 //   const QuestionGuard::Hold hold(m_rowsGuard);
 //   if (!hold)

@@ -3,6 +3,7 @@
 #include "core/MyGlobal.h"
 #include "core/RecentYears.h"
 #include "db/Database.h"
+#include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
 #include "word_export/ConversionRun.h"
@@ -219,6 +220,7 @@ void frmConvert::cmdConvert_Click()
     // The run works on the project captured here; the inputs stay disabled while it runs, so that nothing that
     // is let through during a heading search can change which project is written.
     const QString projectNo = item->text(1);
+    const CommandGate::Busy busy(this);
     m_running = true;
     setInputsEnabled(false);
     ConversionRun(m_ctx, m_writers).run(projectNo);

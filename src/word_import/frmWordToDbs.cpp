@@ -3,6 +3,7 @@
 #include "core/MyGlobal.h"
 #include "core/RecentYears.h"
 #include "db/Database.h"
+#include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
 #include "word_import/ImportRun.h"
@@ -184,6 +185,7 @@ void frmWordToDbs::cmdConvert_Click()
 {
     if (m_running || !m_db)
         return;
+    const CommandGate::Busy busy(this);
     m_running = true;
     for (QWidget* w : std::initializer_list<QWidget*>{cboYear, txtFile, cmdBrowse, cmdConvert, cmdExit})
         w->setEnabled(false);

@@ -11,6 +11,8 @@ class TestContributorsNavigation : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void oneQuestionAtATime_data();
+    void oneQuestionAtATime();
     void listClickWithChanges_data();
     void listClickWithChanges();
     void rankChoiceWithChanges_data();
@@ -47,6 +49,72 @@ struct Nav : WindowFixture
 };
 
 } // namespace
+
+void TestContributorsNavigation::oneQuestionAtATime_data()
+{
+    // Which question comes first: the move's, when another row is double-clicked in the tenth of a second before
+    // 退出's delayed click after Alt+X; or the closing one, when the double-click comes while it is open.
+    QTest::addColumn<bool>("moveFirst");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("move's question, yes") << true << int(Button::Yes);
+    QTest::newRow("move's question, no") << true << int(Button::No);
+    QTest::newRow("closing question, yes") << false << int(Button::Yes);
+    QTest::newRow("closing question, no") << false << int(Button::No);
+    QTest::newRow("closing question, cancel") << false << int(Button::Cancel);
+}
+
+// One question at a time: what comes while one is open (退出's delayed click, the double-click on another row)
+// does nothing, and the answer acts on the window as it was asked about.
+void TestContributorsNavigation::oneQuestionAtATime()
+{
+    QFETCH(bool, moveFirst);
+    QFETCH(int, answer);
+    Nav n;
+    n.open();
+    n.editBirthPlace(QStringLiteral("杭州"));
+    n.folder.dialogs.clear();
+    // The list moves on a click (the first half of a double-click).
+    const auto doubleClickSecondRow = [&n] {
+        const QPoint at = n.list()->visualItemRect(n.list()->topLevelItem(1)).center();
+        QTest::mouseClick(n.list()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(n.list()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    int questions = 0;
+    n.folder.dialogs.onShown = [&](const ScriptedDialogs::Shown&) {
+        if (++questions != 1)
+            return;
+        if (!moveFirst)
+            doubleClickSecondRow();
+        QTest::qWait(300); // 退出's click comes due, if it has not come yet
+    };
+    n.folder.dialogs.answer(Button(answer));
+    n.folder.dialogs.answer(Button::No);
+    n.folder.dialogs.answer(Button::Yes);
+    QTest::keyClick(n.window.get(), Qt::Key_X, Qt::AltModifier);
+    if (moveFirst)
+        doubleClickSecondRow();
+    QTRY_COMPARE(questions, 1);
+    QTest::qWait(300); // nothing left to come
+    n.folder.dialogs.onShown = nullptr;
+
+    QCOMPARE(n.folder.dialogs.texts(), QStringList{QStringLiteral("数据已经被改变，是否保存？")});
+    QCOMPARE(n.folder.dialogs.last().message.buttons,
+             moveFirst ? Dialogs::Buttons::YesNo : Dialogs::Buttons::YesNoCancel);
+    const bool yes = answer == int(Button::Yes);
+    QCOMPARE(n.birthPlace(0), yes ? QStringLiteral("杭州") : QStringLiteral("北京"));
+    QVERIFY(n.birthPlace(1).isEmpty());
+    if (moveFirst) {
+        // The move asked about is made; the window stays, on the other row.
+        QVERIFY(n.window->isVisible());
+        QCOMPARE(n.list()->currentItem(), n.list()->topLevelItem(1));
+        QCOMPARE(n.shownName(), QStringLiteral("李四"));
+    } else {
+        // Yes and No close the window; Cancel keeps it on the row with the edit.
+        QCOMPARE(n.window->isVisible(), answer == int(Button::Cancel));
+        QCOMPARE(n.list()->currentItem(), n.list()->topLevelItem(0));
+        QCOMPARE(n.shownName(), QStringLiteral("张三"));
+    }
+}
 
 void TestContributorsNavigation::listClickWithChanges_data()
 {

@@ -63,6 +63,8 @@ private Q_SLOTS:
     void saveAfterHeaderSortWritesTheShownUnit();
     void closing_data();
     void closing();
+    void oneQuestionAtATime_data();
+    void oneQuestionAtATime();
     void byteChecksAndHints();
     void boxesTakeNoMoreThanTheirFields_data();
     void boxesTakeNoMoreThanTheirFields();
@@ -413,6 +415,72 @@ void TestUnitDetails::closing()
         m_folder->dialogs.answer(Dialogs::Button::No);
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QVERIFY(!m_window->isVisible());
+    }
+}
+
+void TestUnitDetails::oneQuestionAtATime_data()
+{
+    // Which question comes first: the move's, when the other row is double-clicked in the tenth of a second
+    // before 退出's delayed click after Alt+X; or the closing one, when the double-click comes while it is open.
+    QTest::addColumn<bool>("moveFirst");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("move's question, yes") << true << int(Dialogs::Button::Yes);
+    QTest::newRow("move's question, no") << true << int(Dialogs::Button::No);
+    QTest::newRow("closing question, no") << false << int(Dialogs::Button::No);
+    QTest::newRow("closing question, cancel") << false << int(Dialogs::Button::Cancel);
+}
+
+// One question at a time: what comes while one is open (退出's delayed click, the double-click on another row)
+// does nothing, and the answer acts on the window as it was asked about.
+void TestUnitDetails::oneQuestionAtATime()
+{
+    QFETCH(bool, moveFirst);
+    QFETCH(int, answer);
+    const qint64 a = storeUnit(1, QStringLiteral("甲单位"), {{QStringLiteral("联系人"), QStringLiteral("旧")}});
+    storeUnit(2, QStringLiteral("乙单位"), {{QStringLiteral("联系人"), QStringLiteral("乙联系人")}});
+    m_window = open();
+    retype("txtConnectMan", QStringLiteral("新"));
+    auto* list = c<QTreeWidget>("lvw1");
+    const auto doubleClickSecondRow = [list] {
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           list->visualItemRect(list->topLevelItem(1)).center());
+    };
+    m_folder->dialogs.clear();
+    int questions = 0;
+    m_folder->dialogs.onShown = [&](const ScriptedDialogs::Shown&) {
+        if (++questions != 1)
+            return;
+        if (!moveFirst)
+            doubleClickSecondRow();
+        QTest::qWait(300); // 退出's click comes due, if it has not come yet
+    };
+    m_folder->dialogs.answer(Dialogs::Button(answer));
+    m_folder->dialogs.answer(Dialogs::Button::No);
+    m_folder->dialogs.answer(Dialogs::Button::Yes);
+    QTest::keyClick(m_window.get(), Qt::Key_X, Qt::AltModifier);
+    if (moveFirst)
+        doubleClickSecondRow();
+    QTRY_COMPARE(questions, 1);
+    QTest::qWait(300); // nothing left to come
+    m_folder->dialogs.onShown = nullptr;
+
+    QCOMPARE(m_folder->dialogs.texts(),
+             QStringList{moveFirst ? QStringLiteral("数据已经被改变，是否保存？")
+                                   : QStringLiteral("记录已经被修改，是否保存修改后的结果？")});
+    if (moveFirst) {
+        // The move asked about is made; the window stays, on the other row.
+        const bool yes = answer == int(Dialogs::Button::Yes);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(list->currentItem(), list->topLevelItem(1));
+        QCOMPARE(c<QLineEdit>("txtConnectMan")->text(), QStringLiteral("乙联系人"));
+        QCOMPARE(stored(a, QStringLiteral("联系人")).toString(), yes ? QStringLiteral("新") : QStringLiteral("旧"));
+    } else {
+        // No closes the window without saving; Cancel keeps it on the row with the edit.
+        QCOMPARE(m_window->isVisible(), answer == int(Dialogs::Button::Cancel));
+        QCOMPARE(list->currentItem(), list->topLevelItem(0));
+        QCOMPARE(stored(a, QStringLiteral("联系人")).toString(), QStringLiteral("旧"));
+        if (m_window->isVisible())
+            QCOMPARE(c<QLineEdit>("txtConnectMan")->text(), QStringLiteral("新"));
     }
 }
 

@@ -2,6 +2,7 @@
 // run holds on to the project chosen when 转换 was pressed.
 
 #include "ExportTestKit.h"
+#include "UserInput.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void sortsByColumnAndRenumbers();
     void runKeepsTheProjectAndLocksInputs();
     void documentWindowWaitsForTheRun();
+    void leavingInsideTheRunDoesNothing();
 };
 
 void TestExportWindow::opensWithDefaults()
@@ -177,6 +179,36 @@ void TestExportWindow::runKeepsTheProjectAndLocksInputs()
     QCOMPARE(int(paragraphs.count(QStringLiteral("八、主要完成单位情况表"))), 10);
     QVERIFY(paragraphs.contains(QStringLiteral("附件一：鉴定证书")));
     QCOMPARE(MyGlobal::CurrentItemId, QStringLiteral("202311001"));
+}
+
+// 转换 by Alt+C and 关闭 by Alt+X at once: 关闭's delayed click comes while the run asks about the missing
+// template. It does nothing: the run writes the whole document, and the window leaves afterwards as usual.
+void TestExportWindow::leavingInsideTheRunDoesNothing()
+{
+    TestProgramFolder folder;
+    exportkit::installTemplates(folder, {exportkit::MainTemplate, exportkit::Sheet2Template});
+    exportkit::insertFullProject(QStringLiteral("202311001"));
+    frmConvert w(folder.dialogs);
+    w.cboYear->setCurrentText(QStringLiteral("2023"));
+    w.cmdLoad->click();
+    w.lvw->setCurrentItem(w.lvw->topLevelItem(0));
+    QVERIFY(showActive(&w));
+    int questions = 0;
+    folder.dialogs.onShown = [&](const ScriptedDialogs::Shown&) {
+        if (++questions == 1)
+            QTest::qWait(300); // 关闭's click comes due while the question is open
+    };
+    QTest::keyClick(&w, Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier);
+    QTRY_VERIFY(questions > 0);
+    QTRY_VERIFY(w.cmdConvert->isEnabled());
+    QTest::qWait(300);
+    folder.dialogs.onShown = nullptr;
+    QCOMPARE(questions, 1);
+    QVERIFY(w.isVisible());
+    QCOMPARE(int(exportkit::lastRunDocument().paragraphs().count(QStringLiteral("八、主要完成单位情况表"))), 10);
+    w.cmdExit->click();
+    QVERIFY(!w.isVisible());
 }
 
 QTEST_MAIN(TestExportWindow)

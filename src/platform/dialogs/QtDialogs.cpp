@@ -1,4 +1,5 @@
 #include "platform/dialogs/QtDialogs.h"
+#include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/FileTypesByName.h"
 #include "platform/dialogs/ListedBox.h"
 
@@ -12,25 +13,27 @@
 
 namespace {
 
-// A box or dialog shown in the middle of a run under the wait cursor is answered with the ordinary pointer; the
-// wait cursor comes back when it closes.
-class ArrowWhileAsked
+// While a box or dialog is open, the window it asks for is busy (CommandGate): nothing else of it starts before the
+// answer. A box shown in the middle of a run under the wait cursor is answered with the ordinary pointer; the wait
+// cursor comes back when it closes.
+class WhileAsked
 {
 public:
-    ArrowWhileAsked() : m_set(QApplication::overrideCursor() != nullptr)
+    explicit WhileAsked(QWidget* parent) : m_busy(parent), m_set(QApplication::overrideCursor() != nullptr)
     {
         if (m_set)
             QApplication::setOverrideCursor(Qt::ArrowCursor);
     }
-    ~ArrowWhileAsked()
+    ~WhileAsked()
     {
         if (m_set)
             QApplication::restoreOverrideCursor();
     }
-    ArrowWhileAsked(const ArrowWhileAsked&) = delete;
-    ArrowWhileAsked& operator=(const ArrowWhileAsked&) = delete;
+    WhileAsked(const WhileAsked&) = delete;
+    WhileAsked& operator=(const WhileAsked&) = delete;
 
 private:
+    const CommandGate::Busy m_busy;
     bool m_set;
 };
 
@@ -114,7 +117,7 @@ QString askForPath(QWidget* parent, const QString& title, const QString& dir, co
 
 Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
 {
-    ArrowWhileAsked arrow;
+    const WhileAsked asking(parent);
     QMessageBox box(iconOf(message.icon), message.title.isEmpty() ? QStringLiteral("VELK") : message.title,
                     message.text, QMessageBox::NoButton, parent);
     const auto buttons = buttonsOf(message.buttons);
@@ -139,7 +142,7 @@ Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
 
 Dialogs::Button QtDialogs::listed(QWidget* parent, const Message& message, const QStringList& entries)
 {
-    ArrowWhileAsked arrow;
+    const WhileAsked asking(parent);
     ListedBox box(parent, message.title, message.text, entries, iconOf(message.icon));
     box.exec();
     return Button::Ok;
@@ -148,7 +151,7 @@ Dialogs::Button QtDialogs::listed(QWidget* parent, const Message& message, const
 std::optional<QString> QtDialogs::input(QWidget* parent, const QString& prompt, const QString& title,
                                         const QString& defaultText)
 {
-    ArrowWhileAsked arrow;
+    const WhileAsked asking(parent);
     bool ok = false;
     const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
     if (!ok)
@@ -158,25 +161,25 @@ std::optional<QString> QtDialogs::input(QWidget* parent, const QString& prompt, 
 
 QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
-    ArrowWhileAsked arrow;
+    const WhileAsked asking(parent);
     return askForPath(parent, title, dir, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
 }
 
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
-    ArrowWhileAsked arrow;
+    const WhileAsked asking(parent);
     return askForPath(parent, title, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }
 
 QString QtDialogs::folder(QWidget* parent, const QString& title, const QString& dir)
 {
-    ArrowWhileAsked arrow;
+    const WhileAsked asking(parent);
     return askForPath(parent, title, dir, QString(), QFileDialog::AcceptOpen, QFileDialog::Directory);
 }
 
 std::optional<QFont> QtDialogs::font(QWidget* parent, const QFont& initial, const QString& title)
 {
-    ArrowWhileAsked arrow;
+    const WhileAsked asking(parent);
     bool ok = false;
     const QFont f = QFontDialog::getFont(&ok, initial, parent, title);
     if (!ok)

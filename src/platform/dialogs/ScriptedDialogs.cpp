@@ -1,4 +1,5 @@
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/dialogs/CommandGate.h"
 
 namespace {
 
@@ -26,21 +27,23 @@ Dialogs::Button ScriptedDialogs::message(QWidget* parent, const Message& message
     return listed(parent, message, {});
 }
 
-Dialogs::Button ScriptedDialogs::listed(QWidget*, const Message& message, const QStringList& entries)
+Dialogs::Button ScriptedDialogs::listed(QWidget* parent, const Message& message, const QStringList& entries)
 {
     Shown s;
     s.kind = Kind::Message;
     s.message = message;
     s.list = entries;
     m_shown.append(s);
-    if (onShown)
+    if (onShown) {
+        const CommandGate::Busy asking(parent); // as while a real box is open
         onShown(s);
+    }
     if (!m_buttons.isEmpty())
         return m_buttons.takeFirst();
     return message.defaultButton != Button::None ? message.defaultButton : firstButton(message.buttons);
 }
 
-std::optional<QString> ScriptedDialogs::input(QWidget*, const QString& prompt, const QString& title,
+std::optional<QString> ScriptedDialogs::input(QWidget* parent, const QString& prompt, const QString& title,
                                               const QString& defaultText)
 {
     Shown s;
@@ -49,14 +52,16 @@ std::optional<QString> ScriptedDialogs::input(QWidget*, const QString& prompt, c
     s.message.title = title;
     s.defaultText = defaultText;
     m_shown.append(s);
-    if (onShown)
+    if (onShown) {
+        const CommandGate::Busy asking(parent); // as while a real box is open
         onShown(s);
+    }
     if (!m_inputs.isEmpty())
         return m_inputs.takeFirst();
     return defaultText;
 }
 
-QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString& dir, const QString& filter)
+QString ScriptedDialogs::openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
     Shown s;
     s.kind = Kind::OpenFile;
@@ -64,12 +69,14 @@ QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString&
     s.dir = dir;
     s.filter = filter;
     m_shown.append(s);
-    if (onShown)
+    if (onShown) {
+        const CommandGate::Busy asking(parent); // as while a real box is open
         onShown(s);
+    }
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
 }
 
-QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString& dir, const QString& filter)
+QString ScriptedDialogs::saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
     Shown s;
     s.kind = Kind::SaveFile;
@@ -77,31 +84,37 @@ QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString&
     s.dir = dir;
     s.filter = filter;
     m_shown.append(s);
-    if (onShown)
+    if (onShown) {
+        const CommandGate::Busy asking(parent); // as while a real box is open
         onShown(s);
+    }
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
 }
 
-QString ScriptedDialogs::folder(QWidget*, const QString& title, const QString& dir)
+QString ScriptedDialogs::folder(QWidget* parent, const QString& title, const QString& dir)
 {
     Shown s;
     s.kind = Kind::Folder;
     s.message.title = title;
     s.dir = dir;
     m_shown.append(s);
-    if (onShown)
+    if (onShown) {
+        const CommandGate::Busy asking(parent); // as while a real box is open
         onShown(s);
+    }
     return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
 }
 
-std::optional<QFont> ScriptedDialogs::font(QWidget*, const QFont& initial, const QString& title)
+std::optional<QFont> ScriptedDialogs::font(QWidget* parent, const QFont& initial, const QString& title)
 {
     Shown s;
     s.kind = Kind::Font;
     s.message.title = title;
     m_shown.append(s);
-    if (onShown)
+    if (onShown) {
+        const CommandGate::Busy asking(parent); // as while a real box is open
         onShown(s);
+    }
     if (!m_fonts.isEmpty())
         return m_fonts.takeFirst();
     return std::nullopt;

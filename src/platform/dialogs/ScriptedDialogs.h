@@ -41,7 +41,8 @@ public:
     void answerFolder(const QString& path) { m_folders.append(path); }
     void answerFont(std::optional<QFont> font) { m_fonts.append(font); }
 
-    // Called each time a message box is shown, before it is answered (for example to look at a window).
+    // Called each time a box or dialog is shown, before it is answered (for example to look at a window); the window
+    // it asks for is busy meanwhile, as while a real one is open.
     std::function<void(const Shown&)> onShown;
 
     const QList<Shown>& shown() const { return m_shown; }

@@ -1,9 +1,7 @@
 #include "platform/dialogs/WorkProgress.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
 #include <utility>
@@ -11,38 +9,9 @@
 namespace {
 
 int paintInterval = 50;
+std::function<void()> paintHook;
 
 } // namespace
-
-// Keeps the running window open: a close asked for by the user (the window system's close) is refused while the
-// run goes on, as the handler that runs still uses what the window owns. A close the program makes itself passes.
-class WorkProgress::CloseRefusal : public QObject
-{
-public:
-    explicit CloseRefusal(QWidget* window) : m_window(window)
-    {
-        if (m_window)
-            m_window->installEventFilter(this);
-    }
-    ~CloseRefusal() override
-    {
-        if (m_window)
-            m_window->removeEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Close && event->spontaneous()) {
-            event->ignore();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_window;
-};
 
 WorkProgress::WorkProgress(QWidget* window) : m_paintInterval(paintInterval)
 {
@@ -82,9 +51,14 @@ int WorkProgress::setPaintInterval(int milliseconds)
     return std::exchange(paintInterval, milliseconds);
 }
 
+std::function<void()> WorkProgress::setPaintHook(std::function<void()> hook)
+{
+    return std::exchange(paintHook, std::move(hook));
+}
+
 void WorkProgress::begin(QWidget* widget)
 {
-    m_closeRefusal = std::make_unique<CloseRefusal>(widget ? widget->window() : nullptr);
+    m_busy = std::make_unique<CommandGate::Busy>(widget);
     paintNow();
 }
 
@@ -118,6 +92,8 @@ void WorkProgress::paintNow()
         m_show(m_done, m_total);
     if (m_bar)
         showOnBar();
+    if (paintHook)
+        paintHook();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_sincePaint.start();
 }

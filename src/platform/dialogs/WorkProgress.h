@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dialogs/BusyPointer.h"
+#include "platform/dialogs/CommandGate.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -17,12 +18,14 @@ class QWidget;
 //
 // The run calls setDone() between its steps, as often as it likes (once a row is fine): the bar takes a new value
 // once per thousandth of the total, and about every 50 ms the pending paint, timer and other posted events are
-// handled. The user's clicks and keys are not: they wait until the run is over, so nothing re-enters the window's
-// handlers meanwhile; and a window the user closes meanwhile (its close box) stays open.
+// handled. The user's clicks and keys are not: they wait until the run is over. The running window is busy for
+// the length of the run (CommandGate): a button's delayed click after its accelerator, which the timers let through,
+// does nothing, and a window the user closes meanwhile (its close box) stays open; so nothing re-enters the window's
+// handlers, and no leaving lets go of what the run uses.
 class WorkProgress
 {
 public:
-    // The wait cursor and the painting only. window is the one that runs (it is not closed meanwhile).
+    // The wait cursor and the painting only. window is the one that runs (busy meanwhile).
     explicit WorkProgress(QWidget* window);
     // The bar shows the progress; a bar that was hidden is shown for the run and hidden again after it.
     explicit WorkProgress(QProgressBar* bar);
@@ -55,15 +58,16 @@ public:
     // The least time between two paintings in milliseconds; 50 unless set. Tests set 0 (a painting on every
     // step) to see the feedback at each step of a short run.
     static int setPaintInterval(int milliseconds); // returns the interval it replaces
+    // Tests: called on every painting before the window's events are handled (a wait there makes a short run long
+    // enough for a timer, a button's delayed click, to come due inside it). Returns the hook it replaces.
+    static std::function<void()> setPaintHook(std::function<void()> hook);
 
 private:
-    class CloseRefusal;
-
     void begin(QWidget* window);
     void showOnBar();
 
     BusyPointer m_pointer;
-    std::unique_ptr<CloseRefusal> m_closeRefusal;
+    std::unique_ptr<CommandGate::Busy> m_busy;
     QProgressBar* m_bar = nullptr; // the bar and the label belong to the running window, which outlives the run
     bool m_barWasHidden = false;
     std::function<void(int, int)> m_show;

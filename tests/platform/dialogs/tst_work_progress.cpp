@@ -2,12 +2,13 @@
 // and given few values however many steps are reported, the status text, and the painting between steps, during
 // which the window's close box is refused.
 
+#include "CloseBox.h"
+
 #include "platform/dialogs/WorkProgress.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QSpontaneKeyEvent>
 #include <QtTest>
 #include <stdexcept>
 
@@ -102,13 +103,7 @@ void TestWorkProgress::paintsAndRefusesTheCloseBox()
 {
     QWidget window;
     window.show();
-    // What the window system sends when the user clicks the close box.
-    const auto closeBox = [&window] {
-        QCloseEvent event;
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        qApp->notify(&window, &event); // sendEvent() would mark it the program's own
-        return event.isAccepted();
-    };
+    const auto closeBox = [&window] { return closeBoxAccepted(&window); };
     int timers = 0;
     QTimer timer;
     connect(&timer, &QTimer::timeout, [&timers] { ++timers; });
