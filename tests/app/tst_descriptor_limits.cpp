@@ -52,7 +52,7 @@ private Q_SLOTS:
 namespace {
 
 const char* const ChildMode = "VELK_TEST_DESCRIPTORS_CHILD";
-// The program folder that a child in the mode "start" starts on.
+// The program folder that a child in the mode "start" starts on; the folder of the other children's files.
 const char* const ChildFolder = "VELK_TEST_DESCRIPTORS_FOLDER";
 // The descriptors the child may open beyond those it was started with.
 const char* const ChildFree = "VELK_TEST_DESCRIPTORS_FREE";
@@ -123,8 +123,8 @@ int child(int argc, char** argv)
         std::printf("refused\n");
         return 0;
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("test.db"));
+    // The parent's folder: a child that is stopped leaves nothing behind.
+    const QString path = QDir(qEnvironmentVariable(ChildFolder)).filePath(QStringLiteral("test.db"));
     db::Database(path, true).execute(QStringLiteral("CREATE TABLE t (x)"));
     std::vector<int> taken;
     for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
@@ -240,9 +240,11 @@ void TestDescriptorLimits::paintsAndRefusesWhenDescriptorsRunOut()
 #endif
     QFETCH(QString, mode);
     QFETCH(int, limit);
+    QTemporaryDir dir;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(ChildMode), mode);
+    env.insert(QString::fromLatin1(ChildFolder), dir.path());
     env.insert(QString::fromLatin1(ChildFree), QString::number(limit - StandardDescriptors));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
