@@ -288,6 +288,9 @@ void frmOldDbf::cmdFile_Click()
         m_dialogs.critical(this, QStringLiteral("对不起,你所输入的文件夹不存在,请检查!"), QStringLiteral("选择路径"));
         return;
     }
+    // A folder that cannot be read for want of a descriptor would seem to hold none of the files.
+    if (!m_dialogs.roomForFiles(this, 1, QStringLiteral("选择路径")))
+        return;
     for (int i = 0; i < 5; ++i)
         Text1[i]->setText(LegacyDbfSet::findFile(m_oldDbFolder, LegacyDbfSet::TableNames[i]));
     txtMemo1->setText(LegacyDbfSet::findFile(m_oldDbFolder, LegacyDbfSet::MemoNames[0]));
@@ -307,6 +310,12 @@ void frmOldDbf::cmdLoad_Click()
                        WarningTitle);
         return;
     }
+    // Every file is opened at once, and the memo files stay open with the lists.
+    int files = 0;
+    for (const QLineEdit* box : {Text1[0], Text1[1], Text1[2], Text1[3], Text1[4], txtMemo1, txtMemo2})
+        files += box->text().isEmpty() ? 0 : 1;
+    if (!m_dialogs.roomForFiles(this, files, Caption))
+        return;
     // The files are read side by side while the window paints and the bar shows that work goes on; their lists are
     // then filled one after another, each with its messages.
     WorkProgress work(ProgressBar1);

@@ -6,14 +6,26 @@
 #include "core/UnitSettings.h"
 #include "db/Database.h"
 #include "db/ErrorText.h"
+#include "exchange/frmBakDbf.h"
+#include "exchange/frmImport.h"
+#include "exchange/frmOldDbf.h"
+#include "exchange/frmOutport.h"
+#include "platform/dialogs/QtDialogs.h"
+#include "word_import/frmWordToDbs.h"
+
+#include "../exchange/LegacyTestKit.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QImage>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QWidget>
 #include <QtTest>
 
@@ -23,6 +35,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/resource.h>
 #include <thread>
@@ -47,6 +60,8 @@ private Q_SLOTS:
     void paintsAndRefusesWhenDescriptorsRunOut();
     void startNamesTheShortage_data();
     void startNamesTheShortage();
+    void windowsNameTheShortage_data();
+    void windowsNameTheShortage();
 };
 
 namespace {
@@ -54,6 +69,8 @@ namespace {
 const char* const ChildMode = "VELK_TEST_DESCRIPTORS_CHILD";
 // The program folder that a child in the mode "start" starts on; the folder of the other children's files.
 const char* const ChildFolder = "VELK_TEST_DESCRIPTORS_FOLDER";
+// The old dBASE set that a child in the mode "windows" loads.
+const char* const ChildSet = "VELK_TEST_DESCRIPTORS_SET";
 // The descriptors the child may open beyond those it was started with.
 const char* const ChildFree = "VELK_TEST_DESCRIPTORS_FREE";
 // The standard input, output and error: a row's limit is that of a process started with these alone.
@@ -177,7 +194,210 @@ int startChild(int argc, char** argv)
     return 0;
 }
 
+// The program's boxes as the scripted ones, its file and folder dialogs the real ones, which a timer closes as soon
+// as they show (or closes the box that refuses them).
+class RealFileDialogs : public ScriptedDialogs
+{
+public:
+    RealFileDialogs()
+    {
+        auto* timer = new QTimer(QCoreApplication::instance());
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                std::printf("dialog %s\n", dialog->windowTitle().toUtf8().constData());
+                std::fflush(stdout);
+                dialog->reject();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                std::printf("box %s\n", box->text().toUtf8().constData());
+                std::fflush(stdout);
+                box->buttons().value(0)->click();
+            }
+        });
+        timer->start();
+    }
+    QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override
+    {
+        return m_real.openFile(parent, title, dir, filter);
+    }
+    QString saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override
+    {
+        return m_real.saveFile(parent, title, dir, filter);
+    }
+    QString folder(QWidget* parent, const QString& title, const QString& dir) override
+    {
+        return m_real.folder(parent, title, dir);
+    }
+
+private:
+    QtDialogs m_real;
+};
+
+// The child in the mode "windows": started on the program folder like the program, it opens each window that
+// offers a file or folder dialog and presses the button that opens it, then runs a table backup and loads an old
+// dBASE set. Prints "step NAME" before each, every box ("box TEXT") and file dialog ("dialog TITLE") shown, and
+// "finished" at the end.
+int windowsChild(int argc, char** argv)
+{
+    limitDescriptors(qEnvironmentVariableIntValue(ChildFree));
+    QApplication app(argc, argv);
+    UiConventions::install(app);
+    if (PaintThreads::hold() == 0) {
+        std::printf("finished\n");
+        return 0;
+    }
+    TestProgramFolder::useExisting(qEnvironmentVariable(ChildFolder));
+    RealFileDialogs dialogs;
+    const auto step = [&](const char* name, const std::function<void()>& run) {
+        std::printf("step %s\n", name);
+        std::fflush(stdout);
+        dialogs.clear();
+        try {
+            run();
+        } catch (const db::DbError& e) {
+            std::printf("threw %s\n", e.message().toUtf8().constData());
+        } catch (const std::exception& e) {
+            std::printf("threw %s\n", e.what());
+        }
+        for (const QString& text : dialogs.texts())
+            std::printf("box %s\n", text.toUtf8().constData());
+        std::fflush(stdout);
+    };
+    step("export", [&] {
+        frmOutport w(dialogs);
+        w.show();
+        w.cmdBrowse->click();
+    });
+    step("backup", [&] {
+        frmBakDbf w(dialogs);
+        w.show();
+        w.cmdFileName->click();
+    });
+    step("word import", [&] {
+        frmWordToDbs w(dialogs);
+        w.show();
+        w.cmdBrowse->click();
+    });
+    step("exchange import", [&] {
+        frmImport w(dialogs);
+        w.show();
+        w.cmdBrowse->click();
+    });
+    step("legacy folder", [&] {
+        frmOldDbf w(dialogs);
+        w.show();
+        w.cmdFolder->click();
+    });
+    step("backup run", [&] {
+        frmBakDbf w(dialogs);
+        w.show();
+        for (int i = 0; i < w.lvw->topLevelItemCount(); ++i)
+            if (w.lvw->topLevelItem(i)->text(0) == QStringLiteral("完成人员"))
+                w.lvw->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        w.txtFileName->setText(QDir(qEnvironmentVariable(ChildFolder)).filePath(QStringLiteral("ry.dbf")));
+        w.cmdOk->click();
+    });
+    step("legacy load", [&] {
+        frmOldDbf w(dialogs);
+        w.show();
+        legacy::load(w, qEnvironmentVariable(ChildSet));
+        std::printf("listed %d\n", legacy::rowsOf(w.lvw1[0])->rowCount());
+    });
+    // The same two with the window open and every descriptor left taken: the failure names the shortage.
+    const auto takingAll = [](const std::function<void()>& run) {
+        std::vector<int> taken;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken.push_back(fd);
+        run();
+        for (const int fd : taken)
+            ::close(fd);
+    };
+    step("backup run, none left", [&] {
+        frmBakDbf w(dialogs);
+        w.show();
+        for (int i = 0; i < w.lvw->topLevelItemCount(); ++i)
+            if (w.lvw->topLevelItem(i)->text(0) == QStringLiteral("完成人员"))
+                w.lvw->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        w.txtFileName->setText(QDir(qEnvironmentVariable(ChildFolder)).filePath(QStringLiteral("ry2.dbf")));
+        takingAll([&] { w.cmdOk->click(); });
+    });
+    step("legacy files, none left", [&] {
+        frmOldDbf w(dialogs);
+        w.show();
+        w.txtFolder->setText(qEnvironmentVariable(ChildSet));
+        takingAll([&] { w.cmdFile->click(); });
+    });
+    step("legacy load, none left", [&] {
+        frmOldDbf w(dialogs);
+        w.show();
+        w.txtFolder->setText(qEnvironmentVariable(ChildSet));
+        w.cmdFile->click();
+        takingAll([&] { w.cmdLoad->click(); });
+    });
+    std::printf("finished\n");
+    return 0;
+}
+
 } // namespace
+
+void TestDescriptorLimits::windowsNameTheShortage_data()
+{
+    QTest::addColumn<int>("limit"); // as for a process started with its standard descriptors alone
+    for (int limit = 8; limit <= 24; ++limit)
+        QTest::addRow("limit %d", limit) << limit;
+}
+
+// Short of descriptors, every file dialog, the table backup and the load of an old set either work or refuse with a
+// box that names the shortage: the process is never stopped, and no box blames the disk, the permissions or a write
+// for a read.
+void TestDescriptorLimits::windowsNameTheShortage()
+{
+#if defined(VELK_SANITIZED) || defined(__SANITIZE_ADDRESS__)
+    QSKIP("a process out of descriptors cannot be checked by the sanitizers");
+#endif
+    QFETCH(int, limit);
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    const QString set = folder.filePath(QStringLiteral("old"));
+    QVERIFY(QDir().mkpath(set));
+    QVERIFY(legacy::writeSet(set, {{QStringLiteral("sb"), QStringLiteral("sb.dbf"),
+                                    QJsonArray{legacy::project(QStringLiteral("2023001"))}}}));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(ChildMode), QStringLiteral("windows"));
+    env.insert(QString::fromLatin1(ChildFolder), folder.path());
+    env.insert(QString::fromLatin1(ChildSet), set);
+    env.insert(QString::fromLatin1(ChildFree), QString::number(limit - StandardDescriptors));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(p.waitForFinished(300000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
+    QVERIFY2(out.endsWith(QStringLiteral("finished\n")), qPrintable(out));
+    // What a box may say: that the work was done, or that too many files are open.
+    const QStringList done{QStringLiteral("数据表备份完成 ！")};
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QStringLiteral("box ")) && !line.startsWith(QStringLiteral("threw ")))
+            continue;
+        const QString text = line.mid(line.indexOf(QLatin1Char(' ')) + 1);
+        if (done.contains(text))
+            continue;
+        QVERIFY2(text.contains(QStringLiteral("打开的文件太多")), qPrintable(out));
+        for (const char* wrong : {"写入", "权限", "请检查当前用户", "磁盘"})
+            QVERIFY2(!text.contains(QString::fromUtf8(wrong)), qPrintable(out));
+    }
+    // With none left, the backup and the load fail and say why.
+    const QString noneLeft = out.mid(out.indexOf(QStringLiteral("step backup run, none left")));
+    QVERIFY2(noneLeft.count(QStringLiteral("打开的文件太多")) >= 3, qPrintable(out));
+    // A few dozen descriptors are enough for all of it.
+    if (limit >= 24) {
+        QVERIFY2(out.count(QStringLiteral("dialog ")) == 5, qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("数据表备份完成 ！")) && out.contains(QStringLiteral("listed 1")),
+                 qPrintable(out));
+    }
+}
 
 void TestDescriptorLimits::startNamesTheShortage_data()
 {
@@ -270,6 +490,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariable(ChildMode) == QLatin1String("start"))
         return startChild(argc, argv);
+    if (qEnvironmentVariable(ChildMode) == QLatin1String("windows"))
+        return windowsChild(argc, argv);
     if (qEnvironmentVariableIsSet(ChildMode))
         return child(argc, argv);
     QCoreApplication app(argc, argv);

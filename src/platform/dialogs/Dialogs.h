@@ -53,6 +53,11 @@ public:
     {
         message(parent, {text, title, Icon::Critical, Buttons::Ok, Button::Ok});
     }
+    // Whether the process has `needed` more file descriptors for a command about to open files (a file dialog, the
+    // files of a load); without them the user is told that too many files are open, under the command's title, and
+    // the command does not start.
+    bool roomForFiles(QWidget* parent, int needed, const QString& title);
+
     Button ask(QWidget* parent, const QString& text, const QString& title, Buttons buttons = Buttons::YesNo,
                Button defaultButton = Button::None, Icon icon = Icon::Question)
     {

@@ -110,6 +110,11 @@ QString askForPath(QWidget* parent, const QString& title, const QString& dir, co
     return dialog.selectedFiles().value(0);
 }
 
+// A file dialog lists folders on a thread of its own, whose event loop takes a descriptor (two where the system
+// wakes it through a pipe) when it starts; a thread that cannot have it ends the process. With fewer free than
+// these and one for the folder being read, the dialog does not open.
+constexpr int DialogDescriptors = 3;
+
 } // namespace
 
 Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
@@ -158,18 +163,24 @@ std::optional<QString> QtDialogs::input(QWidget* parent, const QString& prompt, 
 
 QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
+    if (!roomForFiles(parent, DialogDescriptors, title))
+        return {};
     ArrowWhileAsked arrow;
     return askForPath(parent, title, dir, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
 }
 
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
+    if (!roomForFiles(parent, DialogDescriptors, title))
+        return {};
     ArrowWhileAsked arrow;
     return askForPath(parent, title, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }
 
 QString QtDialogs::folder(QWidget* parent, const QString& title, const QString& dir)
 {
+    if (!roomForFiles(parent, DialogDescriptors, title))
+        return {};
     ArrowWhileAsked arrow;
     return askForPath(parent, title, dir, QString(), QFileDialog::AcceptOpen, QFileDialog::Directory);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/dbase/DbfReader.h"
 #include "platform/dbase/DbfWriter.h"
+#include "platform/dbase/HeldFile.h"
 #include "values/Gbk.h"
 
 #include <QDate>
@@ -16,6 +17,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace dbase;
 
@@ -485,6 +490,29 @@ print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f i
         QCOMPARE(rows[2][1].toString(), QStringLiteral("第三个, 项目"));
         QCOMPARE(rows[2][2].toDouble(), -0.25);
         QCOMPARE(rows[2][3].toLongLong(), 40000);
+    }
+
+    // A table that cannot be opened for want of a descriptor is not said to have failed a write.
+    void openingOutOfDescriptorsNamesTheShortage()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sb.dbf"));
+        QString error;
+        QVERIFY2(writeSample(path, &error), qPrintable(error));
+        rlimit usual{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &usual) == 0);
+        // The lowest free number: below it every descriptor is taken, so a limit there leaves none to open.
+        const int lowestFree = ::fcntl(0, F_DUPFD, 0);
+        QVERIFY(lowestFree >= 0);
+        ::close(lowestFree);
+        const rlimit none{rlim_t(lowestFree), usual.rlim_max};
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &none) == 0);
+        const std::shared_ptr<dbase::HeldFile> file = dbase::HeldFile::open(path, &error);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &usual) == 0);
+        QVERIFY(!file);
+        QVERIFY2(error.contains(QStringLiteral("打开的文件太多")), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("写入")), qPrintable(error));
+        QVERIFY(dbase::HeldFile::open(path, &error));
     }
 };
 
