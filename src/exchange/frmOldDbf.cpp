@@ -33,7 +33,11 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -631,7 +635,12 @@ void frmOldDbf::cmdImport_Click()
 
     // The projects not imported and the unread values, however many, follow the text in a list that scrolls and
     // can be copied: every one of them is named.
-    const DateLines dates = unreadDateLines(result.unreadDates);
+    // The values themselves go once their lines are made: the box needs only the lines. What the run freed (its
+    // rows, the threads' memory) goes back to the system before the box takes memory of its own for its list.
+    const DateLines dates = unreadDateLines(std::exchange(result.unreadDates, {}));
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     const auto show = [&](const QString& text, QStringList entries, Dialogs::Icon icon) {
         if (entries.isEmpty() && dates.entries.isEmpty()) {
             m_dialogs.message(this, {text, DoneTitle, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
