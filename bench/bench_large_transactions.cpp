@@ -36,7 +36,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -166,27 +165,6 @@ QString olderDatabase(int projects)
 int legacyContributors(int projects)
 {
     return projects * 5 / 2;
-}
-
-// The old dBASE set of `projects` projects, written once and kept in the temporary folder; empty when it could not
-// be written.
-QString legacySet(int projects)
-{
-    const int contributors = legacyContributors(projects);
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                               .filePath(QStringLiteral("velk_legacy_bench_%1_%2").arg(projects).arg(contributors));
-    const QString done = QDir(folder).filePath(QStringLiteral("complete"));
-    if (QFile::exists(done))
-        return folder;
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {legacy::script(), QStringLiteral("bench"), folder,
-                                                 QString::number(projects), QString::number(contributors)});
-    if (!p.waitForFinished(3600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    QFile(done).open(QIODevice::WriteOnly);
-    return folder;
 }
 
 // Counts the peak resident memory afresh from here on (VmHWM; Linux 4.0 and later).
@@ -343,7 +321,7 @@ void run(benchmark::State& state, const QString& op)
 {
     const int projects = int(state.range(0));
     const bool legacyImport = op == QLatin1String("legacy");
-    const QString source = legacyImport                     ? legacySet(projects)
+    const QString source = legacyImport                     ? legacy::benchSet(projects, legacyContributors(projects))
                            : op == QLatin1String("upgrade") ? olderDatabase(projects)
                                                             : largeDatabase(projects);
     if (source.isEmpty()) {

@@ -40,6 +40,7 @@
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #if defined(__has_feature)
@@ -194,6 +195,30 @@ int startChild(int argc, char** argv)
     return 0;
 }
 
+// The rows of the limits from 8 to 24 descriptors, as for a process started with its standard descriptors alone.
+void lowLimits()
+{
+    QTest::addColumn<int>("limit");
+    for (int limit = 8; limit <= 24; ++limit)
+        QTest::addRow("limit %d", limit) << limit;
+}
+
+// Starts this program as a child in `mode` under `limit` descriptors (as for a process started with its standard
+// descriptors alone), on `folder`, with more variables in `more`, and waits for it. Its output is left in p.
+void runChild(QProcess& p, const QString& mode, int limit, const QString& folder,
+              const QList<std::pair<const char*, QString>>& more = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(ChildMode), mode);
+    env.insert(QString::fromLatin1(ChildFolder), folder);
+    env.insert(QString::fromLatin1(ChildFree), QString::number(limit - StandardDescriptors));
+    for (const auto& [name, value] : more)
+        env.insert(QString::fromLatin1(name), value);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {});
+}
+
 // The program's boxes as the scripted ones, its file and folder dialogs the real ones, which a timer closes as soon
 // as they show (or closes the box that refuses them).
 class RealFileDialogs : public ScriptedDialogs
@@ -234,6 +259,16 @@ private:
     QtDialogs m_real;
 };
 
+// Opens a window and presses its button that opens a file or folder dialog.
+template <class Window> std::function<void()> pressing(Dialogs& dialogs, QPushButton* Window::*button)
+{
+    return [&dialogs, button] {
+        Window w(dialogs);
+        w.show();
+        (w.*button)->click();
+    };
+}
+
 // The child in the mode "windows": started on the program folder like the program, it opens each window that
 // offers a file or folder dialog and presses the button that opens it, then runs a table backup and loads an old
 // dBASE set. Prints "step NAME" before each, every box ("box TEXT") and file dialog ("dialog TITLE") shown, and
@@ -264,77 +299,47 @@ int windowsChild(int argc, char** argv)
             std::printf("box %s\n", text.toUtf8().constData());
         std::fflush(stdout);
     };
-    step("export", [&] {
-        frmOutport w(dialogs);
-        w.show();
-        w.cmdBrowse->click();
-    });
-    step("backup", [&] {
-        frmBakDbf w(dialogs);
-        w.show();
-        w.cmdFileName->click();
-    });
-    step("word import", [&] {
-        frmWordToDbs w(dialogs);
-        w.show();
-        w.cmdBrowse->click();
-    });
-    step("exchange import", [&] {
-        frmImport w(dialogs);
-        w.show();
-        w.cmdBrowse->click();
-    });
-    step("legacy folder", [&] {
-        frmOldDbf w(dialogs);
-        w.show();
-        w.cmdFolder->click();
-    });
-    step("backup run", [&] {
-        frmBakDbf w(dialogs);
-        w.show();
-        for (int i = 0; i < w.lvw->topLevelItemCount(); ++i)
-            if (w.lvw->topLevelItem(i)->text(0) == QStringLiteral("完成人员"))
-                w.lvw->topLevelItem(i)->setCheckState(0, Qt::Checked);
-        w.txtFileName->setText(QDir(qEnvironmentVariable(ChildFolder)).filePath(QStringLiteral("ry.dbf")));
-        w.cmdOk->click();
-    });
-    step("legacy load", [&] {
-        frmOldDbf w(dialogs);
-        w.show();
-        legacy::load(w, qEnvironmentVariable(ChildSet));
-        std::printf("listed %d\n", legacy::rowsOf(w.lvw1[0])->rowCount());
-    });
-    // The same two with the window open and every descriptor left taken: the failure names the shortage.
-    const auto takingAll = [](const std::function<void()>& run) {
+    step("export", pressing<frmOutport>(dialogs, &frmOutport::cmdBrowse));
+    step("backup", pressing<frmBakDbf>(dialogs, &frmBakDbf::cmdFileName));
+    step("word import", pressing<frmWordToDbs>(dialogs, &frmWordToDbs::cmdBrowse));
+    step("exchange import", pressing<frmImport>(dialogs, &frmImport::cmdBrowse));
+    step("legacy folder", pressing<frmOldDbf>(dialogs, &frmOldDbf::cmdFolder));
+    // The table backup and the load of the old set, with what the limit leaves, then with the window open and
+    // every descriptor left taken, where the failure names the shortage.
+    const auto takingAll = [](bool all, const std::function<void()>& run) {
         std::vector<int> taken;
-        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        for (int fd; all && (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
             taken.push_back(fd);
         run();
         for (const int fd : taken)
             ::close(fd);
     };
-    step("backup run, none left", [&] {
-        frmBakDbf w(dialogs);
-        w.show();
-        for (int i = 0; i < w.lvw->topLevelItemCount(); ++i)
-            if (w.lvw->topLevelItem(i)->text(0) == QStringLiteral("完成人员"))
-                w.lvw->topLevelItem(i)->setCheckState(0, Qt::Checked);
-        w.txtFileName->setText(QDir(qEnvironmentVariable(ChildFolder)).filePath(QStringLiteral("ry2.dbf")));
-        takingAll([&] { w.cmdOk->click(); });
-    });
-    step("legacy files, none left", [&] {
-        frmOldDbf w(dialogs);
-        w.show();
-        w.txtFolder->setText(qEnvironmentVariable(ChildSet));
-        takingAll([&] { w.cmdFile->click(); });
-    });
-    step("legacy load, none left", [&] {
-        frmOldDbf w(dialogs);
-        w.show();
-        w.txtFolder->setText(qEnvironmentVariable(ChildSet));
-        w.cmdFile->click();
-        takingAll([&] { w.cmdLoad->click(); });
-    });
+    for (const bool all : {false, true}) {
+        step(all ? "backup run, none left" : "backup run", [&] {
+            frmBakDbf w(dialogs);
+            w.show();
+            for (int i = 0; i < w.lvw->topLevelItemCount(); ++i)
+                if (w.lvw->topLevelItem(i)->text(0) == QStringLiteral("完成人员"))
+                    w.lvw->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            w.txtFileName->setText(QDir(qEnvironmentVariable(ChildFolder))
+                                       .filePath(all ? QStringLiteral("ry2.dbf") : QStringLiteral("ry.dbf")));
+            takingAll(all, [&] { w.cmdOk->click(); });
+        });
+        step(all ? "legacy files, none left" : "legacy files", [&] {
+            frmOldDbf w(dialogs);
+            w.show();
+            w.txtFolder->setText(qEnvironmentVariable(ChildSet));
+            takingAll(all, [&] { w.cmdFile->click(); });
+        });
+        step(all ? "legacy load, none left" : "legacy load", [&] {
+            frmOldDbf w(dialogs);
+            w.show();
+            w.txtFolder->setText(qEnvironmentVariable(ChildSet));
+            w.cmdFile->click();
+            takingAll(all, [&] { w.cmdLoad->click(); });
+            std::printf("listed %d\n", legacy::rowsOf(w.lvw1[0])->rowCount());
+        });
+    }
     std::printf("finished\n");
     return 0;
 }
@@ -343,9 +348,7 @@ int windowsChild(int argc, char** argv)
 
 void TestDescriptorLimits::windowsNameTheShortage_data()
 {
-    QTest::addColumn<int>("limit"); // as for a process started with its standard descriptors alone
-    for (int limit = 8; limit <= 24; ++limit)
-        QTest::addRow("limit %d", limit) << limit;
+    lowLimits();
 }
 
 // Short of descriptors, every file dialog, the table backup and the load of an old set either work or refuse with a
@@ -364,14 +367,7 @@ void TestDescriptorLimits::windowsNameTheShortage()
     QVERIFY(legacy::writeSet(set, {{QStringLiteral("sb"), QStringLiteral("sb.dbf"),
                                     QJsonArray{legacy::project(QStringLiteral("2023001"))}}}));
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(ChildMode), QStringLiteral("windows"));
-    env.insert(QString::fromLatin1(ChildFolder), folder.path());
-    env.insert(QString::fromLatin1(ChildSet), set);
-    env.insert(QString::fromLatin1(ChildFree), QString::number(limit - StandardDescriptors));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {});
+    runChild(p, QStringLiteral("windows"), limit, folder.path(), {{ChildSet, set}});
     QVERIFY(p.waitForFinished(300000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
@@ -390,7 +386,8 @@ void TestDescriptorLimits::windowsNameTheShortage()
     }
     // With none left, the backup and the load fail and say why.
     const QString noneLeft = out.mid(out.indexOf(QStringLiteral("step backup run, none left")));
-    QVERIFY2(noneLeft.count(QStringLiteral("打开的文件太多")) >= 3, qPrintable(out));
+    QVERIFY2(noneLeft.count(QStringLiteral("打开的文件太多")) >= 3 && noneLeft.contains(QStringLiteral("listed 0")),
+             qPrintable(out));
     // A few dozen descriptors are enough for all of it.
     if (limit >= 24) {
         QVERIFY2(out.count(QStringLiteral("dialog ")) == 5, qPrintable(out));
@@ -401,9 +398,7 @@ void TestDescriptorLimits::windowsNameTheShortage()
 
 void TestDescriptorLimits::startNamesTheShortage_data()
 {
-    QTest::addColumn<int>("limit"); // as for a process started with its standard descriptors alone
-    for (int limit = 8; limit <= 24; ++limit)
-        QTest::addRow("limit %d", limit) << limit;
+    lowLimits();
 }
 
 // Started with few descriptors, the program either starts as usual or ends with a box that names the shortage:
@@ -417,13 +412,7 @@ void TestDescriptorLimits::startNamesTheShortage()
     TestProgramFolder folder;
     UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(ChildMode), QStringLiteral("start"));
-    env.insert(QString::fromLatin1(ChildFolder), folder.path());
-    env.insert(QString::fromLatin1(ChildFree), QString::number(limit - StandardDescriptors));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {});
+    runChild(p, QStringLiteral("start"), limit, folder.path());
     QVERIFY(p.waitForFinished(300000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
@@ -462,13 +451,7 @@ void TestDescriptorLimits::paintsAndRefusesWhenDescriptorsRunOut()
     QFETCH(int, limit);
     QTemporaryDir dir;
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(ChildMode), mode);
-    env.insert(QString::fromLatin1(ChildFolder), dir.path());
-    env.insert(QString::fromLatin1(ChildFree), QString::number(limit - StandardDescriptors));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {});
+    runChild(p, mode, limit, dir.path());
     QVERIFY(p.waitForFinished(300000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     if (mode == QLatin1String("none")) {

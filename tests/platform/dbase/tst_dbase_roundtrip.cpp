@@ -1,6 +1,7 @@
 // The dBASE library: what we write reads back in our reader and in an independent one (python3-dbfread), and
 // tables that independent writers made (python3-dbf, GDAL's ogr2ogr) read in ours.
 #include "ChildProcess.h"
+#include "NoFreeDescriptors.h"
 #include "Python.h"
 
 #include "platform/dbase/DbfReader.h"
@@ -17,10 +18,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace dbase;
 
@@ -499,16 +496,12 @@ print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f i
         const QString path = dir.filePath(QStringLiteral("sb.dbf"));
         QString error;
         QVERIFY2(writeSample(path, &error), qPrintable(error));
-        rlimit usual{};
-        QVERIFY(::getrlimit(RLIMIT_NOFILE, &usual) == 0);
-        // The lowest free number: below it every descriptor is taken, so a limit there leaves none to open.
-        const int lowestFree = ::fcntl(0, F_DUPFD, 0);
-        QVERIFY(lowestFree >= 0);
-        ::close(lowestFree);
-        const rlimit none{rlim_t(lowestFree), usual.rlim_max};
-        QVERIFY(::setrlimit(RLIMIT_NOFILE, &none) == 0);
-        const std::shared_ptr<dbase::HeldFile> file = dbase::HeldFile::open(path, &error);
-        QVERIFY(::setrlimit(RLIMIT_NOFILE, &usual) == 0);
+        std::shared_ptr<dbase::HeldFile> file;
+        {
+            const NoFreeDescriptors none;
+            QVERIFY(none.lowered());
+            file = dbase::HeldFile::open(path, &error);
+        }
         QVERIFY(!file);
         QVERIFY2(error.contains(QStringLiteral("打开的文件太多")), qPrintable(error));
         QVERIFY2(!error.contains(QStringLiteral("写入")), qPrintable(error));

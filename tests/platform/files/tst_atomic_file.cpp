@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "NoFreeDescriptors.h"
 #include "platform/files/AtomicFile.h"
 
 #include <QDir>
@@ -7,9 +8,7 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -414,17 +413,13 @@ void TestAtomicFile::systemReasonNamesTheCause()
 void TestAtomicFile::writeOutOfDescriptorsNamesTheShortage()
 {
     const QString target = path(QStringLiteral("saved.txt"));
-    rlimit usual{};
-    QVERIFY(::getrlimit(RLIMIT_NOFILE, &usual) == 0);
-    // The lowest free number: below it every descriptor is taken, so a limit there leaves none to open.
-    const int lowestFree = ::fcntl(0, F_DUPFD, 0);
-    QVERIFY(lowestFree >= 0);
-    ::close(lowestFree);
-    const rlimit none{rlim_t(lowestFree), usual.rlim_max};
-    QVERIFY(::setrlimit(RLIMIT_NOFILE, &none) == 0);
     QString error;
-    const bool written = files::writeFileAtomically(target, "text", &error);
-    QVERIFY(::setrlimit(RLIMIT_NOFILE, &usual) == 0);
+    bool written = true;
+    {
+        const NoFreeDescriptors none;
+        QVERIFY(none.lowered());
+        written = files::writeFileAtomically(target, "text", &error);
+    }
     QVERIFY(!written);
     QVERIFY2(error.contains(QStringLiteral("打开的文件太多")), qPrintable(error));
     QVERIFY2(!error.contains(QStringLiteral("系统无法完成写入")), qPrintable(error));
