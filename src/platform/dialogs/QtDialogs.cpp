@@ -110,11 +110,6 @@ QString askForPath(QWidget* parent, const QString& title, const QString& dir, co
     return dialog.selectedFiles().value(0);
 }
 
-// A file dialog lists folders on a thread of its own, whose event loop takes a descriptor (two where the system
-// wakes it through a pipe) when it starts; a thread that cannot have it ends the process. With fewer free than
-// these and one for the folder being read, the dialog does not open.
-constexpr int DialogDescriptors = 3;
-
 } // namespace
 
 Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
@@ -163,7 +158,7 @@ std::optional<QString> QtDialogs::input(QWidget* parent, const QString& prompt, 
 
 QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
-    if (!roomForFiles(parent, DialogDescriptors, title))
+    if (!roomForFiles(parent, FileDialogDescriptors, title))
         return {};
     ArrowWhileAsked arrow;
     return askForPath(parent, title, dir, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
@@ -171,7 +166,7 @@ QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString
 
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
-    if (!roomForFiles(parent, DialogDescriptors, title))
+    if (!roomForFiles(parent, FileDialogDescriptors, title))
         return {};
     ArrowWhileAsked arrow;
     return askForPath(parent, title, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
@@ -179,7 +174,7 @@ QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString
 
 QString QtDialogs::folder(QWidget* parent, const QString& title, const QString& dir)
 {
-    if (!roomForFiles(parent, DialogDescriptors, title))
+    if (!roomForFiles(parent, FileDialogDescriptors, title))
         return {};
     ArrowWhileAsked arrow;
     return askForPath(parent, title, dir, QString(), QFileDialog::AcceptOpen, QFileDialog::Directory);
