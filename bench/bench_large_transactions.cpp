@@ -11,9 +11,16 @@
 // what the operation stored, on a connection of its own, and fails the benchmark when it is not what was asked.
 //
 // The databases are written once by direct SQL inserts and kept in the build folder (bench/large-databases/).
+//
+// The legacy import of old dBASE sets of 10,000 and 100,000 projects (two and a half contributors a project, memo
+// texts, written once by python3-dbf into the temporary folder) runs through its window into an empty database:
+// idle_MB is the memory with the lists loaded and every project ticked, just before 导入, peak_MB the peak from
+// there on (the peak is counted afresh at the button), until the closing message.
+#include "../tests/exchange/LegacyTestKit.h"
 #include "ProcessFigures.h"
 #include "Smoke.h"
 #include "TestProgramFolder.h"
+#include "platform/dialogs/ListedBox.h"
 
 #include "app/InitStore.h"
 #include "catalogue/CatalogueStore.h"
@@ -22,10 +29,12 @@
 #include "db/Schema.h"
 #include "db/Upgrade.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -153,9 +162,67 @@ QString olderDatabase(int projects)
     return QFile::rename(part, path) ? path : QString();
 }
 
+int legacyContributors(int projects)
+{
+    return projects * 5 / 2;
+}
+
+// Counts the peak resident memory afresh from here on (VmHWM; Linux 4.0 and later).
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The boxes of the legacy import answered as scripted, its closing message with its list shown as the program shows
+// it (the list of the values not read whole holds a line for every project of the benchmark's sets).
+class ShownLists : public ScriptedDialogs
+{
+public:
+    Button listed(QWidget* parent, const Message& message, const QStringList& entries) override
+    {
+        {
+            ListedBox box(parent, message.title, message.text, entries, QMessageBox::Information);
+            box.show();
+            QCoreApplication::processEvents();
+        }
+        return ScriptedDialogs::listed(parent, message, entries);
+    }
+};
+
+// The child of the legacy import: loads the set args[2] into the window, ticks every project and imports them.
+int legacyChild(const QStringList& args)
+{
+    TestProgramFolder::useExisting(args.value(1));
+    ShownLists dialogs;
+    frmOldDbf w(dialogs);
+    w.show();
+    QCoreApplication::processEvents();
+    legacy::load(w, args.value(2));
+    QTest::mouseClick(w.cmdSelAll, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const long idle = bench::statusKb("VmRSS:");
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    legacy::import(w, dialogs, false);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    const long peak = bench::statusKb("VmHWM:");
+    const QString closing = dialogs.shown().isEmpty() ? QString() : dialogs.last().message.text;
+    if (!closing.startsWith(QStringLiteral("OK，数据记录转换顺利完成"))) {
+        std::fprintf(stderr, "the import ended with: %s\n", qPrintable(closing));
+        return 1;
+    }
+    std::printf("ms %.1f idle_kb %ld peak_kb %ld\n", ms, idle, peak);
+    return 0;
+}
+
 // The child: runs one operation on the program folder args[1] and prints its figures.
 int child(const QStringList& args)
 {
+    if (args.value(0) == QLatin1String("legacy"))
+        return legacyChild(args);
     TestProgramFolder::useExisting(args.value(1));
     const QString op = args.value(0);
     long idle = -1;
@@ -218,6 +285,13 @@ QString wrongResult(const QString& op, const QString& database, int projects)
             return QStringLiteral("a reference table was emptied");
         return {};
     }
+    if (op == QLatin1String("legacy")) {
+        if (count(db, QStringLiteral("申报书")) != projects ||
+            count(db, QStringLiteral("完成人员")) != legacyContributors(projects) ||
+            count(db, QStringLiteral("完成单位")) != projects + (projects + 1) / 2)
+            return QStringLiteral("the import did not store every project with its contributors and units");
+        return {};
+    }
     if (op == QLatin1String("upgrade")) {
         if (db.declaredSize(QStringLiteral("申报书"), QStringLiteral("主要完成人")) != 150)
             return QStringLiteral("主要完成人 was not made again");
@@ -246,23 +320,28 @@ QString wrongResult(const QString& op, const QString& database, int projects)
 void run(benchmark::State& state, const QString& op)
 {
     const int projects = int(state.range(0));
-    const QString source = op == QLatin1String("upgrade") ? olderDatabase(projects) : largeDatabase(projects);
+    const bool legacyImport = op == QLatin1String("legacy");
+    const QString source = legacyImport                     ? legacy::benchSet(projects, legacyContributors(projects))
+                           : op == QLatin1String("upgrade") ? olderDatabase(projects)
+                                                            : largeDatabase(projects);
     if (source.isEmpty()) {
         state.SkipWithError("the database could not be written");
         return;
     }
     QList<double> ms, idle, peak;
     for (auto _ : state) {
-        TestProgramFolder folder;
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(folder.databasePath() + QLatin1String(suffix));
-        if (!QFile::copy(source, folder.databasePath())) {
-            state.SkipWithError("the database could not be copied");
-            return;
+        TestProgramFolder folder; // the legacy import goes into its empty database
+        if (!legacyImport) {
+            for (const char* suffix : {"", "-wal", "-shm"})
+                QFile::remove(folder.databasePath() + QLatin1String(suffix));
+            if (!QFile::copy(source, folder.databasePath())) {
+                state.SkipWithError("the database could not be copied");
+                return;
+            }
         }
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), op, folder.path()});
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), op, folder.path(), source});
         const bool finished = p.waitForFinished(1800000);
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 ||
@@ -283,7 +362,9 @@ void run(benchmark::State& state, const QString& op)
         state.SetIterationTime(ms.last() / 1000);
     }
     state.counters["projects"] = projects;
-    state.counters["file_MB"] = double(QFileInfo(source).size()) / (1024 * 1024);
+    state.counters["file_MB"] =
+        double(QFileInfo(legacyImport ? QDir(source).filePath(QStringLiteral("sb.dbf")) : source).size()) /
+        (1024 * 1024);
     state.counters["idle_MB"] = bench::median(idle);
     state.counters["peak_MB"] = bench::median(peak);
     state.counters["growth_MB"] = bench::median(peak) - bench::median(idle);
@@ -310,6 +391,11 @@ void BM_UpgradeOlderDatabase(benchmark::State& state)
     run(state, QStringLiteral("upgrade"));
 }
 
+void BM_LegacyImport(benchmark::State& state)
+{
+    run(state, QStringLiteral("legacy"));
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     bench::args(b, {bench::sized(16000, 300), 100000});
@@ -319,11 +405,21 @@ BENCHMARK(BM_SystemInit)->Apply(sizes);
 BENCHMARK(BM_RenumberBusyProject)->Apply(sizes);
 BENCHMARK(BM_DeleteBusyProject)->Apply(sizes);
 BENCHMARK(BM_UpgradeOlderDatabase)->Apply(sizes);
+BENCHMARK(BM_LegacyImport)->Apply([](benchmark::internal::Benchmark* b) {
+    bench::args(b, {bench::sized(10000, 300), 100000});
+    b->UseManualTime()->Iterations(bench::iterations(3))->Unit(benchmark::kMillisecond);
+});
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The legacy import runs in its window.
+    if (argc >= 3 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "legacy") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return child(QCoreApplication::arguments().mid(2));
+    }
     QCoreApplication app(argc, argv);
     if (argc >= 2 && QByteArray(argv[1]) == "--child")
         return child(QCoreApplication::arguments().mid(2));

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -27,26 +26,6 @@ const int Repeats = bench::smoke() ? 0 : 2;
 int contributorsFor(int projects)
 {
     return projects * 5 / 2;
-}
-
-// The set, written once and kept between runs (the writer takes longer than what is measured).
-QString benchSet(int projects)
-{
-    const int contributors = contributorsFor(projects);
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                               .filePath(QStringLiteral("velk_legacy_bench_%1_%2").arg(projects).arg(contributors));
-    const QString done = QDir(folder).filePath(QStringLiteral("complete"));
-    if (QFile::exists(done))
-        return folder;
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {legacy::script(), QStringLiteral("bench"), folder,
-                                                 QString::number(projects), QString::number(contributors)});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        return {};
-    QFile(done).open(QIODevice::WriteOnly);
-    return folder;
 }
 
 // One import of the set through the shown window into a fresh database: the seconds until the lists are loaded
@@ -150,7 +129,7 @@ PeerRun peerOnce(const QString& set)
 void BM_LegacyImport(benchmark::State& state)
 {
     const int projects = int(state.range(0));
-    const QString set = benchSet(projects);
+    const QString set = legacy::benchSet(projects, contributorsFor(projects));
     if (set.isEmpty()) {
         state.SkipWithError("the set could not be written");
         return;

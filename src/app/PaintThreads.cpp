@@ -1,13 +1,11 @@
 #include "app/PaintThreads.h"
+#include "platform/files/Descriptors.h"
 
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
-#include <vector>
 
 namespace PaintThreads {
 
@@ -19,24 +17,10 @@ constexpr int MostThreads = 4;
 
 } // namespace
 
-int freeDescriptors(int upTo)
-{
-    std::vector<int> opened;
-    for (int i = 0; i < upTo; ++i) {
-        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            break;
-        opened.push_back(fd);
-    }
-    for (const int fd : opened)
-        ::close(fd);
-    return int(opened.size());
-}
-
 int hold()
 {
     const int wanted = std::clamp(QThread::idealThreadCount(), 1, MostThreads);
-    const int available = freeDescriptors(wanted + Reserve);
+    const int available = files::freeDescriptors(wanted + Reserve);
     const int threads = available == 0 ? 0 : std::clamp(available - Reserve, 1, wanted);
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);

@@ -14,7 +14,4 @@ namespace PaintThreads {
 // thread is started.
 int hold();
 
-// How many more descriptors the process can open, counted up to upTo by opening them (and closing them again).
-int freeDescriptors(int upTo);
-
 } // namespace PaintThreads

@@ -1,6 +1,5 @@
 #include "app/Startup.h"
 
-#include "app/PaintThreads.h"
 #include "app/frmSetUnit.h"
 #include "core/LeftTemporaries.h"
 #include "core/MyGlobal.h"
@@ -14,6 +13,7 @@
 #include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
+#include "platform/files/Descriptors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,8 +93,8 @@ Startup::LockResult Startup::takeInstanceLock()
     if (!m_lock->open(QIODevice::ReadWrite)) {
         // A process out of descriptors cannot open the file, whatever the folder allows.
         const int err = errno;
-        return err == EMFILE || err == ENFILE || PaintThreads::freeDescriptors(1) == 0 ? LockResult::TooManyFiles
-                                                                                       : LockResult::CannotWrite;
+        return files::outOfDescriptors(err) || files::freeDescriptors(1) == 0 ? LockResult::TooManyFiles
+                                                                              : LockResult::CannotWrite;
     }
     if (::flock(m_lock->handle(), LOCK_EX | LOCK_NB) == 0)
         return LockResult::Taken;

@@ -1,12 +1,12 @@
 #include "db/ErrorText.h"
 #include "db/Database.h"
+#include "platform/files/Descriptors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
-#include <cerrno>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -24,18 +24,13 @@ QString restoreAdvice(const QString& file)
     return QStringLiteral("请把备份的数据库文件复制为“%1”，然后再启动本程序。").arg(file);
 }
 
-bool outOfDescriptors(int systemErrno)
-{
-    return systemErrno == EMFILE || systemErrno == ENFILE;
-}
-
 // The start-up message for a failure of the engine while the file was opened and checked. systemErrno is the
 // engine's last system error: a process out of file descriptors cannot open the file (or the engine's temporary
 // files) whatever its permissions, and is told that cause.
 QString reasonForCode(int code, const QString& file, const QString& engineText, int systemErrno = 0)
 {
     const QString engine = engineText.isEmpty() ? QString() : QStringLiteral("\n（%1）").arg(engineText);
-    if (outOfDescriptors(systemErrno) && ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR))
+    if (files::outOfDescriptors(systemErrno) && ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR))
         return QStringLiteral("无法打开数据库文件“%1”。\n").arg(file) + tooManyFilesSentence() + engine;
     switch (code & 0xff) {
     case SQLITE_NOTADB:
@@ -117,7 +112,7 @@ QString errorText(int code, const QString& engineText, int systemErrno)
     // Out of descriptors, the engine cannot open its temporary files either, and says only that it cannot open a
     // file: the user is told the cause, not to look for the database.
     const QString sentence =
-        outOfDescriptors(systemErrno) && ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR)
+        files::outOfDescriptors(systemErrno) && ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR)
             ? tooManyFilesSentence()
             : errorSentence(code);
     return engineText.isEmpty() ? sentence : sentence + QLatin1Char('\n') + engineText;

@@ -33,7 +33,11 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -305,6 +309,9 @@ void frmOldDbf::cmdFile_Click()
         m_dialogs.critical(this, QStringLiteral("对不起,你所输入的文件夹不存在,请检查!"), QStringLiteral("选择路径"));
         return;
     }
+    // A folder that cannot be read for want of a descriptor would seem to hold none of the files.
+    if (!m_dialogs.roomForFiles(this, 1, QStringLiteral("选择路径")))
+        return;
     for (int i = 0; i < 5; ++i)
         Text1[i]->setText(LegacyDbfSet::findFile(m_oldDbFolder, LegacyDbfSet::TableNames[i]));
     txtMemo1->setText(LegacyDbfSet::findFile(m_oldDbFolder, LegacyDbfSet::MemoNames[0]));
@@ -324,6 +331,12 @@ void frmOldDbf::cmdLoad_Click()
                        WarningTitle);
         return;
     }
+    // Every file is opened at once, and the memo files stay open with the lists.
+    int files = 0;
+    for (const QLineEdit* box : {Text1[0], Text1[1], Text1[2], Text1[3], Text1[4], txtMemo1, txtMemo2})
+        files += box->text().isEmpty() ? 0 : 1;
+    if (!m_dialogs.roomForFiles(this, files, Caption))
+        return;
     // The files are read side by side while the window paints and the bar shows that work goes on; their lists are
     // then filled one after another, each with its messages.
     WorkProgress work(ProgressBar1);
@@ -639,7 +652,12 @@ void frmOldDbf::cmdImport_Click()
 
     // The projects not imported and the unread values, however many, follow the text in a list that scrolls and
     // can be copied: every one of them is named.
-    const DateLines dates = unreadDateLines(result.unreadDates);
+    // The values themselves go once their lines are made: the box needs only the lines. What the run freed (its
+    // rows, the threads' memory) goes back to the system before the box takes memory of its own for its list.
+    const DateLines dates = unreadDateLines(std::exchange(result.unreadDates, {}));
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     const auto show = [&](const QString& text, QStringList entries, Dialogs::Icon icon) {
         if (entries.isEmpty() && dates.entries.isEmpty()) {
             m_dialogs.message(this, {text, DoneTitle, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok});

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "platform/docengine/WordApplication.h"
 #include "platform/files/AtomicFile.h"
 #include "word_import/ImportContext.h"
@@ -59,9 +60,10 @@ ImportRun::Outcome ImportRun::run(const QString& fileText, const QString& year)
         if (info.isFile())
             return false;
         m_dialogs.critical(m_parent,
-                           info.exists() ? QStringLiteral("对不起，“%1”不是普通文件，不能进行转换！").arg(fileName)
-                                         : QStringLiteral("对不起，文件 '") + fileName +
-                                               QStringLiteral("' 未找到，不能进行转换！"),
+                           info.exists()
+                               ? QStringLiteral("对不起，“%1”不是普通文件，不能进行转换！").arg(quotedValue(fileName))
+                               : QStringLiteral("对不起，文件 '") + quotedValue(fileName) +
+                                     QStringLiteral("' 未找到，不能进行转换！"),
                            QStringLiteral("提示"));
         return true;
     };

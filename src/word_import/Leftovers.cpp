@@ -1,6 +1,6 @@
 #include "word_import/Leftovers.h"
 
-#include "platform/dialogs/ListedBox.h"
+#include "platform/dialogs/QuotedValue.h"
 #include "word_import/Readers.h"
 #include "word_import/ReadingRules.h"
 
@@ -254,13 +254,6 @@ bool wholeMarked(const QString& paragraph, const QBitArray& marked)
     return any;
 }
 
-// A text as the message shows it: one line, at most 40 characters.
-QString shown(const QString& text)
-{
-    const QString t = listedLine(text).simplified();
-    return t.size() > 40 ? t.left(40) + QStringLiteral("…") : t;
-}
-
 } // namespace
 
 QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QList<QBitArray>& marks,
@@ -362,9 +355,9 @@ QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QLis
             own.chop(1);
         const QString place = own.isEmpty() ? heading : heading + QStringLiteral("“%1”一栏之后").arg(own);
         const bool whole = left.size() == 1 && left.front() == text;
-        entries.append(
-            QStringLiteral("%1：%2").arg(place.isEmpty() ? QStringLiteral("文档") : place,
-                                         shown(whole ? paragraph.trimmed() : left.join(QStringLiteral(" … ")))));
+        entries.append(QStringLiteral("%1：%2").arg(
+            place.isEmpty() ? QStringLiteral("文档") : place,
+            quotedValue((whole ? paragraph : left.join(QStringLiteral(" … "))).simplified())));
     }
     return entries;
 }

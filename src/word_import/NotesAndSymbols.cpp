@@ -3,7 +3,7 @@
 
 #include "word_import/ImportContext.h"
 
-#include "platform/dialogs/ListedBox.h"
+#include "platform/dialogs/QuotedValue.h"
 
 #include <algorithm>
 
@@ -12,13 +12,6 @@ namespace {
 QString noteLabel(docengine::Note::Kind kind)
 {
     return kind == docengine::Note::Endnote ? QStringLiteral("尾注") : QStringLiteral("脚注");
-}
-
-// A text as the closing message shows it: one line, at most 40 characters.
-QString shown(const QString& text)
-{
-    const QString t = listedLine(text).simplified();
-    return t.size() > 40 ? t.left(40) + QStringLiteral("…") : t;
 }
 
 // A symbol font's code as the document engine keeps it when the font shows no character that it knows.
@@ -78,8 +71,9 @@ QStringList ImportContext::notesNotTaken()
         if (m_notesTaken.contains(i))
             continue;
         for (const docengine::Note& note : all[i].notes)
-            entries.append(
-                QStringLiteral("%1（在“%2”处）：%3").arg(noteLabel(note.kind), shown(all[i].text), shown(note.text)));
+            entries.append(QStringLiteral("%1（在“%2”处）：%3")
+                               .arg(noteLabel(note.kind), quotedValue(all[i].text.simplified()),
+                                    quotedValue(note.text.simplified())));
     }
     return entries;
 }

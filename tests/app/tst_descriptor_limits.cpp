@@ -6,14 +6,26 @@
 #include "core/UnitSettings.h"
 #include "db/Database.h"
 #include "db/ErrorText.h"
+#include "exchange/frmBakDbf.h"
+#include "exchange/frmImport.h"
+#include "exchange/frmOldDbf.h"
+#include "exchange/frmOutport.h"
+#include "platform/dialogs/QtDialogs.h"
+#include "word_import/frmWordToDbs.h"
+
+#include "../exchange/LegacyTestKit.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QImage>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QWidget>
 #include <QtTest>
 
@@ -23,10 +35,12 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #if defined(__has_feature)
@@ -47,13 +61,17 @@ private Q_SLOTS:
     void paintsAndRefusesWhenDescriptorsRunOut();
     void startNamesTheShortage_data();
     void startNamesTheShortage();
+    void windowsNameTheShortage_data();
+    void windowsNameTheShortage();
 };
 
 namespace {
 
 const char* const ChildMode = "VELK_TEST_DESCRIPTORS_CHILD";
-// The program folder that a child in the mode "start" starts on.
+// The program folder that a child in the mode "start" starts on; the folder of the other children's files.
 const char* const ChildFolder = "VELK_TEST_DESCRIPTORS_FOLDER";
+// The old dBASE set that a child in the mode "windows" loads.
+const char* const ChildSet = "VELK_TEST_DESCRIPTORS_SET";
 // The descriptors the child may open beyond those it was started with.
 const char* const ChildFree = "VELK_TEST_DESCRIPTORS_FREE";
 // The standard input, output and error: a row's limit is that of a process started with these alone.
@@ -123,8 +141,8 @@ int child(int argc, char** argv)
         std::printf("refused\n");
         return 0;
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("test.db"));
+    // The parent's folder: a child that is stopped leaves nothing behind.
+    const QString path = QDir(qEnvironmentVariable(ChildFolder)).filePath(QStringLiteral("test.db"));
     db::Database(path, true).execute(QStringLiteral("CREATE TABLE t (x)"));
     std::vector<int> taken;
     for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
@@ -177,13 +195,210 @@ int startChild(int argc, char** argv)
     return 0;
 }
 
+// The rows of the limits from 8 to 24 descriptors, as for a process started with its standard descriptors alone.
+void lowLimits()
+{
+    QTest::addColumn<int>("limit");
+    for (int limit = 8; limit <= 24; ++limit)
+        QTest::addRow("limit %d", limit) << limit;
+}
+
+// Starts this program as a child in `mode` under `limit` descriptors (as for a process started with its standard
+// descriptors alone), on `folder`, with more variables in `more`, and waits for it. Its output is left in p.
+void runChild(QProcess& p, const QString& mode, int limit, const QString& folder,
+              const QList<std::pair<const char*, QString>>& more = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(ChildMode), mode);
+    env.insert(QString::fromLatin1(ChildFolder), folder);
+    env.insert(QString::fromLatin1(ChildFree), QString::number(limit - StandardDescriptors));
+    for (const auto& [name, value] : more)
+        env.insert(QString::fromLatin1(name), value);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {});
+}
+
+// The program's boxes as the scripted ones, its file and folder dialogs the real ones, which a timer closes as soon
+// as they show (or closes the box that refuses them).
+class RealFileDialogs : public ScriptedDialogs
+{
+public:
+    RealFileDialogs()
+    {
+        auto* timer = new QTimer(QCoreApplication::instance());
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                std::printf("dialog %s\n", dialog->windowTitle().toUtf8().constData());
+                std::fflush(stdout);
+                dialog->reject();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                std::printf("box %s\n", box->text().toUtf8().constData());
+                std::fflush(stdout);
+                box->buttons().value(0)->click();
+            }
+        });
+        timer->start();
+    }
+    QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override
+    {
+        return m_real.openFile(parent, title, dir, filter);
+    }
+    QString saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override
+    {
+        return m_real.saveFile(parent, title, dir, filter);
+    }
+    QString folder(QWidget* parent, const QString& title, const QString& dir) override
+    {
+        return m_real.folder(parent, title, dir);
+    }
+
+private:
+    QtDialogs m_real;
+};
+
+// Opens a window and presses its button that opens a file or folder dialog.
+template <class Window> std::function<void()> pressing(Dialogs& dialogs, QPushButton* Window::*button)
+{
+    return [&dialogs, button] {
+        Window w(dialogs);
+        w.show();
+        (w.*button)->click();
+    };
+}
+
+// The child in the mode "windows": started on the program folder like the program, it opens each window that
+// offers a file or folder dialog and presses the button that opens it, then runs a table backup and loads an old
+// dBASE set. Prints "step NAME" before each, every box ("box TEXT") and file dialog ("dialog TITLE") shown, and
+// "finished" at the end.
+int windowsChild(int argc, char** argv)
+{
+    limitDescriptors(qEnvironmentVariableIntValue(ChildFree));
+    QApplication app(argc, argv);
+    UiConventions::install(app);
+    if (PaintThreads::hold() == 0) {
+        std::printf("finished\n");
+        return 0;
+    }
+    TestProgramFolder::useExisting(qEnvironmentVariable(ChildFolder));
+    RealFileDialogs dialogs;
+    const auto step = [&](const char* name, const std::function<void()>& run) {
+        std::printf("step %s\n", name);
+        std::fflush(stdout);
+        dialogs.clear();
+        try {
+            run();
+        } catch (const db::DbError& e) {
+            std::printf("threw %s\n", e.message().toUtf8().constData());
+        } catch (const std::exception& e) {
+            std::printf("threw %s\n", e.what());
+        }
+        for (const QString& text : dialogs.texts())
+            std::printf("box %s\n", text.toUtf8().constData());
+        std::fflush(stdout);
+    };
+    step("export", pressing<frmOutport>(dialogs, &frmOutport::cmdBrowse));
+    step("backup", pressing<frmBakDbf>(dialogs, &frmBakDbf::cmdFileName));
+    step("word import", pressing<frmWordToDbs>(dialogs, &frmWordToDbs::cmdBrowse));
+    step("exchange import", pressing<frmImport>(dialogs, &frmImport::cmdBrowse));
+    step("legacy folder", pressing<frmOldDbf>(dialogs, &frmOldDbf::cmdFolder));
+    // The table backup and the load of the old set, with what the limit leaves, then with the window open and
+    // every descriptor left taken, where the failure names the shortage.
+    const auto takingAll = [](bool all, const std::function<void()>& run) {
+        std::vector<int> taken;
+        for (int fd; all && (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken.push_back(fd);
+        run();
+        for (const int fd : taken)
+            ::close(fd);
+    };
+    for (const bool all : {false, true}) {
+        step(all ? "backup run, none left" : "backup run", [&] {
+            frmBakDbf w(dialogs);
+            w.show();
+            for (int i = 0; i < w.lvw->topLevelItemCount(); ++i)
+                if (w.lvw->topLevelItem(i)->text(0) == QStringLiteral("完成人员"))
+                    w.lvw->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            w.txtFileName->setText(QDir(qEnvironmentVariable(ChildFolder))
+                                       .filePath(all ? QStringLiteral("ry2.dbf") : QStringLiteral("ry.dbf")));
+            takingAll(all, [&] { w.cmdOk->click(); });
+        });
+        step(all ? "legacy files, none left" : "legacy files", [&] {
+            frmOldDbf w(dialogs);
+            w.show();
+            w.txtFolder->setText(qEnvironmentVariable(ChildSet));
+            takingAll(all, [&] { w.cmdFile->click(); });
+        });
+        step(all ? "legacy load, none left" : "legacy load", [&] {
+            frmOldDbf w(dialogs);
+            w.show();
+            w.txtFolder->setText(qEnvironmentVariable(ChildSet));
+            w.cmdFile->click();
+            takingAll(all, [&] { w.cmdLoad->click(); });
+            std::printf("listed %d\n", legacy::rowsOf(w.lvw1[0])->rowCount());
+        });
+    }
+    std::printf("finished\n");
+    return 0;
+}
+
 } // namespace
+
+void TestDescriptorLimits::windowsNameTheShortage_data()
+{
+    lowLimits();
+}
+
+// Short of descriptors, every file dialog, the table backup and the load of an old set either work or refuse with a
+// box that names the shortage: the process is never stopped, and no box blames the disk, the permissions or a write
+// for a read.
+void TestDescriptorLimits::windowsNameTheShortage()
+{
+#if defined(VELK_SANITIZED) || defined(__SANITIZE_ADDRESS__)
+    QSKIP("a process out of descriptors cannot be checked by the sanitizers");
+#endif
+    QFETCH(int, limit);
+    TestProgramFolder folder;
+    UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
+    const QString set = folder.filePath(QStringLiteral("old"));
+    QVERIFY(QDir().mkpath(set));
+    QVERIFY(legacy::writeSet(set, {{QStringLiteral("sb"), QStringLiteral("sb.dbf"),
+                                    QJsonArray{legacy::project(QStringLiteral("2023001"))}}}));
+    QProcess p;
+    runChild(p, QStringLiteral("windows"), limit, folder.path(), {{ChildSet, set}});
+    QVERIFY(p.waitForFinished(300000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
+    QVERIFY2(out.endsWith(QStringLiteral("finished\n")), qPrintable(out));
+    // What a box may say: that the work was done, or that too many files are open.
+    const QStringList done{QStringLiteral("数据表备份完成 ！")};
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QStringLiteral("box ")) && !line.startsWith(QStringLiteral("threw ")))
+            continue;
+        const QString text = line.mid(line.indexOf(QLatin1Char(' ')) + 1);
+        if (done.contains(text))
+            continue;
+        QVERIFY2(text.contains(QStringLiteral("打开的文件太多")), qPrintable(out));
+        for (const char* wrong : {"写入", "权限", "请检查当前用户", "磁盘"})
+            QVERIFY2(!text.contains(QString::fromUtf8(wrong)), qPrintable(out));
+    }
+    // With none left, the backup and the load fail and say why.
+    const QString noneLeft = out.mid(out.indexOf(QStringLiteral("step backup run, none left")));
+    QVERIFY2(noneLeft.count(QStringLiteral("打开的文件太多")) >= 3 && noneLeft.contains(QStringLiteral("listed 0")),
+             qPrintable(out));
+    // A few dozen descriptors are enough for all of it.
+    if (limit >= 24) {
+        QVERIFY2(out.count(QStringLiteral("dialog ")) == 5, qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("数据表备份完成 ！")) && out.contains(QStringLiteral("listed 1")),
+                 qPrintable(out));
+    }
+}
 
 void TestDescriptorLimits::startNamesTheShortage_data()
 {
-    QTest::addColumn<int>("limit"); // as for a process started with its standard descriptors alone
-    for (int limit = 8; limit <= 24; ++limit)
-        QTest::addRow("limit %d", limit) << limit;
+    lowLimits();
 }
 
 // Started with few descriptors, the program either starts as usual or ends with a box that names the shortage:
@@ -197,13 +412,7 @@ void TestDescriptorLimits::startNamesTheShortage()
     TestProgramFolder folder;
     UnitSettings::store(QStringLiteral("11"), QStringLiteral("北京市局"));
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(ChildMode), QStringLiteral("start"));
-    env.insert(QString::fromLatin1(ChildFolder), folder.path());
-    env.insert(QString::fromLatin1(ChildFree), QString::number(limit - StandardDescriptors));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {});
+    runChild(p, QStringLiteral("start"), limit, folder.path());
     QVERIFY(p.waitForFinished(300000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
@@ -240,13 +449,9 @@ void TestDescriptorLimits::paintsAndRefusesWhenDescriptorsRunOut()
 #endif
     QFETCH(QString, mode);
     QFETCH(int, limit);
+    QTemporaryDir dir;
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(ChildMode), mode);
-    env.insert(QString::fromLatin1(ChildFree), QString::number(limit - StandardDescriptors));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {});
+    runChild(p, mode, limit, dir.path());
     QVERIFY(p.waitForFinished(300000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     if (mode == QLatin1String("none")) {
@@ -268,6 +473,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariable(ChildMode) == QLatin1String("start"))
         return startChild(argc, argv);
+    if (qEnvironmentVariable(ChildMode) == QLatin1String("windows"))
+        return windowsChild(argc, argv);
     if (qEnvironmentVariableIsSet(ChildMode))
         return child(argc, argv);
     QCoreApplication app(argc, argv);

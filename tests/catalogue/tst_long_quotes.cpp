@@ -103,6 +103,15 @@ void TestLongQuotes::quotedValues_data()
     QTest::newRow("outside the plane") << QString(QLatin1Char('a')).repeated(39) + wide.repeated(40)
                                        << QString(QLatin1Char('a')).repeated(39) + QStringLiteral("…") +
                                               wide.repeated(10);
+    // The end's cut falls inside such a character: it is kept whole, or left out whole.
+    QTest::newRow("outside the plane at the end's cut")
+        << QString(QLatin1Char('a')).repeated(60) + wide + QString(QLatin1Char('z')).repeated(19)
+        << QString(QLatin1Char('a')).repeated(40) + QStringLiteral("…") + QString(QLatin1Char('z')).repeated(19);
+    // A long file name as the Word import's refusal quotes it: its start, "…" and its end with the file's name.
+    const QString folder = QStringLiteral("/home/用户/") + QStringLiteral("很深的文件夹/").repeated(20);
+    QTest::newRow("long file name") << folder + QStringLiteral("推荐书.docx")
+                                    << folder.left(40) + QStringLiteral("…") +
+                                           (folder + QStringLiteral("推荐书.docx")).right(20);
 }
 
 void TestLongQuotes::quotedValues()

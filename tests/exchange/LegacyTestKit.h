@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -66,6 +67,27 @@ inline bool writeSet(const QString& folder, const QList<Table>& tables)
         qWarning().noquote() << QString::fromUtf8(p.readAllStandardError());
     QFile::remove(listPath);
     return ok;
+}
+
+// The benchmarks' set of `projects` projects and `contributors` contributors with memo texts, written once by the
+// independent writer and kept in the temporary folder between runs (the writer takes longer than what is measured);
+// empty when it could not be written.
+inline QString benchSet(int projects, int contributors)
+{
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                               .filePath(QStringLiteral("velk_legacy_bench_%1_%2").arg(projects).arg(contributors));
+    const QString done = QDir(folder).filePath(QStringLiteral("complete"));
+    if (QFile::exists(done))
+        return folder;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {script(), QStringLiteral("bench"), folder, QString::number(projects), QString::number(contributors)});
+    if (!p.waitForFinished(3600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    QFile(done).open(QIODevice::WriteOnly);
+    return folder;
 }
 
 inline QJsonObject project(const QString& number, QJsonObject fields = {})

@@ -4,6 +4,7 @@
 // held before.
 
 #include "ImportTestKit.h"
+#include "platform/dialogs/QuotedValue.h"
 
 #include <QtTest>
 
@@ -212,14 +213,14 @@ void TestImportDocuments::fileChecks()
     const QString missing = folder.filePath(QStringLiteral("没有这个文件.docx"));
     importkit::runImport(folder, missing);
     QCOMPARE(folder.dialogs.last().message.text,
-             QStringLiteral("对不起，文件 '") + missing + QStringLiteral("' 未找到，不能进行转换！"));
+             QStringLiteral("对不起，文件 '") + quotedValue(missing) + QStringLiteral("' 未找到，不能进行转换！"));
     QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
     // A named pipe is there, but no ordinary file: said so, and nothing waits for a writer to the pipe.
     const QString pipe = folder.filePath(QStringLiteral("管道.docx"));
     QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
     importkit::runImport(folder, pipe);
     QCOMPARE(folder.dialogs.last().message.text,
-             QStringLiteral("对不起，“") + pipe + QStringLiteral("”不是普通文件，不能进行转换！"));
+             QStringLiteral("对不起，“") + quotedValue(pipe) + QStringLiteral("”不是普通文件，不能进行转换！"));
     QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
     // Word cannot start: the run says so and writes nothing.
     QTemporaryDir dir;

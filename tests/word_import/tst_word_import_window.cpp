@@ -1,6 +1,7 @@
 // The import window: its controls, 浏览, the year box, and the side files that lie beside the document.
 
 #include "ImportTestKit.h"
+#include "platform/dialogs/QuotedValue.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -60,6 +61,7 @@ private Q_SLOTS:
 
     void controls();
     void browse();
+    void longMissingNameIsQuoted();
     void typedYearIsTakenUnchanged();
     void sideFiles_data();
     void sideFiles();
@@ -116,6 +118,20 @@ void TestImportWindow::browse()
     w.cmdBrowse->click();
     QCOMPARE(QDir::fromNativeSeparators(w.txtFile->text()), chosen);
     QVERIFY(folder.dialogs.messages().isEmpty());
+}
+
+// A long typed name of a missing file is quoted by its start and its end, so that the box keeps to its screen.
+void TestImportWindow::longMissingNameIsQuoted()
+{
+    TestProgramFolder folder;
+    frmWordToDbs w(folder.dialogs);
+    const QString typed = QStringLiteral("/没有的文件夹/").repeated(200) + QStringLiteral("推荐书😀.docx");
+    w.txtFile->setText(typed);
+    w.cmdConvert->click();
+    QCOMPARE(folder.dialogs.texts(), QStringList{QStringLiteral("对不起，文件 '") + quotedValue(typed) +
+                                                 QStringLiteral("' 未找到，不能进行转换！")});
+    QVERIFY(quotedValue(typed).size() < 70);
+    QVERIFY(quotedValue(typed).endsWith(QStringLiteral("推荐书😀.docx")));
 }
 
 void TestImportWindow::typedYearIsTakenUnchanged()

@@ -39,7 +39,9 @@ std::shared_ptr<HeldFile> HeldFile::open(const QString& path, QString* error)
     file->m_path = path;
     file->m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (file->m_fd < 0 || !statOf(file->m_fd, &file->m_size, &file->m_changedNs)) {
-        *error = QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(path), files::systemReason(errno));
+        const int err = errno;
+        *error = QStringLiteral("无法打开文件“%1”：%2")
+                     .arg(QDir::toNativeSeparators(path), files::systemReason(err, files::Access::Read));
         return nullptr;
     }
     return file;

@@ -69,11 +69,18 @@ ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text,
     m_list->setReadOnly(true); // selectable and copied with Ctrl+C, not changed
     m_list->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_list->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QStringList lines;
-    lines.reserve(entries.size());
+    // The list's text made in one string: a list of a hundred thousand entries is not held a second time.
+    qsizetype length = entries.size();
     for (const QString& e : entries)
-        lines.append(listedLine(e));
-    m_list->setPlainText(lines.join(QLatin1Char('\n')));
+        length += e.size();
+    QString all;
+    all.reserve(length);
+    for (const QString& e : entries) {
+        if (!all.isEmpty() || &e != &entries.front())
+            all += QLatin1Char('\n');
+        all += listedLine(e);
+    }
+    m_list->setPlainText(all);
 
     m_copy = new QPushButton(QStringLiteral("复制(&C)"), this);
     m_copy->setObjectName(QStringLiteral("copy"));

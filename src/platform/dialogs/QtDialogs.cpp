@@ -161,18 +161,24 @@ std::optional<QString> QtDialogs::input(QWidget* parent, const QString& prompt, 
 
 QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
+    if (!roomForFiles(parent, FileDialogDescriptors, title))
+        return {};
     const WhileAsked asking(parent);
     return askForPath(parent, title, dir, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
 }
 
 QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
 {
+    if (!roomForFiles(parent, FileDialogDescriptors, title))
+        return {};
     const WhileAsked asking(parent);
     return askForPath(parent, title, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }
 
 QString QtDialogs::folder(QWidget* parent, const QString& title, const QString& dir)
 {
+    if (!roomForFiles(parent, FileDialogDescriptors, title))
+        return {};
     const WhileAsked asking(parent);
     return askForPath(parent, title, dir, QString(), QFileDialog::AcceptOpen, QFileDialog::Directory);
 }

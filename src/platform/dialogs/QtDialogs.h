@@ -4,7 +4,8 @@
 
 // The real dialogs: QMessageBox, QInputDialog, QFileDialog and QFontDialog. The file and folder dialogs are Qt's
 // own, never the desktop's, and tell file types by name alone (FileTypesByName): nothing but the engine opens the
-// database's files while connections are open.
+// database's files while connections are open. A file or folder dialog opens only when the process has room for the
+// descriptors it takes; without it, the user is told that too many files are open and the dialog counts as cancelled.
 class QtDialogs : public Dialogs
 {
 public:

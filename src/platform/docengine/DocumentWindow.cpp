@@ -643,6 +643,8 @@ void DocumentWindow::exportPdf()
 
 void DocumentWindow::print()
 {
+    if (!dialogs().roomForFiles(this, Dialogs::FileDialogDescriptors, QStringLiteral("打印")))
+        return;
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)

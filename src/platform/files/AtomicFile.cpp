@@ -1,4 +1,5 @@
 #include "platform/files/AtomicFile.h"
+#include "platform/files/Descriptors.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,34 +94,39 @@ bool syncFolder(const QString& folder)
 
 } // namespace
 
-QString systemReason(int err)
+QString systemReason(int err, Access access)
 {
+    const bool reading = access == Access::Read;
     QString sentence;
-    switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-        sentence = QStringLiteral("磁盘空间不足。");
-        break;
-    case EFBIG:
-        sentence = QStringLiteral("文件超过了允许的大小。");
-        break;
-    case EROFS:
-        sentence = QStringLiteral("磁盘是只读的。");
-        break;
-    case EACCES:
-    case EPERM:
-        sentence = QStringLiteral("没有写入权限。");
-        break;
-    case ENOENT:
-    case ENOTDIR:
-        sentence = QStringLiteral("文件夹不存在。");
-        break;
-    case EIO:
-        sentence = QStringLiteral("磁盘读写错误。");
-        break;
-    default:
-        sentence = QStringLiteral("系统无法完成写入。");
-        break;
+    if (outOfDescriptors(err)) {
+        sentence = tooManyFilesSentence();
+    } else {
+        switch (err) {
+        case ENOSPC:
+        case EDQUOT:
+            sentence = QStringLiteral("磁盘空间不足。");
+            break;
+        case EFBIG:
+            sentence = QStringLiteral("文件超过了允许的大小。");
+            break;
+        case EROFS:
+            sentence = QStringLiteral("磁盘是只读的。");
+            break;
+        case EACCES:
+        case EPERM:
+            sentence = reading ? QStringLiteral("没有读取权限。") : QStringLiteral("没有写入权限。");
+            break;
+        case ENOENT:
+        case ENOTDIR:
+            sentence = reading ? QStringLiteral("文件或文件夹不存在。") : QStringLiteral("文件夹不存在。");
+            break;
+        case EIO:
+            sentence = QStringLiteral("磁盘读写错误。");
+            break;
+        default:
+            sentence = reading ? QStringLiteral("系统无法完成读取。") : QStringLiteral("系统无法完成写入。");
+            break;
+        }
     }
     return sentence + QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral("）");
 }

@@ -1,10 +1,12 @@
 // The dBASE library: what we write reads back in our reader and in an independent one (python3-dbfread), and
 // tables that independent writers made (python3-dbf, GDAL's ogr2ogr) read in ours.
 #include "ChildProcess.h"
+#include "NoFreeDescriptors.h"
 #include "Python.h"
 
 #include "platform/dbase/DbfReader.h"
 #include "platform/dbase/DbfWriter.h"
+#include "platform/dbase/HeldFile.h"
 #include "values/Gbk.h"
 
 #include <QDate>
@@ -485,6 +487,25 @@ print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f i
         QCOMPARE(rows[2][1].toString(), QStringLiteral("第三个, 项目"));
         QCOMPARE(rows[2][2].toDouble(), -0.25);
         QCOMPARE(rows[2][3].toLongLong(), 40000);
+    }
+
+    // A table that cannot be opened for want of a descriptor is not said to have failed a write.
+    void openingOutOfDescriptorsNamesTheShortage()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sb.dbf"));
+        QString error;
+        QVERIFY2(writeSample(path, &error), qPrintable(error));
+        std::shared_ptr<dbase::HeldFile> file;
+        {
+            const NoFreeDescriptors none;
+            QVERIFY(none.lowered());
+            file = dbase::HeldFile::open(path, &error);
+        }
+        QVERIFY(!file);
+        QVERIFY2(error.contains(QStringLiteral("打开的文件太多")), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("写入")), qPrintable(error));
+        QVERIFY(dbase::HeldFile::open(path, &error));
     }
 };
 

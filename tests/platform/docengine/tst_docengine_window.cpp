@@ -1,5 +1,6 @@
 // The document window: the visible word processor of the program, driven through its actions.
 #include "DocFixture.h"
+#include "NoFreeDescriptors.h"
 #include "OffscreenScreen.h"
 
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -289,6 +290,27 @@ private Q_SLOTS:
         QTest::keySequence(w->textEdit, QKeySequence::Paste);
         QCOMPARE(doc.paragraphs(), QStringList{QStringLiteral("乙丙甲乙丙")});
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("系统剪贴板"));
+    }
+
+    // With no descriptor left the print dialog, whose thread for its file list would end the process, does not
+    // open: the user is told that too many files are open.
+    void printRefusedWithoutDescriptors()
+    {
+        WordApplication word;
+        Document doc = word.documents().add();
+        word.setVisible(true);
+        DocumentWindow* w = windowOf(doc.name());
+        QVERIFY(w);
+        QVERIFY(givenBack(w));
+        {
+            const NoFreeDescriptors none;
+            QVERIFY(none.lowered());
+            action(w, "actionPrint")->trigger();
+        }
+        QCOMPARE(m_dialogs.texts().size(), 1);
+        QVERIFY2(m_dialogs.texts().front().startsWith(QStringLiteral("打开的文件太多")),
+                 qPrintable(m_dialogs.texts().front()));
+        QCOMPARE(m_dialogs.last().message.title, QStringLiteral("打印"));
     }
 
     void printPreviewOfTheActiveDocument()

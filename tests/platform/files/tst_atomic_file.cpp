@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "NoFreeDescriptors.h"
 #include "platform/files/AtomicFile.h"
 
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,9 @@ private Q_SLOTS:
     void cutOffPairIsMadeWhole();
     void watchHearsOfATemporaryBeforeItExists();
     void sameFileSeesThroughLinksAndDots();
+    void systemReasonNamesTheCause_data();
+    void systemReasonNamesTheCause();
+    void writeOutOfDescriptorsNamesTheShortage();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -476,6 +481,54 @@ void TestAtomicFile::sameFileSeesThroughLinksAndDots()
     QVERIFY(!files::sameFile(a, path(QStringLiteral("b")))); // the same bytes are not the same file
     QVERIFY(!files::sameFile(a, path(QStringLiteral("missing"))));
     QVERIFY(!files::sameFile(path(QStringLiteral("missing")), path(QStringLiteral("missing"))));
+}
+
+void TestAtomicFile::systemReasonNamesTheCause_data()
+{
+    QTest::addColumn<int>("err");
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("process out of descriptors, write") << EMFILE << false << "打开的文件太多";
+    QTest::newRow("process out of descriptors, read") << EMFILE << true << "打开的文件太多";
+    QTest::newRow("system out of descriptors, read") << ENFILE << true << "打开的文件太多";
+    QTest::newRow("full disk") << ENOSPC << false << "磁盘空间不足";
+    QTest::newRow("no permission, write") << EACCES << false << "没有写入权限";
+    QTest::newRow("no permission, read") << EACCES << true << "没有读取权限";
+    QTest::newRow("missing, read") << ENOENT << true << "文件或文件夹不存在";
+    QTest::newRow("disk error, read") << EIO << true << "磁盘读写错误";
+    QTest::newRow("other, write") << EBADF << false << "系统无法完成写入";
+    QTest::newRow("other, read") << EBADF << true << "系统无法完成读取";
+}
+
+// The cause as it was met: a shortage of descriptors is named whatever the file was opened for, and a read is
+// never called a write.
+void TestAtomicFile::systemReasonNamesTheCause()
+{
+    QFETCH(int, err);
+    QFETCH(bool, reading);
+    QFETCH(QString, sentence);
+    const QString reason = files::systemReason(err, reading ? files::Access::Read : files::Access::Write);
+    QVERIFY2(reason.startsWith(sentence), qPrintable(reason));
+    QVERIFY2(reason.endsWith(QStringLiteral("）")), qPrintable(reason)); // the system's own text follows
+    if (reading)
+        QVERIFY2(!reason.contains(QStringLiteral("写入")), qPrintable(reason));
+}
+
+// A process that cannot open one more file is told so when a save fails, not that the system could not write.
+void TestAtomicFile::writeOutOfDescriptorsNamesTheShortage()
+{
+    const QString target = path(QStringLiteral("saved.txt"));
+    QString error;
+    bool written = true;
+    {
+        const NoFreeDescriptors none;
+        QVERIFY(none.lowered());
+        written = files::writeFileAtomically(target, "text", &error);
+    }
+    QVERIFY(!written);
+    QVERIFY2(error.contains(QStringLiteral("打开的文件太多")), qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("系统无法完成写入")), qPrintable(error));
+    QVERIFY(entries().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)
