@@ -3,10 +3,10 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/ValueFunctions.h"
-#include "platform/dialogs/QuotedValue.h"
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/NumberText.h"
+#include "values/QuotedText.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -9,9 +9,9 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "values/NumberText.h"
+#include "values/QuotedText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

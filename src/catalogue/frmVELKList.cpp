@@ -9,8 +9,8 @@
 #include "db/Database.h"
 #include "editor/PickLists.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/WorkProgress.h"
+#include "values/QuotedText.h"
 
 #include <QComboBox>
 #include <QHeaderView>

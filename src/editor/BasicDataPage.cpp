@@ -6,13 +6,13 @@
 #include "editor/EditorStore.h"
 #include "editor/PickLists.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/QuotedValue.h"
 #include "units/LimitedLineEdit.h"
 #include "units/LimitedPlainTextEdit.h"
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
 #include "values/NumberText.h"
+#include "values/QuotedText.h"
 #include "values/SingleText.h"
 
 #include <QApplication>

@@ -12,7 +12,6 @@
 #include "editor/ListsAndSideFiles.h"
 #include "editor/PatentsPage.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/ScreenFit.h"
 #include "platform/dialogs/Twips.h"
 #include "reference/frmHelp.h"
@@ -21,6 +20,7 @@
 #include "units/frmQXTJ_T9.h"
 #include "units/frmUnitChoice.h"
 #include "values/Gbk.h"
+#include "values/QuotedText.h"
 
 #include <QAction>
 #include <QComboBox>

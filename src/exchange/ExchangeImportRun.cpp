@@ -7,9 +7,9 @@
 #include "db/DatabaseFile.h"
 #include "exchange/ImportListModel.h"
 #include "exchange/ImportStore.h"
-#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "platform/files/AtomicFile.h"
+#include "values/QuotedText.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "exchange/ImportValueRule.h"
 
 #include "db/Database.h"
-#include "platform/dialogs/QuotedValue.h"
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
 #include "values/NumberText.h"
+#include "values/QuotedText.h"
 #include "values/SingleText.h"
 
 #include <cmath>

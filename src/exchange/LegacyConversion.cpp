@@ -5,11 +5,11 @@
 #include "db/Database.h"
 #include "db/GroupedCommit.h"
 #include "exchange/LegacyImportStore.h"
-#include "platform/dialogs/QuotedValue.h"
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
 #include "values/NumberText.h"
+#include "values/QuotedText.h"
 #include "values/SingleText.h"
 
 #include <QDate>

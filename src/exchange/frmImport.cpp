@@ -11,9 +11,9 @@
 #include "exchange/ImportStore.h"
 #include "exchange/ListColumns.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
+#include "values/QuotedText.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -9,9 +9,9 @@
 #include "exchange/ListColumns.h"
 #include "platform/dbase/HeldFile.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "values/DateText.h"
+#include "values/QuotedText.h"
 
 #include <QApplication>
 #include <QColor>

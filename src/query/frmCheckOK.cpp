@@ -4,11 +4,11 @@
 #include "core/RecentYears.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "query/FormalReviewListModel.h"
 #include "query/KeywordSimilarity.h"
+#include "values/QuotedText.h"
 
 #include <QComboBox>
 #include <QFrame>

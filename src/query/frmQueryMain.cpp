@@ -8,13 +8,13 @@
 #include "db/Database.h"
 #include "editor/frmQXTJ.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/QuotedValue.h"
 #include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "query/QueryMainStore.h"
 #include "query/frmQuerySave.h"
 #include "units/ReportList.h"
 #include "values/NumberText.h"
+#include "values/QuotedText.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -7,8 +7,8 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/QuotedValue.h"
 #include "values/DateText.h"
+#include "values/QuotedText.h"
 #include "values/SingleText.h"
 
 #include <QDate>

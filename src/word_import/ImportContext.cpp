@@ -7,12 +7,11 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/ListedBox.h"
-#include "platform/dialogs/QuotedValue.h"
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
 #include "values/NumberText.h"
+#include "values/QuotedText.h"
 #include "word_import/BlockTexts.h"
 #include "word_import/ReadingRules.h"
 

@@ -1,6 +1,6 @@
 #include "word_import/Leftovers.h"
 
-#include "platform/dialogs/QuotedValue.h"
+#include "values/QuotedText.h"
 #include "word_import/Readers.h"
 #include "word_import/ReadingRules.h"
 

@@ -3,7 +3,7 @@
 
 #include "word_import/ImportContext.h"
 
-#include "platform/dialogs/QuotedValue.h"
+#include "values/QuotedText.h"
 
 #include <algorithm>
 

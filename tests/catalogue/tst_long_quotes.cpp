@@ -7,7 +7,7 @@
 #include "catalogue/frmQuery.h"
 #include "catalogue/frmVELK.h"
 #include "platform/dialogs/QtDialogs.h"
-#include "platform/dialogs/QuotedValue.h"
+#include "values/QuotedText.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // held before.
 
 #include "ImportTestKit.h"
-#include "platform/dialogs/QuotedValue.h"
+#include "values/QuotedText.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The import window: its controls, 浏览, the year box, and the side files that lie beside the document.
 
 #include "ImportTestKit.h"
-#include "platform/dialogs/QuotedValue.h"
+#include "values/QuotedText.h"
 
 #include <QLabel>
 #include <QProgressBar>

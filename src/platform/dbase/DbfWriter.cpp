@@ -5,6 +5,7 @@
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
+#include "values/QuotedText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -55,13 +56,6 @@ std::optional<values::Moment> toMoment(const QVariant& v)
         break;
     }
     return values::readMoment(v.toString());
-}
-
-// A value as a sentence quotes it: its first characters where it is long.
-QString shortQuote(const QString& text)
-{
-    constexpr int Shown = 20;
-    return text.size() > Shown ? text.left(Shown) + QStringLiteral("…") : text;
 }
 
 } // namespace
@@ -179,7 +173,7 @@ void DbfWriter::noteDateLoss(DateLoss* loss, const QString& field, const QVarian
         const QString text = value.typeId() == QMetaType::QDateTime
                                  ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                  : value.toString();
-        loss->named.append(QStringLiteral("第%1条记录的%2“%3”").arg(m_count + 1).arg(field, shortQuote(text)));
+        loss->named.append(QStringLiteral("第%1条记录的%2“%3”").arg(m_count + 1).arg(field, quotedValue(text)));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/dialogs/ListedBox.h"
 #include "platform/dialogs/ScreenFit.h"
+#include "values/QuotedText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,21 +12,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
-
-QString listedLine(QStringView entry)
-{
-    QString line;
-    line.reserve(entry.size());
-    for (qsizetype i = 0; i < entry.size(); ++i) {
-        const QChar c = entry[i];
-        if (c == QLatin1Char('\r') && i + 1 < entry.size() && entry[i + 1] == QLatin1Char('\n'))
-            continue; // one break, one blank
-        line += c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
-                    ? QLatin1Char(' ')
-                    : c;
-    }
-    return line;
-}
 
 ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text, const QStringList& entries, int icon)
     : QDialog(parent)

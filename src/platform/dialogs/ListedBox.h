@@ -6,10 +6,6 @@
 class QPlainTextEdit;
 class QPushButton;
 
-// An entry as one line of a list: its control characters (line breaks, tabs, Shift+Enter's vertical tab) and the
-// Unicode line and paragraph separators become blanks, a CR LF one blank.
-QString listedLine(QStringView entry);
-
 // The box of Dialogs::listed(): its icon and text at the top, the list below them in a read-only text area that
 // scrolls and whose text can be selected and copied, and the buttons 复制 (the whole list to the clipboard) and
 // 确定. However long the list, the box takes no more than the room its screen leaves it, its buttons in view.

@@ -1,6 +1,4 @@
-#include "platform/dialogs/QuotedValue.h"
-
-#include "platform/dialogs/ListedBox.h"
+#include "values/QuotedText.h"
 
 namespace {
 
@@ -13,6 +11,21 @@ qsizetype wholeCharacters(const QString& text, qsizetype at)
 }
 
 } // namespace
+
+QString listedLine(QStringView entry)
+{
+    QString line;
+    line.reserve(entry.size());
+    for (qsizetype i = 0; i < entry.size(); ++i) {
+        const QChar c = entry[i];
+        if (c == QLatin1Char('\r') && i + 1 < entry.size() && entry[i + 1] == QLatin1Char('\n'))
+            continue; // one break, one blank
+        line += c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
+                    ? QLatin1Char(' ')
+                    : c;
+    }
+    return line;
+}
 
 QString quotedValue(QStringView value)
 {
