@@ -17,6 +17,7 @@
 #include "exchange/frmImport.h"
 #include "exchange/frmOldDbf.h"
 #include "exchange/frmOutport.h"
+#include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
@@ -463,7 +464,7 @@ void MDIFrmVELK::openTool(const QString& command)
         // Modal over the main window only: the document windows (the visible word processor) stay usable
         // while a tool window is open, as a separate word processor would.
         window->setWindowModality(Qt::WindowModal);
-        window->exec();
+        CommandGate::exec(*window, this);
     }
     // The password check may have unlocked the administration commands.
     updateCommandStates();

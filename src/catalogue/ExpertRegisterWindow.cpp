@@ -230,8 +230,6 @@ void frmSpecialist::setEditingButtons()
 
 void frmSpecialist::onAdd()
 {
-    if (m_rowsGuard.held())
-        return;
     MyGlobal::EditMode = 1;
     setEditingButtons();
     txtName->clear();
@@ -247,8 +245,6 @@ void frmSpecialist::onAdd()
 
 void frmSpecialist::onEdit()
 {
-    if (m_rowsGuard.held())
-        return;
     QTreeWidgetItem* item = lvw1->currentItem();
     if (!item)
         return;
@@ -270,8 +266,6 @@ void frmSpecialist::warnAboutName(const QString& text, const QString& title, boo
 
 void frmSpecialist::onSave()
 {
-    if (m_rowsGuard.held())
-        return;
     if (!m_db)
         return;
     ExpertStore::Expert e;
@@ -326,9 +320,6 @@ void frmSpecialist::onSave()
 
 void frmSpecialist::onDelete()
 {
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     QTreeWidgetItem* item = lvw1->currentItem();
     if (!item || !m_db)
         return;

@@ -4,8 +4,6 @@
 
 #include "platform/dialogs/Dialogs.h"
 
-#include "core/QuestionGuard.h"
-
 #include <QDialog>
 #include <memory>
 
@@ -63,8 +61,6 @@ private:
 
     Dialogs& m_dialogs;
     std::unique_ptr<db::Database> m_db;
-    // Held by a handler while its question is open; the other handlers that act on the rows do nothing then.
-    QuestionGuard m_rowsGuard;
     QString m_baseCaption;
     QString m_storedName;                            // name of the expert being edited, as listed when editing began
     qint64 m_editRowId = 0;                          // row of the expert being edited

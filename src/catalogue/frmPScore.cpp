@@ -106,10 +106,7 @@ void frmPScore::buildUi()
         connect(txtScore[i], &QLineEdit::textChanged, this, &frmPScore::markChanged);
     }
     connect(txtComment, &QPlainTextEdit::textChanged, this, &frmPScore::markChanged);
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
-        if (!m_rowsGuard.held())
-            save();
-    });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { save(); });
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -192,10 +189,6 @@ bool frmPScore::save()
 
 void frmPScore::done(int result)
 {
-    // Leaving again (退出's animated click) while the question is open does nothing.
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     if (m_changed) {
         const auto answer = m_dialogs.ask(this, QStringLiteral("数据已经改变，是否需要保存？"), windowTitle(),
                                           Dialogs::Buttons::YesNoCancel);

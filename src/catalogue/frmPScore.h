@@ -1,7 +1,6 @@
 #pragma once
 
 #include "catalogue/ReviewScoreStore.h"
-#include "core/QuestionGuard.h"
 
 #include <QDialog>
 #include <array>
@@ -49,8 +48,6 @@ private:
 
     Dialogs& m_dialogs;
     std::unique_ptr<db::Database> m_db;
-    // Held while the question on leaving is open: 保存 and leaving again do nothing meanwhile.
-    QuestionGuard m_rowsGuard;
     std::optional<qint64> m_rowId; // the project's 申报书 row
     bool m_changed = false;
     bool m_closeOnShow = false;

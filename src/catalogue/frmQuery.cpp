@@ -8,6 +8,7 @@
 #include "core/MyGlobal.h"
 #include "core/TextRules.h"
 #include "db/Database.h"
+#include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "values/NumberText.h"
@@ -367,7 +368,7 @@ void frmQuery::appendToExpression(const QString& text)
 void frmQuery::chooseCategory()
 {
     frmQXkindSel picker(m_dialogs, this);
-    picker.exec();
+    CommandGate::exec(picker, this);
     if (!MyGlobal::SelectedCategoryName.isEmpty())
         cboValueKind->setCurrentText(MyGlobal::SelectedCategoryName);
 }

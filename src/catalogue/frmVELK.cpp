@@ -10,6 +10,7 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "editor/frmQXTJ.h"
+#include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/Twips.h"
 
@@ -376,8 +377,6 @@ void frmVELK::setNextEnabled(bool enabled)
 
 void frmVELK::openEditor()
 {
-    if (m_rowsGuard.held())
-        return;
     if (!m_editorFactory)
         return;
 
@@ -393,8 +392,10 @@ void frmVELK::openEditor()
         MyGlobal::CurrentCategory = cboKind->currentText();
         opened = row;
         std::unique_ptr<QDialog> editor(m_editorFactory(parentWidget()));
+        // Hidden, the catalogue is busy all the same: a second 继续 or a 删除 (a delayed click) does nothing beside
+        // the editor of the project.
         if (editor)
-            editor->exec();
+            CommandGate::exec(*editor, this);
         else
             m_dialogs.critical(this, QStringLiteral("无法打开编辑窗口。"), FailureTitle);
     }
@@ -412,8 +413,6 @@ void frmVELK::openEditor()
 
 void frmVELK::reviewScore()
 {
-    if (m_rowsGuard.held())
-        return;
     const int row = selectedRow();
     if (row < 0) {
         m_dialogs.message(this, {QStringLiteral("请先载入数据，然后执行本操作 ！"), windowTitle(), Dialogs::Icon::None,
@@ -427,7 +426,7 @@ void frmVELK::reviewScore()
     }
     std::unique_ptr<QDialog> window(m_reviewScoreFactory(this));
     if (window)
-        window->exec();
+        CommandGate::exec(*window, this);
 }
 
 void frmVELK::reportFailure(const QString& description)

@@ -2,8 +2,6 @@
 
 #include "catalogue/CatalogueStore.h"
 
-#include "core/QuestionGuard.h"
-
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -102,8 +100,6 @@ private:
 
     Dialogs& m_dialogs;
     std::unique_ptr<db::Database> m_db;
-    // Held by a handler while its question is open; the other handlers that act on the rows do nothing then.
-    QuestionGuard m_rowsGuard;
     std::unique_ptr<CatalogueStore> m_store;
     WindowFactory m_editorFactory;
     WindowFactory m_reviewScoreFactory;

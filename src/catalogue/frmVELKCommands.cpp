@@ -9,6 +9,7 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "platform/dialogs/BusyPointer.h"
+#include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "values/Gbk.h"
 #include "values/NumberText.h"
@@ -92,8 +93,6 @@ void frmVELK::setEditing(bool editing)
 
 void frmVELK::addProject()
 {
-    if (m_rowsGuard.held())
-        return;
     MyGlobal::EditMode = 1;
     setEditing(true);
     ShowSelectedRecord(false);
@@ -102,8 +101,6 @@ void frmVELK::addProject()
 
 void frmVELK::editProject()
 {
-    if (m_rowsGuard.held())
-        return;
     const int row = selectedRow();
     if (row < 0)
         return;
@@ -122,9 +119,6 @@ void frmVELK::cancelEdit()
 
 void frmVELK::confirm()
 {
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     const auto refuse = [this](const QString& text, QWidget* input, Dialogs::Icon icon = Dialogs::Icon::Warning,
                                const QString& title = QString()) {
         m_dialogs.message(
@@ -237,7 +231,7 @@ void frmVELK::chooseCategory()
 {
     {
         frmQXkindSel picker(m_dialogs, this);
-        picker.exec();
+        CommandGate::exec(picker, this);
     }
     const QString name = MyGlobal::SelectedCategoryName;
     const QString code = MyGlobal::SelectedCategoryCode;
@@ -254,9 +248,6 @@ void frmVELK::chooseCategory()
 
 void frmVELK::deleteProject()
 {
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     const int position = selectedRow();
     if (position < 0)
         return;

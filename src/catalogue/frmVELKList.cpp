@@ -8,6 +8,7 @@
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "editor/PickLists.h"
+#include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/WorkProgress.h"
 #include "values/QuotedText.h"
@@ -25,8 +26,6 @@ using namespace CatalogueWindow;
 
 void frmVELK::loadList()
 {
-    if (m_rowsGuard.held())
-        return;
     const QString text = cboYear->currentText();
     QString year;
     if (!text.isEmpty() && text != AllYears)
@@ -57,11 +56,9 @@ void frmVELK::loadList()
 
 void frmVELK::queryList()
 {
-    if (m_rowsGuard.held())
-        return;
     {
         frmQuery dialog(m_dialogs, this);
-        dialog.exec();
+        CommandGate::exec(dialog, this);
     }
     if (!MyGlobal::QueryConfirmed)
         return;

@@ -27,7 +27,6 @@ void ContributorWindowContext::reportPeriod()
 
 bool ContributorWindowContext::askSaveBeforeMove()
 {
-    const QuestionGuard::Hold hold(rowsGuard);
     return dialogs.ask(window, QStringLiteral("数据已经被改变，是否保存？"), QStringLiteral("提示保存"),
                        Dialogs::Buttons::YesNo, Dialogs::Button::Yes) == Dialogs::Button::Yes;
 }

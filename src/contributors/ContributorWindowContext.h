@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/QuestionGuard.h"
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -25,8 +24,6 @@ struct ContributorWindowContext
     bool dataChanged = false;
     QStringList manNames;
     QPushButton* cmdDelete = nullptr;
-    // Held by 保存 and 删除 while they act (their questions included): the other one does nothing meanwhile.
-    QuestionGuard rowsGuard;
     std::function<bool()> hasContributors;      // the contributor list has rows
     std::function<QString()> currentTabCaption; // the caption of the active tab
 

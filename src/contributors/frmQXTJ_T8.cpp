@@ -181,9 +181,6 @@ bool frmQXTJ_T8::SaveTab(int tab)
 
 void frmQXTJ_T8::save()
 {
-    const QuestionGuard::Hold hold(m_ctx.rowsGuard);
-    if (!hold)
-        return;
     const int tab = SSTab1->currentIndex();
     if (nameOfTab(tab).isEmpty()) {
         m_ctx.reportEmptyName();
@@ -198,9 +195,6 @@ void frmQXTJ_T8::save()
 
 void frmQXTJ_T8::remove()
 {
-    const QuestionGuard::Hold hold(m_ctx.rowsGuard);
-    if (!hold)
-        return;
     if (SSTab1->currentIndex() == 1)
         m_sheet1->deleteSheet();
     else if (SSTab1->currentIndex() == 2)

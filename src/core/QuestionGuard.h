@@ -1,13 +1,13 @@
 #pragma once
 
-// One modal question at a time over a window's rows. While a handler waits for the answer to a box or an input
-// dialog, the window's event loop still delivers what was already under way: a button's animated click after its
-// accelerator (Alt+D, then a click within the tenth of a second the button shows itself pressed), a timer. Such a
-// click would start a second handler on the row, item or project that the first one keeps across its question,
-// and whichever answer comes second would act on a row the first one changed or removed. The dialogs layer keeps
-// such clicks and the user's input away from a window while its question is open (CommandGate); the guard holds
-// also against a handler reached by a signal the program gives itself. The handlers of a window that act on its
-// rows share one guard: each enters it first and does nothing while another handler holds it.
+// One modal question at a time over a window's rows, against what the dialogs layer's CommandGate does not hold.
+// While a window is busy (a job, a question, a window it opened modally) the gate keeps the user's input and a
+// button's delayed click after its accelerator away from it, so that no handler of the window starts inside
+// another. A handler reached otherwise, by a signal the program gives itself or by a window of its own that the
+// gate does not hold (a popup menu left open), would still start while the first one waits for its answer, and
+// act on a row the first one keeps across its question. The handlers of a window that such a signal reaches, and
+// those it must not meet, share one guard: each enters it first and does nothing while another handler holds it.
+// Each guard says which signal it guards.
 //
 //   const QuestionGuard::Hold hold(m_rowsGuard);
 //   if (!hold)

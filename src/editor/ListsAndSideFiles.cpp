@@ -7,6 +7,7 @@
 #include "editor/SideFileCommands.h"
 #include "editor/frmQXTJ.h"
 #include "editor/frmQXTJ_T3.h"
+#include "platform/dialogs/CommandGate.h"
 
 #include <QLabel>
 
@@ -28,6 +29,6 @@ void connectListsAndSideFiles(frmQXTJ& editor, Dialogs& dialogs)
     editor.setAttachmentFile([&dialogs](QWidget* parent) { SideFileCommands::openAttachmentFile(dialogs, parent); });
     editor.setDetailContent([&dialogs](QWidget* parent) {
         frmQXTJ_T3 detail(dialogs, parent);
-        detail.exec();
+        CommandGate::exec(detail, parent);
     });
 }

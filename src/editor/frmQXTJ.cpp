@@ -11,6 +11,7 @@
 #include "editor/EvaluationsPage.h"
 #include "editor/ListsAndSideFiles.h"
 #include "editor/PatentsPage.h"
+#include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/ScreenFit.h"
 #include "platform/dialogs/Twips.h"
@@ -67,28 +68,28 @@ frmQXTJ::frmQXTJ(Dialogs& dialogs, QWidget* parent) : QDialog(parent), m_dialogs
     // reject when they could not read the project's rows.
     setContributorPicker([&dialogs](EditorLevelAccess* editor, QWidget* parent) {
         frmManChoice picker(dialogs, editor, parent);
-        return picker.exec() == QDialog::Accepted;
+        return CommandGate::exec(picker, parent) == QDialog::Accepted;
     });
     setUnitPicker([&dialogs](EditorLevelAccess* editor, QWidget* parent) {
         frmUnitChoice picker(dialogs, editor, parent);
-        return picker.exec() == QDialog::Accepted;
+        return CommandGate::exec(picker, parent) == QDialog::Accepted;
     });
     setContributorDetails([&dialogs](QWidget* parent) {
         frmQXTJ_T8 details(dialogs, parent);
-        details.exec();
+        CommandGate::exec(details, parent);
     });
     setUnitDetails([&dialogs](QWidget* parent) {
         frmQXTJ_T9 details(dialogs, parent);
-        details.exec();
+        CommandGate::exec(details, parent);
     });
     // No command runs OpenCertificateEditor; the opener is there for it all the same.
     setCertificateEditor([&dialogs](QWidget* parent) {
         frmQXTJ_T11 certificates(dialogs, parent);
-        certificates.exec();
+        CommandGate::exec(certificates, parent);
     });
     setHelpViewer([&dialogs](QWidget* parent) {
         frmHelp help(dialogs, parent);
-        help.exec();
+        CommandGate::exec(help, parent);
     });
 
     m_loaded = openProject();

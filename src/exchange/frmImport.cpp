@@ -211,9 +211,6 @@ std::unique_ptr<db::Database> frmImport::openChosenFile(const QString& failureTi
 
 void frmImport::cmdLoad_Click()
 {
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     cmdImport->setEnabled(false);
     if (!m_db) {
         m_list->clear();
@@ -252,9 +249,6 @@ void frmImport::cmdLoad_Click()
 
 void frmImport::lvw_DblClick()
 {
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     const int row = lvw->currentIndex().isValid() ? lvw->currentIndex().row() : -1;
     if (row < 0 || !m_db)
         return;
@@ -300,9 +294,6 @@ void frmImport::lvw_DblClick()
 
 void frmImport::cmdImport_Click()
 {
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     ProgressBar1->setValue(0);
     if (!m_db)
         return;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/QuestionGuard.h"
-
 #include <QDialog>
 #include <memory>
 
@@ -61,7 +59,5 @@ private:
 
     Dialogs& m_dialogs;
     std::unique_ptr<db::Database> m_db;
-    // Held by a handler while it acts on the lists, its questions included: the others do nothing meanwhile.
-    QuestionGuard m_rowsGuard;
     ImportListModel* m_list = nullptr; // lvw's rows
 };

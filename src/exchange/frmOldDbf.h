@@ -94,6 +94,10 @@ private:
     LegacyListModel* m_models[5] = {}; // the rows of lvw1[i]
     std::unique_ptr<db::Database> m_db;
     // Held by a handler while it acts on the lists, its questions included: the others do nothing meanwhile.
+    // CommandGate keeps the user's input and a delayed click away from the window while it is busy; what it does
+    // not hold is QAction::triggered of the projects' popup menu (mnuEdit), a window of its own that may still be
+    // open when a delayed click starts a load or an import, whose 修改编号 or 删除 would then act on the rows the
+    // running handler keeps.
     QuestionGuard m_rowsGuard;
     QString m_oldDbFolder;
     QLabel* m_panel1 = nullptr;

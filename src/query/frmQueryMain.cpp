@@ -7,6 +7,7 @@
 #include "core/TextRules.h"
 #include "db/Database.h"
 #include "editor/frmQXTJ.h"
+#include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
@@ -310,7 +311,7 @@ void frmQueryMain::chooseCategory()
     if (!field || field->shownName.trimmed() != QStringLiteral("成果类别"))
         return;
     frmQXkindSel picker(m_dialogs, this);
-    picker.exec();
+    CommandGate::exec(picker, this);
     if (MyGlobal::SelectedCategoryName.isEmpty())
         return;
     m_pickedCategory = MyGlobal::SelectedCategoryName;
@@ -468,11 +469,11 @@ void frmQueryMain::openProject(QTreeWidgetItem* row)
     MyGlobal::CurrentCategory = row->text(ColCategory);
     std::unique_ptr<QDialog> editor(m_editorFactory(this));
     if (editor)
-        editor->exec();
+        CommandGate::exec(*editor, this);
 }
 
 void frmQueryMain::saveResult()
 {
     frmQuerySave save(m_dialogs, this);
-    save.exec();
+    CommandGate::exec(save, this);
 }

@@ -4,6 +4,7 @@
 #include "core/RecentYears.h"
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
+#include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/Twips.h"
 #include "platform/dialogs/WorkProgress.h"
@@ -263,7 +264,7 @@ void frmRptHzb::cmdPrint_Click()
     report::ReportPreview preview(table, this);
     connect(&preview, &report::ReportPreview::savePdfRequested, this,
             [this, &preview] { savePdf(preview.report(), &preview); });
-    preview.exec();
+    CommandGate::exec(preview, this);
 }
 
 void frmRptHzb::savePdf(const report::TableReport& table, QWidget* over)

@@ -201,8 +201,6 @@ void frmModifyUnit::setBrowseState()
 
 void frmModifyUnit::onAdd()
 {
-    if (m_rowsGuard.held())
-        return;
     MyGlobal::EditMode = 1;
     cmdOK->setEnabled(true);
     cmdCancel->setEnabled(true);
@@ -213,8 +211,6 @@ void frmModifyUnit::onAdd()
 
 void frmModifyUnit::onEdit()
 {
-    if (m_rowsGuard.held())
-        return;
     QTreeWidgetItem* item = lvw->currentItem();
     if (!item)
         return;
@@ -236,8 +232,6 @@ void frmModifyUnit::say(const QString& text, Dialogs::Icon icon)
 
 void frmModifyUnit::onOK()
 {
-    if (m_rowsGuard.held())
-        return;
     if (!m_db)
         return;
     const QString code = txtUnitCode->text();
@@ -295,16 +289,11 @@ void frmModifyUnit::onOK()
 
 void frmModifyUnit::onCancel()
 {
-    if (m_rowsGuard.held())
-        return;
     setBrowseState();
 }
 
 void frmModifyUnit::onDelete()
 {
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     QTreeWidgetItem* item = lvw->currentItem();
     if (lvw->topLevelItemCount() == 0 || !item || !m_db) {
         setBrowseState();

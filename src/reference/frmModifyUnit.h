@@ -2,8 +2,6 @@
 
 #include "platform/dialogs/Dialogs.h"
 
-#include "core/QuestionGuard.h"
-
 #include <QDialog>
 #include <memory>
 
@@ -59,8 +57,6 @@ private:
 
     Dialogs& m_dialogs;
     std::unique_ptr<db::Database> m_db;
-    // Held by a handler while its question is open; the other handlers that act on the rows do nothing then.
-    QuestionGuard m_rowsGuard;
     QString m_loadCaption;
     int m_editPosition = -1; // list position of the unit being changed
     bool m_closeOnShow = false;

@@ -166,8 +166,6 @@ void frmReferenceTable::showSelectedEntry()
 
 void frmReferenceTable::onAdd()
 {
-    if (m_rowsGuard.held())
-        return;
     if (!m_db)
         return;
     const QString code = txtQxID->text().toUpper();
@@ -204,9 +202,6 @@ void frmReferenceTable::onAdd()
 
 void frmReferenceTable::onDelete()
 {
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     QTreeWidgetItem* item = lvw1->currentItem();
     if (!item || !m_db)
         return;

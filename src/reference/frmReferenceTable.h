@@ -2,8 +2,6 @@
 
 #include "reference/ReferenceTableStore.h"
 
-#include "core/QuestionGuard.h"
-
 #include <QDialog>
 #include <memory>
 
@@ -55,8 +53,6 @@ private:
     Dialogs& m_dialogs;
     ReferenceTableInfo m_info;
     std::unique_ptr<db::Database> m_db;
-    // Held by a handler while its question is open; the other handlers that act on the rows do nothing then.
-    QuestionGuard m_rowsGuard;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // reversed before each sort: the first is ascending
     bool m_closeOnShow = false;
 };

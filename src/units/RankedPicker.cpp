@@ -328,9 +328,6 @@ void RankedPicker::setEditing(bool editing)
 
 void RankedPicker::beginAdd()
 {
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     MyGlobal::EditMode = 1;
     setEditing(true);
     if (m_kind == Kind::Units)
@@ -339,9 +336,6 @@ void RankedPicker::beginAdd()
 
 void RankedPicker::beginEdit()
 {
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     QTreeWidgetItem* selected = lvw->currentItem();
     if (!selected || !selected->isSelected())
         return;
@@ -366,9 +360,6 @@ void RankedPicker::refuse(const QString& text, QWidget* focus)
 
 void RankedPicker::confirm()
 {
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     const Texts& t = textsFor(m_kind);
     const int rank = intValue(txtIndex->text());
     const QString name = nameText();
@@ -418,10 +409,6 @@ void RankedPicker::confirm()
 
 void RankedPicker::deleteRow()
 {
-    // A second 删除 while the question is open (the button's animated click after Alt+D, then a click) does nothing.
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     QTreeWidgetItem* selected = lvw->currentItem();
     if (!selected || !selected->isSelected())
         return;
@@ -467,9 +454,6 @@ void RankedPicker::exitRefused(const QString& text)
 
 void RankedPicker::exitPicker()
 {
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     const Texts& t = textsFor(m_kind);
     if (!m_loaded) {
         // Nothing was read: leaving must not tell the caller that the project has no rows.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/QuestionGuard.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QDialog>
@@ -102,8 +101,6 @@ private:
     int RankLimit = 5;
     bool m_editing = false;
     QTreeWidgetItem* m_editItem = nullptr; // the row that a change writes into
-    // Held by the handlers that act on the rows, so that none starts while another one's question is open.
-    QuestionGuard m_rowsGuard;
     bool m_loaded = false;
     bool m_sorted = false;
     int m_sortColumn = 0;

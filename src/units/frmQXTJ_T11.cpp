@@ -329,8 +329,6 @@ void frmQXTJ_T11::ShowAppCertificate(bool show)
 
 void frmQXTJ_T11::beginAdd()
 {
-    if (m_rowsGuard.held())
-        return;
     MyGlobal::EditMode = 1;
     setEditing(true);
     txtItemName->setText(MyGlobal::CurrentItemName);
@@ -341,8 +339,6 @@ void frmQXTJ_T11::beginAdd()
 
 void frmQXTJ_T11::beginEdit()
 {
-    if (m_rowsGuard.held())
-        return;
     if (!lvwApp->currentItem())
         return;
     MyGlobal::EditMode = 2;
@@ -353,8 +349,6 @@ void frmQXTJ_T11::beginEdit()
 
 void frmQXTJ_T11::cancel()
 {
-    if (m_rowsGuard.held())
-        return;
     setEditing(false);
     if (lvwApp->topLevelItemCount() > 0) {
         lvwApp->setFocus();
@@ -379,8 +373,6 @@ QVariant frmQXTJ_T11::textToStore(int field, const QString& text, bool cut)
 
 void frmQXTJ_T11::save()
 {
-    if (m_rowsGuard.held())
-        return;
     if (txtAppUnit->text().isEmpty()) {
         m_dialogs.warn(this, QStringLiteral("请输入推广应用单位 !"), Caption);
         txtAppUnit->setFocus();
@@ -440,9 +432,6 @@ void frmQXTJ_T11::save()
 
 void frmQXTJ_T11::deleteCertificate()
 {
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     const auto answer = m_dialogs.ask(this, QStringLiteral("删除记录不可恢复, 请再次确认是否删除当前记录 ?"),
                                       QStringLiteral("删除"), Dialogs::Buttons::YesNo, Dialogs::Button::No);
     if (answer != Dialogs::Button::Yes)

@@ -195,10 +195,7 @@ void frmQXTJ_T9::buildControls()
     connect(cboUnitKind, &QComboBox::activated, this, &frmQXTJ_T9::markChanged);
     connect(cboUnitKind, &QComboBox::editTextChanged, this, &frmQXTJ_T9::markChanged);
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (!m_rowsGuard.held())
-            save();
-    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { save(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     // 退出 is never held up by the check of the input it takes the focus from; it asks about unsaved edits.
     LeaveCheckGuard::setWayOut(cmdClose);
@@ -381,12 +378,8 @@ bool frmQXTJ_T9::askSaveBeforeMoving()
 {
     if (!m_dataChanged)
         return true;
-    Dialogs::Button answer = Dialogs::Button::None;
-    {
-        // The row the caller moves to stays while the question is open.
-        const QuestionGuard::Hold hold(m_rowsGuard);
-        answer = m_dialogs.ask(this, QStringLiteral("数据已经被改变，是否保存？"), QStringLiteral("提示保存"));
-    }
+    const Dialogs::Button answer =
+        m_dialogs.ask(this, QStringLiteral("数据已经被改变，是否保存？"), QStringLiteral("提示保存"));
     if (answer == Dialogs::Button::Yes)
         return save();
     m_dataChanged = false; // No: the edits are dropped
@@ -430,11 +423,8 @@ void frmQXTJ_T9::clickRow(QTreeWidgetItem* item)
     if (!item || item != m_current)
         return;
     if (m_dataChanged) {
-        Dialogs::Button answer = Dialogs::Button::None;
-        {
-            const QuestionGuard::Hold hold(m_rowsGuard);
-            answer = m_dialogs.ask(this, QStringLiteral("数据已经被改变，是否保存？"), QStringLiteral("提示保存"));
-        }
+        const Dialogs::Button answer =
+            m_dialogs.ask(this, QStringLiteral("数据已经被改变，是否保存？"), QStringLiteral("提示保存"));
         if (answer == Dialogs::Button::Yes) {
             save();
             return;
@@ -462,9 +452,6 @@ void frmQXTJ_T9::sortBy(int column)
 
 void frmQXTJ_T9::deleteUnit()
 {
-    const QuestionGuard::Hold hold(m_rowsGuard);
-    if (!hold)
-        return;
     QTreeWidgetItem* selected = lvw1->currentItem();
     const auto answer = m_dialogs.ask(this, QStringLiteral("删除记录,不可恢复,请再次确认是否删除当前记录 ?"),
                                       QStringLiteral("删除"), Dialogs::Buttons::YesNo, Dialogs::Button::No);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/QuestionGuard.h"
-
 #include <QDialog>
 #include <QVariant>
 #include <memory>
@@ -94,8 +92,6 @@ private:
 
     Dialogs& m_dialogs;
     std::unique_ptr<db::Database> m_db;
-    // Held by a handler while its question is open; the other handlers that act on the rows do nothing then.
-    QuestionGuard m_rowsGuard;
     std::unique_ptr<CompletingUnitStore> m_store;
     LeaveCheckGuard* m_guard = nullptr;
     bool m_dataChanged = false;

@@ -16,8 +16,8 @@
 #include <memory>
 
 // The register windows that ask before they delete the selected row: a second 删除 that comes while the question
-// is open (the button's animated click after Alt+D, given here from the question's own answer) does nothing, and
-// the row asked about is the one deleted, in the list and in the table alike.
+// is open (the user's click on the button, given here from the question's own answer) does nothing, and the row
+// asked about is the one deleted, in the list and in the table alike.
 class TestQuestionReentry : public QObject
 {
     Q_OBJECT
@@ -76,7 +76,7 @@ void TestQuestionReentry::secondDeleteWhileTheQuestionIsOpen()
     int questions = 0;
     folder.dialogs.onShown = [&](const ScriptedDialogs::Shown&) {
         if (++questions == 1)
-            cmdDelete->click();
+            QTest::mouseClick(cmdDelete, Qt::LeftButton);
     };
     folder.dialogs.answer(Dialogs::Button::Yes);
     folder.dialogs.answer(Dialogs::Button::Yes);

@@ -658,8 +658,8 @@ void TestPickers::secondCommandWhileTheDeleteQuestionIsOpen_data()
 {
     QTest::addColumn<Kind>("kind");
     // How the second command comes while the first question is open: 删除's animated click after Alt+D, when the
-    // button was clicked within its tenth of a second; a click given from the question's own answer; 修改 the
-    // same way, whose change would then write into the deleted row.
+    // button was clicked within its tenth of a second; the user's click on 删除, given from the question's own
+    // answer; 修改 the same way, whose change would then write into the deleted row.
     QTest::addColumn<QString>("second");
     for (const Kind kind : {Kind::Contributors, Kind::Units}) {
         const char* name = kind == Kind::Contributors ? "contributors" : "units";
@@ -692,7 +692,7 @@ void TestPickers::secondCommandWhileTheDeleteQuestionIsOpen()
         if (second == QLatin1String("animated"))
             QTest::qWait(300); // the animated click comes due while the question is open
         else
-            cmd(w.get(), second.toLatin1().constData())->click();
+            QTest::mouseClick(cmd(w.get(), second.toLatin1().constData()), Qt::LeftButton);
     };
     m_folder->dialogs.answer(Dialogs::Button::Yes);
     m_folder->dialogs.answer(Dialogs::Button::Yes);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDialog>
 #include <QEvent>
 #include <QHash>
 #include <QSignalBlocker>
@@ -159,4 +160,10 @@ CommandGate::Busy::~Busy()
 bool CommandGate::isBusy(const QWidget* widget)
 {
     return theGate && theGate->isBusy(widget);
+}
+
+int CommandGate::exec(QDialog& child, QWidget* opener)
+{
+    const Busy busy(opener);
+    return child.exec();
 }

@@ -1,5 +1,6 @@
 #include "platform/docengine/DocumentWindow.h"
 
+#include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/QtDialogs.h"
 #include "platform/dialogs/ScreenFit.h"
 #include "platform/docengine/Clipboard.h"
@@ -647,7 +648,7 @@ void DocumentWindow::print()
         return;
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (CommandGate::exec(dialog, this) == QDialog::Accepted)
         m_doc->doc()->print(&printer);
 }
 

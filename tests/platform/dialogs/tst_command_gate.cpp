@@ -1,6 +1,6 @@
-// One command at a time in a window: while it is busy (a job, a question), a button's delayed click after its
-// accelerator, the user's keys and clicks and the close box do nothing in it; other windows and the window itself
-// afterwards go on as usual.
+// One command at a time in a window: while it is busy (a job, a question, a window it opened modally), a button's
+// delayed click after its accelerator, the user's keys and clicks and the close box do nothing in it; other windows and
+// the window itself afterwards go on as usual.
 
 #include "CloseBox.h"
 #include "UserInput.h"
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void userInputDoesNothingWhileBusy();
     void closeBoxRefusedWhileBusy();
     void busyScopesNestAndOutliveTheirWindow();
+    void openerBusyWhileItsModalChildRuns();
 };
 
 namespace {
@@ -187,6 +189,32 @@ void TestCommandGate::busyScopesNestAndOutliveTheirWindow()
     QWidget next;
     QVERIFY(!CommandGate::isBusy(&next));
     QVERIFY(!CommandGate::isBusy(nullptr));
+}
+
+// A window opened modally through the gate keeps the window that opened it busy until it returns, also when it is
+// not that window's child (the catalogue hands the editor its own parent): the opener's delayed click does nothing
+// beside it, and exec()'s result comes back.
+void TestCommandGate::openerBusyWhileItsModalChildRuns()
+{
+    Window opener;
+    QVERIFY(showActive(&opener.widget));
+    QSignalSpy clicked(opener.push, &QAbstractButton::clicked);
+    QDialog child;
+    bool busyWhileOpen = false;
+    QTest::keyClick(&opener.widget, Qt::Key_X, Qt::AltModifier);
+    QTimer::singleShot(300, &child, [&] {
+        busyWhileOpen = CommandGate::isBusy(opener.push) && !CommandGate::isBusy(&child);
+        child.done(7);
+    });
+    QCOMPARE(CommandGate::exec(child, &opener.widget), 7);
+    QVERIFY(busyWhileOpen);
+    QVERIFY(!CommandGate::isBusy(&opener.widget));
+    QVERIFY(!opener.push->isDown());
+    QCOMPARE(clicked.count(), 0);
+
+    QVERIFY(showActive(&opener.widget)); // the child had no parent to give the activation back to
+    QTest::keyClick(&opener.widget, Qt::Key_X, Qt::AltModifier);
+    QTRY_COMPARE(clicked.count(), 1);
 }
 
 QTEST_MAIN(TestCommandGate)
