@@ -37,9 +37,10 @@
 //   ["innote", kind, outer, k, text]
 //                                 a footnote or endnote referred to at the end of the k-th (from 1) note of kind
 //                                 outer that "note" or "innote" added: a note inside a note
-//   ["drawing", kind, "para"|"after", match, n, text]
+//   ["drawing", kind, "para"|"after"|"below", match, n, text]
 //                                 a drawing added at the end of the n-th matching paragraph, or of the first
-//                                 paragraph of the cell after the n-th matching cell: kind "picture" (an inline
+//                                 paragraph of the cell after the n-th matching cell, or alone in a paragraph added
+//                                 after the n-th matching paragraph: kind "picture" (an inline
 //                                 picture), "shape" (a rectangle without text, with its VML fallback), "textbox" (a
 //                                 shape holding text, with its VML fallback) or "chart" (a chart's graphic)
 //   ["sdt", level, match, n, text, placeholder]
@@ -267,7 +268,11 @@ for op in plan:
         inner.setdefault((outer, k), []).append((kind, number))
     elif op[0] == 'drawing':
         kind, where, match, n, text = op[1:]
-        p = matching_paragraph(match, n) if where == 'para' else cell(match, n, 1).findall(qn('w:p'))[0]
+        p = matching_paragraph(match, n) if where != 'after' else cell(match, n, 1).findall(qn('w:p'))[0]
+        if where == 'below':
+            own = paragraph('')
+            p.addnext(own)
+            p = own
         if kind == 'picture':
             Paragraph(p, d._body).add_run().add_picture(io.BytesIO(PNG))
         else:

@@ -70,6 +70,13 @@ void TestImportObjects::edited_data()
                               ["drawing", "chart", "para", "简介第二段，说明主要内容与特点。", 0, ""],
                               ["drawing", "picture", "para", "简介第二段，说明主要内容与特点。", 0, ""]])")
         << summary << summaryText << QStringList{QStringLiteral("项目简介中的2幅图片、1个图表未能导入")};
+    QTest::newRow("a picture in a paragraph of its own in 项目简介")
+        << QStringLiteral(R"([["drawing", "picture", "below", "简介第一段，说明项目所属领域。", 0, ""]])") << summary
+        << summaryText << QStringList{QStringLiteral("项目简介中的1幅图片未能导入")};
+    QTest::newRow("a picture in a paragraph of its own in 推荐单位意见")
+        << QStringLiteral(R"([["drawing", "picture", "below", "同意推荐。", 0, ""]])")
+        << joined({QStringLiteral("推荐意见")}, Project1) << QStringLiteral("同意推荐。\r\n建议授予一等奖。")
+        << QStringList{QStringLiteral("推荐单位意见中的1幅图片未能导入")};
     QTest::newRow("a shape in 应用效益")
         << QStringLiteral(R"([["drawing", "shape", "para", "已在三条线路推广应用。", 0, ""]])") << benefits
         << QStringLiteral("已在三条线路推广应用。\r\n节约维修费用。|监测算法的参数。")
