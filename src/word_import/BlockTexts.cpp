@@ -85,42 +85,72 @@ QString beyondRank(const QString& text, const QString& formWord)
     return rest;
 }
 
+namespace {
+
+// The post code that ends a line of an address, and the line's text before it (the word 邮编 or 邮政编码 dropped).
+struct LineCode
+{
+    QString before;
+    QString code; // in ASCII digits
+};
+
+// Six digits standing alone (the line's only text, or after a blank) or after 邮编/邮政编码, never the digits after
+// 电话, 手机 or 传真, nor the end of a longer number; the export's own join (the address, two blanks or more and the
+// post code) gives back whatever digits it wrote.
+std::optional<LineCode> lineCode(const QString& line)
+{
+    static const QRegularExpression tail(
+        QStringLiteral("^(.*?)((?:邮政编码|邮编)[ \\x{3000}]*:?)?([ \\x{3000}]*)([0-9]+)$"));
+    static const QRegularExpression phone(
+        QStringLiteral("(?:电话|手机|传真)(?:号码|号)?[ \\x{3000}]*:?[ \\x{3000}]*$"));
+    static const QRegularExpression numberEnd(QStringLiteral("[0-9+\\-]$"));
+    const QString trimmed = trimBlanks(line);
+    const QString ascii = ReadingRules::asciiWidth(trimmed);
+    const auto m = tail.match(ascii);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString before = trimBlanks(m.captured(1));
+    const bool labelled = m.capturedLength(2) > 0;
+    const qsizetype blanks = m.capturedLength(3);
+    const QString digits = m.captured(4);
+    if (phone.match(before).hasMatch())
+        return std::nullopt;
+    const bool standsAlone = before.isEmpty() || (blanks >= 1 && !numberEnd.match(before).hasMatch());
+    const bool exportJoin = !before.isEmpty() && !labelled && blanks >= 2;
+    if (!exportJoin && !(digits.size() == 6 && (labelled || standsAlone)))
+        return std::nullopt;
+    return LineCode{trimBlanks(trimmed.left(m.capturedLength(1))), digits};
+}
+
+} // namespace
+
 std::optional<QString> postCodeOf(const QString& address)
 {
     if (address.size() <= 6)
         return std::nullopt;
-    // Six digits that end the address after something else than a digit: a post code is never made up.
-    static const QRegularExpression code(QStringLiteral("(?<![0-9])[0-9]{6}$"));
-    const QString ascii = ReadingRules::asciiWidth(address);
-    if (const auto m = code.match(ascii); m.hasMatch())
-        return m.captured(0);
+    if (const auto found = lineCode(address); found && !found->before.isEmpty())
+        return found->code;
     return std::nullopt;
 }
 
 Address splitAddress(const QString& cell)
 {
-    // The post code at the end of a line of the cell, after the address and blanks (the export's two, or one before
-    // six digits), or six digits on a line of their own: wherever that line stands, the last first.
-    static const QRegularExpression joined(
-        QStringLiteral("^(?:(.*\\S)(?:[ \\x{3000}]{2,}(\\d+)|[ \\x{3000}]+(\\d{6}))|(\\d{6}))$"));
+    // The post code at the end of a line of the cell, or on a line of its own: wherever that line stands, the last
+    // first.
     const QString t = trimBlanks(cell);
     const QString lineEnd = QStringLiteral("\r\n");
     QStringList lines = t.split(lineEnd);
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        const auto m = joined.match(trimBlanks(lines[i]));
-        if (!m.hasMatch())
+        const std::optional<LineCode> found = lineCode(lines[i]);
+        if (!found)
             continue;
-        QString code;
-        for (const int n : {2, 3, 4})
-            if (code.isEmpty())
-                code = m.captured(n);
-        if (m.captured(1).isEmpty())
+        if (found->before.isEmpty())
             lines.removeAt(i);
         else
-            lines[i] = m.captured(1);
-        return {trimBlanks(trimEmptyParagraphs(lines.join(lineEnd))), code};
+            lines[i] = found->before;
+        return {trimBlanks(trimEmptyParagraphs(lines.join(lineEnd))), found->code};
     }
-    return {t, postCodeOf(t)};
+    return {t, std::nullopt};
 }
 
 QString labelText(const QString& cell)

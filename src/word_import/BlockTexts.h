@@ -33,15 +33,15 @@ bool typedRank(const QString& text);
 // "完成单位"). "第2完成人（项目联系人）" gives "（项目联系人）", "第 1 完成人" the empty text.
 QString beyondRank(const QString& text, const QString& formWord);
 
-// The post code taken from the end of an address: the six digits (of any width) that end an address of more than
-// six characters, no digit before them. Nothing otherwise: an address without a post code gives none.
+// The post code taken from the end of an address of more than six characters: six digits (of any width) after a
+// blank or after 邮编/邮政编码, or any digits after two blanks (the export's join). Never the digits after 电话, 手机
+// or 传真, nor the end of a longer number: an address without a post code gives none.
 std::optional<QString> postCodeOf(const QString& address);
 
 // An address cell: the address and its post code. The export writes the two into one cell joined by two blanks;
-// a line of the cell that ends in blanks and the post code's digits (two blanks or more before any digits, or one
-// before six digits), or that holds six digits alone, gives them back apart, wherever the line stands in the cell
-// (the last such line); the address keeps its other lines. Any other cell is the address whole, with the post
-// code from its end (postCodeOf).
+// a line of the cell that ends in a post code as postCodeOf() reads one, or that holds six digits alone (after
+// 邮编 or not), gives them back apart, wherever the line stands in the cell (the last such line); the address keeps
+// its other lines and the rest of that line. A cell without a post code is the address whole.
 struct Address
 {
     QString address;

@@ -419,6 +419,29 @@ void ImportContext::markChars(int i, int from, int length)
 }
 
 namespace {
+// Where line stands in a paragraph's text from from on, the pictures and drawings (U+FFFC) among its characters
+// passed over, as no text read from the document holds them: its index, and in *span the length it covers; -1 when
+// it is not there.
+qsizetype findLine(const QString& text, const QString& line, qsizetype from, qsizetype* span)
+{
+    if (!text.contains(QChar::ObjectReplacementCharacter)) {
+        *span = line.size();
+        return text.indexOf(line, from);
+    }
+    QString visible;
+    QList<qsizetype> at;
+    for (qsizetype i = from; i < text.size(); ++i)
+        if (text.at(i) != QChar::ObjectReplacementCharacter) {
+            visible += text.at(i);
+            at.append(i);
+        }
+    const qsizetype k = line.isEmpty() ? -1 : visible.indexOf(line);
+    if (k < 0)
+        return -1;
+    *span = at[k + line.size() - 1] - at[k] + 1;
+    return at[k];
+}
+
 // The paragraph that holds position (the last that starts at or before it).
 int paragraphAt(const QList<docengine::ParagraphPlace>& places, int position)
 {
@@ -472,10 +495,11 @@ bool ImportContext::account(const QString& text)
         for (const QString& line : lines) {
             bool got = false;
             for (; i < all.size() && all[i].start <= read.end; ++i, from = 0) {
-                const qsizetype at = all[i].text.indexOf(line, from);
-                if (at >= 0 && all[i].start + at + line.size() <= read.end) {
-                    found.append({i, int(at), int(line.size())});
-                    from = int(at + line.size());
+                qsizetype span = 0;
+                const qsizetype at = findLine(all[i].text, line, from, &span);
+                if (at >= 0 && all[i].start + at + span <= read.end) {
+                    found.append({i, int(at), int(span)});
+                    from = int(at + span);
                     got = true;
                     break;
                 }

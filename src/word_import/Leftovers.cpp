@@ -4,6 +4,7 @@
 #include "word_import/Readers.h"
 #include "word_import/ReadingRules.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -238,6 +239,26 @@ QStringList formTextsOf(const QString& text)
     return texts;
 }
 
+// A picture or drawing in a paragraph's text: no text a person typed, named by objectsNamed() instead.
+bool isObject(QChar c)
+{
+    return c == QChar::ObjectReplacementCharacter;
+}
+
+// A paragraph's character that is no text: a blank, or a picture or drawing.
+bool isNoText(const QString& paragraph, qsizetype c)
+{
+    return isObject(paragraph.at(c)) || ReadingRules::squeezed(QStringView(paragraph).mid(c, 1)).isEmpty();
+}
+
+// A paragraph's text without its blanks, its pictures and drawings.
+QString visibleText(const QString& paragraph)
+{
+    QString text = ReadingRules::squeezed(paragraph);
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text;
+}
+
 // Every character of the paragraph but its blanks marked read: a value a reader stored whole.
 bool wholeMarked(const QString& paragraph, const QBitArray& marked)
 {
@@ -245,7 +266,7 @@ bool wholeMarked(const QString& paragraph, const QBitArray& marked)
         return false; // most of the form's own paragraphs: nothing read in them
     bool any = false;
     for (qsizetype c = 0; c < paragraph.size(); ++c) {
-        if (ReadingRules::squeezed(QStringView(paragraph).mid(c, 1)).isEmpty())
+        if (isNoText(paragraph, c))
             continue;
         if (c >= marked.size() || !marked.testBit(int(c)))
             return false;
@@ -253,6 +274,47 @@ bool wholeMarked(const QString& paragraph, const QBitArray& marked)
     }
     return any;
 }
+
+// The pictures, charts and shapes of the places of the form, counted in the order the places come: the database
+// holds none of them, so each place's are named once, whoever read the text around them.
+class ObjectCounts
+{
+public:
+    void add(const QString& place, const QList<docengine::PlacedObject>& objects)
+    {
+        if (objects.isEmpty())
+            return;
+        auto it = std::find_if(m_places.begin(), m_places.end(), [&](const Place& p) { return p.name == place; });
+        if (it == m_places.end())
+            it = m_places.insert(m_places.end(), Place{place, {}});
+        for (const docengine::PlacedObject& o : objects)
+            ++it->counts[o.kind];
+    }
+
+    QStringList entries() const
+    {
+        QStringList out;
+        for (const Place& p : m_places) {
+            QStringList counted;
+            if (p.counts[docengine::PlacedObject::Picture] > 0)
+                counted.append(QStringLiteral("%1幅图片").arg(p.counts[docengine::PlacedObject::Picture]));
+            if (p.counts[docengine::PlacedObject::Chart] > 0)
+                counted.append(QStringLiteral("%1个图表").arg(p.counts[docengine::PlacedObject::Chart]));
+            if (p.counts[docengine::PlacedObject::Shape] > 0)
+                counted.append(QStringLiteral("%1个图形").arg(p.counts[docengine::PlacedObject::Shape]));
+            out.append(QStringLiteral("%1中的%2未能导入").arg(p.name, counted.join(QStringLiteral("、"))));
+        }
+        return out;
+    }
+
+private:
+    struct Place
+    {
+        QString name;
+        int counts[3];
+    };
+    QList<Place> m_places;
+};
 
 } // namespace
 
@@ -262,9 +324,16 @@ QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QLis
     static const QString Title = QStringLiteral("Halvor成果奖励推荐书");
     static const QString Attachment = QStringLiteral("十一、附件");
     static const QString SheetTitle = QStringLiteral("Halvor成果奖励主要完成人审查表");
-    const bool titled = std::any_of(paragraphs.begin(), paragraphs.end(), [](const docengine::ParagraphPlace& p) {
-        return ReadingRules::squeezed(p.text) == Title;
-    });
+    static const QString DetailTable = QStringLiteral("详细科学技术内容（总体思路、技术方案、实施效果）");
+    const bool titled = std::any_of(paragraphs.begin(), paragraphs.end(),
+                                    [](const docengine::ParagraphPlace& p) { return visibleText(p.text) == Title; });
+    // The sections a document holds several of (a contributor's, a unit's, a review sheet): their pictures are named
+    // by their place among them.
+    QHash<QString, int> headings;
+    for (const docengine::ParagraphPlace& p : paragraphs)
+        if (isWalkHeading(p.text))
+            ++headings[visibleText(p.text)];
+    QHash<QString, int> headingsMet;
     // The paragraphs where a reader found a part of the form that follows the attachment (a certificate with its
     // table).
     QSet<qsizetype> partParagraphs;
@@ -277,7 +346,7 @@ QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QLis
     // The text of the next paragraph that holds any.
     const auto nextText = [&](qsizetype i) {
         for (++i; i < paragraphs.size(); ++i)
-            if (QString t = ReadingRules::squeezed(paragraphs[i].text); !t.isEmpty())
+            if (QString t = visibleText(paragraphs[i].text); !t.isEmpty())
                 return t;
         return QString();
     };
@@ -286,12 +355,29 @@ QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QLis
     QString heading;  // the section
     QString label;    // the form's text last met in it
     QString lastForm; // the form's text last met, as it stands
+    QString field;    // the label last met in the section, for the pictures: none for the form's hints in brackets
+    ObjectCounts objects;
+    // The pictures of a paragraph, named with its section and label. Those of the detailed-content table go with
+    // the side file made of it.
+    const auto countObjects = [&](qsizetype i) {
+        if (paragraphs[i].objects.isEmpty() || field == DetailTable)
+            return;
+        QString place = heading.isEmpty() ? QStringLiteral("文档") : withoutNumbering(heading);
+        if (headings.value(heading) > 1)
+            place += QStringLiteral("（第%1个）").arg(headingsMet.value(heading));
+        if (!field.isEmpty())
+            place += QStringLiteral("“%1”一栏").arg(field);
+        objects.add(place, paragraphs[i].objects);
+    };
     QStringList entries;
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         const QString& paragraph = paragraphs[i].text;
-        const QString text = ReadingRules::squeezed(paragraph);
-        if (text.isEmpty())
+        const QString text = visibleText(paragraph);
+        if (text.isEmpty()) {
+            if (inForm && !inAttachment)
+                countObjects(i);
             continue;
+        }
         if (!inForm) {
             inForm = text == Title;
             continue;
@@ -321,15 +407,22 @@ QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QLis
             if (isWalkHeading(paragraph)) {
                 heading = text;
                 label.clear();
+                field.clear();
+                ++headingsMet[heading];
+            } else if (!label.startsWith(QChar(u'（')) && !label.startsWith(QLatin1Char('('))) {
+                field = label;
             }
             inAttachment = text == Attachment || withoutNumbering(text) == QStringLiteral("附件");
+            if (!inAttachment)
+                countObjects(i);
             continue;
         }
+        countObjects(i);
         // The paragraph without its blanks, what the readers marked as separators.
         const QBitArray& marked = marks.value(i);
-        QString rest = ReadingRules::squeezed(paragraph);
+        QString rest = text;
         for (qsizetype c = 0, k = 0; c < paragraph.size(); ++c) {
-            if (ReadingRules::squeezed(QStringView(paragraph).mid(c, 1)).isEmpty())
+            if (isNoText(paragraph, c))
                 continue;
             if (c < marked.size() && marked.testBit(int(c)))
                 rest[k] = Separator.front();
@@ -357,9 +450,11 @@ QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QLis
         const bool whole = left.size() == 1 && left.front() == text;
         entries.append(QStringLiteral("%1：%2").arg(
             place.isEmpty() ? QStringLiteral("文档") : place,
-            quotedValue((whole ? paragraph : left.join(QStringLiteral(" … "))).simplified())));
+            quotedValue((whole ? QString(paragraph).remove(QChar::ObjectReplacementCharacter)
+                               : left.join(QStringLiteral(" … ")))
+                            .simplified())));
     }
-    return entries;
+    return entries + objects.entries();
 }
 
 } // namespace Leftovers

@@ -21,6 +21,10 @@ namespace Leftovers {
 // partStarts (the document positions where a reader found a certificate with its table).
 // A few of the form's texts are made of what a person could type as a value ("中文", "1", "至", the characters of
 // "主要贡献"): they are the form's own only where the template puts them, next to the form text beside them.
+// The pictures, charts and shapes of the same paragraphs (ParagraphPlace::objects), which the database cannot hold,
+// follow: one entry for each place, its section (and the label last met in it) with their count
+// ("项目简介中的1幅图片未能导入"), whoever read the text around them; those of the detailed-content table, which goes
+// into its side file, are left to it.
 QStringList named(const QList<docengine::ParagraphPlace>& paragraphs, const QList<QBitArray>& marks,
                   const QList<int>& partStarts = {});
 

@@ -98,7 +98,7 @@ QString gatherSection(ImportContext& ctx, const QString& what, const QString& hi
             atStart = true;
             continue;
         }
-        if (whole && ReadingRules::isFormLine(read.text, hint))
+        if (whole && (ReadingRules::isFormLine(read.text, hint) || read.drawingsOnly))
             continue;
         // The line that stops the section is read only as far as stop() says: what stands after that is named.
         if (const int taken = stop(read, whole, gathered); taken >= 0) {

@@ -68,6 +68,7 @@ struct TextLine
 {
     QString text;
     bool endsParagraph = true;
+    bool drawingsOnly = false; // the line shows pictures or drawings and no text
 };
 TextLine readTextLine(ImportContext& ctx);
 

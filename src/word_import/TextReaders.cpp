@@ -204,7 +204,8 @@ private:
                 handBack = true;
                 break;
             }
-            if (whole && isDetailHint(line.text))
+            // A paragraph of a figure alone leaves no empty paragraph in the text: its figure is named (Leftovers).
+            if (whole && (isDetailHint(line.text) || line.drawingsOnly))
                 continue;
             if (QString table; gatherTable(ctx, &table)) {
                 gathered.addLine(table, true);
@@ -291,7 +292,8 @@ void ReadSummary(ImportContext& ctx)
             atHeading = true;
             break;
         }
-        if (whole && (ReadingRules::isFormLine(line.text, TitleHint) || ReadingRules::isFormLine(line.text, LimitHint)))
+        if (whole && (ReadingRules::isFormLine(line.text, TitleHint) ||
+                      ReadingRules::isFormLine(line.text, LimitHint) || line.drawingsOnly))
             continue;
         if (QString table; gatherTable(ctx, &table)) {
             gathered.addLine(table, true);
@@ -417,8 +419,10 @@ TextLine readTextLine(ImportContext& ctx)
     auto s = ctx.selection();
     ctx.selectLine();
     TextLine line;
-    if (!s.isCollapsed())
+    if (!s.isCollapsed()) {
         line.text = s.text();
+        line.drawingsOnly = line.text.isEmpty(); // the selection's text leaves them out
+    }
     // Collapsed at the line's end, the selection's text is what follows the line: a paragraph mark ("\r", "\r\a"
     // at the end of a cell) or a line break ("\v"); after a soft wrap it is the next line's first character.
     s.endKey(Unit::Line);

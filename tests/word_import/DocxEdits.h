@@ -37,6 +37,19 @@
 //   ["innote", kind, outer, k, text]
 //                                 a footnote or endnote referred to at the end of the k-th (from 1) note of kind
 //                                 outer that "note" or "innote" added: a note inside a note
+//   ["drawing", kind, "para"|"after"|"below", match, n, text]
+//                                 a drawing added at the end of the n-th matching paragraph, or of the first
+//                                 paragraph of the cell after the n-th matching cell, or alone in a paragraph added
+//                                 after the n-th matching paragraph: kind "picture" (an inline
+//                                 picture), "shape" (a rectangle without text, with its VML fallback), "textbox" (a
+//                                 shape holding text, with its VML fallback) or "chart" (a chart's graphic)
+//   ["sdt", level, match, n, text, placeholder]
+//                                 the cell after the n-th matching cell typed over with a content control holding
+//                                 text, around a run ("run"), its paragraph ("para") or the cell ("cell"); with
+//                                 placeholder the control shows its placeholder (w:showingPlcHdr)
+//   ["fonts", match, n, before, ascii, hAnsi, text, after]
+//                                 the cell after the n-th match typed over: before, text in a run whose ASCII font
+//                                 is ascii and whose other Latin font is hAnsi, after
 
 #include "ImportTestKit.h"
 #include "Python.h"
@@ -48,10 +61,39 @@
 namespace docxedits {
 
 inline const char* Script = R"PY(
-import copy, json, re, sys, zipfile
+import base64, copy, io, json, re, sys, zipfile
 from xml.sax.saxutils import escape
 import docx
+from docx.oxml import parse_xml
 from docx.oxml.ns import qn
+from docx.text.paragraph import Paragraph
+
+# A picture of one red pixel.
+PNG = base64.b64decode('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==')
+W_NS = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+NS = (W_NS + ' xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"'
+      ' xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"'
+      ' xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"'
+      ' xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006"'
+      ' xmlns:v="urn:schemas-microsoft-com:vml"'
+      ' xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart"'
+      ' xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"')
+def shape(box):
+    inner = '<w:txbxContent><w:p><w:r><w:t xml:space="preserve">TEXT</w:t></w:r></w:p></w:txbxContent>'
+    return ('<w:r %s><mc:AlternateContent><mc:Choice Requires="wps"><w:drawing><wp:inline><wp:extent cx="914400" '
+            'cy="457200"/><wp:docPr id="901" name="Shape 1"/><a:graphic><a:graphicData '
+            'uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"><wps:wsp><wps:spPr><a:prstGeom '
+            'prst="rect"><a:avLst/></a:prstGeom></wps:spPr>%s<wps:bodyPr/></wps:wsp></a:graphicData></a:graphic>'
+            '</wp:inline></w:drawing></mc:Choice><mc:Fallback><w:pict><v:rect style="width:72pt;height:36pt">%s'
+            '</v:rect></w:pict></mc:Fallback></mc:AlternateContent></w:r>') % (
+                NS, '<wps:txbx>%s</wps:txbx>' % inner if box else '', '<v:textbox>%s</v:textbox>' % inner if box else '')
+DRAWINGS = {
+    'shape': shape(False),
+    'textbox': shape(True),
+    'chart': ('<w:r %s><w:drawing><wp:inline><wp:extent cx="914400" cy="457200"/><wp:docPr id="902" name="Chart 1"/>'
+              '<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/chart"><c:chart '
+              'r:id="rIdChart1"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>') % NS,
+}
 
 src, out, plan = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
 d = docx.Document(src)
@@ -224,6 +266,43 @@ for op in plan:
         number = len(notes[kind]) + 1
         notes[kind].append((number, text))
         inner.setdefault((outer, k), []).append((kind, number))
+    elif op[0] == 'drawing':
+        kind, where, match, n, text = op[1:]
+        p = matching_paragraph(match, n) if where != 'after' else cell(match, n, 1).findall(qn('w:p'))[0]
+        if where == 'below':
+            own = paragraph('')
+            p.addnext(own)
+            p = own
+        if kind == 'picture':
+            Paragraph(p, d._body).add_run().add_picture(io.BytesIO(PNG))
+        else:
+            p.append(parse_xml(DRAWINGS[kind].replace('TEXT', escape(text))))
+    elif op[0] == 'sdt':
+        level, match, n, text, placeholder = op[1:]
+        tc = cell(match, n, 1)
+        shown = '<w:showingPlcHdr/>' if placeholder else ''
+        style = '<w:rPr><w:rStyle w:val="PlaceholderText"/></w:rPr>' if placeholder else ''
+        r = '<w:r>%s<w:t xml:space="preserve">%s</w:t></w:r>' % (style, escape(text))
+        sdt = '<w:sdt %s><w:sdtPr><w:id w:val="7001"/>%s<w:text/></w:sdtPr><w:sdtContent>%%s</w:sdtContent></w:sdt>' % (
+            W_NS, shown)
+        p = set_text(tc, '')
+        if level == 'run':
+            p.append(parse_xml(sdt % r))
+        elif level == 'para':
+            p.addnext(parse_xml(sdt % ('<w:p>%s</w:p>' % r)))
+            tc.remove(p)
+        else:
+            p.append(parse_xml(r.replace('<w:r>', '<w:r %s>' % W_NS)))
+            control = parse_xml(sdt % '')
+            tc.addprevious(control)
+            control.find(qn('w:sdtContent')).append(tc)
+    elif op[0] == 'fonts':
+        p = set_text(cell(op[1], op[2], 1), op[3])
+        r = run(p, op[6])
+        rpr = r.makeelement(qn('w:rPr'), {})
+        rpr.append(rpr.makeelement(qn('w:rFonts'), {qn('w:ascii'): op[4], qn('w:hAnsi'): op[5]}))
+        r.insert(0, rpr)
+        run(p, op[7])
     else:
         raise ValueError('unknown change: %r' % (op,))
 d.save(out)

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void rankNotes();
     void postCodes_data();
     void postCodes();
+    void addresses_data();
+    void addresses();
     void splits();
     void periods_data();
     void periods();
@@ -177,6 +179,15 @@ void TestImportBlocks::postCodes_data()
     QTest::newRow("five digits") << QStringLiteral("某地某路 12345") << QStringLiteral("-");
     QTest::newRow("house number") << QStringLiteral("北京市西城区某路2号") << QStringLiteral("-");
     QTest::newRow("seven digits") << QStringLiteral("某地某路 1000011") << QStringLiteral("-");
+    QTest::newRow("after 邮编") << QStringLiteral("某地某路1号邮编100001") << QStringLiteral("100001");
+    QTest::newRow("after 邮政编码 and a colon")
+        << QStringLiteral("某地某路1号 邮政编码：１０００８１") << QStringLiteral("100081");
+    QTest::newRow("after 电话") << QStringLiteral("某地某路8号 电话555010") << QStringLiteral("-");
+    QTest::newRow("after 电话 and blanks") << QStringLiteral("某地某路8号 电话：  555010") << QStringLiteral("-");
+    QTest::newRow("after 手机") << QStringLiteral("某地某路8号 手机 555010") << QStringLiteral("-");
+    QTest::newRow("after 传真") << QStringLiteral("某地某路8号传真555010") << QStringLiteral("-");
+    QTest::newRow("the end of a longer number") << QStringLiteral("某地某路8号 010-555010") << QStringLiteral("-");
+    QTest::newRow("right after the address") << QStringLiteral("某地某路8号555010") << QStringLiteral("-");
 }
 
 void TestImportBlocks::postCodes()
@@ -185,6 +196,37 @@ void TestImportBlocks::postCodes()
     QFETCH(QString, code);
     const std::optional<QString> got = BlockTexts::postCodeOf(address);
     QCOMPARE(got.value_or(QStringLiteral("-")), code);
+}
+
+void TestImportBlocks::addresses_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("code"); // "-" for none
+    QTest::newRow("the export's join") << QStringLiteral("北京市海淀区01号  100001")
+                                       << QStringLiteral("北京市海淀区01号") << QStringLiteral("100001");
+    QTest::newRow("a telephone after the address")
+        << QStringLiteral("北京市海淀区某路8号 电话555010") << QStringLiteral("北京市海淀区某路8号 电话555010")
+        << QStringLiteral("-");
+    QTest::newRow("a telephone on a second line")
+        << QStringLiteral("北京市海淀区某路8号\r\n电话：555010")
+        << QStringLiteral("北京市海淀区某路8号\r\n电话：555010") << QStringLiteral("-");
+    QTest::newRow("the post code on a second line, after 邮编")
+        << QStringLiteral("北京市海淀区某路8号\r\n邮编：100081") << QStringLiteral("北京市海淀区某路8号")
+        << QStringLiteral("100081");
+    QTest::newRow("the post code alone, a telephone below")
+        << QStringLiteral("北京市海淀区某路8号 100081\r\n电话 555010")
+        << QStringLiteral("北京市海淀区某路8号\r\n电话 555010") << QStringLiteral("100081");
+}
+
+void TestImportBlocks::addresses()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, address);
+    QFETCH(QString, code);
+    const BlockTexts::Address a = BlockTexts::splitAddress(cell);
+    QCOMPARE(a.address, address);
+    QCOMPARE(a.postCode.value_or(QStringLiteral("-")), code);
 }
 
 void TestImportBlocks::splits()

@@ -309,6 +309,7 @@ static void appendWordText(const QVector<Item>& items, QString& out, bool inCell
         for (const Run& r : p.runs) {
             QString t = r.text;
             t.replace(QChar::LineSeparator, QLatin1Char('\v'));
+            t.remove(QChar::ObjectReplacementCharacter); // a picture or drawing is no character of the text
             out += t;
         }
         const bool last = i + 1 == items.size();

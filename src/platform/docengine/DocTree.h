@@ -115,7 +115,7 @@ private:
 };
 
 // Text of a tree as the word processor's Selection.Text gives it: paragraph marks as "\r", line breaks as
-// "\v", every cell followed by "\r\a" and every row ended by "\r\a".
+// "\v", every cell followed by "\r\a" and every row ended by "\r\a"; pictures and drawings give nothing.
 QString wordText(const DocTree& tree);
 
 // The content of [from, to) of a document as a tree, with the engine's selection rules: a table that the

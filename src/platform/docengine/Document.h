@@ -23,14 +23,25 @@ struct Note
     QString text;
 };
 
+// What a paragraph shows that is no text: a picture, a chart, or a shape or other drawing without text of its own
+// (a text box's text is the paragraph's text where the box stands). The paragraph's text holds U+FFFC at its place.
+struct PlacedObject
+{
+    enum Kind { Picture, Chart, Shape };
+    int at = 0; // its index in the paragraph's text
+    Kind kind = Picture;
+};
+
 // A paragraph with its place in the document: the position of its first character (as Selection::start() counts
 // positions) and its text, line breaks as "\v"; text[i] stands at position start + i. The notes are those the
-// paragraph refers to, in order; the document's text holds neither them nor their reference marks.
+// paragraph refers to, in order; the document's text holds neither them nor their reference marks. The objects are
+// those its text holds, in order.
 struct ParagraphPlace
 {
     int start = 0;
     QString text;
     QList<Note> notes;
+    QList<PlacedObject> objects;
 };
 
 // One open document of an application (a handle; copies refer to the same document).

@@ -1014,7 +1014,20 @@ QList<ParagraphPlace> DocumentImpl::paragraphPlaces()
         for (const QString& note : b.blockFormat().property(PropNotes).toStringList())
             if (!note.isEmpty())
                 notes.append({note.front() == QLatin1Char('E') ? Note::Endnote : Note::Footnote, note.mid(1)});
-        out.append({b.position(), std::move(t), std::move(notes)});
+        QList<PlacedObject> objects;
+        if (t.contains(QChar::ObjectReplacementCharacter)) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                const QTextCharFormat fmt = f.charFormat();
+                const auto kind = fmt.hasProperty(PropObjectKind) ? PlacedObject::Kind(fmt.intProperty(PropObjectKind))
+                                                                  : PlacedObject::Picture;
+                const QString text = f.text();
+                for (int i = 0; i < text.size(); ++i)
+                    if (text.at(i) == QChar::ObjectReplacementCharacter)
+                        objects.append({f.position() - b.position() + i, kind});
+            }
+        }
+        out.append({b.position(), std::move(t), std::move(notes), std::move(objects)});
     }
     return out;
 }

@@ -18,21 +18,19 @@ QString relAttr(const XmlReader& x, QLatin1String name)
     return x.attributeValue(Ns::RStrict, name);
 }
 
-// The symbol font of a run's fonts (an empty name when it has none), and whether it is the font of the run's Latin
-// text, whose characters are then the font's codes.
-struct SymbolFont
+// The symbol fonts of a run's fonts, each for the characters it is given for: ASCII (w:ascii), the other Latin
+// characters (w:hAnsi, else the Latin font), and the private-use codes (the first of them that is a symbol font,
+// the East Asian font's too).
+RunSymbolFonts symbolFontsOf(const RunProps& p)
 {
-    QString name;
-    bool latin = false;
-};
-
-SymbolFont symbolFontOf(const RunProps& p)
-{
-    if (p.latin && isSymbolFont(*p.latin))
-        return {*p.latin, true};
-    if (p.eastAsia && isSymbolFont(*p.eastAsia))
-        return {*p.eastAsia, false};
-    return {};
+    const auto symbol = [](const std::optional<QString>& font) {
+        return font && isSymbolFont(*font) ? *font : QString();
+    };
+    RunSymbolFonts f;
+    f.ascii = symbol(p.latin);
+    f.otherLatin = symbol(p.otherLatin ? p.otherLatin : p.latin);
+    f.codes = !f.ascii.isEmpty() ? f.ascii : !f.otherLatin.isEmpty() ? f.otherLatin : symbol(p.eastAsia);
+    return f;
 }
 
 } // namespace
@@ -96,8 +94,10 @@ void Reader::blockContent(XmlReader& x, QVector<Item>& items, int tableDepth, Pa
             skip(x);
         } else if (x.ns() == Ns::Mc && n == QLatin1String("AlternateContent")) {
             alternate(x, [&] { blockContent(x, items, tableDepth, page); });
+        } else if (isW(x) && n == QLatin1String("sdt")) {
+            contentControl(x, [&] { blockContent(x, items, tableDepth, page); });
         } else {
-            // sdt, sdtContent, customXml, ins, and whatever else wraps paragraphs: look inside.
+            // sdtContent, customXml, ins, and whatever else wraps paragraphs: look inside.
             blockContent(x, items, tableDepth, page);
         }
     }
@@ -194,8 +194,13 @@ void Reader::inlineContent(XmlReader& x, ParagraphState& st)
     } else if (x.ns() == Ns::Math && n == QLatin1String("t")) {
         addText(st, x.readElementText(), st.baseFormat);
         --m_depth;
+    } else if (isW(x) && n == QLatin1String("sdt")) {
+        contentControl(x, [&] {
+            while (child(x))
+                inlineContent(x, st);
+        });
     } else {
-        // hyperlink, ins, smartTag, fldSimple, sdt, sdtContent, customXml, oMath ...: their runs count.
+        // hyperlink, ins, smartTag, fldSimple, sdtContent, customXml, oMath ...: their runs count.
         while (child(x))
             inlineContent(x, st);
     }
@@ -204,7 +209,7 @@ void Reader::inlineContent(XmlReader& x, ParagraphState& st)
 void Reader::runContent(XmlReader& x, ParagraphState& st)
 {
     QTextCharFormat fmt = st.baseFormat;
-    SymbolFont symbolFont = symbolFontOf(st.base);
+    RunSymbolFonts symbolFonts = symbolFontsOf(st.base);
     while (child(x)) {
         const auto n = x.name();
         if (!isW(x)) {
@@ -222,21 +227,19 @@ void Reader::runContent(XmlReader& x, ParagraphState& st)
             const RunProps direct = runProps(x, &charStyle);
             if (charStyle.isEmpty() && direct == RunProps{}) {
                 fmt = st.baseFormat;
-                symbolFont = symbolFontOf(st.base);
+                symbolFonts = symbolFontsOf(st.base);
             } else {
                 RunProps props = st.base;
                 if (!charStyle.isEmpty())
                     props.merge(styleRun(charStyle));
                 props.merge(direct);
                 fmt = charFormat(props);
-                symbolFont = symbolFontOf(props);
+                symbolFonts = symbolFontsOf(props);
             }
         } else if (n == QLatin1String("t")) {
             // A symbol font's codes saved as text (private-use characters, or the codes' own characters in the
-            // font of Latin text) are the characters the font shows.
-            addText(st,
-                    symbolFont.name.isEmpty() ? x.readElementText()
-                                              : symbolFontText(symbolFont.name, x.readElementText(), symbolFont.latin),
+            // font of their range of Latin text) are the characters the font shows.
+            addText(st, symbolFonts.isEmpty() ? x.readElementText() : symbolFontText(symbolFonts, x.readElementText()),
                     fmt);
             --m_depth;
         } else if (n == QLatin1String("tab") || n == QLatin1String("ptab")) {
@@ -278,7 +281,7 @@ void Reader::runContent(XmlReader& x, ParagraphState& st)
 
 void Reader::addText(ParagraphState& st, const QString& text, const QTextCharFormat& fmt)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || m_placeholders > 0)
         return;
     QVector<Run>& runs = st.current.runs;
     if (!runs.isEmpty() && runs.last().format == fmt)
@@ -324,30 +327,42 @@ void Reader::pageBreak(ParagraphState& st)
     st.current = next;
 }
 
-// A drawing, picture or object: its image (the first one found) and the text of any text box.
+// A drawing, picture or object: its image (the first one found) and the text of any text box, which is text of the
+// paragraph where the box stands. One that shows neither (a chart, a shape, a picture whose image cannot be read)
+// stands in the text as U+FFFC of its kind, shown as nothing, so that a reader of the text can tell what it lacks.
 void Reader::objectContent(XmlReader& x, ParagraphState& st, const QTextCharFormat& fmt)
 {
-    double cx = 0, cy = 0;
-    QString embed;
-    QStringList texts;
-    collectObject(x, cx, cy, embed, texts, 0);
-    if (!embed.isEmpty())
-        addImage(st, embed, cx, cy);
-    if (!texts.isEmpty())
-        addText(st, texts.join(QLatin1Char(' ')), fmt);
+    DrawnObject object;
+    collectObject(x, object, 0);
+    const bool pictured = !object.embed.isEmpty() && addImage(st, object.embed, object.cx, object.cy);
+    if (!object.texts.isEmpty()) {
+        addText(st, object.texts.join(QLatin1Char(' ')), fmt);
+    } else if (!pictured && m_placeholders == 0) {
+        QTextCharFormat marker = plainCharFormat(fmt);
+        marker.setProperty(PropObjectKind, !object.embed.isEmpty() ? PlacedObject::Picture
+                                           : object.chart          ? PlacedObject::Chart
+                                                                   : PlacedObject::Shape);
+        st.current.runs.append({QString(QChar::ObjectReplacementCharacter), marker});
+    }
 }
 
-void Reader::collectObject(XmlReader& x, double& cx, double& cy, QString& embed, QStringList& texts, int level)
+void Reader::collectObject(XmlReader& x, DrawnObject& object, int level)
 {
     const auto n = x.name();
     const Ns ns = x.ns();
+    double& cx = object.cx;
+    double& cy = object.cy;
     if (ns == Ns::Wp && n == QLatin1String("extent") && cx == 0) {
         cx = x.attributeValue(Ns::None, QLatin1String("cx")).toDouble() / 12700.0;
         cy = x.attributeValue(Ns::None, QLatin1String("cy")).toDouble() / 12700.0;
-    } else if (ns == Ns::A && n == QLatin1String("blip") && embed.isEmpty()) {
-        embed = relAttr(x, QLatin1String("embed"));
-    } else if (ns == Ns::Vml && n == QLatin1String("imagedata") && embed.isEmpty()) {
-        embed = relAttr(x, QLatin1String("id"));
+    } else if (ns == Ns::A && n == QLatin1String("blip") && object.embed.isEmpty()) {
+        object.embed = relAttr(x, QLatin1String("embed"));
+    } else if (ns == Ns::A && n == QLatin1String("graphicData")) {
+        // A chart's graphic names its kind: ".../drawingml/2006/chart", ".../office/drawing/2014/chartex".
+        object.chart =
+            object.chart || x.attributeValue(Ns::None, QLatin1String("uri")).contains(QLatin1String("chart"));
+    } else if (ns == Ns::Vml && n == QLatin1String("imagedata") && object.embed.isEmpty()) {
+        object.embed = relAttr(x, QLatin1String("id"));
     } else if (ns == Ns::Vml && n == QLatin1String("shape") && cx == 0) {
         const QString style = x.attributeValue(Ns::None, QLatin1String("style"));
         for (const QString& part : style.split(QLatin1Char(';'))) {
@@ -364,8 +379,17 @@ void Reader::collectObject(XmlReader& x, double& cx, double& cy, QString& embed,
                 cy = value.toDouble() * factor;
         }
     } else if ((isW(x) || ns == Ns::Math) && n == QLatin1String("t")) {
-        texts.append(x.readElementText());
+        if (m_placeholders == 0)
+            object.texts.append(x.readElementText());
+        else
+            x.readElementText();
         --m_depth;
+        return;
+    } else if (isW(x) && n == QLatin1String("sdt")) {
+        contentControl(x, [&] {
+            while (child(x))
+                collectObject(x, object, level + 1);
+        });
         return;
     }
     if (level > 64) {
@@ -376,26 +400,26 @@ void Reader::collectObject(XmlReader& x, double& cx, double& cy, QString& embed,
         if (x.ns() == Ns::Mc && x.name() == QLatin1String("AlternateContent")) {
             alternate(x, [&] {
                 while (child(x))
-                    collectObject(x, cx, cy, embed, texts, level + 1);
+                    collectObject(x, object, level + 1);
             });
         } else {
-            collectObject(x, cx, cy, embed, texts, level + 1);
+            collectObject(x, object, level + 1);
         }
     }
 }
 
-void Reader::addImage(ParagraphState& st, const QString& relId, double widthPt, double heightPt)
+bool Reader::addImage(ParagraphState& st, const QString& relId, double widthPt, double heightPt)
 {
     const auto it = m_rels.constFind(relId);
-    if (it == m_rels.constEnd() || it->target.isEmpty())
-        return;
+    if (it == m_rels.constEnd() || it->target.isEmpty() || m_placeholders > 0)
+        return false;
     QString name = m_imageNames.value(it->target);
     if (name.isEmpty()) {
         if (m_imageBytes >= kMaxAllImagesBytes)
-            return;
+            return false;
         const std::optional<QByteArray> bytes = m_zip.read(it->target, kMaxImageBytes);
         if (!bytes || bytes->isEmpty())
-            return;
+            return false;
         m_imageBytes += bytes->size();
         name = imageResourceName(*bytes);
         const QString ext = QFileInfo(it->target).suffix().toLower();
@@ -418,6 +442,7 @@ void Reader::addImage(ParagraphState& st, const QString& relId, double widthPt, 
     img.setProperty(PropImageWidthPt, widthPt);
     img.setProperty(PropImageHeightPt, heightPt);
     st.current.runs.append({QString(QChar::ObjectReplacementCharacter), img});
+    return true;
 }
 
 } // namespace docengine::docx

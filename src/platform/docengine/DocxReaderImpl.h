@@ -69,6 +69,9 @@ inline bool hasAttr(const XmlReader& x, QLatin1String name)
     return findAttr(x, name) != nullptr;
 }
 
+// An on/off property element: on unless its value says off.
+bool onOff(const XmlReader& x);
+
 // A measure in twips: a plain number of twips or a universal measure with a unit.
 std::optional<double> twips(const QString& text);
 
@@ -83,14 +86,16 @@ template <typename To, typename From> void mergeFields(To to, From from)
         to);
 }
 
+// latin is the font of the run's Latin text (w:ascii, else w:hAnsi), which its format carries; otherLatin the font
+// given for its Latin characters beyond ASCII (w:hAnsi), by which a symbol font's codes among them are told.
 struct RunProps
 {
-    std::optional<QString> latin, eastAsia;
+    std::optional<QString> latin, otherLatin, eastAsia;
     std::optional<double> size;
     std::optional<bool> bold, italic, underline;
 
-    auto fields() { return std::tie(latin, eastAsia, size, bold, italic, underline); }
-    auto fields() const { return std::tie(latin, eastAsia, size, bold, italic, underline); }
+    auto fields() { return std::tie(latin, otherLatin, eastAsia, size, bold, italic, underline); }
+    auto fields() const { return std::tie(latin, otherLatin, eastAsia, size, bold, italic, underline); }
     void merge(const RunProps& o) { mergeFields(fields(), o.fields()); }
     bool operator==(const RunProps& o) const { return fields() == o.fields(); }
     QTextCharFormat format() const;
@@ -210,6 +215,28 @@ private:
         }
     }
 
+    // A content control (w:sdt): its content (w:sdtContent) read by inside; the text of a control that shows its
+    // placeholder (w:showingPlcHdr, "单击或点击此处输入文字。") is left out, since nothing was typed into it.
+    template <typename F> void contentControl(XmlReader& x, F inside)
+    {
+        bool placeholder = false;
+        while (child(x)) {
+            if (isW(x) && x.name() == QLatin1String("sdtPr")) {
+                while (child(x)) {
+                    if (isW(x) && x.name() == QLatin1String("showingPlcHdr"))
+                        placeholder = onOff(x);
+                    skip(x);
+                }
+            } else if (isW(x) && x.name() == QLatin1String("sdtContent")) {
+                m_placeholders += placeholder;
+                inside();
+                m_placeholders -= placeholder;
+            } else {
+                skip(x);
+            }
+        }
+    }
+
     // -- styles (DocxReaderStyles.cpp) ----------------------------------------------------------------
     // The defaults merged with a paragraph style, and their formats: asked for by every paragraph.
     struct StyleBase
@@ -253,9 +280,17 @@ private:
     void addText(ParagraphState& st, const QString& text, const QTextCharFormat& fmt);
     void addSymbol(ParagraphState& st, const QString& font, uint code, const QTextCharFormat& fmt);
     void pageBreak(ParagraphState& st);
+    // What a drawing, picture or embedded object holds, as collectObject finds it.
+    struct DrawnObject
+    {
+        double cx = 0, cy = 0; // its size in points
+        QString embed;         // the relationship of its picture
+        QStringList texts;     // the text of its text boxes
+        bool chart = false;
+    };
     void objectContent(XmlReader& x, ParagraphState& st, const QTextCharFormat& fmt);
-    void collectObject(XmlReader& x, double& cx, double& cy, QString& embed, QStringList& texts, int level);
-    void addImage(ParagraphState& st, const QString& relId, double widthPt, double heightPt);
+    void collectObject(XmlReader& x, DrawnObject& object, int level);
+    bool addImage(ParagraphState& st, const QString& relId, double widthPt, double heightPt);
 
     // -- tables (DocxReaderTables.cpp) ----------------------------------------------------------------
     struct RawCell
@@ -304,6 +339,7 @@ private:
     QHash<QString, NoteText> m_footnotes; // by id
     QHash<QString, NoteText> m_endnotes;
     bool m_inNotes = false; // a notes part is being read
+    int m_placeholders = 0; // content controls showing their placeholder around what is being read
     QHash<QString, ImageData> m_images;
     QHash<QString, QString> m_imageNames; // part name -> resource name
     qint64 m_imageBytes = 0;

@@ -31,16 +31,6 @@ template <typename Props, typename Format> Format cachedFormat(QList<std::pair<P
     return f;
 }
 
-bool onOff(const XmlReader& x)
-{
-    const XmlReader::Attribute* a = findAttr(x, QLatin1String("val"));
-    if (!a)
-        return true;
-    const QString v = XmlReader::value(*a).trimmed().toLower();
-    return !(v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("off") ||
-             v == QLatin1String("none"));
-}
-
 // A number attribute as QString::toDouble reads it; plain integers, nearly all of them, without the detour.
 std::optional<double> numberAttr(const XmlReader& x, QLatin1String name)
 {
@@ -63,6 +53,16 @@ std::optional<double> numberAttr(const XmlReader& x, QLatin1String name)
 }
 
 } // namespace
+
+bool onOff(const XmlReader& x)
+{
+    const XmlReader::Attribute* a = findAttr(x, QLatin1String("val"));
+    if (!a)
+        return true;
+    const QString v = XmlReader::value(*a).trimmed().toLower();
+    return !(v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("off") ||
+             v == QLatin1String("none"));
+}
 
 std::optional<double> twips(const QString& text)
 {
@@ -262,12 +262,14 @@ RunProps Reader::runProps(XmlReader& x, QString* runStyle)
         const auto n = x.name();
         if (n == QLatin1String("rFonts")) {
             const QString ascii = fontAttr(x, QLatin1String("ascii"));
-            const QString hAnsi = ascii.isEmpty() ? fontAttr(x, QLatin1String("hAnsi")) : QString();
+            const QString hAnsi = fontAttr(x, QLatin1String("hAnsi"));
             const QString east = fontAttr(x, QLatin1String("eastAsia"));
             if (!ascii.isEmpty())
                 p.latin = ascii.left(64);
             else if (!hAnsi.isEmpty())
                 p.latin = hAnsi.left(64);
+            if (!hAnsi.isEmpty())
+                p.otherLatin = hAnsi.left(64);
             if (!east.isEmpty())
                 p.eastAsia = east.left(64);
         } else if (n == QLatin1String("sz")) {

@@ -54,6 +54,8 @@ void Reader::table(XmlReader& x, QVector<Item>& items, int depth)
             }
         } else if (n == QLatin1String("tr")) {
             addRow(x, rows, depth, borders);
+        } else if (n == QLatin1String("sdt")) {
+            contentControl(x, [&] { tableRowsIn(x, rows, depth, borders); });
         } else {
             tableRowsIn(x, rows, depth, borders);
         }
@@ -75,6 +77,8 @@ void Reader::tableRowsIn(XmlReader& x, QVector<QVector<RawCell>>& rows, int dept
     while (child(x)) {
         if (isW(x) && x.name() == QLatin1String("tr"))
             addRow(x, rows, depth, borders);
+        else if (isW(x) && x.name() == QLatin1String("sdt"))
+            contentControl(x, [&] { tableRowsIn(x, rows, depth, borders); });
         else
             tableRowsIn(x, rows, depth, borders);
     }
@@ -102,6 +106,8 @@ QVector<Reader::RawCell> Reader::tableRow(XmlReader& x, int depth, bool& borders
             addCell(x, cells, depth, column, borders);
         } else if (isW(x) && (x.name() == QLatin1String("tblPrEx"))) {
             skip(x);
+        } else if (isW(x) && x.name() == QLatin1String("sdt")) {
+            contentControl(x, [&] { cellsIn(x, cells, depth, column, borders); });
         } else {
             cellsIn(x, cells, depth, column, borders); // cells inside sdt or customXml
         }
@@ -114,6 +120,8 @@ void Reader::cellsIn(XmlReader& x, QVector<RawCell>& cells, int depth, int& colu
     while (child(x)) {
         if (isW(x) && x.name() == QLatin1String("tc"))
             addCell(x, cells, depth, column, borders);
+        else if (isW(x) && x.name() == QLatin1String("sdt"))
+            contentControl(x, [&] { cellsIn(x, cells, depth, column, borders); });
         else
             cellsIn(x, cells, depth, column, borders);
     }
@@ -171,6 +179,8 @@ void Reader::blockContentOne(XmlReader& x, QVector<Item>& items, int depth)
         skip(x);
     else if (x.ns() == Ns::Mc && x.name() == QLatin1String("AlternateContent"))
         alternate(x, [&] { blockContent(x, items, depth, nullptr); });
+    else if (isW(x) && x.name() == QLatin1String("sdt"))
+        contentControl(x, [&] { blockContent(x, items, depth, nullptr); });
     else
         blockContent(x, items, depth, nullptr);
 }

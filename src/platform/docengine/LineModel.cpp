@@ -267,6 +267,8 @@ void LineModel::compute(const QTextBlock& block, BlockLayout& l, double width)
                 w = 0;
             } else if (ch == QChar::ObjectReplacementCharacter && fmt.isImageFormat()) {
                 w = float(doubleProp(fmt, PropImageWidthPt, em));
+            } else if (ch == QChar::ObjectReplacementCharacter && fmt.hasProperty(PropObjectKind)) {
+                w = 0; // a drawing the engine shows as nothing
             } else if (ch.isHighSurrogate() && j + 1 < t.size() && t.at(j + 1).isLowSurrogate()) {
                 w = float(isFullWidth(QChar::surrogateToUcs4(ch, t.at(j + 1))) ? em : em / 2);
                 l.advance[base + j] = w;

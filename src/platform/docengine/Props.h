@@ -21,7 +21,8 @@ enum Prop : int {
     PropRightIndent,     // double, block: right indent in points
     PropFirstLineIndent, // double, block: first-line indent in points (negative: hanging)
     PropKeepWithNext,    // bool, block: printed on the same page as the paragraph after it
-    PropNotes, // QStringList, block: the footnotes ('F' and the text) and endnotes ('E') the paragraph refers to
+    PropNotes,      // QStringList, block: the footnotes ('F' and the text) and endnotes ('E') the paragraph refers to
+    PropObjectKind, // int, char: a U+FFFC that stands for a drawing shown as nothing (PlacedObject::Kind)
 };
 
 inline constexpr double kDefaultFontSize = 10.5;  // points

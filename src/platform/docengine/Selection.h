@@ -123,7 +123,8 @@ public:
     Table tables(int index) const;
 
     // The selected text: paragraph marks as "\r", line breaks as "\v", and the end of a table cell as
-    // "\r\a" where the selection spans cells. With nothing selected, the character at the insertion point,
+    // "\r\a" where the selection spans cells; a picture or drawing is no character of it (the clipboard's text
+    // leaves it out too). With nothing selected, the character at the insertion point,
     // as the word processor gives it: "\r" at the end of a paragraph, "\r\a" at the end of a table cell.
     QString text() const;
     Font font() const;

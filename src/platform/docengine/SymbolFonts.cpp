@@ -104,19 +104,37 @@ QChar symbolCharacter(const QString& font, uint code)
     return {};
 }
 
-QString symbolFontText(const QString& font, const QString& text, bool codesAsText)
+QString symbolFontText(const RunSymbolFonts& fonts, const QString& text)
 {
-    const Font f = fontOf(font);
-    if (f == Font::None)
-        return text;
-    const char16_t* table = f == Font::Symbol ? SymbolCodes : WingdingsCodes;
+    const auto tableOf = [](const QString& font) -> const char16_t* {
+        switch (fontOf(font)) {
+        case Font::Symbol:
+            return SymbolCodes;
+        case Font::Wingdings:
+            return WingdingsCodes;
+        case Font::None:
+            break;
+        }
+        return nullptr;
+    };
+    const char16_t* const codes = tableOf(fonts.codes);
+    const char16_t* const ascii = tableOf(fonts.ascii);
+    const char16_t* const otherLatin = tableOf(fonts.otherLatin);
     QString out = text;
     for (QChar& c : out) {
         const char16_t code = c.unicode();
+        const char16_t* table = nullptr;
         if (code >= 0xF020 && code <= 0xF0FF) {
-            if (const char16_t shown = table[code - 0xF020])
-                c = QChar(shown);
-        } else if (codesAsText && ((code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF))) {
+            if (codes)
+                if (const char16_t shown = codes[code - 0xF020])
+                    c = QChar(shown);
+            continue;
+        }
+        if (code >= 0x20 && code <= 0x7E)
+            table = ascii;
+        else if (code >= 0xA0 && code <= 0xFF)
+            table = otherLatin;
+        if (table) {
             const char16_t shown = table[code - 0x20];
             c = QChar(shown ? shown : char16_t(0xF000 | code));
         }

@@ -16,11 +16,21 @@ bool isSymbolFont(const QString& font);
 // character when the font is not known or the code has no Unicode character.
 QChar symbolCharacter(const QString& font, uint code);
 
-// The text as a run of the font shows it: each private-use character 0xF020-0xF0FF of a symbol font as the character
-// it stands for. With codesAsText (the font is the run's font for Latin text, not only for East Asian text), a
-// character 0x20-0x7E or 0xA0-0xFF is a code of the font too, shown as the font shows that code ("a" in Symbol is α).
-// A code without a character becomes (or stays) its private-use character: the reader of the text names what it
-// cannot read, and never takes it for the letter the code happens to be.
-QString symbolFontText(const QString& font, const QString& text, bool codesAsText);
+// A run's symbol fonts, each for the characters a word processor shows in it: the font of its ASCII characters
+// (w:ascii), of its other Latin characters (w:hAnsi), and the one its private-use codes are read in. An empty name
+// where that font is no symbol font: a run whose ASCII font is Symbol and whose other Latin font is a text font keeps
+// its "é", "×" and "µ".
+struct RunSymbolFonts
+{
+    QString ascii, otherLatin, codes;
+    bool isEmpty() const { return ascii.isEmpty() && otherLatin.isEmpty() && codes.isEmpty(); }
+};
+
+// The text as a run of those fonts shows it: each private-use character 0xF020-0xF0FF as the character it stands for
+// in the codes' font; a character 0x20-0x7E in a symbol font for ASCII, and a character 0xA0-0xFF in one for the other
+// Latin characters, is a code of that font too, shown as the font shows that code ("a" in Symbol is α). A code
+// without a character becomes (or stays) its private-use character: the reader of the text names what it cannot
+// read, and never takes it for the letter the code happens to be.
+QString symbolFontText(const RunSymbolFonts& fonts, const QString& text);
 
 } // namespace docengine

@@ -5,6 +5,7 @@
 #include "platform/docengine/ZipArchive.h"
 
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -136,6 +137,105 @@ private Q_SLOTS:
         // A code beyond the font's own is the Unicode character it is, as it is shown.
         QTest::newRow("Symbol α by its Unicode code") << sym("Symbol", "03B1") << QStringLiteral("InSARα指数");
         QTest::newRow("Wingdings ✔ by its Unicode code") << sym("Wingdings", "2714") << QStringLiteral("InSAR✔指数");
+        // Each font for the characters it is given for: w:ascii for ASCII, w:hAnsi for the other Latin characters.
+        QTest::newRow("Symbol for ASCII, a text font for the other Latin characters")
+            << QByteArray("<w:r><w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Times New Roman\"/></w:rPr>"
+                          "<w:t>a\u00d7\u00b5\u00e9</w:t></w:r>")
+            << QStringLiteral("InSARα×µé指数");
+        QTest::newRow("a text font for ASCII, Symbol for the other Latin characters")
+            << QByteArray("<w:r><w:rPr><w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Symbol\"/></w:rPr>"
+                          "<w:t>a\u00a3</w:t></w:r>")
+            << QStringLiteral("InSARa≤指数");
+    }
+
+    // What content controls and drawings leave in the text: a filled control its text, one showing its placeholder
+    // nothing; a text box its text, any other drawing a U+FFFC of its kind (shown here by its name).
+    void controlsAndDrawings_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text"); // the paragraphs' texts joined by "|", a table's cells among them
+
+        const auto control = [](const char* content, bool placeholder) {
+            return QByteArray("<w:sdt><w:sdtPr><w:id w:val=\"1\"/>") + (placeholder ? "<w:showingPlcHdr/>" : "") +
+                   "</w:sdtPr><w:sdtContent>" + content + "</w:sdtContent></w:sdt>";
+        };
+        const QByteArray typed = "<w:r><w:t>北京市东城区</w:t></w:r>";
+        const QByteArray hint = "<w:r><w:t>单击或点击此处输入文字。</w:t></w:r>";
+        QTest::newRow("a filled control around a run")
+            << "<w:p><w:r><w:t>住址：</w:t></w:r>" + control(typed, false) + "</w:p>"
+            << QStringLiteral("住址：北京市东城区");
+        QTest::newRow("an unfilled control around a run")
+            << "<w:p><w:r><w:t>住址：</w:t></w:r>" + control(hint, true) + "</w:p>" << QStringLiteral("住址：");
+        QTest::newRow("an unfilled control around a paragraph")
+            << control("<w:p>" + hint + "</w:p>", true) + "<w:p><w:r><w:t>后</w:t></w:r></w:p>"
+            << QStringLiteral("|后");
+        QTest::newRow("a filled control around a cell")
+            << "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>住址</w:t></w:r></w:p></w:tc>" +
+                   control("<w:tc><w:p>" + typed + "</w:p></w:tc>", false) + "</w:tr></w:tbl><w:p/>"
+            << QStringLiteral("住址|北京市东城区|");
+        QTest::newRow("an unfilled control around a cell")
+            << "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>住址</w:t></w:r></w:p></w:tc>" +
+                   control("<w:tc><w:p>" + hint + "</w:p></w:tc>", true) + "</w:tr></w:tbl><w:p/>"
+            << QStringLiteral("住址||");
+
+        const QByteArray ns = "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+                              "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                              "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
+                              "xmlns:v=\"urn:schemas-microsoft-com:vml\"";
+        const auto drawing = [&](const char* uri, const QByteArray& inside) {
+            return "<w:r><w:drawing " + ns +
+                   "><wp:inline><wp:extent cx=\"914400\" cy=\"457200\"/><a:graphic><a:graphicData uri=\"" + uri +
+                   "\">" + inside + "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+        };
+        const char* shapeUri = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape";
+        const auto paragraph = [](const QByteArray& object) {
+            return "<w:p><w:r><w:t>图前</w:t></w:r>" + object + "<w:r><w:t>图后</w:t></w:r></w:p>";
+        };
+        QTest::newRow("a shape") << paragraph(drawing(shapeUri, "<wps:wsp><wps:bodyPr/></wps:wsp>"))
+                                 << QStringLiteral("图前[图形]图后");
+        QTest::newRow("a chart") << paragraph(drawing("http://schemas.openxmlformats.org/drawingml/2006/chart", ""))
+                                 << QStringLiteral("图前[图表]图后");
+        QTest::newRow("a picture whose image is missing")
+            << paragraph(drawing("http://schemas.openxmlformats.org/drawingml/2006/picture",
+                                 "<a:blip xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                 "relationships\" r:embed=\"rId404\"/>"))
+            << QStringLiteral("图前[图片]图后");
+        QTest::newRow("a text box")
+            << paragraph(drawing(shapeUri, "<wps:wsp><wps:txbx><w:txbxContent><w:p><w:r><w:t>框中文字</w:t></w:r>"
+                                           "</w:p></w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp>"))
+            << QStringLiteral("图前框中文字图后");
+        QTest::newRow("a VML shape") << paragraph("<w:r><w:pict " + ns +
+                                                  "><v:rect style=\"width:72pt\"/></w:pict></w:r>")
+                                     << QStringLiteral("图前[图形]图后");
+    }
+
+    void controlsAndDrawings()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        const docengine::LoadedFile f = docengine::readDocx(package(body));
+        QStringList texts;
+        const std::function<void(const QVector<docengine::Item>&)> gather = [&](const QVector<docengine::Item>& items) {
+            for (const docengine::Item& item : items) {
+                if (item.isTable()) {
+                    for (const auto& cell : item.table->cells)
+                        gather(cell.items);
+                    continue;
+                }
+                QString t;
+                for (const docengine::Run& r : item.paragraph.runs) {
+                    static const char* const kinds[] = {"[图片]", "[图表]", "[图形]"};
+                    QString shown = r.text;
+                    if (r.format.hasProperty(docengine::PropObjectKind))
+                        shown.replace(QChar::ObjectReplacementCharacter,
+                                      QString::fromUtf8(kinds[r.format.intProperty(docengine::PropObjectKind)]));
+                    t += shown;
+                }
+                texts.append(t);
+            }
+        };
+        gather(f.tree.items);
+        QCOMPARE(texts.join(QLatin1Char('|')), text);
     }
 
     void symbols()
