@@ -484,6 +484,14 @@ std::optional<double> BasicDataPage::amount(int i) const
     return values::readAmount(text).value;
 }
 
+void BasicDataPage::showAmountsAsStored()
+{
+    for (int i = 0; i < 3; ++i)
+        if (const auto a = amount(i); a && !values::trimBlanks(txtInvestFee[i]->text()).isEmpty())
+            txtInvestFee[i]->setText(values::storedAmountText(*a));
+    showTotal();
+}
+
 std::optional<int> BasicDataPage::unreadAmount() const
 {
     for (int i = 0; i < 3; ++i)

@@ -41,6 +41,9 @@ public:
     // The first amount box (0 to 2) whose text gives no amount by the one amount rule (values::readAmount, in
     // 万元: no number, or one beyond the range); none when every box is empty or gives one.
     std::optional<int> unreadAmount() const;
+    // Shows each amount box that holds an amount as the save stores it (two decimals of 万元: "123元" as 0.01), and
+    // the total, so that the window shows what is saved even when the save comes before the box is left.
+    void showAmountsAsStored();
 
     // The date of period box i (0 起始时间, 1 截止时间) as the save compares them: the box's date, or the date of the
     // stored text the box keeps; none for a kept text that is no date.

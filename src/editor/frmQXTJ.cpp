@@ -424,6 +424,7 @@ void frmQXTJ::save()
             return;
         }
 
+        m_basic->showAmountsAsStored();
         QVariantMap values = m_basic->basicData();
         values.insert(QStringLiteral("项目简介"), rtbBrief->toPlainText());
         values.insert(QStringLiteral("资料目录"), m_attachments->rtbMatterML->toPlainText());

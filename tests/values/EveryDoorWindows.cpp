@@ -174,6 +174,14 @@ void editorAmounts()
     if (!refused) {
         QVERIFY2(folder.dialogs.messages().isEmpty(), qPrintable(folder.dialogs.texts().join(' ')));
         QCOMPARE(storedAs(QStringLiteral("投资额2"), ProjectNo), stored);
+        if (values::trimBlanks(text).isEmpty())
+            return;
+        // Typed again and saved before the box is left: the box shows what the save stored.
+        enter(box);
+        box->setText(text);
+        QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(box->text(), values::storedAmountText(*values::readAmount(text).value));
+        QCOMPARE(storedAs(QStringLiteral("投资额2"), ProjectNo), stored);
         return;
     }
     const QString refusal = values::amountRefusal(QStringLiteral("投资额2"), text, values::readAmount(text).fault);
