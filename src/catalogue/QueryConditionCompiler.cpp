@@ -3,10 +3,12 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/ValueFunctions.h"
+#include "values/AmountText.h"
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/NumberText.h"
 #include "values/QuotedText.h"
+#include "values/SingleText.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -316,17 +318,32 @@ bool isTextLiteral(const Node& n)
 // holds, and Null (equal to nothing) when it holds none; a text field or a text function there is read the same
 // way when the statement runs (see comparesNumbers). SQLite compares a number with a text as two texts only for
 // a text column, and for a function's value never finds them equal.
+//
+// Beside an amount field (投资额1..3) a quoted text is an amount as a person writes it and as every door stores it
+// (values::readAmount, in 万元: '12.5万元', '5000元', '1,234'); a text that gives no amount, or one beyond the range,
+// refuses the condition by name instead of finding nothing.
 void settleOperands(Node& comparison)
 {
     bool anyDate = false, anyNumber = false;
+    const Node* amountField = nullptr;
     for (const auto& kid : comparison.kids) {
         anyDate = anyDate || kid->isDate;
         anyNumber = anyNumber || kid->isNumber;
+        if (kid->kind == Node::Field && values::isAmountField(kid->text))
+            amountField = kid.get();
     }
     for (auto& kid : comparison.kids) {
         if (!isTextLiteral(*kid))
             continue;
-        if (anyDate) {
+        if (amountField) {
+            const QString text = kid->value.toString();
+            const values::AmountReading amount = values::readAmount(text);
+            if (!amount.value)
+                refuse(values::amountRefusal(amountField->text, text, amount.fault));
+            kid->value = *amount.value;
+            kid->isNumber = true;
+            kid->isText = false;
+        } else if (anyDate) {
             if (const auto date = dateLiteralValue(kid->value.toString())) {
                 kid->value = *date;
                 kid->isDate = true;

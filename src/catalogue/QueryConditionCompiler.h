@@ -51,7 +51,9 @@ struct CompiledCondition
 // is that date or moment (起始时间='2022-01-01', '2022年1月1日 10:30'). A number
 // compared with a text, a text field or a text function (年度=2024, Left(项目编号,4)=2024, Year(起始时间)='2022'),
 // in any position, is compared with the number the trimmed text holds; a text that holds no number equals no
-// number and is neither above nor below one.
+// number and is neither above nor below one. Beside an amount field (投资额1..3) a quoted text is the amount it gives
+// as every door stores it (values::readAmount, in 万元: '12.5万元', '5000元', '1,234', '123元' as 0.01); a text that
+// gives none, or one beyond the range, refuses the condition by name.
 //
 // Anything else is refused with a reason for the user: another table, a subquery, a second statement, a comment,
 // an unknown field or function, a malformed literal.

@@ -11,8 +11,10 @@
 #include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/WorkProgress.h"
+#include "values/AmountText.h"
 #include "values/NumberText.h"
 #include "values/QuotedText.h"
+#include "values/SingleText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -334,6 +336,18 @@ void frmQuery::addComparison()
         break;
     case Kind::Whole:
     case Kind::Number: {
+        if (values::isAmountField(column)) {
+            // An amount as every door stores it ("12.5万元", "5000元", "1,234"): the condition holds the amount in
+            // 万元; a text that gives none, or one beyond the range, is refused.
+            const values::AmountReading amount = values::readAmount(v);
+            if (!amount.value) {
+                m_dialogs.critical(this, values::amountRefusal(column, v, amount.fault), QStringLiteral("错误信息"));
+                txtValue->setFocus();
+                return;
+            }
+            comparison = column + op + QueryConditionCompiler::numberLiteral(*amount.value);
+            break;
+        }
         // A value that holds no number is refused, never taken as 0.
         const auto number = values::numberInText(v);
         if (!number) {

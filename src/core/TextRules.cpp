@@ -1,8 +1,6 @@
 #include "core/TextRules.h"
 
-#include "values/Blanks.h"
-
-#include <cmath>
+#include "values/NumberText.h"
 
 int importCharLimit(int declaredSize)
 {
@@ -14,47 +12,7 @@ int importCharLimit(int declaredSize)
 
 double textNumber(const QString& text)
 {
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text)
-        if (!values::isBlank(c))
-            s.append(c);
-
-    qsizetype i = 0;
-    QString num;
-    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
-        num.append(s[i++]);
-    bool digits = false;
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 0x80) {
-        num.append(s[i++]);
-        digits = true;
-    }
-    if (i < s.size() && s[i] == QLatin1Char('.')) {
-        num.append(s[i++]);
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 0x80) {
-            num.append(s[i++]);
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0.0;
-    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d') ||
-                         s[i] == QLatin1Char('D'))) {
-        QString exp = QStringLiteral("e");
-        qsizetype j = i + 1;
-        if (j < s.size() && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
-            exp.append(s[j++]);
-        bool expDigits = false;
-        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 0x80) {
-            exp.append(s[j++]);
-            expDigits = true;
-        }
-        if (expDigits)
-            num.append(exp);
-    }
-    bool ok = false;
-    const double v = num.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    return values::leadingNumberInText(text).value_or(0.0);
 }
 
 bool isDigitsOnly(const QString& text)

@@ -9,9 +9,9 @@
 // an exact half rounded to even (9 -> 4, 11 -> 6).
 int importCharLimit(int declaredSize);
 
-// Numeric value of a text: the number with which the text begins, blanks of any kind ignored anywhere, a full stop as
-// the decimal point, an optional sign and exponent; reading stops at the first character that cannot continue
-// the number; 0 when the text does not begin with a number.
+// Numeric value of a text: the number with which the text begins, by the values library's reading
+// (values::leadingNumberInText: digits of either width, blanks of any kind passed over anywhere, a point of either
+// width, an optional sign and exponent); 0 when the text does not begin with a number.
 double textNumber(const QString& text);
 
 // The recommended level (推荐等级) that a level text counts as for the contributor and unit limits: 1 to 3 as

@@ -28,7 +28,8 @@ int currentYear()
     return QDate::currentDate().year();
 }
 
-// The year a box holds: the whole number with which its text begins, 0 when there is none.
+// The year a box holds: the whole number with which its text begins, by the values library's reading (digits of
+// either width: an input method's "２００６" is 2006), 0 when there is none.
 int yearIn(const QString& text)
 {
     const double value = textNumber(text);
@@ -155,6 +156,8 @@ void AwardsPage::boundYear()
     const int year = yearIn(txtDateJL->text());
     if (year > currentYear() || year < FirstYear)
         txtDateJL->setText(QStringLiteral(" %1").arg(FirstYear));
+    else if (txtDateJL->text().trimmed() != QString::number(year))
+        txtDateJL->setText(QString::number(year)); // a year an input method typed in full-width digits, "２００６"
 }
 
 void AwardsPage::stepYear(int step)

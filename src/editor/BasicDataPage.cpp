@@ -8,6 +8,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "units/LimitedLineEdit.h"
 #include "units/LimitedPlainTextEdit.h"
+#include "values/AmountText.h"
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
@@ -478,11 +479,17 @@ std::optional<double> BasicDataPage::amount(int i) const
     const QString text = txtInvestFee[i]->text();
     if (values::trimBlanks(text).isEmpty())
         return 0.0; // an empty box is no amount: 0, as it always was
-    // The one amount rule, as the Word import reads the same field: "1,234.5", "12.5万元", "5000元" (0.5).
-    const auto number = values::amountInText(text, values::AmountUnit::TenThousandYuan);
-    if (!number)
-        return std::nullopt;
-    return values::decimalWithin(*number, values::AmountDecimals);
+    // The one amount rule, as the Word import reads the same field: "1,234.5", "12.5万元", "5000元" (0.5), within
+    // the two decimals shown and the range of every door.
+    return values::readAmount(text).value;
+}
+
+void BasicDataPage::showAmountsAsStored()
+{
+    for (int i = 0; i < 3; ++i)
+        if (const auto a = amount(i); a && !values::trimBlanks(txtInvestFee[i]->text()).isEmpty())
+            txtInvestFee[i]->setText(values::storedAmountText(*a));
+    showTotal();
 }
 
 std::optional<int> BasicDataPage::unreadAmount() const

@@ -38,9 +38,12 @@ public:
     // The basic data of the save, field name -> value to store (see EditorStore::basicFields()). An amount box
     // whose text holds no number gives no value: the save refuses it first (unreadAmount).
     QVariantMap basicData() const;
-    // The first amount box (0 to 2) whose text gives no amount by the one amount rule (values::amountInText, in
-    // 万元); none when every box is empty or gives one.
+    // The first amount box (0 to 2) whose text gives no amount by the one amount rule (values::readAmount, in
+    // 万元: no number, or one beyond the range); none when every box is empty or gives one.
     std::optional<int> unreadAmount() const;
+    // Shows each amount box that holds an amount as the save stores it (two decimals of 万元: "123元" as 0.01), and
+    // the total, so that the window shows what is saved even when the save comes before the box is left.
+    void showAmountsAsStored();
 
     // The date of period box i (0 起始时间, 1 截止时间) as the save compares them: the box's date, or the date of the
     // stored text the box keeps; none for a kept text that is no date.
@@ -98,8 +101,9 @@ private:
     void showTotal();
     void warnMissingInvestingBody(int i);
     void jcdjClicked();
-    // Amount box i (0 to 2) as stored: the amount its text gives in 万元 (values::amountInText: "1,234.5",
-    // "12.5万元", "5000元"), within the two decimals shown; 0 for an empty box; none for a text that gives none.
+    // Amount box i (0 to 2) as stored: the amount its text gives in 万元 (values::readAmount: "1,234.5",
+    // "12.5万元", "5000元"), within the two decimals shown; 0 for an empty box; none for a text that gives none or
+    // one beyond the range.
     std::optional<double> amount(int i) const;
     QDateEdit* periodBox(int i) const { return i == 0 ? txtStartDate : txtEndDate; }
     // Shows the stored value of period box i; Null and blanks show the default.

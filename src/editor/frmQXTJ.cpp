@@ -20,6 +20,7 @@
 #include "units/frmQXTJ_T11.h"
 #include "units/frmQXTJ_T9.h"
 #include "units/frmUnitChoice.h"
+#include "values/AmountText.h"
 #include "values/Gbk.h"
 #include "values/QuotedText.h"
 
@@ -410,13 +411,13 @@ void frmQXTJ::save()
             return;
         }
 
-        // An amount is read as the condition builders read the field: a text that holds no number is named and
-        // nothing is saved, the stored amount stays.
+        // An amount is read as the condition builders read the field: a text that gives no amount (no number, or
+        // one beyond the range) is named and nothing is saved, the stored amount stays.
         if (const auto box = m_basic->unreadAmount()) {
             QLineEdit* fee = m_basic->txtInvestFee[*box];
             m_dialogs.critical(this,
-                               QStringLiteral("投资额%1的值必须是一个数字，“%2”不是数字！")
-                                   .arg(QString::number(*box + 1), quotedValue(fee->text())),
+                               values::amountRefusal(QStringLiteral("投资额%1").arg(*box + 1), fee->text(),
+                                                     values::readAmount(fee->text()).fault),
                                QStringLiteral("投资额"));
             focusBasic(fee);
             fee->selectAll();
@@ -424,6 +425,7 @@ void frmQXTJ::save()
             return;
         }
 
+        m_basic->showAmountsAsStored();
         QVariantMap values = m_basic->basicData();
         values.insert(QStringLiteral("项目简介"), rtbBrief->toPlainText());
         values.insert(QStringLiteral("资料目录"), m_attachments->rtbMatterML->toPlainText());

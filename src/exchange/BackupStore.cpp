@@ -74,13 +74,16 @@ Outcome toDbase(db::Database& system, const QString& table, const QString& path)
         if (!writer.isValid())
             return {writer.errorString(), 0, {}};
         db::Statement q(system, selectAll(table));
+        // A value the table cannot hold is named with its project, where the table has projects.
+        const int number = int(system.fieldNames(table).indexOf(QStringLiteral("项目编号")));
         QVariantList values;
         while (q.next()) {
             values.clear();
             for (int i = 0; i < q.columnCount(); ++i)
                 values.append(q.value(i));
             if (!writer.addRecord(values))
-                return {writer.errorString(), 0, {}};
+                return {
+                    dbase::DbfWriter::inRecord(number >= 0 ? q.text(number) : QString(), writer.errorString()), 0, {}};
         }
         if (!writer.save(path))
             return {writer.errorString(), 0, {}};

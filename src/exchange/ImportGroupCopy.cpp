@@ -3,10 +3,14 @@
 #include "db/FaultPoint.h"
 #include "db/SqlFunction.h"
 #include "exchange/ImportValueRule.h"
+#include "values/AmountText.h"
+#include "values/SingleText.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QUrl>
+
+#include <limits>
 
 namespace ImportStore {
 
@@ -242,8 +246,17 @@ void ProjectWriter::GroupCopy::defineFunctions()
         [](const db::SqlArgs& args, db::SqlResult& result) {
             const db::SqlValue value = args[0];
             if (!value.hasBytes()) {
-                if (value.isReal())
-                    ImportValueRule::checkFinite(QString::fromUtf8(args[1].utf8()), value.real());
+                // An infinite real, or a number beyond an amount field's range: refused by the rule.
+                const QString field = QString::fromUtf8(args[1].utf8());
+                if (value.isReal()) {
+                    ImportValueRule::checkFinite(field, value.real());
+                    if (args[2].integer() != 0) {
+                        result.setReal(ImportValueRule::storedDecimal(field, value.real()));
+                        return;
+                    }
+                } else if (!value.isNull()) {
+                    ImportValueRule::checkFinite(field, double(value.integer()));
+                }
                 result.setValue(value);
                 return;
             }
@@ -474,11 +487,14 @@ void ProjectWriter::GroupCopy::copy(const std::vector<Project>& copies, QSet<QSt
                 }
                 // A text in a number field: the number it holds, or the copy fails and its projects are written
                 // one by one, the one that holds it refused.
+                // So does an infinite real, and a number beyond the range of an amount field.
                 if (t->numbers[i]) {
                     values.append(QStringLiteral("CASE WHEN typeof(%2) IN (char(116, 101, 120, 116), "
-                                                 "char(98, 108, 111, 98)) OR abs(%2) = 9e999 THEN %1(%2, ?, ?) "
-                                                 "ELSE %3 END")
+                                                 "char(98, 108, 111, 98)) OR abs(%2) = 9e999 OR abs(%2) > ? "
+                                                 "THEN %1(%2, ?, ?) ELSE %3 END")
                                       .arg(QLatin1String(NumberFunction), value, reading));
+                    params.append(values::isAmountField(f) ? values::LargestAmount
+                                                           : std::numeric_limits<double>::infinity());
                     params.append(f);
                     params.append(t->singles[i] ? 1 : 0);
                 } else {

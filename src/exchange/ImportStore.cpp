@@ -711,7 +711,7 @@ void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetN
                 out.bind(offset + i + 1,
                          ImportValueRule::numberOfText(t.read->utf8(i), t.systemFields[i], t.singles[i]));
                 continue;
-            } else if (v.typeId() == QMetaType::Double) {
+            } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong) {
                 ImportValueRule::checkFinite(t.systemFields[i], v.toDouble());
             }
         }

@@ -1,6 +1,7 @@
 #include "exchange/ImportValueRule.h"
 
 #include "db/Database.h"
+#include "values/AmountText.h"
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
@@ -45,6 +46,17 @@ QVariant numberOfText(QByteArrayView utf8, const QString& field, bool single)
     const QString text = QString::fromUtf8(utf8);
     if (values::trimBlanks(text).isEmpty())
         return {};
+    if (values::isAmountField(field)) {
+        // An amount as every door reads it: its unit word ("12.5万元", "5000元"), within the two decimals of 万元
+        // and the range of every door.
+        const values::AmountReading amount = values::readAmount(text);
+        if (amount.fault == values::AmountFault::OutOfRange)
+            throw db::DbError(
+                0, QStringLiteral("“%1”的值“%2”%3").arg(field, quotedValue(text), values::amountRangeClause()));
+        if (!amount.value)
+            throw db::DbError(0, QStringLiteral("“%1”的值“%2”不是数值").arg(field, quotedValue(text)));
+        return *amount.value;
+    }
     const auto number = values::numberInText(text);
     if (!number)
         throw db::DbError(0, QStringLiteral("“%1”的值“%2”不是数值").arg(field, quotedValue(text)));
@@ -74,6 +86,10 @@ void checkFinite(const QString& field, double value)
 {
     if (!std::isfinite(value))
         throw db::DbError(0, QStringLiteral("“%1”的值不是有限的数值").arg(field));
+    if (values::isAmountField(field) && !values::isWithinAmountRange(values::storedSingle(field, value)))
+        throw db::DbError(0,
+                          QStringLiteral("“%1”的值%2%3")
+                              .arg(field, quotedValue(values::storedAmountText(value)), values::amountRangeClause()));
 }
 
 } // namespace ImportValueRule

@@ -23,7 +23,9 @@ bool isNumberType(const QString& declared);
 
 // The number that a text (its UTF-8) of the file holds for the number field `field`, by the one number rule
 // (values::numberInText): a whole number as an integer, any other within the field's decimals when it is a
-// single-precision field (single). A text of blanks alone is no value (Null). Throws db::DbError, naming the field
+// single-precision field (single); for an amount field (投资额1..3) the amount it gives in 万元 by the amount rule of
+// every door (values::readAmount: its unit word read, within its two decimals), a real, and one beyond the range
+// throws. A text of blanks alone is no value (Null). Throws db::DbError, naming the field
 // and the text, for a text that holds no number: the project is then not stored.
 QVariant numberOfText(QByteArrayView utf8, const QString& field, bool single);
 
@@ -37,7 +39,7 @@ bool isDateType(const QString& declared);
 QVariant dateOfText(QByteArrayView utf8, const QString& field);
 
 // Throws db::DbError, naming the field, for an infinite number (which a file may hold as a real): no number field
-// stores one.
+// stores one; nor does an amount field (投资额1..3) a number beyond the range of every door (values::LargestAmount).
 void checkFinite(const QString& field, double value);
 
 } // namespace ImportValueRule

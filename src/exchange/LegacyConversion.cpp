@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/GroupedCommit.h"
 #include "exchange/LegacyImportStore.h"
+#include "values/AmountText.h"
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
@@ -642,22 +643,32 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
             if (const QVariant v = codeName(column(LegacyLists::Investors, r, 2), true); !v.isNull())
                 set(f[PInvestor1 + slot], v);
             // The amount by the one amount rule, its unit word read ("250000元", "25万元"), a bare number in 元 as
-            // the old files hold it; in 万元 when the user asked for the conversion, else in 元. An empty text is 0;
-            // one that holds no number leaves the amount empty and is named.
+            // the old files hold it; in 万元 when the user asked for the conversion, else in 元; within the two
+            // decimals the editor shows, so that a query for the amount shown finds it. An empty text is 0; one
+            // that holds no number, or one beyond the range of every door, leaves the amount empty and is named;
+            // so is one that the two decimals change ("123元" is 0.01 in 万元), stored rounded.
             const QString text = values::trimBlanks(column(LegacyLists::Investors, r, 3));
             if (!text.isEmpty()) {
-                const auto n = values::amountInText(
-                    text, m_convertYuan ? values::AmountUnit::TenThousandYuan : values::AmountUnit::Yuan,
-                    values::AmountUnit::Yuan);
-                if (!n) {
-                    unread.append({ProjectWho, shape.fields[f[PAmount1 + slot]], text, false, {}, true});
+                const values::AmountUnit unit =
+                    m_convertYuan ? values::AmountUnit::TenThousandYuan : values::AmountUnit::Yuan;
+                const values::AmountReading n = values::readAmount(text, unit, values::AmountUnit::Yuan);
+                const QString field = shape.fields[f[PAmount1 + slot]];
+                if (!n.value) {
+                    LegacyUnreadDate entry{ProjectWho, field, text, false, {}, true};
+                    if (n.fault == values::AmountFault::OutOfRange)
+                        entry.amountNote = values::amountRangeClause(unit) + QStringLiteral("，未存入");
+                    unread.append(entry);
                     continue;
                 }
-                amount = *n;
+                if (n.rounded) {
+                    LegacyUnreadDate entry{ProjectWho, field, text, true, {}, true};
+                    entry.amountNote = values::amountRoundedNote(text, *n.value, unit);
+                    unread.append(entry);
+                }
+                amount = *n.value;
             }
         }
-        // Within the two decimals the editor shows, so that a query for the amount shown finds it.
-        set(f[PAmount1 + slot], values::decimalWithin(amount, values::AmountDecimals));
+        set(f[PAmount1 + slot], amount);
     }
 
     return row;

@@ -37,7 +37,9 @@ struct LegacyLists
 // empty. A month alone in a date field is stored as the month's first day (kept, firstDay holds that date).
 // Also a text of a number field (an amount, a level, a rank) that holds no number by the one rule
 // (values::numberInText, values::amountInText for an amount), or none the field can hold (a fraction or a number out
-// of range for an integer field, values::wholeNumberInText): the field is left empty (number set, kept not).
+// of range for an integer field, values::wholeNumberInText; an amount beyond the range of every door,
+// values::readAmount): the field is left empty (number set, kept not). An amount stored rounded to its two decimals
+// is named too (number and kept set, amountNote says what was stored).
 struct LegacyUnreadDate
 {
     QString who;   // "项目" for the project's own fields, else the contributor: "第2完成人张三"
@@ -47,6 +49,9 @@ struct LegacyUnreadDate
     QDate firstDay = {};                                           // valid for a month alone stored as its first day
     bool number = false;                                           // a number field's text
     values::WholeFault numberFault = values::WholeFault::NoNumber; // for a number field's text: why it was not stored
+    // For an amount's text: what became of it, when not its number's fault: stored rounded ("“123元”存为0.01万元",
+    // kept) or beyond the range (values::amountRangeClause), for the closing message.
+    QString amountNote = {};
 
     bool operator==(const LegacyUnreadDate&) const = default;
 };

@@ -99,7 +99,15 @@ DateLines unreadDateLines(const QList<LegacyImportRun::UnreadDates>& projects)
     for (const LegacyImportRun::UnreadDates& project : projects) {
         for (const LegacyUnreadDate& date : project.dates) {
             const QString text = quotedValue(date.text.simplified());
-            if (date.number) {
+            if (!date.amountNote.isEmpty()) {
+                numbers = true;
+                // A rounding names its own text; a text beyond the range is quoted before the clause.
+                lines.entries.append(
+                    date.kept
+                        ? QStringLiteral("编号 %1：%2的“%3”%4").arg(project.id, date.who, date.field, date.amountNote)
+                        : QStringLiteral("编号 %1：%2的“%3”“%4”%5")
+                              .arg(project.id, date.who, date.field, text, date.amountNote));
+            } else if (date.number) {
                 numbers = true;
                 lines.entries.append(QStringLiteral("编号 %1：%2的“%3”“%4”%5，未存入")
                                          .arg(project.id, date.who, date.field, text, numberFault(date.numberFault)));

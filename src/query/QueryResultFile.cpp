@@ -215,7 +215,7 @@ Writer::Writer(Format format, const QString& path, const QList<Column>& columns,
 
 Writer::~Writer() = default;
 
-bool Writer::add(const QVariantList& row)
+bool Writer::add(const QVariantList& row, const QString& projectNo)
 {
     if (!m->error.isEmpty())
         return false;
@@ -225,7 +225,7 @@ bool Writer::add(const QVariantList& row)
         return m->book->appendRow(m->sheet, row) || m->fail(m->book->errorString());
     case Format::Dbase:
         if (!m->dbf->addRecord(row))
-            return m->fail(m->dbf->errorString());
+            return m->fail(dbase::DbfWriter::inRecord(projectNo, m->dbf->errorString()));
         // A stored value with more decimals than its field holds is counted with the values cut.
         for (int i = 0; i < m->columns.size() && i < row.size(); ++i) {
             const QueryField& field = m->columns[i].field;

@@ -44,8 +44,9 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    // False after a failure, this one or an earlier one; finish() then reports it.
-    bool add(const QVariantList& row);
+    // False after a failure, this one or an earlier one; finish() then reports it, naming the project (projectNo)
+    // whose value the file could not hold.
+    bool add(const QVariantList& row, const QString& projectNo = {});
     qint64 rowCount() const { return m_rows; }
     Outcome finish();
 

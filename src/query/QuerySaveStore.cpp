@@ -55,7 +55,7 @@ QVariant typed(const QVariant& v, const QueryField& field)
 } // namespace
 
 bool QuerySaveStore::select(const QList<QueryField>& fields, const QString& condition,
-                            const std::function<bool(const QVariantList&)>& take, QString* error)
+                            const std::function<bool(const QVariantList&, const QString&)>& take, QString* error)
 {
     if (condition.trimmed().isEmpty()) {
         *error = QStringLiteral("没有查询条件：请先在数据查询窗口中设置条件并查询。");
@@ -72,6 +72,7 @@ bool QuerySaveStore::select(const QList<QueryField>& fields, const QString& cond
         QStringList columns;
         for (const QueryField& f : fields)
             columns.append(db::quoteName(f.field));
+        columns.append(db::quoteName(QStringLiteral("项目编号")));
         db::Statement q(*m_db,
                         QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
                             db::quoteName(db::Schema::ProjectTable) + QueryConditionCompiler::whereClause(*compiled) +
@@ -83,7 +84,7 @@ bool QuerySaveStore::select(const QList<QueryField>& fields, const QString& cond
             row.clear();
             for (int i = 0; i < fields.size(); ++i)
                 row.append(typed(q.value(i), fields[i]));
-            if (!take(row))
+            if (!take(row, q.text(int(fields.size()))))
                 break;
         }
         return true;

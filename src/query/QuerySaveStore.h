@@ -27,10 +27,11 @@ public:
     // Text a QString, Integer a qlonglong, Single a double that is the stored decimal (storedSingle), Date a
     // QDate (a QDateTime when it has a time of day); Null stays Null. On failure (an empty or refused condition, a
     // database error) false, with the reason in *error. Each row goes to take() as it is read, so that the rows
-    // are never held together; when take() returns false the reading stops there (and select() returns true:
+    // are never held together, with the number of the row's project (whether chosen or not), by which a value the
+    // target cannot hold is named; when take() returns false the reading stops there (and select() returns true:
     // the caller knows why it stopped).
     bool select(const QList<QueryField>& fields, const QString& condition,
-                const std::function<bool(const QVariantList&)>& take, QString* error);
+                const std::function<bool(const QVariantList&, const QString& projectNo)>& take, QString* error);
 
     // The declared size of a text field of 申报书 in bytes of the system code page (0 for other fields).
     int declaredSize(const QString& field);

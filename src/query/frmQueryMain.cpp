@@ -14,8 +14,10 @@
 #include "query/QueryMainStore.h"
 #include "query/frmQuerySave.h"
 #include "units/ReportList.h"
+#include "values/AmountText.h"
 #include "values/NumberText.h"
 #include "values/QuotedText.h"
+#include "values/SingleText.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -337,7 +339,18 @@ void frmQueryMain::addCondition()
         line = field->field + op + QLatin1Char('#') + date.toString(DateFormat) + QLatin1Char('#');
     } else {
         const QString v = m_input == ValueInput::List ? cboTaskSource->currentText() : txtValue->text();
-        if (field->isNumber()) {
+        if (values::isAmountField(field->field)) {
+            // An amount as every door stores it ("12.5万元", "5000元", "1,234"): the condition holds the amount in
+            // 万元; a text that gives none, or one beyond the range, is refused.
+            const values::AmountReading amount = values::readAmount(v);
+            if (!amount.value) {
+                m_dialogs.critical(this, values::amountRefusal(field->shownName.trimmed(), v, amount.fault),
+                                   ErrorTitle);
+                txtValue->setFocus();
+                return;
+            }
+            line = field->field + op + QueryConditionCompiler::numberLiteral(*amount.value);
+        } else if (field->isNumber()) {
             // A value that holds no number is refused, never taken as 0.
             const auto number = values::numberInText(v);
             if (!number) {

@@ -298,8 +298,8 @@ bool frmQuerySave::selectRows(const QList<QueryResultFile::Column>& columns, Que
     for (const QueryResultFile::Column& c : columns)
         fields.append(c.field);
     QString error;
-    const auto take = [&writer, &written](const QVariantList& row) {
-        const bool ok = writer.add(row);
+    const auto take = [&writer, &written](const QVariantList& row, const QString& projectNo) {
+        const bool ok = writer.add(row, projectNo);
         written(int(writer.rowCount()));
         return ok;
     };

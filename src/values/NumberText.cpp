@@ -45,6 +45,36 @@ char asciiOf(QChar c)
     }
 }
 
+// The length of the longest start of an ASCII form that is a number: sign? digits* (point digits*)? with at least one
+// digit, then (e sign? digits+)?; -1 when no start is one.
+qsizetype numberLength(const QByteArray& form)
+{
+    qsizetype i = 0;
+    const qsizetype n = form.size();
+    const auto isDigit = [&](qsizetype at) { return at < n && form[at] >= '0' && form[at] <= '9'; };
+    if (i < n && (form[i] == '+' || form[i] == '-'))
+        ++i;
+    bool digits = false;
+    for (; isDigit(i); ++i)
+        digits = true;
+    if (i < n && form[i] == '.')
+        for (++i; isDigit(i); ++i)
+            digits = true;
+    if (!digits)
+        return -1;
+    if (i < n && form[i] == 'e') {
+        qsizetype e = i + 1;
+        if (e < n && (form[e] == '+' || form[e] == '-'))
+            ++e;
+        if (isDigit(e)) {
+            while (isDigit(e))
+                ++e;
+            i = e;
+        }
+    }
+    return i;
+}
+
 } // namespace
 
 std::optional<qint64> smallWholeNumber(double value)
@@ -67,38 +97,7 @@ std::optional<double> numberInText(QStringView text)
         form.append(a);
     }
 
-    // sign? digits* (point digits*)? with at least one digit, then (e sign? digits+)?
-    qsizetype i = 0;
-    const qsizetype n = form.size();
-    if (i < n && (form[i] == '+' || form[i] == '-'))
-        ++i;
-    bool digits = false;
-    while (i < n && form[i] >= '0' && form[i] <= '9') {
-        ++i;
-        digits = true;
-    }
-    if (i < n && form[i] == '.') {
-        ++i;
-        while (i < n && form[i] >= '0' && form[i] <= '9') {
-            ++i;
-            digits = true;
-        }
-    }
-    if (!digits)
-        return std::nullopt;
-    if (i < n && form[i] == 'e') {
-        ++i;
-        if (i < n && (form[i] == '+' || form[i] == '-'))
-            ++i;
-        bool exponentDigits = false;
-        while (i < n && form[i] >= '0' && form[i] <= '9') {
-            ++i;
-            exponentDigits = true;
-        }
-        if (!exponentDigits)
-            return std::nullopt;
-    }
-    if (i != n)
+    if (numberLength(form) != form.size())
         return std::nullopt;
     bool ok = false;
     const double value = QString::fromLatin1(form).toDouble(&ok);
@@ -190,6 +189,24 @@ WholeReading wholeNumberInText(QStringView text, qint64 min, qint64 max)
     if (*value != std::trunc(*value))
         return {std::nullopt, WholeFault::Fraction};
     return {qint64(*value), WholeFault::None};
+}
+
+std::optional<double> leadingNumberInText(QStringView text)
+{
+    QByteArray form;
+    form.reserve(text.size());
+    for (const QChar c : text) {
+        if (isBlank(c))
+            continue;
+        const char a = asciiOf(c);
+        if (a == 0)
+            break;
+        form.append(a);
+    }
+    const qsizetype end = numberLength(form);
+    if (end < 0)
+        return std::nullopt;
+    return numberInText(QString::fromLatin1(form.left(end)));
 }
 
 } // namespace values

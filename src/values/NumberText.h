@@ -49,6 +49,13 @@ struct WholeReading
 };
 WholeReading wholeNumberInText(QStringView text, qint64 min, qint64 max);
 
+// The number with which a text begins, read as numberInText reads a whole one (digits of either width, the point
+// of either width, a sign, an exponent) once every blank is passed over, wherever it stands: the first characters
+// that make such a number, reading stopping at the first one that cannot continue it ("２００６", "1 2.5", "12.5万元"
+// give 2006, 12.5, 12.5; "1.2.3" 1.2, "2e" 2). None when the text does not begin with a number ("约12", "", ".").
+// The reading of the boxes that take a year, a score, a level or a rank as typed.
+std::optional<double> leadingNumberInText(QStringView text);
+
 // The whole number a double is, when it is whole and of fewer than sixteen digits, so that it is written and compared
 // as an integer (12, not 12.0); none for a fraction, a larger number (1e20, 1e300) or one that is no number at all.
 std::optional<qint64> smallWholeNumber(double value);

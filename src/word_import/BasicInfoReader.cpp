@@ -563,23 +563,29 @@ private:
         return j;
     }
 
-    // An amount as typed; a text that holds no number is named and leaves the field empty. An empty cell is no
-    // investment.
+    // An amount as every door stores it (values::readAmount): one with more decimals than the field's two of 万元
+    // ("123元", "1.234") is stored rounded and named; a text that holds no number, or one beyond the range, is
+    // named and leaves the field empty. An empty cell is no investment.
     void amount(const QString& field, const QString& text)
     {
         if (ImportContext::trimBlanks(text).isEmpty()) {
             row.set(field, values::storedSingle(field, 0));
             return;
         }
-        std::optional<double> value = ReadingRules::amount(text);
-        // An amount that the field's two decimals of 万元 cannot hold ("123元", "1.234") is named, never rounded
-        // away.
-        if (value && std::abs(values::storedSingle(field, *value) - *value) > 1e-9)
-            value.reset();
-        if (coded(field, text, value))
-            row.set(field, values::storedSingle(field, *value));
-        else
+        const values::AmountReading amount = ReadingRules::storedAmount(text);
+        if (amount.fault == values::AmountFault::OutOfRange) {
+            ctx.note(QStringLiteral("%1“%2”%3，未存入")
+                         .arg(where(field), ImportContext::trimBlanks(text), values::amountRangeClause()),
+                     text);
             row.set(field, QVariant());
+        } else if (amount.rounded) {
+            ctx.note(where(field) + values::amountRoundedNote(ImportContext::trimBlanks(text), *amount.value), text);
+            row.set(field, *amount.value);
+        } else if (coded(field, text, amount.value)) {
+            row.set(field, *amount.value);
+        } else {
+            row.set(field, QVariant());
+        }
     }
 
     // The total below the amounts is theirs, not a value of its own: an amount there is passed over, anything else

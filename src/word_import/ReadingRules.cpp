@@ -105,6 +105,11 @@ std::optional<double> amount(const QString& text)
     return values::amountInText(QString(text).remove(CellMark), values::AmountUnit::TenThousandYuan);
 }
 
+values::AmountReading storedAmount(const QString& text)
+{
+    return values::readAmount(QString(text).remove(CellMark));
+}
+
 std::optional<bool> yesNo(const QString& text)
 {
     const QString t = squeezed(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "values/AmountText.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -33,6 +35,9 @@ QString asciiWidth(QStringView text);
 // "1,234.56", "12.5万元", "5000元" (0.5), "1.2亿" (12000); a text that holds no number, or more than the number and its
 // unit, gives nothing.
 std::optional<double> amount(const QString& text);
+// The same amount as an amount field stores it (values::readAmount): within its two decimals, a rounding noted, and
+// none beyond the range of every door.
+values::AmountReading storedAmount(const QString& text);
 
 // A yes-or-no cell: 是/可/可以/公布 give true, 否/不/不可/不公布 false; anything else nothing.
 std::optional<bool> yesNo(const QString& text);

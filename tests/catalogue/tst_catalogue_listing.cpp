@@ -1,4 +1,5 @@
 #include "CatalogueFixture.h"
+#include "WrittenAmounts.h"
 #include "WrittenConditions.h"
 
 #include "catalogue/frmQuery.h"
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void writtenConditions();
     void dateConditions_data();
     void dateConditions();
+    void amountConditions_data();
+    void amountConditions();
     void selectedRowFillsTheInputs();
     void hints();
     void modes();
@@ -469,6 +472,22 @@ void TestCatalogueListing::dateConditions()
     QFETCH(QStringList, numbers);
     written_conditions::storeDatedProjects();
     QCOMPARE(listedFor(condition), numbers);
+}
+
+void TestCatalogueListing::amountConditions_data()
+{
+    written_amounts::addRows();
+}
+
+// Amounts typed with their unit words, separators and full-width digits list the projects that hold them, as the
+// editor stores the same texts; a text that gives no amount is refused by name, never an empty list.
+void TestCatalogueListing::amountConditions()
+{
+    QFETCH(QString, condition);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, refusal);
+    written_amounts::storeProjects();
+    written_amounts::check(listedFor(condition), numbers, refusal);
 }
 
 QStringList TestCatalogueListing::listedFor(const QString& condition)

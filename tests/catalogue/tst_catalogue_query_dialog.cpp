@@ -1,4 +1,5 @@
 #include "CatalogueFixture.h"
+#include "WrittenAmounts.h"
 
 #include "catalogue/QueryConditionCompiler.h"
 #include "catalogue/frmQXkindSel.h"
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void builder();
     void builderRefusesAValueWithoutANumber_data();
     void builderRefusesAValueWithoutANumber();
+    void amountBuilder_data();
+    void amountBuilder();
     void builderRefusesANonDate();
     void builderTakesADateInWords();
     void connectives();
@@ -236,7 +239,6 @@ void TestCatalogueQueryDialog::builderRefusesAValueWithoutANumber_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::newRow("letters") << QStringLiteral("投资额1") << QStringLiteral("abc");
-    QTest::newRow("a number with a unit word") << QStringLiteral("投资额1") << QStringLiteral("12.5万元");
     QTest::newRow("nothing") << QStringLiteral("投资额2") << QString();
     QTest::newRow("a whole-number field") << QStringLiteral("基层奖励等级") << QStringLiteral("一等");
 }
@@ -253,6 +255,31 @@ void TestCatalogueQueryDialog::builderRefusesAValueWithoutANumber()
     QCOMPARE(m_folder->dialogs.shown().size(), 1);
     QVERIFY(m_folder->dialogs.last().message.text.startsWith(field + QStringLiteral("的值必须是一个数字")));
     QCOMPARE(m_folder->dialogs.last().message.icon, Dialogs::Icon::Critical);
+    QVERIFY(child<QPlainTextEdit>(&q, "txtExpress")->toPlainText().isEmpty());
+}
+
+void TestCatalogueQueryDialog::amountBuilder_data()
+{
+    written_amounts::addBuilderRows();
+}
+
+// The builder reads the value typed for an amount as the typed condition and the editor read it.
+void TestCatalogueQueryDialog::amountBuilder()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, line);
+    QFETCH(QString, refusal);
+    frmQuery q(m_folder->dialogs);
+    auto* fields = child<QComboBox>(&q, "cboField");
+    fields->setCurrentIndex(fields->findText(QStringLiteral("投资额1")));
+    child<QLineEdit>(&q, "txtValue")->setText(value);
+    click(&q, "cmdAdd");
+    if (refusal.isEmpty()) {
+        QVERIFY2(m_folder->dialogs.shown().isEmpty(), qPrintable(m_folder->dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(child<QPlainTextEdit>(&q, "txtExpress")->toPlainText(), QStringLiteral("投资额1=") + line);
+        return;
+    }
+    QCOMPARE(m_folder->dialogs.texts(), QStringList{refusal});
     QVERIFY(child<QPlainTextEdit>(&q, "txtExpress")->toPlainText().isEmpty());
 }
 

@@ -79,7 +79,11 @@ void TestTextRules::textNumber_data()
     QTest::newRow("exponent") << QStringLiteral("1e3") << 1000.0;
     QTest::newRow("dangling exponent") << QStringLiteral("2e") << 2.0;
     QTest::newRow("point only") << QStringLiteral(".") << 0.0;
-    QTest::newRow("full-width digits") << QStringLiteral("１２") << 0.0;
+    // Digits of either width, as an input method types them: the values library's reading.
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << 12.0;
+    QTest::newRow("full-width year") << QStringLiteral("２００６") << 2006.0;
+    QTest::newRow("full-width point") << QStringLiteral("８５．５") << 85.5;
+    QTest::newRow("full-width after ASCII") << QStringLiteral("1９") << 19.0;
     // Blanks of every kind, as values::isBlank counts them.
     QTest::newRow("ideographic blank before") << QStringLiteral("\u300012.5") << 12.5;
     QTest::newRow("no-break blank inside") << QStringLiteral("1\u00A02") << 12.0;

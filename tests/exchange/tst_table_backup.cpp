@@ -52,6 +52,7 @@ private Q_SLOTS:
     void dbaseTakesOneTable();
     void dbaseTableWithItsMemoFile();
     void dbaseDatesInEveryReadForm();
+    void dbaseNamesTheProjectOfAValueTooWide();
     void dbasePairStaysWholeOnAFullDisk_data();
     void dbasePairStaysWholeOnAFullDisk();
     void workbookOneSheetPerTableAndCutCellsReported();
@@ -140,6 +141,24 @@ void TestTableBackup::dbaseTableWithItsMemoFile()
     QVERIFY(read.value("memo").toList().at(0).isNull() || read.value("memo").toList().at(0).toString().isEmpty());
     QCOMPARE(read.value("name").toList().at(0).toString(),
              querySql(QStringLiteral("SELECT \"姓名\" FROM \"完成人员\" WHERE \"ID\"=1")).toString());
+}
+
+// An amount that no door stores any longer but an older database may hold, too wide for the dBASE numeric field:
+// the backup fails naming the project and the field, and leaves no file.
+void TestTableBackup::dbaseNamesTheProjectOfAValueTooWide()
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    insertProject(QStringLiteral("2023001"), {{QStringLiteral("投资额1"), 12.5}});
+    insertProject(QStringLiteral("2023002"), {{QStringLiteral("投资额1"), 1e20}});
+    frmBakDbf w(folder.dialogs);
+    tick(w, {"申报书"});
+    w.txtFileName->setText(out.filePath(QStringLiteral("a.dbf")));
+    w.cmdOk->click();
+    const QString text = folder.dialogs.last().message.text;
+    QVERIFY2(text.contains(QStringLiteral("项目“2023002”：")) && text.contains(QStringLiteral("“投资额1”")),
+             qPrintable(text));
+    QVERIFY(entries(out.path()).isEmpty());
 }
 
 // A date stored in any form the program reads arrives in the dBASE date field as its day; a time of day, which the

@@ -555,6 +555,9 @@ print(json.dumps({'fields': [f.name for f in t.fields],
         QCOMPARE(m_folder->dialogs.last().message.title, QStringLiteral("错误 - 保存查询结果"));
         QVERIFY2(m_folder->dialogs.last().message.text.contains(QStringLiteral("超出了字段“投资额1”的宽度")),
                  qPrintable(m_folder->dialogs.last().message.text));
+        // The project that holds the value is named.
+        QVERIFY2(m_folder->dialogs.last().message.text.startsWith(QStringLiteral("项目“300019999”：")),
+                 qPrintable(m_folder->dialogs.last().message.text));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("the file that stood here"));
         QCOMPARE(QDir(m_folder->filePath(QStringLiteral("work"))).entryList(QDir::Files),

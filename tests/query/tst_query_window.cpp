@@ -1,6 +1,7 @@
 // The data-query window: the value input each field calls for, the condition lines its builder forms and the
 // projects they find, the typed expressions it refuses, the result list, and the windows it opens.
 #include "../catalogue/CatalogueFixture.h"
+#include "../catalogue/WrittenAmounts.h"
 #include "../catalogue/WrittenConditions.h"
 #include "FeedbackProbe.h"
 
@@ -100,6 +101,10 @@ private Q_SLOTS:
     void writtenConditions();
     void dateConditions_data();
     void dateConditions();
+    void amountConditions_data();
+    void amountConditions();
+    void amountBuilder_data();
+    void amountBuilder();
     void emptyExpression();
     void noProjectFound();
     void queryShowsItsProgress();
@@ -596,6 +601,49 @@ void TestQueryWindow::dateConditions()
     QStringList listed = listedFor(condition);
     listed.sort();
     QCOMPARE(listed, numbers);
+}
+
+void TestQueryWindow::amountConditions_data()
+{
+    written_amounts::addRows();
+}
+
+// Amounts typed with their unit words, separators and full-width digits list the projects that hold them, as the
+// editor stores the same texts; a text that gives no amount is refused by name, never an empty list.
+void TestQueryWindow::amountConditions()
+{
+    QFETCH(QString, condition);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, refusal);
+    written_amounts::storeProjects();
+    QStringList listed = listedFor(condition);
+    listed.sort();
+    written_amounts::check(listed, numbers, refusal);
+}
+
+void TestQueryWindow::amountBuilder_data()
+{
+    written_amounts::addBuilderRows();
+}
+
+// The builder reads the value typed for an amount as the typed condition reads it.
+void TestQueryWindow::amountBuilder()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, line);
+    QFETCH(QString, refusal);
+    frmQueryMain w(m_folder->dialogs);
+    w.show();
+    chooseField(w, QStringLiteral("投资额1"));
+    child<QLineEdit>(&w, "txtValue")->setText(value);
+    click(&w, "cmdAdd");
+    if (refusal.isEmpty()) {
+        QVERIFY2(m_folder->dialogs.shown().isEmpty(), qPrintable(m_folder->dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(expression(w), QStringLiteral("投资额1=") + line);
+        return;
+    }
+    QCOMPARE(m_folder->dialogs.texts(), QStringList{refusal});
+    QVERIFY(expression(w).isEmpty());
 }
 
 QStringList TestQueryWindow::listedFor(const QString& condition)

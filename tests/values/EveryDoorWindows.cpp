@@ -7,14 +7,20 @@
 #include "OutsideReader.h"
 #include "TestProgramFolder.h"
 #include "catalogue/QueryConditionCompiler.h"
+#include "catalogue/frmPScore.h"
 #include "core/MyGlobal.h"
 #include "core/ProjectNumberRule.h"
 #include "db/Database.h"
 #include "exchange/frmImport.h"
+#include "values/AmountText.h"
 #include "values/Blanks.h"
 #include "values/Gbk.h"
 #include "values/NumberText.h"
+#include "values/SingleText.h"
 
+#include <QInputMethodEvent>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 
@@ -123,6 +129,16 @@ void editorAmountsData()
     QTest::newRow("grouped with decimals") << QStringLiteral("1,234.5") << QStringLiteral("real:1234.5");
     QTest::newRow("a word before") << QStringLiteral("约5000元") << Refused;
     QTest::newRow("a word after") << QStringLiteral("5000元整") << Refused;
+    // More decimals than the field's two of 万元: the box shows the rounded amount before the save stores it.
+    QTest::newRow("123元") << QStringLiteral("123元") << QStringLiteral("real:0.01");
+    QTest::newRow("full-width 元 with separator") << QStringLiteral("１２，３４５元") << QStringLiteral("real:1.23");
+    QTest::newRow("many 元") << QStringLiteral("123456789元") << QStringLiteral("real:12345.68");
+    QTest::newRow("rounds to nothing") << QStringLiteral("0.004万元") << QStringLiteral("real:0.0");
+    // Beyond the largest amount of every door.
+    QTest::newRow("1e20") << QStringLiteral("1e20") << Refused;
+    QTest::newRow("1e300") << QStringLiteral("1e300") << Refused;
+    QTest::newRow("sixteen nines of 元") << QStringLiteral("9999999999999999元") << Refused;
+    QTest::newRow("forty digits") << QStringLiteral("1234567890").repeated(4) << Refused;
     for (const auto& [name, text] : NoNumbers)
         QTest::newRow(name) << text << (isGroupedAmount(text) ? QStringLiteral("real:1234.0") : Refused);
 }
@@ -134,8 +150,7 @@ void editorAmounts()
     using namespace editortest;
     const bool refused = stored == Refused;
     // The one amount rule, the Word import's for the same field.
-    QCOMPARE(!values::trimBlanks(text).isEmpty() && !values::amountInText(text, values::AmountUnit::TenThousandYuan),
-             refused);
+    QCOMPARE(!values::trimBlanks(text).isEmpty() && !values::readAmount(text).value, refused);
 
     TestProgramFolder folder;
     insertCompleteProject({{QStringLiteral("投资额2"), 7.0}});
@@ -151,14 +166,25 @@ void editorAmounts()
         // Never shown as 0.00, nor counted in the total.
         QCOMPARE(box->text(), text);
         QCOMPARE(line(w.get(), QStringLiteral("txtInvestFee_3"))->text(), QString());
+    } else if (!values::trimBlanks(text).isEmpty()) {
+        // The amount the save stores, shown before it saves.
+        QCOMPARE(box->text(), values::storedAmountText(*values::readAmount(text).value));
     }
     QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
     if (!refused) {
         QVERIFY2(folder.dialogs.messages().isEmpty(), qPrintable(folder.dialogs.texts().join(' ')));
         QCOMPARE(storedAs(QStringLiteral("投资额2"), ProjectNo), stored);
+        if (values::trimBlanks(text).isEmpty())
+            return;
+        // Typed again and saved before the box is left: the box shows what the save stored.
+        enter(box);
+        box->setText(text);
+        QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(box->text(), values::storedAmountText(*values::readAmount(text).value));
+        QCOMPARE(storedAs(QStringLiteral("投资额2"), ProjectNo), stored);
         return;
     }
-    const QString refusal = QStringLiteral("投资额2的值必须是一个数字，“%1”不是数字！").arg(text);
+    const QString refusal = values::amountRefusal(QStringLiteral("投资额2"), text, values::readAmount(text).fault);
     QCOMPARE(folder.dialogs.texts(), QStringList{refusal});
     QCOMPARE(storedAs(QStringLiteral("投资额2"), ProjectNo), QStringLiteral("real:7.0"));
     QVERIFY(w->dataChanged());
@@ -516,6 +542,201 @@ void legacyProjectNumbersInTheFile()
     } // read once the window and its connection are gone
     QCOMPARE(outside::value(MyGlobal::DatabasePath, QStringLiteral("SELECT count(*) FROM \"申报书\"")).toInt(),
              taken ? 1 : 0);
+}
+
+// --- The legacy import's amounts -------------------------------------------------------------------------------
+
+void legacyAmountsData()
+{
+    QTest::addColumn<QString>("text");   // in sbtdw.dbf's TZE
+    QTest::addColumn<bool>("yuan");      // the answer to the question whether to turn 元 into 万元
+    QTest::addColumn<QString>("amount"); // 投资额1 as stored
+    QTest::addColumn<QString>("named");  // what the closing message says of it after the field ("" for nothing)
+    const QString range = values::amountRangeClause(values::AmountUnit::Yuan) + QStringLiteral("，未存入");
+    const QString rangeInTenThousands = values::amountRangeClause() + QStringLiteral("，未存入");
+    QTest::newRow("是: 万元 as written") << QStringLiteral("12.5万元") << true << QStringLiteral("real:12.5")
+                                         << QString();
+    QTest::newRow("是: 123元") << QStringLiteral("123元") << true << QStringLiteral("real:0.01")
+                               << QStringLiteral("“123元”存为0.01万元");
+    QTest::newRow("是: full-width 元 with separator")
+        << QStringLiteral("１２，３４５元") << true << QStringLiteral("real:1.23")
+        << QStringLiteral("“１２，３４５元”存为1.23万元");
+    QTest::newRow("是: many 元") << QStringLiteral("123456789元") << true << QStringLiteral("real:12345.68")
+                                 << QStringLiteral("“123456789元”存为12345.68万元");
+    QTest::newRow("是: rounds to nothing") << QStringLiteral("0.004万元") << true << QStringLiteral("real:0.0")
+                                           << QStringLiteral("“0.004万元”存为0.00万元");
+    QTest::newRow("是: a bare 25 is 25 元")
+        << QStringLiteral("25") << true << QStringLiteral("real:0.0") << QStringLiteral("“25”存为0.00万元");
+    QTest::newRow("否: a bare 25 stays") << QStringLiteral("25") << false << QStringLiteral("real:25.0") << QString();
+    QTest::newRow("否: 1e20") << QStringLiteral("1e20") << false << QStringLiteral("null")
+                              << QStringLiteral("“1e20”") + range;
+    QTest::newRow("否: 1e300") << QStringLiteral("1e300") << false << QStringLiteral("null")
+                               << QStringLiteral("“1e300”") + range;
+    QTest::newRow("否: sixteen nines of 元") << QStringLiteral("9999999999999999元") << false << QStringLiteral("null")
+                                             << QStringLiteral("“9999999999999999元”") + range;
+    QTest::newRow("是: sixteen nines of 元") << QStringLiteral("9999999999999999元") << true << QStringLiteral("null")
+                                             << QStringLiteral("“9999999999999999元”") + rangeInTenThousands;
+    const QString forty = QStringLiteral("1234567890").repeated(4);
+    QTest::newRow("否: forty digits") << forty << false << QStringLiteral("null")
+                                      << QStringLiteral("“%1”").arg(forty) + range;
+}
+
+void legacyAmounts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, yuan);
+    QFETCH(QString, amount);
+    QFETCH(QString, named);
+    using namespace legacy;
+    TestProgramFolder folder;
+    setLookups();
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(), {{"sb", "sb.dbf", {project(QStringLiteral("981234"))}},
+                                  {"sbtdw",
+                                   "sbtdw.dbf",
+                                   {inOrder({QStringLiteral("981234"), QStringLiteral("01甲"), text})},
+                                   {{"TZE", "C(60)"}}}}));
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        import(w, folder.dialogs, yuan);
+    } // read once the window and its connection are gone
+    const QString closing = closingText(folder.dialogs.last());
+    QVERIFY2(closing.startsWith(QStringLiteral("OK，数据记录转换顺利完成 ！")), qPrintable(closing));
+    QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("981234")), amount);
+    if (named.isEmpty())
+        QVERIFY2(!closing.contains(QStringLiteral("投资额1")), qPrintable(closing));
+    else
+        QVERIFY2(closing.contains(QStringLiteral("编号 981234：项目的“投资额1”") + named), qPrintable(closing));
+}
+
+// --- The exchange import's amounts ------------------------------------------------------------------------------
+
+void exchangeAmountsData()
+{
+    QTest::addColumn<QString>("text");   // in the file's 投资额1 ("=" leads a literal of the file's SQL)
+    QTest::addColumn<QString>("amount"); // 投资额1 of the new project as stored; "-": the projects are refused
+    QTest::newRow("万元 written") << QStringLiteral("12.5万元") << QStringLiteral("real:12.5");
+    QTest::newRow("元 written") << QStringLiteral("5000元") << QStringLiteral("real:0.5");
+    QTest::newRow("the largest as a real")
+        << QStringLiteral("=99999999999.99") << QStringLiteral("real:99999999999.99");
+    QTest::newRow("1e20 as text") << QStringLiteral("1e20") << Refused;
+    QTest::newRow("1e20 as a real") << QStringLiteral("=1e20") << Refused;
+    QTest::newRow("1e300 as a real") << QStringLiteral("=1e300") << Refused;
+    QTest::newRow("an integer beyond") << QStringLiteral("=1000000000000000000") << Refused;
+    QTest::newRow("sixteen nines of 元") << QStringLiteral("9999999999999999元") << Refused;
+}
+
+void exchangeAmounts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, amount);
+    const bool refused = amount == Refused;
+    QTemporaryDir dir;
+    TestProgramFolder target;
+    insertProject(QStringLiteral("2023002"),
+                  {{QStringLiteral("中文名称"), QStringLiteral("旧名")}, {QStringLiteral("投资额1"), 5.0}});
+    // 2023001 is new (copied with its group), 2023002 is written over the one stored, 2023003 holds an amount.
+    const QString file =
+        handMadeFile(dir.path(), QStringLiteral("CREATE TABLE \"申报书\" (\"项目编号\", \"中文名称\", \"投资额1\");"
+                                                "INSERT INTO \"申报书\" VALUES ('2023001', '新项目', %1);"
+                                                "INSERT INTO \"申报书\" VALUES ('2023002', '新名', %1);"
+                                                "INSERT INTO \"申报书\" VALUES ('2023003', '数字', 1.5);")
+                                     .arg(fileValue(text)));
+    const QString closing = importEveryProject(target, file, refused);
+    QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023003")), QStringLiteral("real:1.5"));
+    if (!refused) {
+        QVERIFY2(!closing.contains(QStringLiteral("失败")), qPrintable(closing));
+        QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023001")), amount);
+        QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023002")), amount);
+        return;
+    }
+    // Refused for its project, named with its field as it failed; the project written over stays as it was.
+    QVERIFY2(target.dialogs.texts()
+                     .filter(QStringLiteral("“投资额1”的值"))
+                     .filter(QStringLiteral("超出了金额的范围"))
+                     .size() >= 1,
+             qPrintable(target.dialogs.texts().join('\n')));
+    QVERIFY2(closing.contains(QStringLiteral("以下项目没有导入，数据库中的数据保持原样：'2023001'、'2023002'")),
+             qPrintable(closing));
+    QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023001")), QString());
+    QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023002")), QStringLiteral("real:5.0"));
+}
+
+// --- Numbers typed through an input method ----------------------------------------------------------------------
+
+void inputMethodNumbersData()
+{
+    QTest::addColumn<QString>("box"); // "year": 曾获奖励情况's 获奖时间; "score": the first review score
+    QTest::addColumn<QString>("committed"); // what the input method commits (the box's key filter never sees it)
+    QTest::addColumn<QString>("stored");    // as another program reads it
+    QTest::newRow("year in full-width digits") << "year" << QStringLiteral("２００６") << QStringLiteral("text:2006");
+    QTest::newRow("year in ASCII digits") << "year" << QStringLiteral("2006") << QStringLiteral("text:2006");
+    QTest::newRow("year mixed") << "year" << QStringLiteral("２0０6") << QStringLiteral("text:2006");
+    QTest::newRow("year before 1980") << "year" << QStringLiteral("１９７９") << QStringLiteral("text:1980");
+    QTest::newRow("score in full-width digits") << "score" << QStringLiteral("８５") << QStringLiteral("real:85.0");
+    QTest::newRow("score with a full-width point")
+        << "score" << QStringLiteral("８５．５") << QStringLiteral("real:85.5");
+    QTest::newRow("score with blanks around") << "score" << QStringLiteral("　８５　") << QStringLiteral("real:85.0");
+}
+
+void inputMethodNumbers()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, committed);
+    QFETCH(QString, stored);
+    using namespace editortest;
+    TestProgramFolder folder;
+    const auto commit = [&committed](QLineEdit* input) {
+        QInputMethodEvent event;
+        event.setCommitString(committed);
+        QCoreApplication::sendEvent(input, &event);
+    };
+    if (box == QStringLiteral("score")) {
+        insertProject(ProjectNo);
+        MyGlobal::CurrentItemId = ProjectNo;
+        {
+            frmPScore w(folder.dialogs);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            auto* score = w.findChild<QLineEdit*>(QStringLiteral("txtScore_0"));
+            QVERIFY(score);
+            commit(score);
+            QCOMPARE(score->text(), committed);
+            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+            QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join('|')));
+        } // read once the window and its connection are gone
+        QCOMPARE(storedAs(QStringLiteral("主审评分1"), ProjectNo), stored);
+        return;
+    }
+    insertProject(ProjectNo);
+    {
+        auto w = openEditor(folder);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(3);
+        QLineEdit* year = line(w.get(), QStringLiteral("txtDateJL"));
+        enter(year);
+        year->clear();
+        commit(year);
+        QCOMPARE(year->text(), committed);
+        leave(year);
+        // The year as the save stores it, shown before.
+        QCOMPARE(year->text().trimmed(), stored.mid(5));
+        line(w.get(), QStringLiteral("txtNameItem"))->setText(QStringLiteral("装置"));
+        combo(w.get(), QStringLiteral("cboUnitJL"))->setEditText(QStringLiteral("某局"));
+        QWidget* page = year->parentWidget();
+        while (page && !page->inherits("AwardsPage"))
+            page = page->parentWidget();
+        QVERIFY(page);
+        page->findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+        QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join('|')));
+    }
+    QCOMPARE(outside::value(MyGlobal::DatabasePath,
+                            QStringLiteral("SELECT typeof(\"获奖时间\") || ':' || \"获奖时间\" FROM \"曾获奖励情况\""))
+                 .toString(),
+             stored);
 }
 
 // --- Stored date texts in conditions ----------------------------------------------------------------------------

@@ -22,5 +22,11 @@ void legacyProjectNumbersInTheFileData();
 void legacyProjectNumbersInTheFile();
 void storedDatesData();
 void storedDates();
+void legacyAmountsData();
+void legacyAmounts();
+void exchangeAmountsData();
+void exchangeAmounts();
+void inputMethodNumbersData();
+void inputMethodNumbers();
 
 } // namespace doors

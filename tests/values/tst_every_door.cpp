@@ -1,11 +1,14 @@
 #include "EveryDoorWindows.h"
+#include "TestPart.h"
 #include "TestProgramFolder.h"
 
 #include "catalogue/QueryConditionCompiler.h"
 #include "core/FieldFit.h"
 #include "core/MyGlobal.h"
 #include "db/Database.h"
+#include "exchange/ImportValueRule.h"
 #include "exchange/LegacyConversion.h"
+#include "values/AmountText.h"
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
@@ -33,6 +36,8 @@ private Q_SLOTS:
     void dates();
     void numbers_data();
     void numbers();
+    void amounts_data();
+    void amounts();
     void scores_data();
     void scores();
     void blanks_data();
@@ -60,6 +65,12 @@ private Q_SLOTS:
     void legacyProjectNumbersInTheFile() { doors::legacyProjectNumbersInTheFile(); }
     void storedDates_data() { doors::storedDatesData(); }
     void storedDates() { doors::storedDates(); }
+    void legacyAmounts_data() { doors::legacyAmountsData(); }
+    void legacyAmounts() { doors::legacyAmounts(); }
+    void exchangeAmounts_data() { doors::exchangeAmountsData(); }
+    void exchangeAmounts() { doors::exchangeAmounts(); }
+    void inputMethodNumbers_data() { doors::inputMethodNumbersData(); }
+    void inputMethodNumbers() { doors::inputMethodNumbers(); }
 
 private:
     QStringList select(const QString& condition);
@@ -85,6 +96,14 @@ QString shown(const std::optional<double>& number)
 
 void TestEveryDoor::init()
 {
+    // The rows of each function are shared among the test's parts (VELK_TEST_PARTS_tst_every_door), counted in the
+    // order they run; a function without rows runs in the first part.
+    static QByteArray function;
+    static int row = 0;
+    row = function == QTest::currentTestFunction() ? row + 1 : 0;
+    function = QTest::currentTestFunction();
+    if (!rowInTestPart(row))
+        QSKIP("a row of another part of the test");
     m_folder = std::make_unique<TestProgramFolder>();
 }
 
@@ -311,20 +330,125 @@ void TestEveryDoor::numbers()
     // The Word import's amount cells.
     QCOMPARE(shown(ReadingRules::amount(text)), amount);
 
-    // The condition compiler: a quoted literal beside an amount field, and a stored text beside a number.
+    // The condition compiler: a quoted literal beside an amount field (the amount rule, as the Word import's
+    // cells read it: a text that gives no amount refuses the condition), and a stored text beside a number.
     insertProject(QStringLiteral("P1"),
                   {{QStringLiteral("投资额1"), 62.3}, {QStringLiteral("主题词"), QStringLiteral("x")}});
     insertProject(QStringLiteral("P2"), {{QStringLiteral("投资额1"), 12.0}, {QStringLiteral("主题词"), text}});
     const QStringList found = select(QStringLiteral("投资额1 = ") + QueryConditionCompiler::textLiteral(text));
-    if (number == QStringLiteral("62.3"))
+    if (amount == QStringLiteral("62.3"))
         QCOMPARE(found, QStringList{QStringLiteral("P1")});
-    else if (number == QStringLiteral("12"))
+    else if (amount == QStringLiteral("12"))
         QCOMPARE(found, QStringList{QStringLiteral("P2")});
-    else
+    else if (amount != NoValue)
         QCOMPARE(found, QStringList{});
+    else
+        QVERIFY2(found.size() == 1 && found.first().startsWith(QStringLiteral("<refused: 投资额1的值")),
+                 qPrintable(found.join(QLatin1Char('|'))));
     const QString literal = number == NoValue ? QStringLiteral("12") : number;
     QCOMPARE(select(QStringLiteral("主题词 = ") + literal),
              number == NoValue ? QStringList{} : QStringList{QStringLiteral("P2")});
+}
+
+// --- Amounts ----------------------------------------------------------------------------------------------------
+
+// The texts of an amount field through every door that reads them without a window: the one rule, the Word
+// import's amount cells, the exchange import's rule for a text in the field, and a quoted literal of a condition.
+// Each gives the same stored amount (two decimals of 万元, the rounding known) or the same refusal.
+void TestEveryDoor::amounts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored"); // the amount as stored, storedAmountText; "-" for none
+    QTest::addColumn<int>("fault");      // values::AmountFault
+    QTest::addColumn<bool>("rounded");   // the stored amount is not the amount typed
+
+    const auto row = [](const char* name, const QString& text, const char* stored, bool rounded = false) {
+        QTest::newRow(name) << text << QString::fromLatin1(stored) << int(values::AmountFault::None) << rounded;
+    };
+    const auto refused = [](const char* name, const QString& text, values::AmountFault fault) {
+        QTest::newRow(name) << text << NoValue << int(fault) << false;
+    };
+    row("万元", QStringLiteral("12.5万元"), "12.50");
+    row("万", QStringLiteral("12.5 万"), "12.50");
+    row("元", QStringLiteral("5000元"), "0.50");
+    row("thousands", QStringLiteral("1,234"), "1234.00");
+    row("亿元", QStringLiteral("0.5亿元"), "5000.00");
+    row("full-width digits", QStringLiteral("１２３"), "123.00");
+    row("blanks around", QStringLiteral("　 62.3万元 "), "62.30");
+    row("negative", QStringLiteral("-1,234.5"), "-1234.50");
+    row("the largest", QStringLiteral("99999999999.99"), "99999999999.99");
+    row("the largest, negative", QStringLiteral("-99,999,999,999.99万元"), "-99999999999.99");
+    // More decimals than the field's two of 万元: stored rounded, and every import names it.
+    row("123元", QStringLiteral("123元"), "0.01", true);
+    row("full-width 元 with separator", QStringLiteral("１２，３４５元"), "1.23", true);
+    row("many 元", QStringLiteral("123456789元"), "12345.68", true);
+    row("rounds to nothing", QStringLiteral("0.004万元"), "0.00", true);
+    row("rounds to nothing, negative", QStringLiteral("-0.004万元"), "0.00", true);
+    row("a third decimal", QStringLiteral("12.345"), "12.35", true);
+    row("a bare 25 in 万元", QStringLiteral("25"), "25.00");
+    // Beyond the largest amount, before or after the rounding.
+    refused("1e20", QStringLiteral("1e20"), values::AmountFault::OutOfRange);
+    refused("1e300", QStringLiteral("1e300"), values::AmountFault::OutOfRange);
+    refused("sixteen nines of 元", QStringLiteral("9999999999999999元"), values::AmountFault::OutOfRange);
+    refused("forty digits", QStringLiteral("1234567890").repeated(4), values::AmountFault::OutOfRange);
+    refused("rounds beyond", QStringLiteral("99999999999.995"), values::AmountFault::OutOfRange);
+    refused("fifteen nines of 元", QStringLiteral("999999999999999元"), values::AmountFault::OutOfRange);
+    refused("negative, beyond", QStringLiteral("-1e12"), values::AmountFault::OutOfRange);
+    // No amount at all.
+    refused("letters after", QStringLiteral("12abc"), values::AmountFault::NoAmount);
+    refused("a word before", QStringLiteral("约5000元"), values::AmountFault::NoAmount);
+    refused("a word after", QStringLiteral("5000元整"), values::AmountFault::NoAmount);
+    refused("misplaced separator", QStringLiteral("12,34"), values::AmountFault::NoAmount);
+    refused("too large for a number", QStringLiteral("1e400"), values::AmountFault::NoAmount);
+}
+
+void TestEveryDoor::amounts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QFETCH(int, fault);
+    QFETCH(bool, rounded);
+    const auto shownAmount = [](const values::AmountReading& r) {
+        return r.value ? values::storedAmountText(*r.value) : NoValue;
+    };
+
+    // The one rule.
+    const values::AmountReading read = values::readAmount(text);
+    QCOMPARE(shownAmount(read), stored);
+    QCOMPARE(int(read.fault), fault);
+    QCOMPARE(read.rounded, rounded);
+    if (read.value)
+        QVERIFY(values::isWithinAmountRange(*read.value));
+
+    // The Word import's amount cells.
+    const values::AmountReading word = ReadingRules::storedAmount(text);
+    QCOMPARE(shownAmount(word), stored);
+    QCOMPARE(word.rounded, rounded);
+
+    // The exchange import's rule for a text its file holds in an amount field.
+    try {
+        const QVariant v = ImportValueRule::numberOfText(text.toUtf8(), QStringLiteral("投资额1"), true);
+        QCOMPARE(values::storedAmountText(v.toDouble()), stored);
+    } catch (const db::DbError& e) {
+        QCOMPARE(stored, NoValue);
+        QVERIFY2(e.message().contains(fault == int(values::AmountFault::OutOfRange) ? QStringLiteral("超出了金额的范围")
+                                                                                    : QStringLiteral("不是数值")),
+                 qPrintable(e.message()));
+    }
+
+    // A quoted literal beside an amount field finds the project that holds the amount, or refuses the condition
+    // by name.
+    if (read.value)
+        insertProject(QStringLiteral("P1"), {{QStringLiteral("投资额1"), *read.value}});
+    insertProject(QStringLiteral("P2"), {{QStringLiteral("投资额1"), 7.0}});
+    const QString literal = QueryConditionCompiler::textLiteral(text);
+    QCOMPARE(select(QStringLiteral("投资额1 = ") + literal),
+             read.value ? QStringList{QStringLiteral("P1")}
+                        : QStringList{QStringLiteral("<refused: %1>")
+                                          .arg(values::amountRefusal(QStringLiteral("投资额1"), text, read.fault))});
+    if (read.value)
+        QCOMPARE(select(QStringLiteral("投资额1 In (%1, '7万元')").arg(literal)),
+                 (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
 }
 
 // --- Scores -----------------------------------------------------------------------------------------------------

@@ -63,14 +63,19 @@ void TestImportByPlace::changed_data()
                                      << QStringList{NewNumber}
                                      << QStringLiteral("SELECT \"投资额1\" FROM \"申报书\" WHERE \"项目编号\" = ?1")
                                      << QStringLiteral("30000.0") << QStringList{};
+    // Beyond the field's two decimals of 万元: stored rounded, as every door stores it, and named.
     QTest::newRow("123元 in 投资额, beyond the field's decimals")
         << QStringLiteral(R"([["after", "A.国家投资", 0, "123元"]])") << QStringList{NewNumber}
-        << QStringLiteral("SELECT \"投资额1\" FROM \"申报书\" WHERE \"项目编号\" = ?1") << QStringLiteral("<null>")
-        << QStringList{QStringLiteral("123元")};
+        << QStringLiteral("SELECT \"投资额1\" FROM \"申报书\" WHERE \"项目编号\" = ?1") << QStringLiteral("0.01")
+        << QStringList{QStringLiteral("“投资额1”“123元”存为0.01万元")};
     QTest::newRow("three decimals of 万元 in 投资额")
         << QStringLiteral(R"([["after", "A.国家投资", 0, "1.234万元"]])") << QStringList{NewNumber}
+        << QStringLiteral("SELECT \"投资额1\" FROM \"申报书\" WHERE \"项目编号\" = ?1") << QStringLiteral("1.23")
+        << QStringList{QStringLiteral("“投资额1”“1.234万元”存为1.23万元")};
+    QTest::newRow("an amount beyond the range in 投资额")
+        << QStringLiteral(R"([["after", "A.国家投资", 0, "1e20"]])") << QStringList{NewNumber}
         << QStringLiteral("SELECT \"投资额1\" FROM \"申报书\" WHERE \"项目编号\" = ?1") << QStringLiteral("<null>")
-        << QStringList{QStringLiteral("1.234万元")};
+        << QStringList{QStringLiteral("“投资额1”“1e20”超出了金额的范围")};
     QTest::newRow("an unreadable rank")
         << QStringLiteral(R"([["cell", "第0?1完成人", 0, "第一、二完成人"]])") << QStringList{NewNumber}
         << QStringLiteral("SELECT count(*) FROM \"完成人员\" WHERE \"项目编号\" = ?1 AND \"名次\" IS NULL "

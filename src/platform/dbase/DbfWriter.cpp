@@ -195,6 +195,13 @@ QString DbfWriter::dateLosses() const
     return sentences.join(QStringLiteral("\n"));
 }
 
+QString DbfWriter::inRecord(const QString& projectNo, const QString& error)
+{
+    if (projectNo.isEmpty())
+        return error;
+    return QStringLiteral("项目“%1”：%2").arg(quotedValue(projectNo), error);
+}
+
 bool DbfWriter::addRecord(const QVariantList& values)
 {
     if (!m_valid)

@@ -48,6 +48,9 @@ public:
     // Appends one record; values by field position, missing ones Null. False on an error (the record is not
     // added; errorString() says which value of which field).
     bool addRecord(const QVariantList& values);
+    // An error of addRecord as the user is told it: after the project whose record it was ("项目“2023001”："),
+    // when known.
+    static QString inRecord(const QString& projectNo, const QString& error);
     qint64 recordCount() const { return m_count; }
     int truncatedValues() const { return m_truncated; }
     // What the date fields could not hold, in sentences for the user (one a line), naming the first few values
