@@ -21,10 +21,12 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTime>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -44,10 +46,13 @@ const char* const Kinds[][2] = {{"11", "理论与方法研究"},
                                 {"33", "技术推广应用"}};
 
 // A start date in the one stored form, over ten years, the 28 first days of every month; 2019-05-03 from the 283rd
-// project on, about one project in 3,360.
+// project on, about one project in 3,360. Four projects in eleven hold a time of day (as an exchange import keeps
+// one), the others the day alone.
 QString startOf(int i)
 {
-    return values::storedDateText(QDate(2017 + i % 10, 1 + (i / 10) % 12, 1 + (i / 120) % 28));
+    const QDate day(2017 + i % 10, 1 + (i / 10) % 12, 1 + (i / 120) % 28);
+    const QTime time = i % 11 < 4 ? QTime(8 + i % 10, (i * 7) % 60, i % 3 == 0 ? 0 : 30) : QTime(0, 0);
+    return values::storedMomentText({day, time});
 }
 
 // Projects spread over ten years and five categories, with the fields the result list shows.
@@ -186,11 +191,14 @@ void BM_Query(benchmark::State& state)
 BENCHMARK(BM_Query)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 
 // Each date condition with a text comparison of the same field that lists the same projects.
+// The last three are the lines the builders make of a day picked with "=", "<" and ">".
 const char* const DatePairs[][2] = {
-    {"起始时间 = #2019-05-03#", "Left(起始时间, 10) = '2019-05-03'"},
-    {"起始时间 Between #2019-01-01# And #2019-12-31#", "Left(起始时间, 4) = '2019'"},
+    {"起始时间 = #2019-05-03#", "Left(起始时间, 10) = '2019-05-03' And Len(起始时间) = 10"},
+    {"起始时间 Between #2019-01-01# And #2019-12-31 23:59:59#", "Left(起始时间, 4) = '2019'"},
     {"Year(起始时间) = 2019", "Left(起始时间, 4) = '2019'"},
-    {"DateValue(起始时间) = #2019-05-03#", "Left(起始时间, 10) = '2019-05-03'"},
+    {"DateValue(起始时间)=#2019-05-03#", "Left(起始时间, 10) = '2019-05-03'"},
+    {"DateValue(起始时间)<#2019-05-03#", "Left(起始时间, 10) < '2019-05-03'"},
+    {"DateValue(起始时间)>#2019-05-03#", "Left(起始时间, 10) > '2019-05-03'"},
 };
 
 // A fresh process over the program folder args[0]: the window opened over the main window, and the first 查询 of the
@@ -278,7 +286,10 @@ void BM_DateCondition(benchmark::State& state)
     state.counters["projects"] = Projects;
     state.SetLabel((date + QStringLiteral(" | ") + text).toStdString());
 }
-BENCHMARK(BM_DateCondition)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
+BENCHMARK(BM_DateCondition)
+    ->DenseRange(0, int(std::size(DatePairs)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(5));
 
 void BM_Open(benchmark::State& state)
 {

@@ -1284,6 +1284,16 @@ bool QueryConditionCompiler::readsAsDate(const QString& text)
     return dateLiteralValue(text).has_value();
 }
 
+QString QueryConditionCompiler::dateComparison(const QString& field, const QString& op, const QString& date)
+{
+    // Every written time of day holds a colon between its hour and its minute.
+    const bool moment = date.contains(QLatin1Char(':')) || date.contains(QChar(u'：'));
+    const QString literal = QLatin1Char('#') + date + QLatin1Char('#');
+    if (moment)
+        return field + op + literal;
+    return QStringLiteral("DateValue(%1)").arg(field) + op + literal;
+}
+
 std::optional<QDateTime> QueryConditionCompiler::parseDate(const QString& text, bool* hasTime)
 {
     static const QRegularExpression form(

@@ -89,6 +89,11 @@ public:
     // Whether a condition reads text as a date in a #date# literal: parseDate's forms, or any other written form of
     // a date the program reads ("2001年5月3日", full-width digits).
     static bool readsAsDate(const QString& text);
+    // The condition line a builder makes of a date field, a comparison and a date it was given (readsAsDate). A day
+    // compares the day on which the stored value falls, the day the editor shows: "=" finds every moment of that
+    // day, "<" the moments before its start and ">" those after its end (DateValue(起始时间)=#2001-05-03#). A date
+    // written with its time of day compares that moment (起始时间=#2001-05-03 10:30#), as a typed condition does.
+    static QString dateComparison(const QString& field, const QString& op, const QString& date);
 
     const QList<Field>& fields() const { return m_fields; }
 

@@ -365,7 +365,7 @@ void frmQuery::addComparison()
             txtValue->setFocus();
             return;
         }
-        comparison = column + op + QLatin1Char('#') + v + QLatin1Char('#');
+        comparison = QueryConditionCompiler::dateComparison(column, op, v);
         break;
     }
     if (txtExpress->toPlainText().isEmpty())

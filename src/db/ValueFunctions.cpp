@@ -32,8 +32,8 @@ void defineValueFunctions(Database& db)
                 return;
             // A number (20220101 stored in a date field) is read as its text.
             const QByteArrayView text = value.utf8();
-            // The stored form, nearly every date, is its own text: no conversion, no copy of ours.
-            if (values::isStoredDateText(text)) {
+            // The stored form, nearly every date and moment, is its own text: no conversion, no copy of ours.
+            if (values::isStoredMomentText(text)) {
                 result.setValue(value);
                 return;
             }

@@ -35,7 +35,7 @@ constexpr const char* DecimalFunction = "velk_stored_decimal";
 // it does for an infinite number.
 constexpr const char* NumberFunction = "velk_stored_number";
 // date(value, field name) puts each value that the file holds for a date field: Null as it is, any other the date it
-// gives by the value rule (ImportValueRule::dateOfText) in the stored form, or the statement fails, naming the field
+// gives by the value rule (ImportValueRule::dateOfText) in its moment's text, or the statement fails, naming the field
 // and the value.
 constexpr const char* DateFunction = "velk_stored_date";
 // The functions through which a group copy reads the file's rows without joining them to the list of the group's

@@ -695,8 +695,8 @@ void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetN
             continue;
         }
         if (t.dates[i]) {
-            // Any value of a date field is read by the one date reading and stored in the one stored form, or
-            // refuses the project: never stored as text that is no date, nor as a number.
+            // Any value of a date field is read by the one date reading and stored in the one text of its moment,
+            // or refuses the project: never stored as text that is no date, nor as a number.
             if (t.read->isNull(i))
                 out.bind(offset + i + 1, QVariant());
             else

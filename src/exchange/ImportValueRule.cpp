@@ -76,10 +76,11 @@ QVariant dateOfText(QByteArrayView utf8, const QString& field)
     const QString text = QString::fromUtf8(utf8);
     if (values::trimBlanks(text).isEmpty())
         return {};
-    const auto date = values::readDate(text);
-    if (!date)
+    // The field holds moments: a time of day stays with its date, to the fraction of a second.
+    const auto moment = values::readMoment(text);
+    if (!moment)
         throw db::DbError(0, QStringLiteral("“%1”的值“%2”不是日期").arg(field, quotedValue(text)));
-    return values::storedDateText(*date);
+    return values::storedMomentText(*moment);
 }
 
 void checkFinite(const QString& field, double value)

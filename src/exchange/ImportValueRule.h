@@ -33,9 +33,10 @@ QVariant numberOfText(QByteArrayView utf8, const QString& field, bool single);
 bool isDateType(const QString& declared);
 
 // The date that a value (its UTF-8: a text, or a number as the engine writes it) of the file gives for the date field
-// `field`, by the one date reading (values::readDate, a time of day passed over) in the one stored form
-// (values::storedDateText). A text of blanks alone is no value (Null). Throws db::DbError, naming the field and the
-// text, for a value that is no date: the project is then not stored.
+// `field`, by the one date reading (values::readMoment), with the time of day it writes, in the one text of a moment
+// (values::storedMomentText: "2001-05-03" for a day, "2001-05-03 10:30:00" with its time, ".250" with a fraction of
+// a second), since the date fields hold moments. A text of blanks alone is no value (Null). Throws db::DbError, naming
+// the field and the text, for a value that is no date: the project is then not stored.
 QVariant dateOfText(QByteArrayView utf8, const QString& field);
 
 // Throws db::DbError, naming the field, for an infinite number (which a file may hold as a real): no number field

@@ -10,6 +10,7 @@
 #include "values/DateText.h"
 #include "values/Gbk.h"
 #include "values/NumberText.h"
+#include "values/PeriodText.h"
 #include "values/QuotedText.h"
 #include "values/SingleText.h"
 
@@ -329,35 +330,6 @@ QString LegacyConversion::yearOfNumber(const QString& id)
     return QString::number(n > 80 ? 1900 + n : 2000 + n);
 }
 
-std::pair<QString, QString> LegacyConversion::splitPeriod(const QString& period)
-{
-    // The dashes, waves and words that stand between the two dates of a period. The same characters stand inside
-    // a date ("2001-05-03", and 一 is typed for a dash), so the split falls only where the text on each side is a
-    // date: where both are, else where one is (the other half is kept as a text and named), else the period is
-    // both halves as it stands.
-    static const QString separators = QStringLiteral("-—–－～~一到至");
-    const auto isDate = [](const QString& half) { return values::readFreeDate(half).kind != values::FreeDate::None; };
-    qsizetype best = -1;
-    int bestDates = 0;
-    for (qsizetype i = 0; i < period.size(); ++i) {
-        if (!separators.contains(period[i]))
-            continue;
-        const QString start = period.left(i);
-        const QString end = period.mid(i + 1);
-        // An empty end ("1990年5月—") is open: it counts as well as a date.
-        const int dates = int(isDate(start)) + int(isDate(end) || values::trimBlanks(end).isEmpty());
-        if (dates > bestDates) {
-            best = i;
-            bestDates = dates;
-            if (dates == 2)
-                break;
-        }
-    }
-    if (best < 0)
-        return {period, period};
-    return {period.left(best), period.mid(best + 1)};
-}
-
 QString LegacyConversion::column(int list, int row, int k) const
 {
     const LegacyDbfSet::Rows& rows = m_lists.rows[list];
@@ -465,6 +437,14 @@ void LegacyConversion::composeContributors(int worker, const QString& id, QStrin
         // A date text that gives no date is kept where it fits, and named in the run's result. The two halves of
         // a period without a separator are the same text, named once.
         QString who;
+        const auto contributor = [&] {
+            if (who.isEmpty()) {
+                const int rank = row[f[CRank]].isNull() ? 0 : row[f[CRank]].toInt();
+                who = (rank > 0 ? QStringLiteral("第%1完成人").arg(rank) : QStringLiteral("完成人")) +
+                      row[f[CName]].toString();
+            }
+            return who;
+        };
         const auto setDate = [&](int at, const QString& value, const QString& field) {
             if (value.trimmed().isEmpty())
                 return;
@@ -472,12 +452,7 @@ void LegacyConversion::composeContributors(int worker, const QString& id, QStrin
             set(at, textDate(dates, value, &read));
             if (read)
                 return;
-            if (who.isEmpty()) {
-                const int rank = row[f[CRank]].isNull() ? 0 : row[f[CRank]].toInt();
-                who = (rank > 0 ? QStringLiteral("第%1完成人").arg(rank) : QStringLiteral("完成人")) +
-                      row[f[CName]].toString();
-            }
-            LegacyUnreadDate date{who, field, values::trimBlanks(value), !row[at].isNull()};
+            LegacyUnreadDate date{contributor(), field, values::trimBlanks(value), !row[at].isNull()};
             if (unread.isEmpty() || unread.constLast() != date)
                 unread.append(std::move(date));
         };
@@ -514,9 +489,19 @@ void LegacyConversion::composeContributors(int worker, const QString& id, QStrin
         set(f[CMail], QString(QLatin1String("")));
         set(f[CAwards], joined(plan.sbryAwards));
         if (const QString period = text(plan.sbryPeriod); !period.trimmed().isEmpty()) {
-            const auto [start, end] = splitPeriod(period);
+            // The one period rule. A period that gives no date on either side, or one date without a separator,
+            // is kept whole in both fields as the file holds it (named once, as it is not read).
+            const values::Period read = values::readPeriod(period);
+            const auto isDate = [](const QString& side) {
+                return values::readFreeDate(side).kind != values::FreeDate::None;
+            };
+            const bool dated = isDate(read.start) || isDate(read.end.value_or(QString()));
+            const QString start = dated ? read.start : period;
+            const QString end = dated ? read.end.value_or(read.start) : period;
             setDate(f[CStart], start, Period);
             setDate(f[CEnd], end, Period);
+            if (dated && !read.leftover.isEmpty())
+                unread.append({contributor(), Period, values::trimBlanks(period), false, {}, false, {}, read.leftover});
         }
         set(f[CContribution], joined(plan.sbryContribution));
         rows.append(std::move(row));

@@ -52,6 +52,7 @@ struct LegacyUnreadDate
     // For an amount's text: what became of it, when not its number's fault: stored rounded ("“123元”存为0.01万元",
     // kept) or beyond the range (values::amountRangeClause), for the closing message.
     QString amountNote = {};
+    QString leftover = {}; // a period's text beyond its dates (values::Period::leftover), which no field holds
 
     bool operator==(const LegacyUnreadDate&) const = default;
 };
@@ -118,9 +119,6 @@ public:
 
     // The year of a project number: its first two characters read as a number n, 1900 + n above 80, else 2000 + n.
     static QString yearOfNumber(const QString& id);
-    // The start and end text of a contributor's period "1990.1—1995.12": the text before the first and after the
-    // last of the separators "-", "—", "～", "一", "到" (the whole text for both when it holds none).
-    static std::pair<QString, QString> splitPeriod(const QString& period);
 
 private:
     struct Plan;

@@ -268,7 +268,7 @@ void frmImport::lvw_DblClick()
         return;
     }
     if (!refused.isEmpty()) {
-        m_dialogs.critical(this, QStringLiteral("项目编号'%1'不能使用：%2。").arg(quotedValue(number), refused),
+        m_dialogs.critical(this, QStringLiteral("项目编号“%1”不能使用：%2。").arg(quotedValue(number), refused),
                            QStringLiteral("修改编号"));
         return;
     }
@@ -285,7 +285,7 @@ void frmImport::lvw_DblClick()
         }
     }
     if (taken) {
-        m_dialogs.critical(this, QStringLiteral("项目编号'%1'已经存在，请输入另一个编号！").arg(number),
+        m_dialogs.critical(this, QStringLiteral("项目编号“%1”已经存在，请输入另一个编号！").arg(quotedValue(number)),
                            QStringLiteral("修改编号"));
         return;
     }

@@ -111,7 +111,10 @@ DateLines unreadDateLines(const QList<LegacyImportRun::UnreadDates>& projects)
                 numbers = true;
                 lines.entries.append(QStringLiteral("编号 %1：%2的“%3”“%4”%5，未存入")
                                          .arg(project.id, date.who, date.field, text, numberFault(date.numberFault)));
-            } else if (date.firstDay.isValid())
+            } else if (!date.leftover.isEmpty())
+                lines.entries.append(QStringLiteral("编号 %1：%2的“%3”“%4”中的“%5”不是日期，未存入")
+                                         .arg(project.id, date.who, date.field, text, quotedValue(date.leftover)));
+            else if (date.firstDay.isValid())
                 lines.entries.append(
                     QStringLiteral("编号 %1：%2的“%3”“%4”只有年月，存为 %5")
                         .arg(project.id, date.who, date.field, text, values::storedDateText(date.firstDay)));

@@ -3,6 +3,7 @@
 #include "platform/dbase/DbfWriter.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/spreadsheet/Workbook.h"
+#include "values/DateText.h"
 #include "values/Gbk.h"
 #include "values/SingleText.h"
 
@@ -39,18 +40,29 @@ QString numberText(const QVariant& v, const QueryField& field)
     return s + QLatin1Char(' ');
 }
 
+// A date field's stored text in the short date form, its time of day to the fraction of a second it holds
+// ("2001/5/3", "2001/5/3 10:30:00", "2001/5/3 10:30:00.250"); a text that is no date as it stands.
 QString dateText(const QVariant& v)
 {
-    if (v.typeId() == QMetaType::QDateTime) {
-        const QDateTime dt = v.toDateTime();
-        QString s = dt.date().toString(QStringLiteral("yyyy/M/d"));
-        if (dt.time() != QTime(0, 0))
-            s += dt.time().toString(QStringLiteral(" H:mm:ss"));
-        return s;
-    }
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("yyyy/M/d"));
-    return v.toString();
+    const QString text = v.toString();
+    const auto moment = values::readMoment(text);
+    if (!moment)
+        return text;
+    QString s = moment->date.toString(QStringLiteral("yyyy/M/d"));
+    if (moment->hasTimeOfDay())
+        s += moment->time.toString(moment->time.msec() != 0 ? QStringLiteral(" H:mm:ss.zzz")
+                                                            : QStringLiteral(" H:mm:ss"));
+    return s;
+}
+
+// A date field's stored text as a workbook's cell: a date cell (with its time of day) where the workbook holds the
+// moment, else the stored text as it stands (a moment before 1900, a text that is no date).
+QVariant workbookDate(const QVariant& v)
+{
+    const auto moment = values::readMoment(v.toString());
+    if (!moment || !spreadsheet::Workbook::holdsDate(moment->date))
+        return v;
+    return moment->hasTimeOfDay() ? QVariant(QDateTime(moment->date, moment->time)) : QVariant(moment->date);
 }
 
 QString quoted(const QString& s)
@@ -221,8 +233,13 @@ bool Writer::add(const QVariantList& row, const QString& projectNo)
         return false;
     ++m_rows;
     switch (m->format) {
-    case Format::Excel:
-        return m->book->appendRow(m->sheet, row) || m->fail(m->book->errorString());
+    case Format::Excel: {
+        QVariantList cells = row;
+        for (int i = 0; i < m->columns.size() && i < cells.size(); ++i)
+            if (m->columns[i].field.type == QueryField::Type::Date && !cells[i].isNull())
+                cells[i] = workbookDate(cells[i]);
+        return m->book->appendRow(m->sheet, cells) || m->fail(m->book->errorString());
+    }
     case Format::Dbase:
         if (!m->dbf->addRecord(row))
             return m->fail(dbase::DbfWriter::inRecord(projectNo, m->dbf->errorString()));

@@ -59,7 +59,10 @@ private:
 // One line of the text formats, with its CR LF: values separated by ",". Text holding ",", a quote, CR or LF is
 // quoted with its quotes doubled (SDF quotes every text and date value); a number is written in short form with
 // a blank before a value that is not negative and one after it (12 as " 12 ", one half as " .5 "); a date as
-// 2001/5/3, with its time when it has one; Null as an empty field.
+// 2001/5/3, with its time when it has one, to the fraction of a second it holds (2001/5/3 10:30:00.250); Null as an
+// empty field. A date field's value is its stored text, read here by the one date reading (values::readMoment): a
+// workbook holds it as a date cell where it can, else as the stored text; a dBASE date field as its day, what it
+// cannot hold named (DbfWriter::dateLosses).
 QByteArray textLine(Format format, const QList<Column>& columns, const QVariantList& row);
 
 } // namespace QueryResultFile

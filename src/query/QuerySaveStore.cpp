@@ -3,11 +3,7 @@
 #include "catalogue/QueryConditionCompiler.h"
 #include "db/Database.h"
 #include "db/Schema.h"
-#include "values/DateText.h"
 #include "values/SingleText.h"
-
-#include <QDate>
-#include <QDateTime>
 
 QuerySaveStore::QuerySaveStore(const QString& databasePath)
     : m_db(std::make_unique<db::Database>(databasePath, db::Database::Access::ReadOnly))
@@ -40,13 +36,10 @@ QVariant typed(const QVariant& v, const QueryField& field)
         return ok ? QVariant(values::storedSingle(field.field, d)) : QVariant();
     }
     case QueryField::Type::Date: {
+        // The stored text: each file reads it by the one date reading in the form it writes (QueryResultFile), and
+        // keeps the text where its form cannot hold the moment.
         const QString text = v.toString().trimmed();
-        if (text.isEmpty())
-            return {};
-        // The program's one date reading: a day, or a moment with its time of day.
-        if (const auto moment = values::readMoment(text))
-            return moment->hasTimeOfDay() ? QVariant(QDateTime(moment->date, moment->time)) : QVariant(moment->date);
-        return text; // not a date: kept as the text it is
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
     }
     return v;

@@ -24,12 +24,12 @@ public:
     ~QuerySaveStore();
 
     // The chosen fields of every row that condition selects, in the table's order. Values by the entry's type:
-    // Text a QString, Integer a qlonglong, Single a double that is the stored decimal (storedSingle), Date a
-    // QDate (a QDateTime when it has a time of day); Null stays Null. On failure (an empty or refused condition, a
-    // database error) false, with the reason in *error. Each row goes to take() as it is read, so that the rows
-    // are never held together, with the number of the row's project (whether chosen or not), by which a value the
-    // target cannot hold is named; when take() returns false the reading stops there (and select() returns true:
-    // the caller knows why it stopped).
+    // Text a QString, Integer a qlonglong, Single a double that is the stored decimal (storedSingle), Date the
+    // stored text (blanks around it removed; the files read it, QueryResultFile); Null stays Null. On failure (an empty
+    // or refused condition, a database error) false, with the reason in *error. Each row goes to take() as it is read,
+    // so that the rows are never held together, with the number of the row's project (whether chosen or not), by
+    // which a value the target cannot hold is named; when take() returns false the reading stops there (and select()
+    // returns true: the caller knows why it stopped).
     bool select(const QList<QueryField>& fields, const QString& condition,
                 const std::function<bool(const QVariantList&, const QString& projectNo)>& take, QString* error);
 

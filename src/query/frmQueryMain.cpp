@@ -336,7 +336,7 @@ void frmQueryMain::addCondition()
             DTPicker1->setFocus();
             return;
         }
-        line = field->field + op + QLatin1Char('#') + date.toString(DateFormat) + QLatin1Char('#');
+        line = QueryConditionCompiler::dateComparison(field->field, op, date.toString(DateFormat));
     } else {
         const QString v = m_input == ValueInput::List ? cboTaskSource->currentText() : txtValue->text();
         if (values::isAmountField(field->field)) {

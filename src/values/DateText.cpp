@@ -227,8 +227,8 @@ namespace {
 // A whole date, else a month alone, as the text holds it.
 FreeDate readDateThenMonth(QStringView text)
 {
-    if (const auto date = readDate(text))
-        return {FreeDate::Whole, *date};
+    if (const auto moment = readMoment(text))
+        return {FreeDate::Whole, moment->date, moment->time};
     if (const auto month = readYearMonth(text))
         return {FreeDate::Month, QDate(month->year, month->month, 1)};
     return {};
@@ -312,6 +312,30 @@ bool isStoredDateText(QByteArrayView text)
     }
     return parts[0] > 0 && parts[1] >= 1 && parts[1] <= 12 && parts[2] >= 1 &&
            parts[2] <= QDate(parts[0], parts[1], 1).daysInMonth();
+}
+
+bool isStoredMomentText(QByteArrayView text)
+{
+    if (text.size() == 10)
+        return isStoredDateText(text);
+    if ((text.size() != 19 && text.size() != 23) || text[10] != ' ' || text[13] != ':' || text[16] != ':' ||
+        !isStoredDateText(text.first(10)))
+        return false;
+    const auto number = [&](qsizetype at, qsizetype length) {
+        int n = 0;
+        for (qsizetype i = at; i < at + length; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            n = n * 10 + (text[i] - '0');
+        }
+        return n;
+    };
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return false;
+    if (text.size() == 19)
+        return hour + minute + second > 0; // midnight is written as the day alone
+    return text[19] == '.' && number(20, 3) > 0;
 }
 
 QString storedMonthText(YearMonth month)

@@ -67,7 +67,8 @@ struct FreeDate
 {
     enum Kind { None, Whole, Month };
     Kind kind = None;
-    QDate date; // Whole: the date; Month: the month's first day
+    QDate date;               // Whole: the date; Month: the month's first day
+    QTime time = QTime(0, 0); // Whole: the time of day written after the date (readMoment), else midnight
 
     // The stored form of what was read: storedDateText for a whole date, storedMonthText for a month alone.
     std::optional<QString> storedText() const;
@@ -87,6 +88,9 @@ QString storedMomentText(const Moment& moment);
 // Whether UTF-8 bytes are a date in the stored form (storedDateText of a date readDate reads): the quick test
 // before the whole reading, for the texts nearly every date is stored as.
 bool isStoredDateText(QByteArrayView text);
+// The same for the one text of a moment (storedMomentText of a moment readMoment reads): a stored day, or a stored
+// day, a blank and "HH:mm:ss" (not midnight) with ".zzz" for a fraction of a second (not ".000").
+bool isStoredMomentText(QByteArrayView text);
 
 // The stored form of a month: "yyyy-MM".
 QString storedMonthText(YearMonth month);

@@ -49,9 +49,10 @@ void ReadCertificate(ImportContext& ctx)
         {QStringLiteral("推广应用起止时间"),
          [&](const QString& text) {
              // Each part as written: no date reading on the certificate.
-             const ReadingRules::Period period = ReadingRules::period(text);
+             const values::Period period = values::readPeriod(text);
              fitted(QStringLiteral("起始时间"), period.start);
              fitted(QStringLiteral("截止时间"), period.end.value_or(QString()));
+             ctx.notePeriodLeftover(period, text, QStringLiteral("推广应用证明的“推广应用起止时间”"));
              ctx.consumed(text);
          }},
         {QStringLiteral("年度"), plain("年度")},

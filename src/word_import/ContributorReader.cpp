@@ -117,11 +117,12 @@ void ReadContributor(ImportContext& ctx)
         {QStringLiteral("奖励荣誉"), store("奖励荣誉")},
         {QStringLiteral("起止时间"),
          [&](const QString& t) {
-             const ReadingRules::Period period = ReadingRules::period(t);
+             const values::Period period = values::readPeriod(t);
              if (!period.end)
                  return; // no period: the cell is named
              row.set(QStringLiteral("起始时间"), date(period.start, "起止时间"));
              row.set(QStringLiteral("截止时间"), date(*period.end, "起止时间"));
+             ctx.notePeriodLeftover(period, t, who + QStringLiteral("的“起止时间”"));
              ctx.consumed(t); // each part stored or named
          }},
     };

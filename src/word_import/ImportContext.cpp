@@ -283,10 +283,19 @@ QString ImportContext::readDate(const QString& text, const QString& where)
             note(QStringLiteral("%1“%2”只有年份，不是日期，未存入").arg(where, trimBlanks(text)), text);
         else
             note(QStringLiteral("%1“%2”不是日期，未存入").arg(where, trimBlanks(text)), text);
+    } else if (values::readFreeDate(QString(text).remove(QChar(7))).time != QTime(0, 0)) {
+        // The date cells hold days: a time of day written after the date is not stored, and said so.
+        note(QStringLiteral("%1“%2”中的时刻未存入，只存入了日期%3").arg(where, trimBlanks(text), date), text);
     } else {
         consumed(text);
     }
     return date;
+}
+
+void ImportContext::notePeriodLeftover(const values::Period& period, const QString& text, const QString& where)
+{
+    if (!period.leftover.isEmpty())
+        note(QStringLiteral("%1“%2”中的“%3”不是日期，未存入").arg(where, trimBlanks(text), period.leftover), text);
 }
 
 QString ImportContext::readDateText(const QString& text, const QString& where)

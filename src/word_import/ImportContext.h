@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/docengine/WordApplication.h"
+#include "values/PeriodText.h"
 
 #include <QBitArray>
 #include <QHash>
@@ -176,8 +177,13 @@ public:
     static QString importYear(const QString& text);
     // importDate() of a value read from the document for a date field; a text that is not empty and gives no date is
     // noted under where (the field as the closing message names it) and leaves the field empty: a year alone too,
-    // since the field cannot hold a year without inventing its month and day.
+    // since the field cannot hold a year without inventing its month and day. A time of day after the date, which
+    // the stored day leaves out, is noted too.
     QString readDate(const QString& text, const QString& where);
+    // What a period's text holds beyond its two dates (values::Period::leftover, a note such as "（在岗）"), which no
+    // field holds: noted under where (the period as the closing message names it) with the period's text; nothing
+    // when there is none.
+    void notePeriodLeftover(const values::Period& period, const QString& text, const QString& where);
     // readDate() for a text field that keeps a date's stored form: a year alone is kept as its year ("2003").
     QString readDateText(const QString& text, const QString& where);
 

@@ -1,7 +1,6 @@
 #include "word_import/ReadingRules.h"
 
 #include "values/Blanks.h"
-#include "values/DateText.h"
 #include "values/NumberText.h"
 
 #include <QRegularExpression>
@@ -169,119 +168,6 @@ QStringList taskSources(const QString& cell)
             break;
     }
     return sources;
-}
-
-namespace {
-
-// The dashes and waves people write between the two ends of a period: the hyphen, the hyphens and dashes of
-// Unicode (what automatic formatting makes of " - " and "--"), the minus sign, the tilde, the wave dash and their
-// full-width forms.
-bool isPeriodDash(QChar c)
-{
-    switch (c.unicode()) {
-    case u'-':
-    case u'~':
-    case 0x2010: // hyphen
-    case 0x2011: // non-breaking hyphen
-    case 0x2012: // figure dash
-    case 0x2013: // en dash
-    case 0x2014: // em dash
-    case 0x2015: // horizontal bar
-    case 0x2212: // minus sign
-    case 0x301C: // wave dash
-    case 0xFE58: // small em dash
-    case 0xFE63: // small hyphen-minus
-    case 0xFF0D: // full-width hyphen-minus
-    case 0xFF5E: // full-width tilde
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A hyphen that can as well stand inside a date ("2018-01").
-bool isDateHyphen(QChar c)
-{
-    return c == QLatin1Char('-') || c.unicode() == 0xFF0D || c.unicode() == 0x2010 || c.unicode() == 0x2011;
-}
-
-// The text with blanks and period dashes removed at the end (atEnd) or at the start.
-QString withoutDashes(const QString& text, bool atEnd)
-{
-    QStringView v(text);
-    const auto edge = [](QChar c) { return values::isBlank(c) || isPeriodDash(c); };
-    if (atEnd) {
-        while (!v.isEmpty() && edge(v.back()))
-            v.chop(1);
-    } else {
-        while (!v.isEmpty() && edge(v.front()))
-            v = v.mid(1);
-    }
-    return trimBlanks(v);
-}
-
-bool isPeriodDate(const QString& text)
-{
-    const QString t = squeezed(text);
-    if (values::readFreeDate(t).kind != values::FreeDate::None)
-        return true;
-    // A year alone ("2018", "2018年").
-    static const QRegularExpression year(QStringLiteral("^[0-9\\x{FF10}-\\x{FF19}]{4}年?$"));
-    return year.match(t).hasMatch();
-}
-
-// The open end as written: "至今" however the part after the separator says it.
-QString periodEnd(const QString& text)
-{
-    const QString end = trimBlanks(text);
-    return squeezed(end) == QStringLiteral("今") ? QStringLiteral("至今") : end;
-}
-
-} // namespace
-
-Period period(const QString& text)
-{
-    if (const qsizetype to = text.indexOf(QChar(u'至')); to >= 0)
-        return {withoutDashes(text.left(to), true), periodEnd(withoutDashes(text.mid(to + 1), false))};
-    // The runs of dashes: [from, to).
-    struct Run
-    {
-        qsizetype from, to;
-    };
-    QList<Run> runs;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isPeriodDash(text.at(i)))
-            continue;
-        qsizetype j = i;
-        while (j < text.size() && isPeriodDash(text.at(j)))
-            ++j;
-        runs.append({i, j});
-        i = j;
-    }
-    const auto split = [&](const Run& r) {
-        return Period{trimBlanks(QStringView(text).left(r.from)), trimBlanks(QStringView(text).mid(r.to))};
-    };
-    // The runs that stand apart from a date's own hyphens: blanks beside them, or of another kind.
-    QList<Run> apart;
-    for (const Run& r : runs) {
-        const bool blankBeside = (r.from > 0 && values::isBlank(text.at(r.from - 1))) ||
-                                 (r.to < text.size() && values::isBlank(text.at(r.to)));
-        if (blankBeside || r.to - r.from > 1 || !isDateHyphen(text.at(r.from)))
-            apart.append(r);
-    }
-    // One date written with hyphens ("2018-01") is no period.
-    if (runs.isEmpty() || (apart.isEmpty() && isPeriodDate(text)))
-        return {trimBlanks(text), std::nullopt};
-    if (runs.size() == 1)
-        return split(runs.front());
-    if (apart.size() == 1)
-        return split(apart.front());
-    for (const Run& r : runs) {
-        const Period p = split(r);
-        if (isPeriodDate(p.start) && isPeriodDate(*p.end))
-            return p;
-    }
-    return {trimBlanks(text), std::nullopt};
 }
 
 QString afterColon(const QString& text)

@@ -56,21 +56,6 @@ std::optional<int> rankNumber(const QString& text);
 // blanks; at most three. A text that does not begin with such a code gives none.
 QStringList taskSources(const QString& cell);
 
-// A period typed into one cell ("2001.03 至 2004.12", "2001.07—2020.06", "2016.07~2021.12", "2018年1月-至今"): its
-// start and, when the text holds a separator, its end, each with blanks removed at both ends. The separator is the
-// first "至", else a dash as a person or a word processor's automatic formatting writes it (-, –, —, ——, −, ~, ～,
-// －; a run of them is one); where the dates hold hyphens themselves ("2018-01-2020-06"), the dash that stands apart
-// (blanks around it, or another kind) or else the one between two dates. The dashes beside "至" belong to neither
-// part. An open end is kept as the words that say so ("至今"). Without a separator (one date written with hyphens,
-// "2018-01", included) the whole text is the start and there is no end; a side left empty ("2018.01-") is the
-// empty text.
-struct Period
-{
-    QString start;
-    std::optional<QString> end;
-};
-Period period(const QString& text);
-
 // The text after the label's colon: after the first ":" or "：", whichever comes first; a text without a colon is
 // taken whole.
 QString afterColon(const QString& text);

@@ -64,11 +64,13 @@ public:
     }
 
     // A period cell, or the period typed into its label's cell after the label.
-    ReadingRules::Period period(const QString& label, const QString& cell)
+    values::Period period(const QString& label, const QString& cell)
     {
         const QString text = BlockTexts::after(cell, label);
+        const values::Period period = values::readPeriod(text);
+        ctx.notePeriodLeftover(period, text, QStringLiteral("主要完成人审查表的“%1”").arg(label));
         ctx.consumed(text); // both parts stored, or named
-        return ReadingRules::period(text);
+        return period;
     }
 
     // The value in an opinion's or a contribution's cell: after the label's full-width colon, before the closing
@@ -91,7 +93,7 @@ public:
 // The period's label and the value cell after it: the label's cell holds the dates when a person typed them there
 // (then the cell after it, the form's "至", is not read for them).
 SheetReading::Label periodLabel(SheetReading& r, const QString& label,
-                                const std::function<void(const ReadingRules::Period&)>& store)
+                                const std::function<void(const values::Period&)>& store)
 {
     return {label, true, [&r, label, store](const QString& labelCell) {
                 QString cell = labelCell;
@@ -116,13 +118,13 @@ void ReadReviewSheet1(ImportContext& ctx)
         {QStringLiteral("职称"), false, fitted("职称")},
         {QStringLiteral("所属司室"), false, fitted("所属司室")},
         periodLabel(r, QStringLiteral("进入、离开局机关时间"),
-                    [&r](const ReadingRules::Period& p) {
+                    [&r](const values::Period& p) {
                         r.fitted(QStringLiteral("进入时间1"), p.start);
                         r.fitted(QStringLiteral("进入时间2"), p.end.value_or(QString()));
                     }),
         {QStringLiteral("项目名称"), false, fitted("项目名称")},
         periodLabel(r, QStringLiteral("参加项目起止时间"),
-                    [&r](const ReadingRules::Period& p) {
+                    [&r](const values::Period& p) {
                         // Stored as the sheet shows them: no date reading on this sheet.
                         r.fitted(QStringLiteral("起始时间"), p.start);
                         r.fitted(QStringLiteral("截止时间"), p.end.value_or(QString()));
@@ -159,7 +161,7 @@ void ReadReviewSheet2(ImportContext& ctx)
         {QStringLiteral("职称"), false, fitted("职称")},
         {QStringLiteral("所在单位"), false, fitted("所在单位")},
         periodLabel(r, QStringLiteral("参加项目起止时间"),
-                    [&r, &ctx, where](const ReadingRules::Period& p) {
+                    [&r, &ctx, where](const values::Period& p) {
                         // Each part stored as a date, or named.
                         r.row.set(QStringLiteral("起始时间"), ctx.readDateText(p.start, where));
                         r.row.set(QStringLiteral("截止时间"), ctx.readDateText(p.end.value_or(QString()), where));

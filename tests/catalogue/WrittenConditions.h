@@ -199,19 +199,23 @@ inline void storeDatedProjects()
                        {QStringLiteral("起始时间"), start.stored}});
 }
 
+// The numbers of the projects of datedStarts() whose moment holds, sorted: the oracle's answer.
+inline QStringList foundWhere(const std::function<bool(const Moment&)>& holds)
+{
+    QStringList numbers;
+    for (const DatedStart& start : datedStarts())
+        if (start.moment && holds(*start.moment))
+            numbers.append(QString::fromLatin1(start.number));
+    numbers.sort();
+    return numbers;
+}
+
 // Columns: the condition, and the numbers of the projects the oracle says it finds, sorted.
 inline void addDateRows()
 {
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QStringList>("numbers");
-    const auto found = [](const std::function<bool(const Moment&)>& holds) {
-        QStringList numbers;
-        for (const DatedStart& start : datedStarts())
-            if (start.moment && holds(*start.moment))
-                numbers.append(QString::fromLatin1(start.number));
-        numbers.sort();
-        return numbers;
-    };
+    const auto found = foundWhere;
     // Each written value with the moment it writes; every one is tried quoted and between #…#.
     struct Written
     {
@@ -272,6 +276,51 @@ inline void addDateRows()
     QTest::newRow(qPrintable(year)) << year << found([](const Moment& m) {
         return m.first.year() == 2001 && m.first.day() == 3;
     });
+}
+
+// Conditions that a builder makes of 起始时间, a comparison and a day picked or typed, against the same oracle: the
+// day a stored value falls on compared with the day given, so that "=" finds the moments of that day and "<" and ">"
+// fall at its bounds. A builder given a time of day compares that moment. Columns: the comparison, the date as the
+// builder is given it, the line it makes and the numbers the oracle says it lists, sorted.
+inline void addBuilderDateRows()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("numbers");
+    const auto found = foundWhere;
+    const struct
+    {
+        const char* op;
+        std::function<bool(const QDate&, const QDate&)> holds;
+    } ops[] = {
+        {"=", [](const QDate& a, const QDate& b) { return a == b; }},
+        {"<", [](const QDate& a, const QDate& b) { return a < b; }},
+        {">", [](const QDate& a, const QDate& b) { return a > b; }},
+        {"<=", [](const QDate& a, const QDate& b) { return a <= b; }},
+        {">=", [](const QDate& a, const QDate& b) { return a >= b; }},
+        {"<>", [](const QDate& a, const QDate& b) { return a != b; }},
+    };
+    for (const QDate day : {QDate(2001, 5, 3), QDate(2001, 5, 2), QDate(2022, 1, 1)}) {
+        const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
+        for (const auto& op : ops) {
+            const QString line = QStringLiteral("DateValue(起始时间)%1#%2#").arg(QLatin1String(op.op), date);
+            QTest::newRow(qPrintable(line)) << QString::fromLatin1(op.op) << date << line
+                                            << found([&](const Moment& m) { return op.holds(m.first, day); });
+        }
+    }
+}
+
+// A builder given a day and its time of day compares that moment, as a typed condition does.
+inline void addBuilderMomentRows()
+{
+    QTest::newRow("a moment, =") << QStringLiteral("=") << QStringLiteral("2022-01-01 9:05")
+                                 << QStringLiteral("起始时间=#2022-01-01 9:05#")
+                                 << QStringList{QStringLiteral("202210002"), QStringLiteral("202210006")};
+    QTest::newRow("a moment, >") << QStringLiteral(">") << QStringLiteral("2022-01-01 9:05")
+                                 << QStringLiteral("起始时间>#2022-01-01 9:05#")
+                                 << QStringList{QStringLiteral("202210003"), QStringLiteral("202210005"),
+                                                QStringLiteral("202210007")};
 }
 
 } // namespace written_conditions

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void dateConditions();
     void amountConditions_data();
     void amountConditions();
+    void builderDates_data();
+    void builderDates();
     void selectedRowFillsTheInputs();
     void hints();
     void modes();
@@ -488,6 +490,52 @@ void TestCatalogueListing::amountConditions()
     QFETCH(QString, refusal);
     written_amounts::storeProjects();
     written_amounts::check(listedFor(condition), numbers, refusal);
+}
+
+void TestCatalogueListing::builderDates_data()
+{
+    written_conditions::addBuilderDateRows();
+    written_conditions::addBuilderMomentRows();
+}
+
+// The builder of 自定义方式查询 given a day lists the projects whose stored day or moment falls on it, or before its
+// start, or after its end; given a time of day, that moment.
+void TestCatalogueListing::builderDates()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, date);
+    QFETCH(QString, line);
+    QFETCH(QStringList, numbers);
+    written_conditions::storeDatedProjects();
+    frmVELK w(m_folder->dialogs);
+    w.show();
+    setYear(w, QStringLiteral("(全部)"));
+    QString built;
+    whenModal<frmQuery>([&](frmQuery* q) {
+        child<QTabWidget>(q, "SSTab1")->setCurrentIndex(1);
+        auto* fields = child<QComboBox>(q, "cboField");
+        fields->setCurrentIndex(fields->findText(QStringLiteral("起始时间")));
+        auto* ops = child<QComboBox>(q, "cboRelation");
+        ops->setCurrentIndex(ops->findText(op));
+        child<QLineEdit>(q, "txtValue")->setText(date);
+        click(q, "cmdAdd");
+        built = child<QPlainTextEdit>(q, "txtExpress")->toPlainText();
+        click(q, "cmdOK");
+        if (q->isVisible())
+            click(q, "cmdCancel");
+    });
+    click(&w, "cmdQuery");
+    QCOMPARE(built, line);
+    const QStringList shown = m_folder->dialogs.texts();
+    if (numbers.isEmpty()) {
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first().startsWith(QStringLiteral("现在数据库中没有满足条件的申请记录")));
+        return;
+    }
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('|'))));
+    QStringList listed = column(child<QTreeView>(&w, "lvw1"), 1);
+    listed.sort();
+    QCOMPARE(listed, numbers);
 }
 
 QStringList TestCatalogueListing::listedFor(const QString& condition)

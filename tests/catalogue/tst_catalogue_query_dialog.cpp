@@ -203,7 +203,7 @@ void TestCatalogueQueryDialog::builder_data()
     QTest::newRow("whole number") << QStringLiteral("基层奖励等级") << QStringLiteral("<>") << QStringLiteral("2")
                                   << QStringLiteral("基层奖励等级<>2") << 6;
     QTest::newRow("date as typed") << QStringLiteral("起始时间") << QStringLiteral(">=") << QStringLiteral("2001-5-1")
-                                   << QStringLiteral("起始时间>=#2001-5-1#") << 6;
+                                   << QStringLiteral("DateValue(起始时间)>=#2001-5-1#") << 6;
     QTest::newRow("task source 1") << QStringLiteral("任务来源1") << QStringLiteral("=")
                                    << QStringLiteral("A.国家科技计划") << QStringLiteral("任务来源1='A.国家科技计划'")
                                    << 7;

@@ -873,9 +873,9 @@ void TestExchangeImport::editedNumberStoresTheProjectUnderIt()
     QVERIFY(target.dialogs.last().message.text.contains(QStringLiteral("不能使用")));
     QCOMPARE(listText(w.lvw, item, 0), QStringLiteral("2023001"));
     edit(QStringLiteral("2023005")); // in the database
-    QCOMPARE(target.dialogs.last().message.text, QStringLiteral("项目编号'2023005'已经存在，请输入另一个编号！"));
+    QCOMPARE(target.dialogs.last().message.text, QStringLiteral("项目编号“2023005”已经存在，请输入另一个编号！"));
     edit(QStringLiteral("2023002")); // another row of the list
-    QCOMPARE(target.dialogs.last().message.text, QStringLiteral("项目编号'2023002'已经存在，请输入另一个编号！"));
+    QCOMPARE(target.dialogs.last().message.text, QStringLiteral("项目编号“2023002”已经存在，请输入另一个编号！"));
     QCOMPARE(listText(w.lvw, item, 0), QStringLiteral("2023001"));
     edit(QString()); // an empty answer changes nothing
     QCOMPARE(listText(w.lvw, item, 0), QStringLiteral("2023001"));

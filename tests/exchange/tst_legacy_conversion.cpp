@@ -463,25 +463,39 @@ void TestLegacyConversion::periodSplit_data()
     QTest::addColumn<QString>("period");
     QTest::addColumn<QVariant>("start");
     QTest::addColumn<QVariant>("end");
+    QTest::addColumn<QString>("named"); // what the closing message names of the period; empty: nothing
     const QVariant none;
     // A contributor's period is split between its two dates, each stored in the stored form, a month as a month.
-    QTest::newRow("dash") << "1990年1月—1995年12月" << QVariant("1990-01") << QVariant("1995-12");
-    QTest::newRow("到") << "1990年1月到1995年12月" << QVariant("1990-01") << QVariant("1995-12");
-    QTest::newRow("wave") << "1990年1月～1995年12月" << QVariant("1990-01") << QVariant("1995-12");
-    QTest::newRow("一") << "1990年3月一1992年4月" << QVariant("1990-03") << QVariant("1992-04");
-    QTest::newRow("至") << "1990年3月至1992年4月" << QVariant("1990-03") << QVariant("1992-04");
+    QTest::newRow("dash") << "1990年1月—1995年12月" << QVariant("1990-01") << QVariant("1995-12") << QString();
+    QTest::newRow("到") << "1990年1月到1995年12月" << QVariant("1990-01") << QVariant("1995-12") << QString();
+    QTest::newRow("wave") << "1990年1月～1995年12月" << QVariant("1990-01") << QVariant("1995-12") << QString();
+    QTest::newRow("一") << "1990年3月一1992年4月" << QVariant("1990-03") << QVariant("1992-04") << QString();
+    QTest::newRow("至") << "1990年3月至1992年4月" << QVariant("1990-03") << QVariant("1992-04") << QString();
     // The separators inside the dates are not where the period splits (it was cut at the first and the last).
-    QTest::newRow("hyphens inside") << "1990-01-1995-12" << QVariant("1990-01") << QVariant("1995-12");
-    QTest::newRow("whole date to month") << "2001-05-03到2009年12月" << QVariant("2001-05-03") << QVariant("2009-12");
-    QTest::newRow("month to whole date") << "1990年1月到2001-05-03" << QVariant("1990-01") << QVariant("2001-05-03");
-    QTest::newRow("dashed dates") << "2001-05-03-2009-12-31" << QVariant("2001-05-03") << QVariant("2009-12-31");
+    QTest::newRow("hyphens inside") << "1990-01-1995-12" << QVariant("1990-01") << QVariant("1995-12") << QString();
+    QTest::newRow("whole date to month") << "2001-05-03到2009年12月" << QVariant("2001-05-03") << QVariant("2009-12")
+                                         << QString();
+    QTest::newRow("month to whole date") << "1990年1月到2001-05-03" << QVariant("1990-01") << QVariant("2001-05-03")
+                                         << QString();
+    QTest::newRow("dashed dates") << "2001-05-03-2009-12-31" << QVariant("2001-05-03") << QVariant("2009-12-31")
+                                  << QString();
     QTest::newRow("一 between slashed dates")
-        << "2001/5/3一2002/6/4" << QVariant("2001-05-03") << QVariant("2002-06-04");
-    QTest::newRow("eight digits") << "20010503-20090101" << QVariant("2001-05-03") << QVariant("2009-01-01");
-    QTest::newRow("no separator") << "1990年5月" << QVariant("1990-05") << QVariant("1990-05");
-    QTest::newRow("no date") << "多年" << QVariant("多年") << QVariant("多年");
-    QTest::newRow("open end") << "1990年5月—" << QVariant("1990-05") << none;
-    QTest::newRow("blank") << "" << none << none;
+        << "2001/5/3一2002/6/4" << QVariant("2001-05-03") << QVariant("2002-06-04") << QString();
+    QTest::newRow("eight digits") << "20010503-20090101" << QVariant("2001-05-03") << QVariant("2009-01-01")
+                                  << QString();
+    QTest::newRow("no separator") << "1990年5月" << QVariant("1990-05") << QVariant("1990-05") << QString();
+    QTest::newRow("no date") << "多年" << QVariant("多年") << QVariant("多年") << QString();
+    QTest::newRow("open end") << "1990年5月—" << QVariant("1990-05") << none << QString();
+    QTest::newRow("blank") << "" << none << none << QString();
+    // The Chinese dash as GBK writes it (A1AA), twice, is one separator.
+    QTest::newRow("the Chinese dash twice")
+        << "2001.03——2004.12" << QVariant("2001-03") << QVariant("2004-12") << QString();
+    QTest::newRow("full-width tilde") << "2001.03～2004.12" << QVariant("2001-03") << QVariant("2004-12") << QString();
+    // A note beyond the two dates is named, the dates stored.
+    QTest::newRow("a note after the end")
+        << "2018.01-2020.06（在岗）" << QVariant("2018-01") << QVariant("2020-06")
+        << QStringLiteral(
+               "编号 981234：第1完成人张三的“起止时间”“2018.01-2020.06（在岗）”中的“（在岗）”不是日期，未存入");
 }
 
 void TestLegacyConversion::periodSplit()
@@ -489,6 +503,7 @@ void TestLegacyConversion::periodSplit()
     QFETCH(QString, period);
     QFETCH(QVariant, start);
     QFETCH(QVariant, end);
+    QFETCH(QString, named);
     TestProgramFolder folder;
     QTemporaryDir set;
     QJsonObject person = contributor("981234", "张三", 1);
@@ -506,6 +521,9 @@ void TestLegacyConversion::periodSplit()
     QCOMPARE(a.value("截止时间").isNull(), end.isNull());
     QCOMPARE(a.value("起始时间").toString(), start.toString());
     QCOMPARE(a.value("截止时间").toString(), end.toString());
+    const QString closing = closingText(folder.dialogs.last());
+    if (!named.isEmpty())
+        QVERIFY2(closing.contains(named), qPrintable(closing));
 }
 
 void TestLegacyConversion::emptyDatesStayEmpty()

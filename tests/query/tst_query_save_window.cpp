@@ -413,6 +413,75 @@ print(json.dumps({'fields': [f.name for f in t.fields],
         QCOMPARE(rows[1][2].toInt(), -1);
     }
 
+    // Moments as every file writes them: the text formats to the fraction of a second; the workbook a date cell
+    // where its dates hold the moment, else the stored text as it stands (before 1900); the dBASE date field the
+    // day, the time it cannot hold named.
+    void momentsInEveryFormat()
+    {
+        const QStringList stored{QStringLiteral("2001-05-03 10:30:00.250"), QStringLiteral("1899-12-31 10:30"),
+                                 QStringLiteral("0001-01-01 10:30"), QStringLiteral("2001-05-03 10:30:15"),
+                                 QStringLiteral("1850-06-01")};
+        for (int i = 0; i < stored.size(); ++i)
+            insertProject(QStringLiteral("20059000%1").arg(i + 1),
+                          {{QStringLiteral("年度"), QStringLiteral("2005")}, {QStringLiteral("起始时间"), stored[i]}});
+        MyGlobal::QueryCondition = QStringLiteral("Left(项目编号,5)='20059'");
+        frmQuerySave w(m_folder->dialogs);
+        choose(w, {QStringLiteral("项目编号"), QStringLiteral("起始时间")});
+        const auto save = [&](int mode, const QString& name) {
+            setFormat(w, mode);
+            const QString path = m_folder->filePath(QStringLiteral("work/") + name);
+            child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(path);
+            click(&w, "cmdOK");
+            return path;
+        };
+
+        const QString csv = save(2, QStringLiteral("moments.csv"));
+        QCOMPARE(
+            values::fromGbk(fileBytes(csv)),
+            QStringLiteral("200590001,2001/5/3 10:30:00.250\r\n200590002,1899/12/31 10:30:00\r\n"
+                           "200590003,0001/1/1 10:30:00\r\n200590004,2001/5/3 10:30:15\r\n200590005,1850/6/1\r\n"));
+        const QString sdf = save(3, QStringLiteral("moments.sdf"));
+        QCOMPARE(values::fromGbk(fileBytes(sdf)),
+                 QStringLiteral("\"200590001\",\"2001/5/3 10:30:00.250\"\r\n\"200590002\",\"1899/12/31 10:30:00\"\r\n"
+                                "\"200590003\",\"0001/1/1 10:30:00\"\r\n\"200590004\",\"2001/5/3 10:30:15\"\r\n"
+                                "\"200590005\",\"1850/6/1\"\r\n"));
+
+        const QString xlsx = save(0, QStringLiteral("moments.xlsx"));
+        QCOMPARE(m_folder->dialogs.last().message.text, QStringLiteral("OK,查询结果数据保存完成 ！"));
+        QByteArray err;
+        const QJsonArray sheets = python::json(kReadXlsx, {xlsx}, &err).array();
+        QVERIFY2(sheets.size() == 1, err.constData());
+        const QJsonArray rows = sheets[0][QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), 6);
+        const auto cell = [&](int row) { return rows[row].toArray()[1].toArray(); };
+        // A date cell with its fraction of a second, as openpyxl reads it back (to the microsecond).
+        QVERIFY(cell(1)[2].toBool());
+        const QString fraction = cell(1)[1].toString();
+        QCOMPARE(fraction.left(19), QStringLiteral("2001-05-03T10:30:00"));
+        QVERIFY2(qAbs((QStringLiteral("0") + fraction.mid(19)).toDouble() - 0.25) < 0.001, qPrintable(fraction));
+        // Before 1900 no date cell holds the moment: the stored text, as it stands.
+        for (const auto& [row, text] :
+             {std::pair{2, QStringLiteral("1899-12-31 10:30")}, std::pair{3, QStringLiteral("0001-01-01 10:30")},
+              std::pair{5, QStringLiteral("1850-06-01")}}) {
+            QCOMPARE(cell(row)[0].toString(), QStringLiteral("s"));
+            QCOMPARE(cell(row)[1].toString(), text);
+        }
+        QVERIFY(cell(4)[2].toBool());
+        QCOMPARE(cell(4)[1].toString(), QStringLiteral("2001-05-03T10:30:15"));
+
+        const QString dbf = save(1, QStringLiteral("moments.dbf"));
+        const QJsonObject read = python::json(stored_date_forms::dbfreadScript(),
+                                              {dbf, QStringLiteral("项目编号"), QStringLiteral("起始时间")}, &err)
+                                     .object();
+        QVERIFY2(!read.isEmpty(), err.constData());
+        QCOMPARE(read.value(QStringLiteral("200590001")).toString(), QStringLiteral("2001-05-03"));
+        QCOMPARE(read.value(QStringLiteral("200590002")).toString(), QStringLiteral("1899-12-31"));
+        QCOMPARE(read.value(QStringLiteral("200590005")).toString(), QStringLiteral("1850-06-01"));
+        const QString message = m_folder->dialogs.last().message.text;
+        QVERIFY2(message.contains(QStringLiteral("有4个日期带有时刻")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("2001-05-03 10:30:00.250")), qPrintable(message));
+    }
+
     // A date stored in any form the program reads arrives in the dBASE date field as its day; a time of day, which
     // the field cannot hold, and a text that is no date are named in the closing message.
     void dbaseDatesInEveryReadForm()

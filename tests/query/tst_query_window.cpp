@@ -105,6 +105,8 @@ private Q_SLOTS:
     void amountConditions();
     void amountBuilder_data();
     void amountBuilder();
+    void builderDates_data();
+    void builderDates();
     void emptyExpression();
     void noProjectFound();
     void queryShowsItsProgress();
@@ -312,7 +314,8 @@ void TestQueryWindow::datePickerReachesToday()
     QCOMPARE(picker->date(), today);
     chooseRelation(w, QStringLiteral("<="));
     click(&w, "cmdAdd");
-    QCOMPARE(expression(w), QStringLiteral("截止时间<=#%1#").arg(today.toString(QStringLiteral("yyyy-MM-dd"))));
+    QCOMPARE(expression(w),
+             QStringLiteral("DateValue(截止时间)<=#%1#").arg(today.toString(QStringLiteral("yyyy-MM-dd"))));
     click(&w, "cmdQuery");
     QCOMPARE(column(child<QTreeWidget>(&w, "lvw"), 1), QStringList{QStringLiteral("200510101")});
 }
@@ -373,12 +376,12 @@ void TestQueryWindow::builder_data()
     QTest::newRow("投资额2 0 among blanks") << QStringLiteral("投资额2") << "=" << QStringLiteral("\t0\u3000")
                                             << QStringLiteral("投资额2=0") << QStringList{c};
     QTest::newRow("起始时间 >= a date") << QStringLiteral("起始时间") << ">=" << QStringLiteral("2001-05-01")
-                                        << QStringLiteral("起始时间>=#2001-05-01#") << QStringList{a, b};
+                                        << QStringLiteral("DateValue(起始时间)>=#2001-05-01#") << QStringList{a, b};
     QTest::newRow("起始时间 = a date stored with a time")
-        << QStringLiteral("起始时间") << "=" << QStringLiteral("2003-10-15") << QStringLiteral("起始时间=#2003-10-15#")
-        << QStringList{b};
+        << QStringLiteral("起始时间") << "=" << QStringLiteral("2003-10-15")
+        << QStringLiteral("DateValue(起始时间)=#2003-10-15#") << QStringList{b};
     QTest::newRow("截止时间 <") << QStringLiteral("截止时间") << "<" << QStringLiteral("2005-01-01")
-                                << QStringLiteral("截止时间<#2005-01-01#") << QStringList{a};
+                                << QStringLiteral("DateValue(截止时间)<#2005-01-01#") << QStringList{a};
     QTest::newRow("成果类别 typed") << QStringLiteral("成果类别") << "=" << QStringLiteral("业务技术开发")
                                     << QStringLiteral("成果类别='业务技术开发'") << QStringList{b};
     QTest::newRow("成果类别 member picked")
@@ -644,6 +647,38 @@ void TestQueryWindow::amountBuilder()
     }
     QCOMPARE(m_folder->dialogs.texts(), QStringList{refusal});
     QVERIFY(expression(w).isEmpty());
+}
+
+void TestQueryWindow::builderDates_data()
+{
+    written_conditions::addBuilderDateRows();
+}
+
+// The date picker gives a day: the builder's line lists the projects whose stored day or moment falls on it, or
+// before its start, or after its end, as the oracle says.
+void TestQueryWindow::builderDates()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, date);
+    QFETCH(QString, line);
+    QFETCH(QStringList, numbers);
+    written_conditions::storeDatedProjects();
+    frmQueryMain w(m_folder->dialogs);
+    w.show();
+    chooseField(w, QStringLiteral("起始时间"));
+    chooseRelation(w, op);
+    child<QDateEdit>(&w, "DTPicker1")->setDate(QDate::fromString(date, Qt::ISODate));
+    click(&w, "cmdAdd");
+    QCOMPARE(expression(w), line);
+    click(&w, "cmdQuery");
+    const QStringList shown = m_folder->dialogs.texts();
+    QStringList listed = column(child<QTreeWidget>(&w, "lvw"), 1);
+    listed.sort();
+    if (numbers.isEmpty())
+        QCOMPARE(shown, QStringList{QStringLiteral("抱歉，未找到满足查询条件的记录，请重新设置查询条件！")});
+    else
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('|'))));
+    QCOMPARE(listed, numbers);
 }
 
 QStringList TestQueryWindow::listedFor(const QString& condition)

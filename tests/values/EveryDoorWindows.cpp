@@ -349,7 +349,14 @@ void exchangeDatesData()
     QTest::newRow("slashes") << QStringLiteral("2001/5/3") << day;
     QTest::newRow("full-width") << QStringLiteral("２００１－０５－０３") << day;
     QTest::newRow("blanks around") << QStringLiteral("\u3000 2001.5.3 ") << day;
-    QTest::newRow("time of day") << QStringLiteral("2001-05-03 10:30:15") << day;
+    // The field holds moments: a time of day is kept, to the fraction of a second.
+    QTest::newRow("time of day") << QStringLiteral("2001-05-03 10:30:15") << QStringLiteral("text:2001-05-03 10:30:15");
+    QTest::newRow("hours and minutes") << QStringLiteral("2001-05-03 10:30")
+                                       << QStringLiteral("text:2001-05-03 10:30:00");
+    QTest::newRow("one-digit parts") << QStringLiteral("2001/5/3 9:5:7") << QStringLiteral("text:2001-05-03 09:05:07");
+    QTest::newRow("a T and a fraction of a second")
+        << QStringLiteral("2031-05-03T10:30:00.250") << QStringLiteral("text:2031-05-03 10:30:00.250");
+    QTest::newRow("midnight written out") << QStringLiteral("2001-05-03 00:00:00") << day;
     QTest::newRow("eight digits as a number") << QStringLiteral("=20010503") << day;
     QTest::newRow("blanks alone: no value") << QStringLiteral("  ") << QStringLiteral("null");
     QTest::newRow("a word") << QStringLiteral("not a date") << Refused;
@@ -411,19 +418,24 @@ void projectNumbersData()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("nine digits") << QStringLiteral("202399001") << true;
-    QTest::newRow("four Chinese characters and a digit: nine bytes") << QStringLiteral("四个汉字1") << true;
-    QTest::newRow("nine Chinese characters: eighteen bytes") << QStringLiteral("》（、气象同意推荐") << false;
-    QTest::newRow("five Chinese characters") << QStringLiteral("五个汉字甲") << false;
-    QTest::newRow("ten digits") << QStringLiteral("2023990011") << false;
-    QTest::newRow("path separator") << QStringLiteral("20/23") << false;
-    QTest::newRow("half a character") << QString(QChar(0xD800)) + QStringLiteral("1") << false;
-    QTest::newRow("blank at the end") << QStringLiteral("2023 ") << false;
-    // Characters GBK does not store, visible or not, alike: each would be stored as "?".
-    QTest::newRow("emoji") << QStringLiteral("2023\U0001F600") << false;
-    QTest::newRow("zero-width space inside") << QStringLiteral("2023\u200B1") << false;
-    QTest::newRow("byte order mark inside") << QStringLiteral("20\uFEFF231") << false;
-    QTest::newRow("eight digits and a Chinese character: ten bytes") << QStringLiteral("12345678甲") << false;
+    QTest::addColumn<QString>("shown"); // the refused answer as the prompt quotes it
+    const auto row = [](const char* name, const QString& answer, bool taken, const QString& shown = QString()) {
+        QTest::newRow(name) << answer << taken << (shown.isEmpty() ? answer : shown);
+    };
+    row("nine digits", QStringLiteral("202399001"), true);
+    row("four Chinese characters and a digit: nine bytes", QStringLiteral("四个汉字1"), true);
+    row("nine Chinese characters: eighteen bytes", QStringLiteral("》（、气象同意推荐"), false);
+    row("five Chinese characters", QStringLiteral("五个汉字甲"), false);
+    row("ten digits", QStringLiteral("2023990011"), false);
+    row("path separator", QStringLiteral("20/23"), false);
+    row("half a character", QString(QChar(0xD800)) + QStringLiteral("1"), false, QStringLiteral("<U+D800>1"));
+    row("blank at the end", QStringLiteral("2023 "), false);
+    // Characters GBK does not store, visible or not, alike: each would be stored as "?". One that shows nothing is
+    // quoted by its code, so that the box does not read as the number without it.
+    row("emoji", QStringLiteral("2023\U0001F600"), false);
+    row("zero-width space inside", QStringLiteral("2023\u200B1"), false, QStringLiteral("2023<U+200B>1"));
+    row("byte order mark inside", QStringLiteral("20\uFEFF231"), false, QStringLiteral("20<U+FEFF>231"));
+    row("eight digits and a Chinese character: ten bytes", QStringLiteral("12345678甲"), false);
 }
 
 void exchangeProjectNumbersData()
@@ -435,6 +447,7 @@ void exchangeProjectNumbers()
 {
     QFETCH(QString, answer);
     QFETCH(bool, taken);
+    QFETCH(QString, shown);
     // The rule of every way of making a project, the catalogue's size and the Word import prompt's characters.
     QCOMPARE(ProjectNumberRule::refused(answer, 9).isEmpty(), taken);
 
@@ -466,6 +479,9 @@ void exchangeProjectNumbers()
     QCOMPARE(target.dialogs.last().message.title, QStringLiteral("修改编号"));
     QVERIFY2(target.dialogs.last().message.text.contains(ProjectNumberRule::refused(answer, 9)),
              qPrintable(target.dialogs.last().message.text));
+    // The one quote form of both prompts, every character seen.
+    QVERIFY2(target.dialogs.last().message.text.contains(QStringLiteral("编号“%1”不能使用").arg(shown)),
+             qPrintable(target.dialogs.last().message.text));
 }
 
 // --- The legacy import's number prompt --------------------------------------------------------------------------
@@ -479,6 +495,7 @@ void legacyProjectNumbers()
 {
     QFETCH(QString, answer);
     QFETCH(bool, taken);
+    QFETCH(QString, shown);
     using namespace legacy;
     TestProgramFolder folder;
     setLookups();
@@ -496,6 +513,8 @@ void legacyProjectNumbers()
         if (!taken) {
             QCOMPARE(folder.dialogs.last().message.title, QStringLiteral("修改记录编号"));
             QVERIFY2(folder.dialogs.last().message.text.contains(ProjectNumberRule::refused(answer, 9)),
+                     qPrintable(folder.dialogs.last().message.text));
+            QVERIFY2(folder.dialogs.last().message.text.contains(QStringLiteral("编号“%1”不能使用").arg(shown)),
                      qPrintable(folder.dialogs.last().message.text));
             return;
         }

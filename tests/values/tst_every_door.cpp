@@ -13,6 +13,7 @@
 #include "values/DateText.h"
 #include "values/Gbk.h"
 #include "values/NumberText.h"
+#include "values/PeriodText.h"
 #include "values/SingleText.h"
 #include "word_import/ImportContext.h"
 #include "word_import/ReadingRules.h"
@@ -224,7 +225,7 @@ void TestEveryDoor::dates()
     // The Word import's date cells, and a period of the date twice, split at the en dash Word's AutoFormat writes.
     QCOMPARE(ImportContext::importDate(text), wordImport);
     if (!wordImport.isEmpty() && wordImport != NoValue) {
-        const ReadingRules::Period period = ReadingRules::period(text + QStringLiteral(" – ") + text);
+        const values::Period period = values::readPeriod(text + QStringLiteral(" – ") + text);
         QCOMPARE(ImportContext::importDate(period.start), wordImport);
         QCOMPARE(ImportContext::importDate(period.end.value_or(QString())), wordImport);
     }
@@ -233,9 +234,9 @@ void TestEveryDoor::dates()
     QCOMPARE(shown(MyGlobal::FreeDate(text)), legacy);
     if (legacy != NoValue && !text.contains(QLatin1Char('-'))) {
         const QString period = text + QStringLiteral("到") + text;
-        const auto [start, end] = LegacyConversion::splitPeriod(period);
-        QCOMPARE(shown(MyGlobal::FreeDate(start)), legacy);
-        QCOMPARE(shown(MyGlobal::FreeDate(end)), legacy);
+        const values::Period split = values::readPeriod(period);
+        QCOMPARE(shown(MyGlobal::FreeDate(split.start)), legacy);
+        QCOMPARE(shown(MyGlobal::FreeDate(split.end.value_or(QString()))), legacy);
     }
 
     // The condition compiler: a quoted text that the date reader reads, set against a date field, is that date;

@@ -4,6 +4,8 @@
 #include "values/DateText.h"
 #include "values/Gbk.h"
 #include "values/NumberText.h"
+#include "values/PeriodText.h"
+#include "values/QuotedText.h"
 #include "values/SingleText.h"
 
 #include <QtTest>
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void moments();
     void storedDateTexts_data();
     void storedDateTexts();
+    void storedMomentTexts_data();
+    void storedMomentTexts();
     void months_data();
     void months();
     void monthPolicy();
@@ -42,6 +46,10 @@ private Q_SLOTS:
     void gbkHolds();
     void singleTexts_data();
     void singleTexts();
+    void periods_data();
+    void periods();
+    void visibleQuotes_data();
+    void visibleQuotes();
 };
 
 void TestValues::blanks_data()
@@ -325,6 +333,35 @@ void TestValues::storedDateTexts()
         QCOMPARE(values::storedDateText(*values::readDate(QString::fromLatin1(text))), QString::fromLatin1(text));
 }
 
+void TestValues::storedMomentTexts_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("a day") << QByteArray("2001-05-03") << true;
+    QTest::newRow("a time of day") << QByteArray("2001-05-03 10:30:00") << true;
+    QTest::newRow("a fraction of a second") << QByteArray("2001-05-03 10:30:00.250") << true;
+    QTest::newRow("before 1900") << QByteArray("1899-12-31 23:59:59") << true;
+    QTest::newRow("midnight is the day alone") << QByteArray("2001-05-03 00:00:00") << false;
+    QTest::newRow("no fraction is written as none") << QByteArray("2001-05-03 10:30:00.000") << false;
+    QTest::newRow("hour 24") << QByteArray("2001-05-03 24:00:00") << false;
+    QTest::newRow("minute 60") << QByteArray("2001-05-03 10:60:00") << false;
+    QTest::newRow("no seconds") << QByteArray("2001-05-03 10:30") << false;
+    QTest::newRow("one-digit hour") << QByteArray("2001-05-03 9:30:00") << false;
+    QTest::newRow("a T") << QByteArray("2001-05-03T10:30:00") << false;
+    QTest::newRow("no such day") << QByteArray("2001-02-29 10:30:00") << false;
+    QTest::newRow("two fraction digits") << QByteArray("2001-05-03 10:30:00.25") << false;
+}
+
+// The quick test of a moment's text agrees with the whole reading on every text it takes.
+void TestValues::storedMomentTexts()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, stored);
+    QCOMPARE(values::isStoredMomentText(text), stored);
+    if (stored)
+        QCOMPARE(values::storedMomentText(*values::readMoment(QString::fromLatin1(text))), QString::fromLatin1(text));
+}
+
 void TestValues::months_data()
 {
     QTest::addColumn<QString>("text");
@@ -490,6 +527,124 @@ void TestValues::singleTexts()
     QFETCH(QString, text);
     QCOMPARE(values::storedSingleText(field, value), text);
     QVERIFY(!text.contains(QLatin1Char('e')));
+}
+
+void TestValues::periods_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end"); // "<none>": no separator
+    QTest::addColumn<QString>("leftover");
+    const QString none = QStringLiteral("<none>");
+    QTest::newRow("至") << QStringLiteral("2001.03 至 2004.12") << QStringLiteral("2001.03")
+                        << QStringLiteral("2004.12") << QString();
+    QTest::newRow("-") << QStringLiteral("2018.01-2020.06") << QStringLiteral("2018.01") << QStringLiteral("2020.06")
+                       << QString();
+    QTest::newRow("— with blanks") << QStringLiteral("2018.01 — 2020.06") << QStringLiteral("2018.01")
+                                   << QStringLiteral("2020.06") << QString();
+    QTest::newRow("full-width ～") << QStringLiteral("2018年1月～2020年6月") << QStringLiteral("2018年1月")
+                                   << QStringLiteral("2020年6月") << QString();
+    QTest::newRow("dates written with -")
+        << QStringLiteral("2018-01-2020-06") << QStringLiteral("2018-01") << QStringLiteral("2020-06") << QString();
+    QTest::newRow("one date") << QStringLiteral("2018.01") << QStringLiteral("2018.01") << none << QString();
+    // An end left open after the dash is the empty text.
+    QTest::newRow("one date and -") << QStringLiteral("2018.01-") << QStringLiteral("2018.01") << QString()
+                                    << QString();
+    // Whatever a period cell holds on either side of its dash is its start and its end (each stored, or named).
+    QTest::newRow("no dates") << QStringLiteral("一期-二期") << QStringLiteral("一期") << QStringLiteral("二期")
+                              << QString();
+    QTest::newRow("one date written with -")
+        << QStringLiteral("2018-01") << QStringLiteral("2018-01") << none << QString();
+    QTest::newRow("dates written with -, the dash between blanks")
+        << QStringLiteral("2018-01-05 - 2020-06-30") << QStringLiteral("2018-01-05") << QStringLiteral("2020-06-30")
+        << QString();
+    QTest::newRow("dates written with -, a tilde between")
+        << QStringLiteral("2018-01~2020-06") << QStringLiteral("2018-01") << QStringLiteral("2020-06") << QString();
+    QTest::newRow("en dash") << QStringLiteral("2018.01–2020.06") << QStringLiteral("2018.01")
+                             << QStringLiteral("2020.06") << QString();
+    QTest::newRow("doubled em dash") << QStringLiteral("2018.01——2020.06") << QStringLiteral("2018.01")
+                                     << QStringLiteral("2020.06") << QString();
+    QTest::newRow("minus sign") << QStringLiteral("2018.01−2020.06") << QStringLiteral("2018.01")
+                                << QStringLiteral("2020.06") << QString();
+    QTest::newRow("full-width hyphen") << QStringLiteral("2018.01－2020.06") << QStringLiteral("2018.01")
+                                       << QStringLiteral("2020.06") << QString();
+    QTest::newRow("an open end after a dash")
+        << QStringLiteral("2018年1月-至今") << QStringLiteral("2018年1月") << QStringLiteral("至今") << QString();
+    QTest::newRow("an open end") << QStringLiteral("2018.01 至今") << QStringLiteral("2018.01")
+                                 << QStringLiteral("至今") << QString();
+    QTest::newRow("至 between dates written with -")
+        << QStringLiteral("2001-01至2003-12") << QStringLiteral("2001-01") << QStringLiteral("2003-12") << QString();
+    QTest::newRow("到, as 至 is") << QStringLiteral("2001.03到2004.12") << QStringLiteral("2001.03")
+                                  << QStringLiteral("2004.12") << QString();
+    QTest::newRow("到 between blanks") << QStringLiteral("2001年3月 到 2004年12月") << QStringLiteral("2001年3月")
+                                       << QStringLiteral("2004年12月") << QString();
+    // GBK's "—" (A1AA) twice, as people type the Chinese dash.
+    QTest::newRow("the Chinese dash") << QStringLiteral("2001.03\u2014\u20142004.12") << QStringLiteral("2001.03")
+                                      << QStringLiteral("2004.12") << QString();
+    QTest::newRow("wave dash") << QStringLiteral("2001.03\u301C2004.12") << QStringLiteral("2001.03")
+                               << QStringLiteral("2004.12") << QString();
+    QTest::newRow("一 typed for a dash") << QStringLiteral("1990年3月一1992年4月") << QStringLiteral("1990年3月")
+                                         << QStringLiteral("1992年4月") << QString();
+    QTest::newRow("一 between slashed dates") << QStringLiteral("2001/5/3一2002/6/4") << QStringLiteral("2001/5/3")
+                                              << QStringLiteral("2002/6/4") << QString();
+    QTest::newRow("一 in a word is no dash") << QStringLiteral("一期") << QStringLiteral("一期") << none << QString();
+    QTest::newRow("hyphens inside the dates")
+        << QStringLiteral("1990-01-1995-12") << QStringLiteral("1990-01") << QStringLiteral("1995-12") << QString();
+    // What a period cell holds beyond its two dates is its leftover, never a part of a date or dropped.
+    QTest::newRow("a note after the end") << QStringLiteral("2018.01-2020.06（在岗）") << QStringLiteral("2018.01")
+                                          << QStringLiteral("2020.06") << QStringLiteral("（在岗）");
+    QTest::newRow("a note after the end, 至")
+        << QStringLiteral("2018.01 至 2020.06 （在岗）") << QStringLiteral("2018.01") << QStringLiteral("2020.06")
+        << QStringLiteral("（在岗）");
+    QTest::newRow("a note after an open end") << QStringLiteral("2018.01至今（在岗）") << QStringLiteral("2018.01")
+                                              << QStringLiteral("至今") << QStringLiteral("（在岗）");
+    QTest::newRow("a note before the start") << QStringLiteral("借调2018.01-2020.06") << QStringLiteral("2018.01")
+                                             << QStringLiteral("2020.06") << QStringLiteral("借调");
+    QTest::newRow("notes on both sides") << QStringLiteral("2018.01（兼）-2020.06（在岗）") << QStringLiteral("2018.01")
+                                         << QStringLiteral("2020.06") << QStringLiteral("（兼） （在岗）");
+    QTest::newRow("a note with a hyphen") << QStringLiteral("2018-01-2020-06（在岗-兼职）") << QStringLiteral("2018-01")
+                                          << QStringLiteral("2020-06") << QStringLiteral("（在岗-兼职）");
+    QTest::newRow("one date and a note") << QStringLiteral("2018.01（在岗）") << QStringLiteral("2018.01") << none
+                                         << QStringLiteral("（在岗）");
+    // A side without a date is kept whole: the door names it as a text that is no date.
+    QTest::newRow("an end in words") << QStringLiteral("1990.1—待定") << QStringLiteral("1990.1")
+                                     << QStringLiteral("待定") << QString();
+}
+
+void TestValues::periods()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, leftover);
+    const values::Period period = values::readPeriod(text);
+    QCOMPARE(period.start, start);
+    QCOMPARE(period.end.value_or(QStringLiteral("<none>")), end);
+    QCOMPARE(period.leftover, leftover);
+}
+
+void TestValues::visibleQuotes_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("a zero-width space") << QStringLiteral("1234\u200B567") << QStringLiteral("1234<U+200B>567");
+    QTest::newRow("a byte order mark") << QStringLiteral("\uFEFF2023") << QStringLiteral("<U+FEFF>2023");
+    QTest::newRow("a soft hyphen") << QStringLiteral("20\u00AD23") << QStringLiteral("20<U+00AD>23");
+    QTest::newRow("a bidirectional mark") << QStringLiteral("20\u200E23") << QStringLiteral("20<U+200E>23");
+    QTest::newRow("half a character") << QString(QChar(0xD800)) + QStringLiteral("1") << QStringLiteral("<U+D800>1");
+    QTest::newRow("a noncharacter") << QStringLiteral("1\uFFFF2") << QStringLiteral("1<U+FFFF>2");
+    QTest::newRow("a character of another plane stays")
+        << QStringLiteral("2023\U0001F600") << QStringLiteral("2023\U0001F600");
+    QTest::newRow("Chinese and blanks stay") << QStringLiteral("甲 乙\u3000丙") << QStringLiteral("甲 乙\u3000丙");
+    QTest::newRow("line breaks are blanks") << QStringLiteral("甲\r\n乙\t丙") << QStringLiteral("甲 乙 丙");
+}
+
+// Every box quotes a value so that what it holds is seen: an invisible or unprintable character by its code.
+void TestValues::visibleQuotes()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, quoted);
+    QCOMPARE(quotedValue(value), quoted);
 }
 
 QTEST_GUILESS_MAIN(TestValues)

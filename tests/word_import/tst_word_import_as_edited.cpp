@@ -95,9 +95,18 @@ void TestImportAsEdited::edited_data()
     QTest::newRow("起始 a year alone") << QStringLiteral(R"([["cell", "起始：.*", 0, "起始：2001"]])") << false
                                        << projectValue("起始时间") << QStringLiteral("<null>")
                                        << QStringList{QStringLiteral("起始时间"), QStringLiteral("2001")};
+    // The date cells hold days: a time of day written after the date is named, never left out without a word.
     QTest::newRow("起始 with its time of day")
         << QStringLiteral(R"([["cell", "起始：.*", 0, "起始：2001-05-03 10:30:15"]])") << false
-        << projectValue("起始时间") << QStringLiteral("2001-05-03") << QStringList{};
+        << projectValue("起始时间") << QStringLiteral("2001-05-03")
+        << QStringList{QStringLiteral("起始时间"), QStringLiteral("2001-05-03 10:30:15"), QStringLiteral("时刻未存入")};
+    QTest::newRow("起始 with hours and minutes")
+        << QStringLiteral(R"([["cell", "起始：.*", 0, "起始：2001-05-03 10:30"]])") << false << projectValue("起始时间")
+        << QStringLiteral("2001-05-03")
+        << QStringList{QStringLiteral("起始时间"), QStringLiteral("2001-05-03 10:30"), QStringLiteral("时刻未存入")};
+    QTest::newRow("起始 at midnight written out")
+        << QStringLiteral(R"([["cell", "起始：.*", 0, "起始：2001-05-03 00:00"]])") << false << projectValue("起始时间")
+        << QStringLiteral("2001-05-03") << QStringList{};
     QTest::newRow("出生年月 a year and 年")
         << QStringLiteral(R"([["after", "出生年月", 0, "1975年"]])") << false << firstContributorValue("出生年月")
         << QStringLiteral("1975") << QStringList{};

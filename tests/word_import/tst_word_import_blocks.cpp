@@ -3,6 +3,7 @@
 
 #include "ReaderTestKit.h"
 
+#include "values/PeriodText.h"
 #include "word_import/BlockTexts.h"
 #include "word_import/ReadingRules.h"
 
@@ -74,8 +75,6 @@ private Q_SLOTS:
     void addresses_data();
     void addresses();
     void splits();
-    void periods_data();
-    void periods();
     void titleParagraph_data();
     void titleParagraph();
     void gatheredText();
@@ -237,64 +236,13 @@ void TestImportBlocks::splits()
     QCOMPARE(pair(BlockTexts::splitDuty(QStringLiteral("研究员"))), (QStringList{"研究员", "<none>"}));
     QCOMPARE(pair(BlockTexts::splitDuty(QStringLiteral("所长、研究员"))), (QStringList{"所长", "研究员"}));
     QCOMPARE(pair(BlockTexts::splitDuty(QStringLiteral("所长,高工 研究员"))), (QStringList{"所长", "高工 研究员"}));
-    const auto period = [](const ReadingRules::Period& p) {
+    const auto period = [](const values::Period& p) {
         return QStringList{p.start, p.end.value_or(QStringLiteral("<none>"))};
     };
-    QCOMPARE(period(ReadingRules::period(QStringLiteral("2001.03 至 2004.12"))), (QStringList{"2001.03", "2004.12"}));
-    QCOMPARE(period(ReadingRules::period(QStringLiteral("2001.03"))), (QStringList{"2001.03", "<none>"}));
+    QCOMPARE(period(values::readPeriod(QStringLiteral("2001.03 至 2004.12"))), (QStringList{"2001.03", "2004.12"}));
+    QCOMPARE(period(values::readPeriod(QStringLiteral("2001.03"))), (QStringList{"2001.03", "<none>"}));
     QCOMPARE(BlockTexts::storedCellText(QStringLiteral("甲\r乙\v丙\r\a")), QStringLiteral("甲\r\n乙\r\n丙"));
     QCOMPARE(BlockTexts::trimLines(QStringLiteral("\r\n\r\n 意见 \r\n")), QStringLiteral("意见"));
-}
-
-void TestImportBlocks::periods_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("second"); // "<none>": not split
-    QTest::newRow("至") << QStringLiteral("2001.03 至 2004.12") << QStringLiteral("2001.03")
-                        << QStringLiteral("2004.12");
-    QTest::newRow("-") << QStringLiteral("2018.01-2020.06") << QStringLiteral("2018.01") << QStringLiteral("2020.06");
-    QTest::newRow("— with blanks") << QStringLiteral("2018.01 — 2020.06") << QStringLiteral("2018.01")
-                                   << QStringLiteral("2020.06");
-    QTest::newRow("full-width ～") << QStringLiteral("2018年1月～2020年6月") << QStringLiteral("2018年1月")
-                                   << QStringLiteral("2020年6月");
-    QTest::newRow("dates written with -")
-        << QStringLiteral("2018-01-2020-06") << QStringLiteral("2018-01") << QStringLiteral("2020-06");
-    QTest::newRow("one date") << QStringLiteral("2018.01") << QStringLiteral("2018.01") << QStringLiteral("<none>");
-    // An end left open after the dash is the empty text.
-    QTest::newRow("one date and -") << QStringLiteral("2018.01-") << QStringLiteral("2018.01") << QString();
-    // Whatever a period cell holds on either side of its dash is its start and its end (each stored, or named).
-    QTest::newRow("no dates") << QStringLiteral("一期-二期") << QStringLiteral("一期") << QStringLiteral("二期");
-    QTest::newRow("one date written with -")
-        << QStringLiteral("2018-01") << QStringLiteral("2018-01") << QStringLiteral("<none>");
-    QTest::newRow("dates written with -, the dash between blanks")
-        << QStringLiteral("2018-01-05 - 2020-06-30") << QStringLiteral("2018-01-05") << QStringLiteral("2020-06-30");
-    QTest::newRow("dates written with -, a tilde between")
-        << QStringLiteral("2018-01~2020-06") << QStringLiteral("2018-01") << QStringLiteral("2020-06");
-    QTest::newRow("en dash") << QStringLiteral("2018.01–2020.06") << QStringLiteral("2018.01")
-                             << QStringLiteral("2020.06");
-    QTest::newRow("doubled em dash") << QStringLiteral("2018.01——2020.06") << QStringLiteral("2018.01")
-                                     << QStringLiteral("2020.06");
-    QTest::newRow("minus sign") << QStringLiteral("2018.01−2020.06") << QStringLiteral("2018.01")
-                                << QStringLiteral("2020.06");
-    QTest::newRow("full-width hyphen") << QStringLiteral("2018.01－2020.06") << QStringLiteral("2018.01")
-                                       << QStringLiteral("2020.06");
-    QTest::newRow("an open end after a dash")
-        << QStringLiteral("2018年1月-至今") << QStringLiteral("2018年1月") << QStringLiteral("至今");
-    QTest::newRow("an open end") << QStringLiteral("2018.01 至今") << QStringLiteral("2018.01")
-                                 << QStringLiteral("至今");
-    QTest::newRow("至 between dates written with -")
-        << QStringLiteral("2001-01至2003-12") << QStringLiteral("2001-01") << QStringLiteral("2003-12");
-}
-
-void TestImportBlocks::periods()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, first);
-    QFETCH(QString, second);
-    const ReadingRules::Period period = ReadingRules::period(text);
-    QCOMPARE(period.start, first);
-    QCOMPARE(period.end.value_or(QStringLiteral("<none>")), second);
 }
 
 void TestImportBlocks::titleParagraph_data()

@@ -344,6 +344,7 @@ void TestImportFoundByLabel::periods_data()
         {"a minus sign", "2018.01−2020.06", "2018.01", "2020.06", "2018-01-01", "2020-06-01"},
         {"a full-width hyphen", "2018.01－2020.06", "2018.01", "2020.06", "2018-01-01", "2020-06-01"},
         {"dates written with hyphens", "2018-01 至 2020-06", "2018-01", "2020-06", "2018-01-01", "2020-06-01"},
+        {"到", "2001.03到2004.12", "2001.03", "2004.12", "2001-03-01", "2004-12-01"},
     };
     for (const Typed& t : typed) {
         const QString text = QString::fromUtf8(t.text);
@@ -388,6 +389,25 @@ void TestImportFoundByLabel::periods_data()
     QTest::newRow("certificate: an open end")
         << QStringLiteral(R"([["after", "推广应用起止时间", 0, "2018.01至今"]])") << Certificate
         << certificateWithPeriod(QStringLiteral("2018.01"), QStringLiteral("至今")) << QStringList{} << QStringList{};
+    // A note beyond the two dates: the dates stored, the note named where the period is.
+    const QString note = QStringLiteral("“2018.01-2020.06（在岗）”中的“（在岗）”不是日期，未存入");
+    QTest::newRow("sheet 1: a note after the end")
+        << QStringLiteral(R"([["after", "参加项目起止时间", 0, "2018.01-2020.06（在岗）"]])") << Sheet1
+        << sheet1WithPeriod(QStringLiteral("2018.01"), QStringLiteral("2020.06"))
+        << QStringList{QStringLiteral("主要完成人审查表的“参加项目起止时间”") + note} << QStringList{};
+    QTest::newRow("sheet 2: a note after the end")
+        << QStringLiteral(R"([["after", "参加项目起止时间", 2, "2018.01-2020.06（在岗）"]])") << Sheet2
+        << sheet2WithPeriod(QStringLiteral("2018-01-01"), QStringLiteral("2020-06-01"))
+        << QStringList{QStringLiteral("主要完成人审查表的“参加项目起止时间”") + note} << QStringList{};
+    QTest::newRow("contributor: a note after the end")
+        << QStringLiteral(R"([["after", "起止时间", 0, "2018.01-2020.06（在岗）"]])") << Contributor1
+        << contributorWith(QStringLiteral("北京市海淀区01号"), QStringLiteral("100001"), QStringLiteral("2018-01-01"),
+                           QStringLiteral("2020-06-01"))
+        << QStringList{QStringLiteral("第1完成人的“起止时间”") + note} << QStringList{};
+    QTest::newRow("certificate: a note after the end")
+        << QStringLiteral(R"([["after", "推广应用起止时间", 0, "2018.01-2020.06（在岗）"]])") << Certificate
+        << certificateWithPeriod(QStringLiteral("2018.01"), QStringLiteral("2020.06"))
+        << QStringList{QStringLiteral("推广应用证明的“推广应用起止时间”") + note} << QStringList{};
 }
 
 void TestImportFoundByLabel::periods()

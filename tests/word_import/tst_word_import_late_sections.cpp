@@ -4,6 +4,7 @@
 
 #include "ReaderTestKit.h"
 
+#include "values/PeriodText.h"
 #include "word_export/ExportStore.h"
 #include "word_import/BlockTexts.h"
 #include "word_import/ReadingRules.h"
@@ -273,7 +274,7 @@ void TestImportLateSections::certificatePeriods()
     QFETCH(QString, period);
     QFETCH(QString, start);
     QFETCH(QString, end);
-    const ReadingRules::Period s = ReadingRules::period(period);
+    const values::Period s = values::readPeriod(period);
     QCOMPARE(s.start, start);
     QCOMPARE(s.end.value_or(QString()), end);
 }

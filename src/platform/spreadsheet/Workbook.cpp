@@ -2,6 +2,7 @@
 
 #include "platform/files/AtomicFile.h"
 #include "platform/lazylib/LazyLibrary.h"
+#include "values/DateText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -28,6 +29,7 @@ struct Workbook::Impl
     lxw_format* header = nullptr;
     lxw_format* date = nullptr;
     lxw_format* dateTime = nullptr;
+    lxw_format* fraction = nullptr; // a moment with a fraction of a second
 };
 
 namespace {
@@ -115,6 +117,13 @@ Workbook::Workbook(const QString& path) : m(std::make_unique<Impl>(path))
     LibXlsx::functions().format_set_num_format(m->date, "yyyy-mm-dd");
     m->dateTime = LibXlsx::functions().workbook_add_format(m->book);
     LibXlsx::functions().format_set_num_format(m->dateTime, "yyyy-mm-dd hh:mm:ss");
+    m->fraction = LibXlsx::functions().workbook_add_format(m->book);
+    LibXlsx::functions().format_set_num_format(m->fraction, "yyyy-mm-dd hh:mm:ss.000");
+}
+
+bool Workbook::holdsDate(QDate date)
+{
+    return date.isValid() && date.year() >= 1900 && date.year() <= 9999;
 }
 
 Workbook::~Workbook()
@@ -242,8 +251,10 @@ bool Workbook::writeCell(int sheet, int row, int column, const QVariant& value)
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
         const QDateTime dt = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
-        if (!dt.isValid() || dt.date().year() < 1900 || dt.date().year() > 9999) {
-            e = LibXlsx::functions().worksheet_write_string(ws, r, c, value.toString().toUtf8().constData(), nullptr);
+        if (!dt.isValid() || !holdsDate(dt.date())) {
+            // A moment the sheet's dates cannot hold, as the program writes a moment's text.
+            const QString text = dt.isValid() ? values::storedMomentText({dt.date(), dt.time()}) : value.toString();
+            e = LibXlsx::functions().worksheet_write_string(ws, r, c, text.toUtf8().constData(), nullptr);
             break;
         }
         lxw_datetime when{};
@@ -254,7 +265,8 @@ bool Workbook::writeCell(int sheet, int row, int column, const QVariant& value)
         when.min = dt.time().minute();
         when.sec = dt.time().second() + dt.time().msec() / 1000.0;
         const bool midnight = dt.time() == QTime(0, 0);
-        e = LibXlsx::functions().worksheet_write_datetime(ws, r, c, &when, midnight ? m->date : m->dateTime);
+        lxw_format* form = midnight ? m->date : dt.time().msec() != 0 ? m->fraction : m->dateTime;
+        e = LibXlsx::functions().worksheet_write_datetime(ws, r, c, &when, form);
         break;
     }
     default: {

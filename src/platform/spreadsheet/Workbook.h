@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,9 @@ namespace spreadsheet {
 // A small .xlsx writer: sheets by name, each a header row and then rows of values written in order.
 //
 // Values by type: numbers (int, double, ...) become number cells, a QDate a date cell (yyyy-mm-dd), a QDateTime
-// a date-and-time cell, a bool a logical cell, Null an empty cell, anything else a text cell. A text longer
+// a date-and-time cell (its fraction of a second kept and shown), a bool a logical cell, Null an empty cell,
+// anything else a text cell. A date the sheet's dates cannot hold (holdsDate: before 1900) is written as the
+// program's text of the moment (values::storedMomentText, "1899-12-31 10:30:00"). A text longer
 // than a cell holds (32,767 characters) is cut to that length and counted in truncatedCells(), so that the
 // caller can tell the user.
 //
@@ -36,6 +39,8 @@ public:
     static constexpr int MaxColumns = 16384;
 
     explicit Workbook(const QString& path);
+    // Whether a date cell holds the day: the years 1900 to 9999.
+    static bool holdsDate(QDate date);
     ~Workbook();
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
