@@ -1,21 +1,45 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QDialog>
 #include <QStringList>
+#include <vector>
 
-class QPlainTextEdit;
+class QListView;
 class QPushButton;
 
-// The box of Dialogs::listed(): its icon and text at the top, the list below them in a read-only text area that
-// scrolls and whose text can be selected and copied, and the buttons 复制 (the whole list to the clipboard) and
-// 确定. However long the list, the box takes no more than the room its screen leaves it, its buttons in view.
+// The lines of a closing list, packed: one text holding every line after the other and where each begins, so that
+// a line costs its characters and a few bytes, however many lines there are. Each line is an entry as one line
+// (listedLine). Read-only.
+class ListedLines : public QAbstractListModel
+{
+public:
+    explicit ListedLines(const QStringList& entries, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    QStringView line(int row) const;
+    // The lines of rows (all when rows is empty), in the list's order, one a line.
+    QString text(QList<int> rows = {}) const;
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_starts; // where each line begins in m_text, and the end of the last one
+};
+
+// The box of Dialogs::listed(): its icon and text at the top, the list below them, one entry a row, in a view that
+// scrolls and whose rows can be selected (Ctrl+A, Shift and Ctrl with the arrows or clicks) and copied (Ctrl+C),
+// and the buttons 复制 (the whole list to the clipboard) and 确定. However long the list, the box takes no more than
+// the room its screen leaves it, its buttons in view.
 class ListedBox : public QDialog
 {
 public:
     ListedBox(QWidget* parent, const QString& title, const QString& text, const QStringList& entries,
               int icon = 0 /* a QMessageBox::Icon */);
 
-    QPlainTextEdit* list() const { return m_list; }
+    QListView* list() const { return m_list; }
+    const ListedLines& lines() const { return *m_lines; }
     QPushButton* copyButton() const { return m_copy; }
     QPushButton* okButton() const { return m_ok; }
 
@@ -23,7 +47,8 @@ public:
     void setVisible(bool visible) override;
 
 private:
-    QPlainTextEdit* m_list;
+    ListedLines* m_lines;
+    QListView* m_list;
     QPushButton* m_copy;
     QPushButton* m_ok;
 };
