@@ -161,7 +161,7 @@ ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text,
         iconLabel->setAlignment(Qt::AlignTop);
         head->addWidget(iconLabel);
     }
-    auto* textLabel = new QLabel(text, this);
+    auto* textLabel = new QLabel(ScreenFit::wrappable(text, fontMetrics(), ScreenFit::boxTextWidth(parent)), this);
     textLabel->setObjectName(QStringLiteral("text"));
     textLabel->setTextFormat(Qt::PlainText);
     textLabel->setWordWrap(true);
