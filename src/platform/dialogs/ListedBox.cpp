@@ -67,20 +67,25 @@ QString ListedLines::text(QList<int> rows) const
 
 namespace {
 
-// The width of the widest line: measured, longest lines first, as long as a line could still be wider than the
-// widest measured (no character is wider than the widest of the font's full-width ones).
+// The width of the widest line, or a little more: the longest lines measured, as long as a line could still be
+// wider than the widest measured (no character is wider than the widest of the font's full-width ones), up to a
+// few hundred of them; the lines after those are taken at the most they could be.
 int widestLine(const ListedLines& lines, const QFontMetrics& metrics)
 {
+    constexpr int Measured = 200;
     std::vector<int> rows(size_t(lines.rowCount()));
     std::iota(rows.begin(), rows.end(), 0);
     std::sort(rows.begin(), rows.end(), [&](int a, int b) { return lines.line(a).size() > lines.line(b).size(); });
     const int em = std::max(
         {metrics.horizontalAdvance(QChar(0x4E00)), metrics.horizontalAdvance(QChar(0xFF37)), metrics.maxWidth()});
     int widest = 0;
-    for (const int row : rows) {
-        const QStringView line = lines.line(row);
-        if (line.size() * qsizetype(em) <= widest)
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QStringView line = lines.line(rows[i]);
+        const qsizetype most = std::min<qsizetype>(line.size() * qsizetype(em), QWIDGETSIZE_MAX);
+        if (most <= widest)
             break;
+        if (i == Measured)
+            return int(most);
         widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
     }
     return widest;
