@@ -15,6 +15,7 @@
 #include "exchange/OutportStore.h"
 #include "exchange/frmImport.h"
 #include "exchange/frmOutport.h"
+#include "values/LongText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -1530,9 +1531,10 @@ void TestExchangeImport::twoFailuresInOneGroupEachReported()
                  no == QStringLiteral("2023002") || no == QStringLiteral("2023004"));
 }
 
-// Texts longer than their fields are cut to the declared size in GBK bytes, as the editor keeps them: in a new
-// project copied with its group and in one written over an existing project alike. The closing message names
-// the projects.
+// Texts longer than their fields are cut to the declared size in GBK bytes, as the editor keeps them, and memo
+// texts longer than the program keeps (25 MB of 推荐意见, 70,000 characters of 项目简介) to values::LongTextChars
+// characters: in a new project copied with its group and in one written over an existing project alike. The
+// closing message names the projects.
 void TestExchangeImport::valuesAreKeptWithinTheirFields()
 {
     QTemporaryDir exchange;
@@ -1550,6 +1552,10 @@ void TestExchangeImport::valuesAreKeptWithinTheirFields()
                      {QStringLiteral("a") + QString(15, QChar(0x4E2D))});
         edit.execute(QStringLiteral("UPDATE \"申报书\" SET \"主要完成人\" = ? WHERE \"项目编号\" = '2023002'"),
                      {QString(200, QLatin1Char('x'))});
+        edit.execute(QStringLiteral("UPDATE \"申报书\" SET \"推荐意见\" = ? WHERE \"项目编号\" = '2023001'"),
+                     {QStringLiteral("推荐意见的一行文字。\r\n").repeated(3 << 18)}); // 25 MB
+        edit.execute(QStringLiteral("UPDATE \"申报书\" SET \"项目简介\" = ? WHERE \"项目编号\" = '2023002'"),
+                     {QString(70000, QChar(0x7B80))});
     }
     TestProgramFolder target;
     insertFullProject(QStringLiteral("2023002"), QStringLiteral("2020"), 1);
@@ -1577,6 +1583,10 @@ void TestExchangeImport::valuesAreKeptWithinTheirFields()
     QCOMPARE(
         querySql(QStringLiteral("SELECT \"主要完成人\" FROM \"申报书\" WHERE \"项目编号\" = '2023002'")).toString(),
         QString(150, QLatin1Char('x')));
+    QCOMPARE(querySql(QStringLiteral("SELECT \"推荐意见\" FROM \"申报书\" WHERE \"项目编号\" = '2023001'")).toString(),
+             QStringLiteral("推荐意见的一行文字。\r\n").repeated(3 << 18).left(values::LongTextChars));
+    QCOMPARE(querySql(QStringLiteral("SELECT \"项目简介\" FROM \"申报书\" WHERE \"项目编号\" = '2023002'")).toString(),
+             QString(values::LongTextChars, QChar(0x7B80)));
     // Values within their fields arrive whole.
     QCOMPARE(snapshot(target.databasePath(), {"2023003"}).size(), snapshot(file, {"2023003"}).size());
     QCOMPARE(snapshot(target.databasePath(), {"2023003"}), snapshot(file, {"2023003"}));
