@@ -1462,7 +1462,8 @@ void TestExchangeImport::textFieldsStoreText_data()
 }
 
 // A file that holds its texts as bytes (as the sqlite3 tool's readfile() stores them): a text field stores text
-// all the same, the same bytes, whichever way the project is written; a sized field as well, cut as a text is.
+// all the same, the same bytes, whichever way the project is written (of 50 MB, the beginning the program keeps,
+// values::LongTextChars characters); a sized field as well, cut as a text is.
 void TestExchangeImport::textFieldsStoreText()
 {
     QFETCH(bool, copiedTogether);
@@ -1479,6 +1480,7 @@ void TestExchangeImport::textFieldsStoreText()
         QCOMPARE(edit.scalar(QStringLiteral("SELECT typeof(\"项目简介\") || typeof(\"中文名称\") FROM \"申报书\"")),
                  QVariant(QStringLiteral("blobblob")));
     }
+    const QString kept = QString::fromUtf8(summary).left(values::LongTextChars);
     TestProgramFolder target;
     if (!copiedTogether)
         hooks.beforeTable = [](const QString&) {};
@@ -1488,12 +1490,13 @@ void TestExchangeImport::textFieldsStoreText()
     QCOMPARE(outside::read(target.databasePath(),
                            QStringLiteral("SELECT typeof(\"项目简介\"), length(CAST(\"项目简介\" AS BLOB)), "
                                           "typeof(\"中文名称\"), \"中文名称\" FROM \"申报书\"")),
-             QStringLiteral("text|%1|text|雷达组网").arg(summary.size()));
+             QStringLiteral("text|%1|text|雷达组网").arg(kept.toUtf8().size()));
     // The same bytes as in the file.
     QCOMPARE(outside::read(target.databasePath(),
                            QStringLiteral("ATTACH '%1' AS f; SELECT (SELECT \"项目简介\" FROM main.\"申报书\") = "
-                                          "CAST((SELECT \"项目简介\" FROM f.\"申报书\") AS TEXT)")
-                               .arg(file)),
+                                          "substr(CAST((SELECT \"项目简介\" FROM f.\"申报书\") AS TEXT), 1, %2)")
+                               .arg(file)
+                               .arg(kept.size())),
              QStringLiteral("1"));
 }
 
