@@ -41,6 +41,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -182,11 +183,11 @@ void resetPeak()
 class ShownLists : public ScriptedDialogs
 {
 public:
-    Button listed(QWidget* parent, const Message& message, const QStringList& entries) override
+    Button listed(QWidget* parent, const Message& message, QStringList entries) override
     {
         lines = int(entries.size());
         {
-            ListedBox box(parent, message.title, message.text, entries, QMessageBox::Information);
+            ListedBox box(parent, message.title, message.text, std::exchange(entries, {}), QMessageBox::Information);
             box.show();
             QCoreApplication::processEvents();
         }

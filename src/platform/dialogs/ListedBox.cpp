@@ -16,25 +16,28 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
-ListedLines::ListedLines(const QStringList& entries, QObject* parent) : QAbstractListModel(parent)
+ListedLines::ListedLines(QStringList entries, QObject* parent) : QAbstractListModel(parent)
 {
-    qsizetype length = entries.size();
-    for (const QString& e : entries)
-        length += e.size();
-    m_text.reserve(length);
-    m_starts.reserve(size_t(entries.size()) + 1);
-    for (const QString& e : entries) {
-        m_starts.push_back(m_text.size());
-        m_text += listedLine(e);
-        m_text += QLatin1Char('\n');
+    constexpr qsizetype ChunkChars = 16 * 1024;
+    m_places.reserve(size_t(entries.size()));
+    for (QString& e : entries) {
+        const QString line = listedLine(std::exchange(e, QString()));
+        if (m_chunks.empty() || m_chunks.back().size() + line.size() + 1 > std::max(ChunkChars, line.size() + 1)) {
+            m_chunks.emplace_back();
+            m_chunks.back().reserve(std::max(ChunkChars, line.size() + 1));
+        }
+        QString& chunk = m_chunks.back();
+        m_places.push_back({quint32(m_chunks.size() - 1), quint32(chunk.size()), quint32(line.size())});
+        chunk += line;
+        chunk += QLatin1Char('\n');
     }
-    m_starts.push_back(m_text.size());
 }
 
 int ListedLines::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_starts.size() - 1);
+    return parent.isValid() ? 0 : int(m_places.size());
 }
 
 QVariant ListedLines::data(const QModelIndex& index, int role) const
@@ -46,14 +49,23 @@ QVariant ListedLines::data(const QModelIndex& index, int role) const
 
 QStringView ListedLines::line(int row) const
 {
-    const qsizetype start = m_starts[size_t(row)];
-    return QStringView(m_text).mid(start, m_starts[size_t(row) + 1] - start - 1);
+    const Place& p = m_places[size_t(row)];
+    return QStringView(m_chunks[p.chunk]).mid(p.start, p.length);
 }
 
 QString ListedLines::text(QList<int> rows) const
 {
-    if (rows.isEmpty())
-        return m_text.left(m_text.size() - 1);
+    if (rows.isEmpty()) {
+        qsizetype length = 0;
+        for (const QString& chunk : m_chunks)
+            length += chunk.size();
+        QString all;
+        all.reserve(length);
+        for (const QString& chunk : m_chunks)
+            all += chunk;
+        all.chop(1); // the last line's break
+        return all;
+    }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     QString text;
@@ -136,7 +148,7 @@ private:
 
 } // namespace
 
-ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text, const QStringList& entries, int icon)
+ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text, QStringList entries, int icon)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ListedBox"));
@@ -173,7 +185,7 @@ ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text,
     textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     head->addWidget(textLabel, 1);
 
-    m_lines = new ListedLines(entries, this);
+    m_lines = new ListedLines(std::move(entries), this);
     auto* view = new LinesView(this);
     m_list = view;
     m_list->setObjectName(QStringLiteral("list"));

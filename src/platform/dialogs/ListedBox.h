@@ -8,13 +8,14 @@
 class QListView;
 class QPushButton;
 
-// The lines of a closing list, packed: one text holding every line after the other and where each begins, so that
-// a line costs its characters and a few bytes, however many lines there are. Each line is an entry as one line
-// (listedLine). Read-only.
+// The lines of a closing list, packed: the lines one after the other in texts of a few dozen kilobytes each, and
+// where each line lies, so that a line costs its characters and a few bytes, however many lines there are. Each
+// line is an entry as one line (listedLine); each entry is let go once its line is packed, and the packing texts
+// are small enough to take the room the entries leave. Read-only.
 class ListedLines : public QAbstractListModel
 {
 public:
-    explicit ListedLines(const QStringList& entries, QObject* parent = nullptr);
+    explicit ListedLines(QStringList entries, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -24,8 +25,14 @@ public:
     QString text(QList<int> rows = {}) const;
 
 private:
-    QString m_text;
-    std::vector<qsizetype> m_starts; // where each line begins in m_text, and the end of the last one
+    struct Place
+    {
+        quint32 chunk;
+        quint32 start;
+        quint32 length;
+    };
+    std::vector<QString> m_chunks;
+    std::vector<Place> m_places;
 };
 
 // The box of Dialogs::listed(): its icon and text at the top, the list below them, one entry a row, in a view that
@@ -35,7 +42,8 @@ private:
 class ListedBox : public QDialog
 {
 public:
-    ListedBox(QWidget* parent, const QString& title, const QString& text, const QStringList& entries,
+    // The entries are let go as their lines are packed: a caller done with its list moves it in.
+    ListedBox(QWidget* parent, const QString& title, const QString& text, QStringList entries,
               int icon = 0 /* a QMessageBox::Icon */);
 
     QListView* list() const { return m_list; }

@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 
@@ -173,10 +174,10 @@ Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
     return buttons.front().button;
 }
 
-Dialogs::Button QtDialogs::listed(QWidget* parent, const Message& message, const QStringList& entries)
+Dialogs::Button QtDialogs::listed(QWidget* parent, const Message& message, QStringList entries)
 {
     const WhileAsked asking(parent);
-    ListedBox box(parent, message.title, message.text, entries, iconOf(message.icon));
+    ListedBox box(parent, message.title, message.text, std::move(entries), iconOf(message.icon));
     box.exec();
     return Button::Ok;
 }
