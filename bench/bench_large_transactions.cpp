@@ -15,7 +15,9 @@
 // The legacy import of old dBASE sets of 10,000 and 100,000 projects (two and a half contributors a project, memo
 // texts, written once by python3-dbf into the temporary folder) runs through its window into an empty database:
 // idle_MB is the memory with the lists loaded and every project ticked, just before 导入, peak_MB the peak from
-// there on (the peak is counted afresh at the button), until the closing message.
+// there on (the peak is counted afresh at the button), until the closing message. Its closing list names one value
+// a project; BM_LegacyImportListed names three (two months without their day, a date that is none): 300,000 lines
+// at 100,000 projects, the box shown with them (lines: the lines of its list).
 #include "../tests/exchange/LegacyTestKit.h"
 #include "ProcessFigures.h"
 #include "Smoke.h"
@@ -39,6 +41,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -180,15 +183,17 @@ void resetPeak()
 class ShownLists : public ScriptedDialogs
 {
 public:
-    Button listed(QWidget* parent, const Message& message, const QStringList& entries) override
+    Button listed(QWidget* parent, const Message& message, QStringList entries) override
     {
+        lines = int(entries.size());
         {
-            ListedBox box(parent, message.title, message.text, entries, QMessageBox::Information);
+            ListedBox box(parent, message.title, message.text, std::exchange(entries, {}), QMessageBox::Information);
             box.show();
             QCoreApplication::processEvents();
         }
         return ScriptedDialogs::listed(parent, message, entries);
     }
+    int lines = 0;
 };
 
 // The child of the legacy import: loads the set args[2] into the window, ticks every project and imports them.
@@ -214,14 +219,14 @@ int legacyChild(const QStringList& args)
         std::fprintf(stderr, "the import ended with: %s\n", qPrintable(closing));
         return 1;
     }
-    std::printf("ms %.1f idle_kb %ld peak_kb %ld\n", ms, idle, peak);
+    std::printf("ms %.1f idle_kb %ld peak_kb %ld lines %d\n", ms, idle, peak, dialogs.lines);
     return 0;
 }
 
 // The child: runs one operation on the program folder args[1] and prints its figures.
 int child(const QStringList& args)
 {
-    if (args.value(0) == QLatin1String("legacy"))
+    if (args.value(0).startsWith(QLatin1String("legacy")))
         return legacyChild(args);
     TestProgramFolder::useExisting(args.value(1));
     const QString op = args.value(0);
@@ -285,7 +290,7 @@ QString wrongResult(const QString& op, const QString& database, int projects)
             return QStringLiteral("a reference table was emptied");
         return {};
     }
-    if (op == QLatin1String("legacy")) {
+    if (op.startsWith(QLatin1String("legacy"))) {
         if (count(db, QStringLiteral("申报书")) != projects ||
             count(db, QStringLiteral("完成人员")) != legacyContributors(projects) ||
             count(db, QStringLiteral("完成单位")) != projects + (projects + 1) / 2)
@@ -320,15 +325,16 @@ QString wrongResult(const QString& op, const QString& database, int projects)
 void run(benchmark::State& state, const QString& op)
 {
     const int projects = int(state.range(0));
-    const bool legacyImport = op == QLatin1String("legacy");
-    const QString source = legacyImport                     ? legacy::benchSet(projects, legacyContributors(projects))
+    const bool legacyImport = op.startsWith(QLatin1String("legacy"));
+    const int named = op == QLatin1String("legacy_listed") ? 3 : 1;
+    const QString source = legacyImport ? legacy::benchSet(projects, legacyContributors(projects), named)
                            : op == QLatin1String("upgrade") ? olderDatabase(projects)
                                                             : largeDatabase(projects);
     if (source.isEmpty()) {
         state.SkipWithError("the database could not be written");
         return;
     }
-    QList<double> ms, idle, peak;
+    QList<double> ms, idle, peak, lines;
     for (auto _ : state) {
         TestProgramFolder folder; // the legacy import goes into its empty database
         if (!legacyImport) {
@@ -359,6 +365,13 @@ void run(benchmark::State& state, const QString& op)
         ms.append(bench::matchNumber(out, QStringLiteral("ms")));
         idle.append(bench::matchNumber(out, QStringLiteral("idle_kb")) / 1024);
         peak.append(bench::matchNumber(out, QStringLiteral("peak_kb")) / 1024);
+        lines.append(bench::matchNumber(out, QStringLiteral("lines")));
+        if (legacyImport && lines.last() < double(projects) * named) {
+            std::fprintf(stderr, "%s over %d projects: the closing list held %.0f lines\n", qPrintable(op), projects,
+                         lines.last());
+            state.SkipWithError("the closing list did not name every value");
+            return;
+        }
         state.SetIterationTime(ms.last() / 1000);
     }
     state.counters["projects"] = projects;
@@ -369,6 +382,8 @@ void run(benchmark::State& state, const QString& op)
     state.counters["peak_MB"] = bench::median(peak);
     state.counters["growth_MB"] = bench::median(peak) - bench::median(idle);
     state.counters["ratio"] = bench::median(peak) / bench::median(idle); // the peak beside the idle program's memory
+    if (legacyImport)
+        state.counters["lines"] = bench::median(lines);
 }
 
 void BM_SystemInit(benchmark::State& state)
@@ -396,6 +411,11 @@ void BM_LegacyImport(benchmark::State& state)
     run(state, QStringLiteral("legacy"));
 }
 
+void BM_LegacyImportListed(benchmark::State& state)
+{
+    run(state, QStringLiteral("legacy_listed"));
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     bench::args(b, {bench::sized(16000, 300), 100000});
@@ -409,13 +429,17 @@ BENCHMARK(BM_LegacyImport)->Apply([](benchmark::internal::Benchmark* b) {
     bench::args(b, {bench::sized(10000, 300), 100000});
     b->UseManualTime()->Iterations(bench::iterations(3))->Unit(benchmark::kMillisecond);
 });
+BENCHMARK(BM_LegacyImportListed)->Apply([](benchmark::internal::Benchmark* b) {
+    bench::args(b, {bench::sized(100000, 300)});
+    b->UseManualTime()->Iterations(bench::iterations(3))->Unit(benchmark::kMillisecond);
+});
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     // The legacy import runs in its window.
-    if (argc >= 3 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "legacy") {
+    if (argc >= 3 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]).startsWith("legacy")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         return child(QCoreApplication::arguments().mid(2));

@@ -13,6 +13,7 @@
 #include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/Twips.h"
+#include "units/LimitedLineEdit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -91,6 +92,8 @@ void frmVELK::buildControls()
     cboYear->setObjectName(QStringLiteral("cboYear"));
     cboYear->setEditable(true);
     cboYear->setInsertPolicy(QComboBox::NoInsert);
+    // Typed or pasted, a year takes no more than 年度 holds (10 bytes): no longer text can name a stored year.
+    LimitedLineEdit::limitList(cboYear, 10);
     cboYear->setMinimumWidth(tw(1100));
     auto* yearLayout = new QHBoxLayout(yearFrame);
     yearLayout->addWidget(cboYear);

@@ -11,6 +11,7 @@
 #include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/WorkProgress.h"
+#include "units/LimitedLineEdit.h"
 #include "values/QuotedText.h"
 
 #include <QComboBox>
@@ -163,7 +164,7 @@ void frmVELK::ShowSelectedRecord(bool fill)
     showCategory(m_list->text(row, ColCategory));
     m_cnameLimit->setTextByCode(m_list->text(row, ColCname));
     txtEname->setTextByCode(m_list->text(row, ColEname));
-    cboYear->setEditText(m_list->text(row, ColYear));
+    LimitedLineEdit::setListTextByCode(cboYear, m_list->text(row, ColYear));
 }
 
 void frmVELK::showCategory(const QString& stored)

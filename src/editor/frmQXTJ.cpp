@@ -10,6 +10,7 @@
 #include "editor/EditorStore.h"
 #include "editor/EvaluationsPage.h"
 #include "editor/ListsAndSideFiles.h"
+#include "editor/LongTexts.h"
 #include "editor/PatentsPage.h"
 #include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
@@ -302,14 +303,23 @@ bool frmQXTJ::openProject()
     m_basic->txtItemID->setText(id);
     LoadRecord();
     m_dataChanged = false;
+    if (const QString loss = m_longTexts.lossText(); !loss.isEmpty())
+        m_dialogs.warn(this, loss, caption);
     return true;
 }
 
 void frmQXTJ::LoadRecord()
 {
     m_basic->load(*m_store);
-    rtbBrief->setPlainText(textOf(m_store->field(QStringLiteral("项目简介"))));
-    m_evaluations->rtfPSYJ->setPlainText(textOf(m_store->field(QStringLiteral("评审意见"))));
+    const auto text = [this](QPlainTextEdit* box, const char16_t* field, const char16_t* label) {
+        const QString name = QString::fromUtf16(field);
+        return LongTexts::Text{box, name, QString::fromUtf16(label), textOf(m_store->field(name))};
+    };
+    const LongTexts::Text brief = text(rtbBrief, u"项目简介", u"项目简介");
+    const LongTexts::Text review = text(m_evaluations->rtfPSYJ, u"评审意见", u"基层单位评审意见");
+    const LongTexts::Text materials = text(m_attachments->rtbMatterML, u"资料目录", u"附件目录");
+    const LongTexts::Text comment = text(rtbTJComment, u"推荐意见", u"推荐意见");
+    // The four texts are shown together after the lists (nothing tells the order apart): one wait for them all.
     // A child table that cannot be read leaves its list empty; loading goes on.
     try {
         m_awards->load(m_store->awards());
@@ -323,8 +333,7 @@ void frmQXTJ::LoadRecord()
         m_patents->load(m_store->patents());
     } catch (const db::DbError&) {
     }
-    m_attachments->rtbMatterML->setPlainText(textOf(m_store->field(QStringLiteral("资料目录"))));
-    rtbTJComment->setPlainText(textOf(m_store->field(QStringLiteral("推荐意见"))));
+    m_longTexts.show(this, {brief, review, materials, comment});
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -431,7 +440,9 @@ void frmQXTJ::save()
         values.insert(QStringLiteral("资料目录"), m_attachments->rtbMatterML->toPlainText());
         values.insert(QStringLiteral("推荐意见"), rtbTJComment->toPlainText());
         values.insert(QStringLiteral("评审意见"), m_evaluations->rtfPSYJ->toPlainText());
+        m_longTexts.keepStored(values);
         m_store->save(values);
+        m_longTexts.saved(values);
     } catch (const db::DbError& e) {
         // Nothing was written: the changes stay on screen and marked.
         showError(e.message());

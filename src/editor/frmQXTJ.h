@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EditorLevelAccess.h"
+#include "editor/LongTexts.h"
 
 #include <QDialog>
 #include <functional>
@@ -121,6 +122,7 @@ private:
 
     Dialogs& m_dialogs;
     std::unique_ptr<EditorStore> m_store;
+    LongTexts m_longTexts; // the four texts of the row, those shown cut among them
     bool m_loaded = false;
     bool m_dataChanged = false;  // DataChanged
     bool m_saveSucceeded = true; // SaveSucceeded

@@ -225,14 +225,18 @@ bool frmQXTJ_T3::openProject()
     SSTab2->setCurrentIndex(0);
     LoadDetailTexts();
     m_dataChanged = false;
+    if (const QString loss = m_longTexts.lossText(); !loss.isEmpty())
+        m_dialogs.warn(this, loss, windowTitle());
     return true;
 }
 
 void frmQXTJ_T3::LoadDetailTexts()
 {
     const QStringList& fields = DetailContentStore::fields();
+    QList<LongTexts::Text> texts;
     for (int i = 0; i < 6; ++i)
-        rtbContent[i]->setPlainText(textOf(m_store->field(fields.at(i))));
+        texts.append({rtbContent[i], fields.at(i), SSTab2->tabText(i), textOf(m_store->field(fields.at(i)))});
+    m_longTexts.show(this, texts);
     m_loadedDetail = rtbContent[Detail]->toPlainText();
 
     txtTip321->setPlainText(QStringLiteral(
@@ -280,8 +284,10 @@ bool frmQXTJ_T3::save()
             continue;
         texts.insert(fields.at(i), rtbContent[i]->toPlainText());
     }
+    m_longTexts.keepStored(texts);
     try {
         m_store->save(texts);
+        m_longTexts.saved(texts);
     } catch (const db::DbError& e) {
         // Nothing was written: the texts stay on screen and marked as changed.
         m_dialogs.warn(this, e.message(), windowTitle());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/LongTexts.h"
+
 #include <QDialog>
 #include <QVariant>
 #include <memory>
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<DetailContentStore> m_store;
     bool m_loaded = false;
     bool m_dataChanged = false; // DataChanged
+    LongTexts m_longTexts;      // the six texts, those shown cut among them
     QString m_loadedDetail;     // the unseen 详细内容 as it was put into its box
     QLabel* m_statusPanel;
 };

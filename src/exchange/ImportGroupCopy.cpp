@@ -5,6 +5,7 @@
 #include "exchange/ImportValueRule.h"
 #include "values/AmountText.h"
 #include "values/SingleText.h"
+#include "values/LongText.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -213,7 +214,9 @@ void ProjectWriter::GroupCopy::defineFunctions()
         const db::SqlValue value = args[0];
         if (value.hasBytes()) {
             const QByteArrayView bytes = value.utf8();
-            if (const auto cut = ImportValueRule::cutToField(bytes, int(args[1].integer()))) {
+            const int size = int(args[1].integer());
+            if (const auto cut =
+                    size > 0 ? ImportValueRule::cutToField(bytes, size) : ImportValueRule::cutLongText(bytes)) {
                 result.setText(cut->toUtf8());
                 if (m_cut)
                     m_cut->insert(QString::fromUtf8(args[2].utf8()));
@@ -476,7 +479,11 @@ void ProjectWriter::GroupCopy::copy(const std::vector<Project>& copies, QSet<QSt
                 params.append(t->sizes[i]);
                 params.append(t->sizes[i]);
             } else if (t->texts[i]) {
-                values.append(QStringLiteral("CAST(%1 AS TEXT)").arg(value));
+                // A memo's text longer than the program keeps is cut to what it keeps, and noted likewise.
+                values.append(QStringLiteral("CASE WHEN length(CAST(%2 AS BLOB)) <= ? THEN CAST(%2 AS TEXT) "
+                                             "ELSE %1(%2, 0, %TARGET%) END")
+                                  .arg(QLatin1String(FitFunction), value));
+                params.append(qlonglong(values::LongTextChars));
             } else {
                 // A single-precision field's real within its decimals.
                 QString reading = value;

@@ -13,6 +13,7 @@
 #include "exchange/ImportValueRule.h"
 #include "platform/files/AtomicFile.h"
 #include "values/Gbk.h"
+#include "values/LongText.h"
 #include "values/SingleText.h"
 
 #include <QDir>
@@ -684,9 +685,10 @@ db::Statement& ProjectWriter::insertStatement(Table& t, int rows)
 }
 
 // Binds the file's row in hand to the system fields of `out`, the project number as `targetNo`, each text cut
-// to the declared size of its field, each real number of a single-precision field within its decimals, each text
-// of a number field as the number it holds (ImportValueRule::numberOfText, which throws for one that holds none),
-// each value of a date field as the date it gives (ImportValueRule::dateOfText, which throws for one that is none).
+// to the declared size of its field (a memo's to the long text the program keeps), each real number of a
+// single-precision field within its decimals, each text of a number field as the number it holds
+// (ImportValueRule::numberOfText, which throws for one that holds none), each value of a date field as the date it
+// gives (ImportValueRule::dateOfText, which throws for one that is none).
 void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetNo, int offset)
 {
     for (int i = 0; i < t.systemFields.size(); ++i) {
@@ -718,6 +720,12 @@ void ProjectWriter::bindRow(Table& t, db::Statement& out, const QString& targetN
         const int size = t.sizes[i];
         if (size > 0 && t.read->byteSize(i) > size) {
             if (const auto cut = ImportValueRule::cutToField(t.read->utf8(i), size)) {
+                out.bind(offset + i + 1, *cut);
+                m_cut = true;
+                continue;
+            }
+        } else if (size <= 0 && t.texts[i] && t.read->byteSize(i) > values::LongTextChars) {
+            if (const auto cut = ImportValueRule::cutLongText(t.read->utf8(i))) {
                 out.bind(offset + i + 1, *cut);
                 m_cut = true;
                 continue;

@@ -5,6 +5,7 @@
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
+#include "values/LongText.h"
 #include "values/NumberText.h"
 #include "values/QuotedText.h"
 #include "values/SingleText.h"
@@ -21,6 +22,16 @@ std::optional<QString> cutToField(QByteArrayView utf8, int size)
     if (values::fitsGbk(text, size))
         return std::nullopt;
     return values::gbkLeft(text, size);
+}
+
+std::optional<QString> cutLongText(QByteArrayView utf8)
+{
+    if (utf8.size() <= values::LongTextChars)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(utf8);
+    if (!values::isOverLong(text))
+        return std::nullopt;
+    return values::longTextKept(text);
 }
 
 double storedDecimal(const QString& field, double value)

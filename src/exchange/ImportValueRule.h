@@ -13,6 +13,11 @@ namespace ImportValueRule {
 // within it in GBK: only a longer one is looked at as text.
 std::optional<QString> cutToField(QByteArrayView utf8, int size);
 
+// A text (its UTF-8) of a field without a declared size (a memo) longer than the program keeps
+// (values::LongTextChars characters), cut to that beginning; nothing when it is within. A text of no more UTF-8 bytes
+// than that is within it in characters: only a longer one is looked at as text.
+std::optional<QString> cutLongText(QByteArrayView utf8);
+
 // A real value of the single-precision field `field` as the decimal its field shows (storedSingle), so that a value
 // another installation stored through single precision comes in as the decimal it was shown as.
 double storedDecimal(const QString& field, double value);

@@ -9,6 +9,7 @@
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
+#include "values/LongText.h"
 #include "values/NumberText.h"
 #include "values/PeriodText.h"
 #include "values/QuotedText.h"
@@ -540,6 +541,13 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
                 throw LegacyConversionError(QStringLiteral("“%1”的内容太长（字段长 %2 字节）：%3")
                                                 .arg(shape.fields[at])
                                                 .arg(size)
+                                                .arg(quotedValue(value.toString())));
+            // A memo's text beyond what the program keeps likewise.
+            if (size <= 0 && values::isOverLong(value.toString()))
+                throw LegacyConversionError(QStringLiteral("“%1”的内容太长（%2 个字符，最多 %3 个字符）：%4")
+                                                .arg(shape.fields[at])
+                                                .arg(value.toString().size())
+                                                .arg(values::LongTextChars)
                                                 .arg(quotedValue(value.toString())));
         }
         row[at] = value;

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -92,12 +93,14 @@ QString numberFault(values::WholeFault fault)
     return QStringLiteral("不是数值");
 }
 
-DateLines unreadDateLines(const QList<LegacyImportRun::UnreadDates>& projects)
+// Each project's values go as soon as its lines are made, so that the lines take the room the values leave.
+DateLines unreadDateLines(QList<LegacyImportRun::UnreadDates> projects)
 {
     DateLines lines;
     bool numbers = false;
-    for (const LegacyImportRun::UnreadDates& project : projects) {
-        for (const LegacyUnreadDate& date : project.dates) {
+    for (LegacyImportRun::UnreadDates& project : projects) {
+        const auto done = qScopeGuard([&project] { project = {}; });
+        for (const LegacyUnreadDate& date : std::as_const(project.dates)) {
             const QString text = quotedValue(date.text.simplified());
             if (!date.amountNote.isEmpty()) {
                 numbers = true;
@@ -665,7 +668,7 @@ void frmOldDbf::cmdImport_Click()
     // can be copied: every one of them is named.
     // The values themselves go once their lines are made: the box needs only the lines. What the run freed (its
     // rows, the threads' memory) goes back to the system before the box takes memory of its own for its list.
-    const DateLines dates = unreadDateLines(std::exchange(result.unreadDates, {}));
+    DateLines dates = unreadDateLines(std::exchange(result.unreadDates, {}));
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -680,9 +683,11 @@ void frmOldDbf::cmdImport_Click()
                 heading += QStringLiteral("\r\n\r\n") + dates.heading;
             else
                 entries << QString() << dates.heading;
-            entries += dates.entries;
+            entries += std::exchange(dates.entries, {});
         }
-        m_dialogs.listed(this, {heading, DoneTitle, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok}, entries);
+        // The box takes the only list of the lines, and lets each go as it packs it.
+        m_dialogs.listed(this, {heading, DoneTitle, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok},
+                         std::move(entries));
     };
     if (result.failures.isEmpty()) {
         show(QStringLiteral("OK，数据记录转换顺利完成 ！"), {}, Dialogs::Icon::Information);

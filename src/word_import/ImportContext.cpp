@@ -10,6 +10,7 @@
 #include "values/Blanks.h"
 #include "values/DateText.h"
 #include "values/Gbk.h"
+#include "values/LongText.h"
 #include "values/NumberText.h"
 #include "values/QuotedText.h"
 #include "word_import/BlockTexts.h"
@@ -137,6 +138,16 @@ void ImportContext::setOwnText(ImportRow& row, const QString& field, const QStri
                                   .arg(characters.size())
                                   .arg(size) +
                               fieldTooSmallText() + QStringLiteral(" [%1.%2]").arg(row.table(), field));
+    }
+    // A memo's text beyond what the program keeps and shows is refused the same way.
+    if (size <= 0 && values::isOverLong(value)) {
+        const QString name = where.isEmpty() ? QStringLiteral("%1的“%2”").arg(row.table(), field) : where;
+        throw db::DbError(SQLITE_TOOBIG, QStringLiteral("%1有%2个字，超出了本程序保存的长度（%3个字），"
+                                                        "请在文档中改短后再转换。 [%4.%5]")
+                                             .arg(name)
+                                             .arg(value.size())
+                                             .arg(values::LongTextChars)
+                                             .arg(row.table(), field));
     }
     row.set(field, value);
 }

@@ -71,19 +71,20 @@ inline bool writeSet(const QString& folder, const QList<Table>& tables)
 
 // The benchmarks' set of `projects` projects and `contributors` contributors with memo texts, written once by the
 // independent writer and kept in the temporary folder between runs (the writer takes longer than what is measured);
-// empty when it could not be written.
-inline QString benchSet(int projects, int contributors)
+// empty when it could not be written. Each project has `named` values that the closing list names (1 or 3).
+inline QString benchSet(int projects, int contributors, int named = 1)
 {
     const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                               .filePath(QStringLiteral("velk_legacy_bench_%1_%2").arg(projects).arg(contributors));
+                               .filePath(QStringLiteral("velk_legacy_bench_%1_%2").arg(projects).arg(contributors) +
+                                         (named == 1 ? QString() : QStringLiteral("_%1").arg(named)));
     const QString done = QDir(folder).filePath(QStringLiteral("complete"));
     if (QFile::exists(done))
         return folder;
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {script(), QStringLiteral("bench"), folder, QString::number(projects), QString::number(contributors)});
+    p.start(QStringLiteral("/usr/bin/python3"), {script(), QStringLiteral("bench"), folder, QString::number(projects),
+                                                 QString::number(contributors), QString::number(named)});
     if (!p.waitForFinished(3600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     QFile(done).open(QIODevice::WriteOnly);

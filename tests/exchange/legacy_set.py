@@ -6,9 +6,11 @@
 #       {"folder": ..., "tables": [{"table": "sb", "file": "SB.DBF", "records": [{"SBH": "981234", ...}, ...]}]}
 #       Each record names its fields; absent fields are blank. Date fields take "YYYY-MM-DD". A table may give
 #       "types": {"SRMC": "C(12)"}, fields of its layout written with another type.
-#   legacy_set.py bench <folder> <projects> <contributors>
+#   legacy_set.py bench <folder> <projects> <contributors> [<named>]
 #       A large set: every project with its memo texts, units, investors and opinion; the contributors spread
-#       over the projects.
+#       over the projects. Each project has one value the closing list names (a start month without its day), or
+#       three with <named> 3 (its end month too, sb.dbf's JZSJ then a text field, and a recommendation date that
+#       is no date).
 import datetime
 import json
 import os
@@ -66,7 +68,7 @@ def tables(path):
         write(described['folder'], t['table'], t['file'], t['records'], t.get('types'))
 
 
-def bench(folder, projects, contributors):
+def bench(folder, projects, contributors, named=1):
     memo = '这是一段旧系统的长文本，用来占据备注文件中的空间。' * 8
     sb, sbwdw, sbtdw, tjxm, sbry = [], [], [], [], []
     ids = ['98%07d' % i for i in range(projects)]
@@ -78,6 +80,9 @@ def bench(folder, projects, contributors):
              'JCJLDJ': 1, 'ZTC': '主题;词', 'XMSP': '国内领先', 'PSSJ': '1999.3', 'ZLML': memo}
         for k in ('XMJJ', 'LXBJ', 'XXNR', 'ZHBJ', 'YYXY', 'PSYJ'):
             r[k] = memo
+        if named == 3:
+            r['JZSJ'] = '1998年12月'
+            r['TJRQ'] = '一九九九年春'
         sb.append(r)
         sbwdw.append([sbh, '完成单位甲%d' % i])
         if i % 2 == 0:
@@ -91,7 +96,7 @@ def bench(folder, projects, contributors):
                      'SRDH': '010-1234567', 'SRWH': '01大学', 'SRXW': '02硕士', 'SRZW': '01处长',
                      'SRZC': '02高级工程师', 'SRBSJ': '1982-07-01', 'SRJL1': '奖励', 'SRSJ': '1990.1—1995.12',
                      'SRGX1': '主要贡献第一段', 'SRGX2': '第二段'})
-    write(folder, 'sb', 'sb.dbf', sb)
+    write(folder, 'sb', 'sb.dbf', sb, {'JZSJ': 'C(20)'} if named == 3 else None)
     write(folder, 'sbry', 'sbry.dbf', sbry)
     write(folder, 'sbwdw', 'sbwdw.dbf', sbwdw)
     write(folder, 'sbtdw', 'sbtdw.dbf', sbtdw)
@@ -102,4 +107,4 @@ if __name__ == '__main__':
     if sys.argv[1] == 'tables':
         tables(sys.argv[2])
     else:
-        bench(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+        bench(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]) if len(sys.argv) > 5 else 1)

@@ -15,6 +15,7 @@
 #include "exchange/OutportStore.h"
 #include "exchange/frmImport.h"
 #include "exchange/frmOutport.h"
+#include "values/LongText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -1461,7 +1462,8 @@ void TestExchangeImport::textFieldsStoreText_data()
 }
 
 // A file that holds its texts as bytes (as the sqlite3 tool's readfile() stores them): a text field stores text
-// all the same, the same bytes, whichever way the project is written; a sized field as well, cut as a text is.
+// all the same, the same bytes, whichever way the project is written (of 50 MB, the beginning the program keeps,
+// values::LongTextChars characters); a sized field as well, cut as a text is.
 void TestExchangeImport::textFieldsStoreText()
 {
     QFETCH(bool, copiedTogether);
@@ -1478,6 +1480,7 @@ void TestExchangeImport::textFieldsStoreText()
         QCOMPARE(edit.scalar(QStringLiteral("SELECT typeof(\"项目简介\") || typeof(\"中文名称\") FROM \"申报书\"")),
                  QVariant(QStringLiteral("blobblob")));
     }
+    const QString kept = QString::fromUtf8(summary).left(values::LongTextChars);
     TestProgramFolder target;
     if (!copiedTogether)
         hooks.beforeTable = [](const QString&) {};
@@ -1487,12 +1490,13 @@ void TestExchangeImport::textFieldsStoreText()
     QCOMPARE(outside::read(target.databasePath(),
                            QStringLiteral("SELECT typeof(\"项目简介\"), length(CAST(\"项目简介\" AS BLOB)), "
                                           "typeof(\"中文名称\"), \"中文名称\" FROM \"申报书\"")),
-             QStringLiteral("text|%1|text|雷达组网").arg(summary.size()));
+             QStringLiteral("text|%1|text|雷达组网").arg(kept.toUtf8().size()));
     // The same bytes as in the file.
     QCOMPARE(outside::read(target.databasePath(),
                            QStringLiteral("ATTACH '%1' AS f; SELECT (SELECT \"项目简介\" FROM main.\"申报书\") = "
-                                          "CAST((SELECT \"项目简介\" FROM f.\"申报书\") AS TEXT)")
-                               .arg(file)),
+                                          "substr(CAST((SELECT \"项目简介\" FROM f.\"申报书\") AS TEXT), 1, %2)")
+                               .arg(file)
+                               .arg(kept.size())),
              QStringLiteral("1"));
 }
 
@@ -1530,9 +1534,10 @@ void TestExchangeImport::twoFailuresInOneGroupEachReported()
                  no == QStringLiteral("2023002") || no == QStringLiteral("2023004"));
 }
 
-// Texts longer than their fields are cut to the declared size in GBK bytes, as the editor keeps them: in a new
-// project copied with its group and in one written over an existing project alike. The closing message names
-// the projects.
+// Texts longer than their fields are cut to the declared size in GBK bytes, as the editor keeps them, and memo
+// texts longer than the program keeps (25 MB of 推荐意见, 70,000 characters of 项目简介) to values::LongTextChars
+// characters: in a new project copied with its group and in one written over an existing project alike. The
+// closing message names the projects.
 void TestExchangeImport::valuesAreKeptWithinTheirFields()
 {
     QTemporaryDir exchange;
@@ -1550,6 +1555,10 @@ void TestExchangeImport::valuesAreKeptWithinTheirFields()
                      {QStringLiteral("a") + QString(15, QChar(0x4E2D))});
         edit.execute(QStringLiteral("UPDATE \"申报书\" SET \"主要完成人\" = ? WHERE \"项目编号\" = '2023002'"),
                      {QString(200, QLatin1Char('x'))});
+        edit.execute(QStringLiteral("UPDATE \"申报书\" SET \"推荐意见\" = ? WHERE \"项目编号\" = '2023001'"),
+                     {QStringLiteral("推荐意见的一行文字。\r\n").repeated(3 << 18)}); // 25 MB
+        edit.execute(QStringLiteral("UPDATE \"申报书\" SET \"项目简介\" = ? WHERE \"项目编号\" = '2023002'"),
+                     {QString(70000, QChar(0x7B80))});
     }
     TestProgramFolder target;
     insertFullProject(QStringLiteral("2023002"), QStringLiteral("2020"), 1);
@@ -1577,6 +1586,10 @@ void TestExchangeImport::valuesAreKeptWithinTheirFields()
     QCOMPARE(
         querySql(QStringLiteral("SELECT \"主要完成人\" FROM \"申报书\" WHERE \"项目编号\" = '2023002'")).toString(),
         QString(150, QLatin1Char('x')));
+    QCOMPARE(querySql(QStringLiteral("SELECT \"推荐意见\" FROM \"申报书\" WHERE \"项目编号\" = '2023001'")).toString(),
+             QStringLiteral("推荐意见的一行文字。\r\n").repeated(3 << 18).left(values::LongTextChars));
+    QCOMPARE(querySql(QStringLiteral("SELECT \"项目简介\" FROM \"申报书\" WHERE \"项目编号\" = '2023002'")).toString(),
+             QString(values::LongTextChars, QChar(0x7B80)));
     // Values within their fields arrive whole.
     QCOMPARE(snapshot(target.databasePath(), {"2023003"}).size(), snapshot(file, {"2023003"}).size());
     QCOMPARE(snapshot(target.databasePath(), {"2023003"}), snapshot(file, {"2023003"}));

@@ -6,6 +6,7 @@
 #include "core/MyGlobal.h"
 #include "exchange/LegacyConversion.h"
 #include "platform/dbase/DbfWriter.h"
+#include "values/LongText.h"
 
 #include <QtTest>
 
@@ -127,6 +128,7 @@ private Q_SLOTS:
     void replacesAndRepeats();
     void failedProjectIsLeftAsItWas();
     void failuresOfALongRunInListOrder();
+    void overLongMemoRefusesItsProject();
     void failedWritesLeaveTheirProjectsAlone_data();
     void failedWritesLeaveTheirProjectsAlone();
     void unreadableLookupFailsItsProjectsAlone();
@@ -810,6 +812,34 @@ void TestLegacyConversion::failedProjectIsLeftAsItWas()
         QStringLiteral("旧人"));
     QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("990001")), 1);
     QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("990001")), 1);
+}
+
+void TestLegacyConversion::overLongMemoRefusesItsProject()
+{
+    // A memo text longer than the program keeps (values::LongTextChars characters) is named and its project not
+    // taken over cut short, as a text too long for its field; the other project arrives.
+    TestProgramFolder folder;
+    QTemporaryDir set;
+    QVERIFY(writeSet(set.path(),
+                     {{"sb",
+                       "sb.dbf",
+                       {project("981234", {{"PSYJ", QString(values::LongTextChars + 1, QChar(0x8BC4))}}),
+                        project("990001", {{"PSYJ", QString(values::LongTextChars, QChar(0x8BC4))}})}},
+                      {"sbry", "sbry.dbf", {contributor("981234", "张三", 1), contributor("990001", "李四", 1)}}}));
+    {
+        frmOldDbf w(folder.dialogs);
+        load(w, set.path());
+        tick(w);
+        import(w, folder.dialogs);
+    }
+    const QString closing = closingText(folder.dialogs.last());
+    QVERIFY2(closing.contains(QStringLiteral("“评审意见”的内容太长（%1 个字符，最多 %2 个字符）")
+                                  .arg(values::LongTextChars + 1)
+                                  .arg(values::LongTextChars)),
+             qPrintable(closing.left(2000)));
+    QVERIFY(closing.contains(QStringLiteral("981234")));
+    QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("981234")), 0);
+    QCOMPARE(projectRow(QStringLiteral("990001")).value("评审意见").toString().size(), values::LongTextChars);
 }
 
 void TestLegacyConversion::failuresOfALongRunInListOrder()

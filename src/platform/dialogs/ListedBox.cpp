@@ -5,15 +5,150 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
+#include <utility>
 
-ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text, const QStringList& entries, int icon)
+ListedLines::ListedLines(QStringList entries, QObject* parent) : QAbstractListModel(parent)
+{
+    constexpr qsizetype ChunkChars = 16 * 1024;
+    m_places.reserve(size_t(entries.size()));
+    for (QString& e : entries) {
+        const QString line = listedLine(std::exchange(e, QString()));
+        if (m_chunks.empty() || m_chunks.back().size() + line.size() + 1 > std::max(ChunkChars, line.size() + 1)) {
+            m_chunks.emplace_back();
+            m_chunks.back().reserve(std::max(ChunkChars, line.size() + 1));
+        }
+        QString& chunk = m_chunks.back();
+        m_places.push_back({quint32(m_chunks.size() - 1), quint32(chunk.size()), quint32(line.size())});
+        chunk += line;
+        chunk += QLatin1Char('\n');
+    }
+}
+
+int ListedLines::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_places.size());
+}
+
+QVariant ListedLines::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+        return {};
+    return line(index.row()).toString();
+}
+
+QStringView ListedLines::line(int row) const
+{
+    const Place& p = m_places[size_t(row)];
+    return QStringView(m_chunks[p.chunk]).mid(p.start, p.length);
+}
+
+QString ListedLines::text(QList<int> rows) const
+{
+    if (rows.isEmpty()) {
+        qsizetype length = 0;
+        for (const QString& chunk : m_chunks)
+            length += chunk.size();
+        QString all;
+        all.reserve(length);
+        for (const QString& chunk : m_chunks)
+            all += chunk;
+        all.chop(1); // the last line's break
+        return all;
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QString text;
+    for (const int row : rows) {
+        if (!text.isEmpty() || row != rows.front())
+            text += QLatin1Char('\n');
+        text += line(row);
+    }
+    return text;
+}
+
+namespace {
+
+// The width of the widest line, or a little more: the longest lines measured, as long as a line could still be
+// wider than the widest measured (no character is wider than the widest of the font's full-width ones), up to a
+// few hundred of them; the lines after those are taken at the most they could be.
+int widestLine(const ListedLines& lines, const QFontMetrics& metrics)
+{
+    constexpr int Measured = 200;
+    std::vector<int> rows(size_t(lines.rowCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    std::sort(rows.begin(), rows.end(), [&](int a, int b) { return lines.line(a).size() > lines.line(b).size(); });
+    const int em = std::max(
+        {metrics.horizontalAdvance(QChar(0x4E00)), metrics.horizontalAdvance(QChar(0xFF37)), metrics.maxWidth()});
+    int widest = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QStringView line = lines.line(rows[i]);
+        const qsizetype most = std::min<qsizetype>(line.size() * qsizetype(em), QWIDGETSIZE_MAX);
+        if (most <= widest)
+            break;
+        if (i == Measured)
+            return int(most);
+        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
+    }
+    return widest;
+}
+
+// The list's rows: all as wide as the widest line (the view takes the first row's size for all of them), so that a
+// long line scrolls into sight; Ctrl+C copies the selected rows, not the current one alone.
+class LinesView : public QListView
+{
+public:
+    explicit LinesView(QWidget* parent) : QListView(parent) { setItemDelegate(m_rows = new Rows(this)); }
+
+    void setRowWidth(int width) { m_rows->width = width; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event != QKeySequence::Copy) {
+            QListView::keyPressEvent(event);
+            return;
+        }
+        QList<int> rows;
+        for (const QItemSelectionRange& range : selectionModel()->selection())
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                rows.append(row);
+        if (rows.isEmpty() && currentIndex().isValid())
+            rows.append(currentIndex().row());
+        if (!rows.isEmpty())
+            QApplication::clipboard()->setText(static_cast<const ListedLines*>(model())->text(rows));
+        event->accept();
+    }
+
+private:
+    class Rows : public QStyledItemDelegate
+    {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+        QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+        {
+            const QSize size = QStyledItemDelegate::sizeHint(option, index);
+            return {std::max(size.width(), width + 2 * option.fontMetrics.horizontalAdvance(QLatin1Char(' '))),
+                    size.height()};
+        }
+        int width = 0;
+    };
+    Rows* m_rows;
+};
+
+} // namespace
+
+ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text, QStringList entries, int icon)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ListedBox"));
@@ -43,30 +178,26 @@ ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text,
         iconLabel->setAlignment(Qt::AlignTop);
         head->addWidget(iconLabel);
     }
-    auto* textLabel = new QLabel(text, this);
+    auto* textLabel = new QLabel(ScreenFit::wrappable(text, fontMetrics(), ScreenFit::boxTextWidth(parent)), this);
     textLabel->setObjectName(QStringLiteral("text"));
     textLabel->setTextFormat(Qt::PlainText);
     textLabel->setWordWrap(true);
     textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     head->addWidget(textLabel, 1);
 
-    m_list = new QPlainTextEdit(this);
+    m_lines = new ListedLines(std::move(entries), this);
+    auto* view = new LinesView(this);
+    m_list = view;
     m_list->setObjectName(QStringLiteral("list"));
-    m_list->setReadOnly(true); // selectable and copied with Ctrl+C, not changed
-    m_list->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_list->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // The list's text made in one string: a list of a hundred thousand entries is not held a second time.
-    qsizetype length = entries.size();
-    for (const QString& e : entries)
-        length += e.size();
-    QString all;
-    all.reserve(length);
-    for (const QString& e : entries) {
-        if (!all.isEmpty() || &e != &entries.front())
-            all += QLatin1Char('\n');
-        all += listedLine(e);
-    }
-    m_list->setPlainText(all);
+    // One row a line, each of the one height: the view lays out only the rows in sight, and holds nothing of its
+    // own for the others.
+    m_list->setUniformItemSizes(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setTextElideMode(Qt::ElideNone);
+    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setModel(m_lines);
+    view->setRowWidth(widestLine(*m_lines, m_list->fontMetrics()));
 
     m_copy = new QPushButton(QStringLiteral("复制(&C)"), this);
     m_copy->setObjectName(QStringLiteral("copy"));
@@ -74,7 +205,7 @@ ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text,
     m_ok = new QPushButton(QStringLiteral("确定"), this);
     m_ok->setObjectName(QStringLiteral("ok"));
     m_ok->setDefault(true);
-    connect(m_copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(m_list->toPlainText()); });
+    connect(m_copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(m_lines->text()); });
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* buttons = new QHBoxLayout;

@@ -2,14 +2,18 @@
 #include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/FileTypesByName.h"
 #include "platform/dialogs/ListedBox.h"
+#include "platform/dialogs/ScreenFit.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 
@@ -85,6 +89,35 @@ QMessageBox::Icon iconOf(Dialogs::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A message box that keeps to its screen: its text can be wrapped within a third of the screen's width whatever
+// it quotes (ScreenFit::wrappable), and should the box still come out wider than the room its screen leaves it
+// (a long title), it takes that room's width and its text wraps there.
+class FittedBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+    void setFittedText(const QString& text)
+    {
+        const QLabel* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        setText(ScreenFit::wrappable(text, label ? label->fontMetrics() : fontMetrics(),
+                                     ScreenFit::boxTextWidth(parentWidget() ? parentWidget() : this)));
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // sizes the box
+        const QSize room = ScreenFit::room(this);
+        if (width() > room.width()) {
+            const int height = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(room.width())
+                                                                         : this->height();
+            setFixedSize(room.width(), std::min(height, room.height()));
+        }
+        ScreenFit::keepOnScreen(this);
+    }
+};
+
 // A file or folder dialog of our own, never the desktop's, whose list tells file types by name
 // (FileTypesByName): the provider is in place before the dialog first lists a folder. dir is a folder, or a file
 // name that the dialog starts on, selected in its folder.
@@ -118,8 +151,9 @@ QString askForPath(QWidget* parent, const QString& title, const QString& dir, co
 Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
 {
     const WhileAsked asking(parent);
-    QMessageBox box(iconOf(message.icon), message.title.isEmpty() ? QStringLiteral("VELK") : message.title,
-                    message.text, QMessageBox::NoButton, parent);
+    FittedBox box(iconOf(message.icon), message.title.isEmpty() ? QStringLiteral("VELK") : message.title, QString(),
+                  QMessageBox::NoButton, parent);
+    box.setFittedText(message.text);
     const auto buttons = buttonsOf(message.buttons);
     for (const auto& info : buttons) {
         QPushButton* b = box.addButton(info.standard);
@@ -140,10 +174,10 @@ Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
     return buttons.front().button;
 }
 
-Dialogs::Button QtDialogs::listed(QWidget* parent, const Message& message, const QStringList& entries)
+Dialogs::Button QtDialogs::listed(QWidget* parent, const Message& message, QStringList entries)
 {
     const WhileAsked asking(parent);
-    ListedBox box(parent, message.title, message.text, entries, iconOf(message.icon));
+    ListedBox box(parent, message.title, message.text, std::move(entries), iconOf(message.icon));
     box.exec();
     return Button::Ok;
 }

@@ -2,11 +2,13 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidget>
@@ -128,6 +130,51 @@ QSize room(const QWidget* window)
 void fitWhenShown(QWidget* window)
 {
     window->installEventFilter(new FitOnShow(window));
+}
+
+QString wrappable(const QString& text, const QFontMetrics& metrics, int width)
+{
+    width = std::max(width, 1);
+    QString out;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype from = 0;
+    while (from < text.size()) {
+        breaks.setPosition(from);
+        qsizetype to = breaks.toNextBoundary();
+        if (to < 0 || to <= from)
+            to = text.size();
+        const QStringView run = QStringView(text).mid(from, to - from);
+        if (metrics.horizontalAdvance(run.toString()) <= width) {
+            out += run;
+        } else {
+            // Cut at whole characters (a surrogate pair, a letter with its marks), each measured on its own.
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run.toString());
+            qsizetype start = 0;
+            int used = 0;
+            while (start < run.size()) {
+                qsizetype end = characters.toNextBoundary();
+                if (end < 0 || end <= start)
+                    end = run.size();
+                const QString character = run.mid(start, end - start).toString();
+                const int advance = metrics.horizontalAdvance(character);
+                if (used > 0 && used + advance > width) {
+                    out += QChar(0x200B);
+                    used = 0;
+                }
+                out += character;
+                used += advance;
+                start = end;
+            }
+        }
+        from = to;
+    }
+    return out;
+}
+
+int boxTextWidth(const QWidget* widget)
+{
+    const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().width() / 3 : 400;
 }
 
 void keepOnScreen(QWidget* window)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAction;
+class QFontMetrics;
 class QScrollArea;
 class QToolBar;
 class QWidget;
@@ -27,6 +28,16 @@ QSize room(const QWidget* window);
 // centred over its parent as before; any other window keeps its centre. Once shown, its frame is kept on the
 // screen's available area.
 void fitWhenShown(QWidget* window);
+
+// The text with a place to break (a zero-width space) put into every run of it without one that is wider than width
+// in metrics, at the last character that still fits: a label that wraps its words then keeps within width whatever
+// the text quotes (a value of full-width digits or letters has no place to break of its own). Runs as wide as
+// width or narrower are left as they are.
+QString wrappable(const QString& text, const QFontMetrics& metrics, int width);
+
+// The width a box's text keeps to on the screen of the widget (or the primary screen without one): a third of
+// its available width, so that the box with its icon, margins and frame lies well within it.
+int boxTextWidth(const QWidget* widget);
 
 // Moves the window so that its frame lies on its screen's available area, as far as the frame fits.
 void keepOnScreen(QWidget* window);

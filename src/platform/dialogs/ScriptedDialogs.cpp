@@ -27,7 +27,7 @@ Dialogs::Button ScriptedDialogs::message(QWidget* parent, const Message& message
     return listed(parent, message, {});
 }
 
-Dialogs::Button ScriptedDialogs::listed(QWidget* parent, const Message& message, const QStringList& entries)
+Dialogs::Button ScriptedDialogs::listed(QWidget* parent, const Message& message, QStringList entries)
 {
     Shown s;
     s.kind = Kind::Message;

@@ -1,6 +1,7 @@
 // The box of a list (Dialogs::listed): a thousand entries on a 800×570 and a 1366×728 screen; the box lies on the
 // screen, its 复制 and 确定 buttons within it and on the screen, the list scrolls, its text is every entry with no
-// control character, and 复制 puts it on the clipboard.
+// control character, and 复制 puts it on the clipboard; rows chosen with the keys are copied with Ctrl+C; a line
+// wider than the list scrolls into sight.
 
 #include "OffscreenScreen.h"
 
@@ -8,8 +9,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QListView>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -40,6 +41,7 @@ class TestListedBox : public QObject
 private Q_SLOTS:
     void fitsTheScreen_data();
     void fitsTheScreen();
+    void wideLineScrolls();
 };
 
 void TestListedBox::fitsTheScreen_data()
@@ -76,20 +78,50 @@ void TestListedBox::fitsTheScreen()
     }
     QVERIFY(box.list()->verticalScrollBar()->maximum() > 0); // the list scrolls
 
-    const QString text = box.list()->toPlainText();
+    const QString text = box.lines().text();
     QCOMPARE(text.split(QLatin1Char('\n')).size(), 1000);
     for (const QChar c : text)
         QVERIFY2(c == QLatin1Char('\n') || c.category() != QChar::Other_Control,
                  qPrintable(QString::number(c.unicode())));
     QVERIFY(text.contains(QStringLiteral("第1000行 换行 制表的内容")));
-    QVERIFY(box.list()->isReadOnly());
-    QVERIFY(box.list()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QCOMPARE(box.list()->editTriggers(), QAbstractItemView::NoEditTriggers); // read, not changed
+
+    // The keys: End scrolls to the last line; Home, Shift+Down twice and Ctrl+C copy the first three lines;
+    // Ctrl+A and Ctrl+C the whole list.
+    box.list()->setFocus();
+    QTest::keyClick(box.list(), Qt::Key_End);
+    QCOMPARE(box.list()->verticalScrollBar()->value(), box.list()->verticalScrollBar()->maximum());
+    QTest::keyClick(box.list(), Qt::Key_Home);
+    QTest::keyClick(box.list(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(box.list(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keySequence(box.list(), QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), text.split(QLatin1Char('\n')).mid(0, 3).join(QLatin1Char('\n')));
+    QTest::keySequence(box.list(), QKeySequence::SelectAll);
+    QTest::keySequence(box.list(), QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), text);
 
     QApplication::clipboard()->clear();
     box.copyButton()->click();
     QCOMPARE(QApplication::clipboard()->text(), text);
     box.okButton()->click();
     QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+// A line far wider than the list: the list scrolls across to it, and the row is as wide as its text.
+void TestListedBox::wideLineScrolls()
+{
+    QStringList entries{QStringLiteral("短的一行")};
+    entries.append(QString(300, QChar(0xFF10))); // full-width digits, no place to break
+    entries.append(QStringLiteral("另一行"));
+    ListedBox box(nullptr, QStringLiteral("标题"), QStringLiteral("以下内容："), entries);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(box.list()->horizontalScrollBar()->maximum() > 0);
+    const int wide = box.list()->fontMetrics().horizontalAdvance(entries.at(1));
+    QVERIFY2(box.list()->visualRect(box.lines().index(1)).width() >= wide,
+             qPrintable(QString::number(box.list()->visualRect(box.lines().index(1)).width())));
+    QCOMPARE(box.lines().rowCount(), 3);
+    QCOMPARE(box.lines().line(1), entries.at(1));
 }
 
 int main(int argc, char** argv)
