@@ -29,10 +29,22 @@ namespace LeftTemporaries {
 // ("-journal", "-wal", "-shm"), removed with it.
 enum class Kind { Files, Database };
 
+// What removeLeft could not make whole, in the system's form.
+struct Left
+{
+    QStringList notRemoved;  // files that could not be removed (their names stay for the next time)
+    QStringList notReplaced; // targets holding a file a cut-off commit did not expect, each with the program's file
+    QStringList away;        // folders of cut-off commits that are not there now (finished when they are back)
+};
+
 // Finishes or undoes what a killed commit left, removes every temporary that the record names (and its own
-// temporary, the record being written when the run was killed), and drops from the record what is done. Returns the
-// files that could not be removed (their names stay for the next time), in the system's form.
-QStringList removeLeft(const QString& programFolder);
+// temporary, the record being written when the run was killed), and drops from the record what is done. A commit
+// whose target holds a file it did not expect stays in the record, marked as named when toBeNamed (the caller shows
+// notReplaced to the user and then calls forgetNamed).
+Left removeLeft(const QString& programFolder, bool toBeNamed = false);
+
+// Drops from the record the commits that removeLeft marked as named: the user has been told of their files.
+void forgetNamed(const QString& programFolder);
 
 // Removes what a killed run left (removeLeft), then records every temporary that an AtomicFile of this thread makes
 // while the returned watch lives, from before it exists until it is renamed into place or removed, and every commit

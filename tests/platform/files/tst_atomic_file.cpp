@@ -402,15 +402,8 @@ void TestAtomicFile::cutOffPairIsMadeWhole()
         p.temporary = QFileInfo(target).dir().filePath(QLatin1Char('.') + QFileInfo(target).fileName() +
                                                        QStringLiteral(".Ab12Cd"));
         writePlain(p.temporary, bytes);
-        struct stat st = {};
-        QCOMPARE(::lstat(QFile::encodeName(p.temporary).constData(), &st), 0);
-        p.device = st.st_dev;
-        p.inode = st.st_ino;
-        if (::lstat(QFile::encodeName(target).constData(), &st) == 0) {
-            p.replaces = true;
-            p.keptDevice = st.st_dev;
-            p.keptInode = st.st_ino;
-        }
+        QVERIFY(files::identityOf(p.temporary, &p.placed));
+        p.replaces = files::identityOf(target, &p.replaced);
         placements.append(p);
     }
     int done = 0;
@@ -424,7 +417,7 @@ void TestAtomicFile::cutOffPairIsMadeWhole()
     if (undo)
         QCOMPARE(files::undoPlacements(placements), QStringList());
     else
-        files::finishPlacements(placements);
+        QCOMPARE(files::finishPlacements(placements).size(), 0);
     if (undo) {
         QCOMPARE(readAll(table), QByteArray("old table"));
         QCOMPARE(QFileInfo::exists(memo), !memoIsNew);
