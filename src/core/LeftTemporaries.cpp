@@ -102,7 +102,9 @@ qint64 toNumber(const QJsonValue& v)
 QJsonObject toJson(const files::Placement& p)
 {
     const QFileInfo target(p.target);
-    return {{QStringLiteral("folder"), canonicalFolder(target.absolutePath())},
+    // A folder that is away keeps the name it was recorded under.
+    const QString folder = canonicalFolder(target.absolutePath());
+    return {{QStringLiteral("folder"), folder.isEmpty() ? target.absolutePath() : folder},
             {QStringLiteral("target"), target.fileName()},
             {QStringLiteral("temporary"), QFileInfo(p.temporary).fileName()},
             {QStringLiteral("replaces"), p.replaces},
