@@ -85,8 +85,7 @@ bool temporaryOf(const QString& name, const QString& target)
 {
     return !target.isEmpty() && target != QLatin1String(".") && target != QLatin1String("..") &&
            !target.contains(QLatin1Char('/')) && !target.contains(QChar(0)) && temporaryForm(name) &&
-           name.size() == target.size() + 8 && name.mid(1, target.size()) == target &&
-           name.at(target.size() + 1) == QLatin1Char('.');
+           name == QStringLiteral(".%1.").arg(files::temporaryStem(target)) + name.right(6);
 }
 
 QString number(qint64 n)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -102,6 +103,19 @@ QString randomSuffix()
         suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
     return suffix;
 }
+
+} // namespace
+
+QString temporaryStem(const QString& targetName)
+{
+    // ".<stem>.XXXXXX.old" (the name a replaced file is kept under) within the system's limit of a name's bytes.
+    QString stem = targetName;
+    while (!stem.isEmpty() && native(stem).size() + 12 > NAME_MAX)
+        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem;
+}
+
+namespace {
 
 bool syncFolder(const QString& folder)
 {
@@ -211,7 +225,7 @@ bool AtomicFile::open()
         return fail(QStringLiteral("同名的文件夹已经存在。"), 0);
     // The temporary's name is chosen first and given to the watch, which records it, before the file is made, so
     // that no moment exists at which it stands unrecorded.
-    const QString prefix = info.absoluteDir().filePath(QStringLiteral(".%1.").arg(info.fileName()));
+    const QString prefix = info.absoluteDir().filePath(QStringLiteral(".%1.").arg(temporaryStem(info.fileName())));
     for (int attempt = 0;; ++attempt) {
         const QString temp = prefix + randomSuffix();
         const QByteArray name = native(temp);

@@ -161,6 +161,10 @@ QList<Blocked> finishPlacements(const QList<Placement>& files);
 // goes to *blocked (when given), with the kept file beside it. Returns the kept files that could not be put back.
 QStringList undoPlacements(const QList<Placement>& files, QList<Blocked>* blocked = nullptr);
 
+// The part of a target's name that its temporaries' names (".<stem>.XXXXXX") carry: the whole name, or as much of
+// its beginning as keeps them (and the name a replaced file is kept under) within the file system's limit.
+QString temporaryStem(const QString& targetName);
+
 // Removes a file of the program's own (a temporary) by its name; a symbolic link is removed, not followed.
 bool removeFile(const QString& path);
 

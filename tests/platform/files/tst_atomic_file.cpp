@@ -20,6 +20,8 @@ class TestAtomicFile : public QObject
 
 private Q_SLOTS:
     void init();
+    void longestNameIsWritten_data();
+    void longestNameIsWritten();
     void replacesTheFileAndKeepsItsPermissions();
     void newFileGetsTheUsualPermissions();
     void fillingByNameThenCommitting();
@@ -522,6 +524,31 @@ void TestAtomicFile::writeOutOfDescriptorsNamesTheShortage()
     QVERIFY2(error.contains(QStringLiteral("打开的文件太多")), qPrintable(error));
     QVERIFY2(!error.contains(QStringLiteral("系统无法完成写入")), qPrintable(error));
     QVERIFY(entries().isEmpty());
+}
+
+void TestAtomicFile::longestNameIsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("250 bytes") << QString(246, QLatin1Char('a')) + QStringLiteral(".dbf");
+    QTest::newRow("255 bytes") << QString(251, QLatin1Char('b')) + QStringLiteral(".dbf");
+    QTest::newRow("Chinese, 252 bytes") << QString(83, QChar(0x6587)) + QStringLiteral(".dbf");
+}
+
+void TestAtomicFile::longestNameIsWritten()
+{
+    // A name as long as the file system takes: the temporaries beside it (and a replaced file kept under a second
+    // name) carry as much of it as fits.
+    QFETCH(QString, name);
+    const QString target = path(name);
+    QVERIFY(files::writeFileAtomically(target, "old"));
+    files::AtomicFile memo(path(name.chopped(4) + QStringLiteral(".dbt"))), table(target);
+    QVERIFY(memo.open() && memo.write("memo") && table.open() && table.write("new"));
+    QVERIFY(QFileInfo(table.tempPath()).fileName().startsWith(QLatin1Char('.') + name.left(40)));
+    QString error;
+    QVERIFY2(files::commitTogether({&memo, &table}, &error), qPrintable(error));
+    QCOMPARE(readAll(target), QByteArray("new"));
+    QCOMPARE(readAll(path(name.chopped(4) + QStringLiteral(".dbt"))), QByteArray("memo"));
+    QCOMPARE(entries().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)
