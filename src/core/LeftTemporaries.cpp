@@ -450,13 +450,23 @@ files::TemporaryWatch recordTemporaries(const QString& programFolder, Kind kind,
     };
     const auto state =
         std::make_shared<State>(State{recordPath(programFolder), guarded(programFolder), kind == Kind::Database, {}});
-    auto noted = [state, afterNoted = std::move(afterNoted)](const QString& temporary) {
+    auto noted = [state, afterNoted](const QString& temporary) {
         const Temporary t = entry(temporary, state->isDatabase);
         // A record that cannot be written here does not stop the run: the temporary goes unrecorded.
         if (!t.folder.isEmpty())
             state->update([&](Record& record) { record.temporaries.append(t); });
         if (afterNoted)
             afterNoted(temporary);
+    };
+    auto notedAll = [state, afterNoted](const QStringList& temporaries) {
+        state->update([&](Record& record) {
+            for (const QString& temporary : temporaries)
+                if (const Temporary t = entry(temporary, state->isDatabase); !t.folder.isEmpty())
+                    record.temporaries.append(t);
+        });
+        if (afterNoted)
+            for (const QString& temporary : temporaries)
+                afterNoted(temporary);
     };
     auto gone = [state](const QString& temporary) { state->gone.append(entry(temporary, state->isDatabase)); };
     auto placing = [state](const QList<files::Placement>& placed, files::PlacementStage stage, QString* error) {
@@ -478,7 +488,8 @@ files::TemporaryWatch recordTemporaries(const QString& programFolder, Kind kind,
         if (!state->gone.isEmpty())
             state->update({});
     };
-    return files::TemporaryWatch(std::move(noted), std::move(gone), std::move(placing), std::move(ended));
+    return files::TemporaryWatch(std::move(noted), std::move(gone), std::move(placing), std::move(ended),
+                                 std::move(notedAll));
 }
 
 } // namespace LeftTemporaries

@@ -115,8 +115,6 @@ QString temporaryStem(const QString& targetName)
     return stem;
 }
 
-namespace {
-
 bool syncFolder(const QString& folder)
 {
     const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -126,8 +124,6 @@ bool syncFolder(const QString& folder)
     ::close(fd);
     return ok;
 }
-
-} // namespace
 
 bool identityOf(const QString& path, FileIdentity* id)
 {
@@ -171,10 +167,11 @@ QString systemReason(int err, Access access)
     return sentence + QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral("）");
 }
 
-TemporaryWatch::TemporaryWatch(Call noted, Call gone, PlacingCall placing, std::function<void()> ended)
-    : m_previous(
-          std::exchange(currentWatch, std::make_shared<const Calls>(Calls{std::move(noted), std::move(gone),
-                                                                          std::move(placing), std::move(ended)})))
+TemporaryWatch::TemporaryWatch(Call noted, Call gone, PlacingCall placing, std::function<void()> ended,
+                               std::function<void(const QStringList&)> notedAll)
+    : m_previous(std::exchange(
+          currentWatch, std::make_shared<const Calls>(Calls{std::move(noted), std::move(gone), std::move(placing),
+                                                            std::move(ended), std::move(notedAll)})))
 {
 }
 
@@ -215,6 +212,7 @@ bool AtomicFile::fail(const QString& what, int err)
 
 bool AtomicFile::open()
 {
+    const QString chosen = std::exchange(m_chosen, QString());
     discard();
     m_failed = false;
     m_error.clear();
@@ -227,13 +225,14 @@ bool AtomicFile::open()
     // that no moment exists at which it stands unrecorded.
     const QString prefix = info.absoluteDir().filePath(QStringLiteral(".%1.").arg(temporaryStem(info.fileName())));
     for (int attempt = 0;; ++attempt) {
-        const QString temp = prefix + randomSuffix();
+        const bool noted = attempt == 0 && !chosen.isEmpty();
+        const QString temp = noted ? chosen : prefix + randomSuffix();
         const QByteArray name = native(temp);
         struct stat st = {};
-        if (::lstat(name.constData(), &st) == 0 && attempt < 100)
+        if (!noted && ::lstat(name.constData(), &st) == 0 && attempt < 100)
             continue; // taken: never a name under which something stands
         const auto watch = currentWatch;
-        if (watch)
+        if (watch && !noted)
             callUnwatched(watch->noted, temp);
         step("create", name);
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -333,7 +332,8 @@ bool AtomicFile::commit()
     if (::rename(native(m_temp).constData(), native(m_target).constData()) != 0)
         return fail(QString(), errno);
     tempGone();
-    syncFolder(QFileInfo(m_target).absolutePath());
+    if (m_syncFolder)
+        syncFolder(QFileInfo(m_target).absolutePath());
     return true;
 }
 
@@ -356,6 +356,8 @@ bool AtomicFile::commitNew()
 
 void AtomicFile::discard()
 {
+    if (const QString chosen = std::exchange(m_chosen, QString()); !chosen.isEmpty() && currentWatch)
+        callUnwatched(currentWatch->gone, chosen);
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
@@ -378,6 +380,38 @@ void AtomicFile::tempPlaced()
 {
     m_temp.clear();
     m_watch = nullptr;
+}
+
+void noteTogether(const QList<AtomicFile*>& files)
+{
+    QStringList names;
+    for (AtomicFile* f : files) {
+        f->discard();
+        const QFileInfo info(f->m_target);
+        if (f->m_target.isEmpty() || info.isDir())
+            continue; // open() refuses it
+        const QString prefix = info.absoluteDir().filePath(QStringLiteral(".%1.").arg(temporaryStem(info.fileName())));
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString temp = prefix + randomSuffix();
+            struct stat st = {};
+            if (::lstat(native(temp).constData(), &st) != 0 && !names.contains(temp)) {
+                f->m_chosen = temp;
+                names.append(temp);
+                break;
+            }
+        }
+    }
+    const auto watch = currentWatch;
+    if (!watch || names.isEmpty())
+        return;
+    if (watch->notedAll) {
+        std::shared_ptr<const TemporaryWatch::Calls> saved = std::exchange(currentWatch, nullptr);
+        watch->notedAll(names);
+        currentWatch = std::move(saved);
+    } else {
+        for (const QString& name : std::as_const(names))
+            callUnwatched(watch->noted, name);
+    }
 }
 
 bool commitTogether(const QList<AtomicFile*>& files, QString* error)
@@ -600,7 +634,13 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 
 bool copyFileAtomically(const QString& source, const QString& target, QString* error)
 {
-    if (sameFile(source, target))
+    AtomicFile out(target);
+    return copyFileAtomically(source, out, error);
+}
+
+bool copyFileAtomically(const QString& source, AtomicFile& out, QString* error)
+{
+    if (sameFile(source, out.targetPath()))
         return true;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -608,7 +648,6 @@ bool copyFileAtomically(const QString& source, const QString& target, QString* e
             *error = QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(source), in.errorString());
         return false;
     }
-    AtomicFile out(target);
     if (!out.open()) {
         if (error)
             *error = out.errorString();

@@ -75,9 +75,11 @@ public:
         Call gone;
         PlacingCall placing;
         std::function<void()> ended;
+        std::function<void(const QStringList& temporaries)> notedAll; // for noteTogether(); else noted, one by one
     };
 
-    TemporaryWatch(Call noted, Call gone, PlacingCall placing = {}, std::function<void()> ended = {});
+    TemporaryWatch(Call noted, Call gone, PlacingCall placing = {}, std::function<void()> ended = {},
+                   std::function<void(const QStringList& temporaries)> notedAll = {});
     ~TemporaryWatch();
     TemporaryWatch(const TemporaryWatch&) = delete;
     TemporaryWatch& operator=(const TemporaryWatch&) = delete;
@@ -117,6 +119,8 @@ public:
     // Before open(): the permission bits of the new file (as chmod takes them, e.g. 0400), in place of those of
     // the file it replaces or the usual ones for the umask. The temporary file has them from its creation on.
     void setMode(int mode) { m_mode = mode; }
+    // Before commit(): leaves the folder's sync after the rename to the caller (syncFolder(), once for many files).
+    void leaveFolderSync() { m_syncFolder = false; }
     // Like commit(), but never replaces anything: fails (the file left alone, the temporary removed) when a file
     // of that name exists by then. For files that are written once.
     bool commitNew();
@@ -127,6 +131,7 @@ public:
 
 private:
     friend bool commitTogether(const QList<AtomicFile*>& files, QString* error);
+    friend void noteTogether(const QList<AtomicFile*>& files);
     bool fail(const QString& what, int err);
     bool writeAll(const char* data, qint64 size, qint64 offset);
     bool syncAndClose();
@@ -135,12 +140,19 @@ private:
 
     QString m_target;
     QString m_temp;
+    QString m_chosen; // a temporary's name noted by noteTogether(), for open() to make
     std::shared_ptr<const TemporaryWatch::Calls> m_watch; // the watch of the thread that opened it
     int m_fd = -1;
     int m_mode = -1;
+    bool m_syncFolder = true;
     bool m_failed = false;
     QString m_error;
 };
+
+// Chooses the temporaries' names of files about to be opened and tells the watch of them all in one call, before
+// any of them exists (for many small files, whose record would otherwise be written once for each). open() then
+// makes each under its chosen name (or, when something stands there by then, under another, noted on its own).
+void noteTogether(const QList<AtomicFile*>& files);
 
 // Commits files that belong together (a dBASE table and its memo file) as one change: every one is synced first,
 // then they are renamed into place in the order given. When a rename fails, the ones before it are undone (the
@@ -165,6 +177,9 @@ QStringList undoPlacements(const QList<Placement>& files, QList<Blocked>* blocke
 // its beginning as keeps them (and the name a replaced file is kept under) within the file system's limit.
 QString temporaryStem(const QString& targetName);
 
+// Syncs a folder's entries (the renames into it) to the disk; false when that failed.
+bool syncFolder(const QString& folder);
+
 // Removes a file of the program's own (a temporary) by its name; a symbolic link is removed, not followed.
 bool removeFile(const QString& path);
 
@@ -176,6 +191,8 @@ void setCallHook(std::function<void(const char* call, const QString& path)> hook
 // Whole-file helpers over AtomicFile; on failure they return false and set *error (when given).
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 bool copyFileAtomically(const QString& source, const QString& target, QString* error = nullptr);
+// The same into an AtomicFile not yet opened (its name perhaps noted by noteTogether()).
+bool copyFileAtomically(const QString& source, AtomicFile& out, QString* error = nullptr);
 // Puts a finished file (written and synced, e.g. through AtomicFile) under the target's name in one step,
 // replacing what stands there, and syncs the folder. Both must lie on one file system (the same folder is
 // safest). A replaced file's permissions stay those of the target. On failure nothing has changed.

@@ -20,6 +20,7 @@ class TestAtomicFile : public QObject
 
 private Q_SLOTS:
     void init();
+    void namesNotedTogether();
     void longestNameIsWritten_data();
     void longestNameIsWritten();
     void replacesTheFileAndKeepsItsPermissions();
@@ -524,6 +525,35 @@ void TestAtomicFile::writeOutOfDescriptorsNamesTheShortage()
     QVERIFY2(error.contains(QStringLiteral("打开的文件太多")), qPrintable(error));
     QVERIFY2(!error.contains(QStringLiteral("系统无法完成写入")), qPrintable(error));
     QVERIFY(entries().isEmpty());
+}
+
+void TestAtomicFile::namesNotedTogether()
+{
+    // Many files' temporaries are told in one call, before any exists; each is then made under its noted name, and
+    // one never made is told gone.
+    QList<QStringList> calls;
+    QStringList gone;
+    bool anyExisted = false;
+    {
+        const files::TemporaryWatch watch([&](const QString& temporary) { calls.append({temporary}); },
+                                          [&](const QString& temporary) { gone.append(temporary); }, {}, {},
+                                          [&](const QStringList& temporaries) {
+                                              calls.append(temporaries);
+                                              for (const QString& t : temporaries)
+                                                  anyExisted = anyExisted || QFileInfo::exists(t);
+                                          });
+        files::AtomicFile a(path(QStringLiteral("a.txt"))), b(path(QStringLiteral("b.txt"))),
+            unused(path(QStringLiteral("c.txt")));
+        files::noteTogether({&a, &b, &unused});
+        QVERIFY(a.open() && a.write("a") && b.open() && b.write("b"));
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first(), (QStringList{a.tempPath(), b.tempPath(), calls.first().last()}));
+        QVERIFY(a.commit() && b.commit());
+    }
+    QVERIFY(!anyExisted);
+    QCOMPARE(gone.size(), 3);
+    QVERIFY(gone.contains(calls.first().last()));
+    QCOMPARE(entries(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
 }
 
 void TestAtomicFile::longestNameIsWritten_data()
