@@ -7,22 +7,26 @@
 
 #include <functional>
 
-// The temporary files of the exchange export (its file and the side files it copies beside it) and of the table
-// backups (into a database file, a dBASE table and its memo file, a workbook). Such a run writes each file under a
-// hidden name beside its target (".<target>.XXXXXX", a database with the engine's files beside it) and renames it
-// into place at the end; a run that is killed leaves them there, where nothing else would ever remove them.
+// The temporary files of the exchange export (its file and the side files it copies beside it), of the table
+// backups (into a database file, a dBASE table and its memo file, a workbook) and of the query result save. Such a run
+// writes each file under a hidden name beside its target (".<target>.XXXXXX", a database with the engine's files beside
+// it) and renames it into place at the end; a run that is killed leaves them there, where nothing else would ever
+// remove them.
 //
 // Before a temporary exists, its folder and name go into a record in the data folder (a checked write, synced); once
 // the temporary is renamed into place or removed, they leave it with the record's next write, at the latest as the
 // run ends (a name whose file is gone is passed over). Files that are put in place together (a dBASE table
 // and its memo file) are recorded as one commit before the first of them is renamed, with the replaced files kept
-// beside them; a commit cut off is finished (or, when it was being undone, undone) by what reads the record next.
-// The next start and the next export or backup do that, and remove the temporaries that the record still names.
+// beside them; no file of it is renamed unless that record was written. A commit cut off is finished (or, when it
+// was being undone, undone) by what reads the record next, renaming onto a target only what the commit expects to
+// stand there: a target that holds anything else (the user's file) is left, and the start names it with the
+// program's file beside it. The next start and the next export or backup do that, and remove the temporaries that
+// the record still names; what lies in a folder that is away now (a removable disk) stays recorded until it is back.
 //
 // The record is read as the program's own and nothing more: only names of the temporaries' form, each in the folder
 // recorded with it (a real folder, reached through no symbolic link); a file under such a name that is not a plain
-// file or a link is left alone. A record that is too large or cannot be read is set aside (renamed beside itself),
-// and the run or the start goes on.
+// file or a link is left alone. A record that is too large, cannot be read or names the database or the engine's
+// files beside it is set aside (renamed beside itself), and the run or the start goes on.
 namespace LeftTemporaries {
 
 // What a run writes: plain files, or a database, beside whose temporary the engine may keep its journal or log
