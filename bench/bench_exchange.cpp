@@ -13,8 +13,10 @@
 #include "../tests/exchange/ExchangeTestKit.h"
 #include "WindowBenchMain.h"
 
+#include "core/SideFiles.h"
 #include "db/FaultPoint.h"
 #include "exchange/ImportStore.h"
+#include "exchange/OutportStore.h"
 #include "exchange/frmImport.h"
 #include "exchange/frmOutport.h"
 
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <sqlite3.h>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -474,5 +477,64 @@ void BM_ImportRawAttach(benchmark::State& state)
 BENCHMARK(BM_ImportRawAttach)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<5>);
 
 } // namespace
+
+// The side files of an export: 300 projects with both of theirs (600 files of 100 KiB) copied beside the exchange
+// file by OutportStore::copySideFiles (each copy's temporary recorded before it exists, a group's in one write of
+// the record), beside the same copies each written to a temporary, synced and renamed into place with no record
+// (peer_ms). The targets are removed before each copy on both sides. Registered last: its program folder resets the
+// program's paths, which the shared fixture of the others relies on.
+void BM_SideFiles(benchmark::State& state)
+{
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    const int projects = bench::sized(300, 20);
+    QStringList numbers;
+    QList<std::pair<QString, QString>> files;
+    const QByteArray bytes(100 * 1024, 'x');
+    for (int i = 1; i <= projects; ++i) {
+        const QString no = QStringLiteral("2026%1").arg(i, 5, 10, QLatin1Char('0'));
+        numbers.append(no);
+        for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
+            const QString source = *SideFiles::path(MyGlobal::ProgramFolder, no, kind);
+            QFile f(source);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+                state.SkipWithError("the side files could not be written");
+                return;
+            }
+            files.append({source, QDir(out.path()).filePath(SideFiles::fileName(no, kind))});
+        }
+    }
+    const auto clear = [&] {
+        for (const auto& [source, target] : std::as_const(files))
+            QFile::remove(target);
+    };
+    QList<double> peer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear();
+        state.ResumeTiming();
+        if (OutportStore::copySideFiles(numbers, out.path()))
+            state.SkipWithError("the side files were not copied");
+        state.PauseTiming();
+        clear();
+        QElapsedTimer clock;
+        clock.start();
+        for (const auto& [source, target] : std::as_const(files)) {
+            QFile in(source);
+            const QString temporary = target + QStringLiteral(".tmp");
+            QFile copy(temporary);
+            if (!in.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly) || copy.write(in.readAll()) < 0 ||
+                !copy.flush() || ::fsync(copy.handle()) != 0)
+                state.SkipWithError("the peer's copy failed");
+            copy.close();
+            ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData());
+        }
+        peer.append(clock.nsecsElapsed() / 1e6);
+        state.ResumeTiming();
+    }
+    if (!peer.isEmpty())
+        state.counters["peer_ms"] = windowbench::median(peer);
+}
+BENCHMARK(BM_SideFiles)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 
 VELK_WINDOW_BENCHMARK_MAIN()

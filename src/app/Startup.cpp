@@ -154,7 +154,10 @@ Startup::Outcome Startup::checkDatabase(const QString& databasePath, const QStri
         outcome.filesLeft = SideFileJournal::replay(database, programFolder, &outcome.filesLost);
         outcome.filesLeft += SideFileJournal::removeStrays(database, programFolder);
         // The temporary files of an export or a backup that was killed while writing them.
-        outcome.temporariesLeft = LeftTemporaries::removeLeft(programFolder);
+        const LeftTemporaries::Left left = LeftTemporaries::removeLeft(programFolder, true);
+        outcome.temporariesLeft = left.notRemoved;
+        outcome.filesNotReplaced = left.notReplaced;
+        outcome.commitsAway = left.away;
         // Imported projects whose rows the recovery of a damaged log left out while their side files were moved in;
         // once the log is wholly in the file, the record that named them has done its work.
         outcome.projectsStranded = SideFileJournal::stranded(database, programFolder);
@@ -184,6 +187,14 @@ bool Startup::report(const Outcome& outcome)
            outcome.filesLeft);
     warnOf(QStringLiteral("上次导出或备份中断时留下的下列临时文件未能删除（可能没有删除权限），程序下次启动时会再试："),
            outcome.temporariesLeft);
+    warnOf(QStringLiteral("上次备份中断时，下列文件已被换成或改成了别的内容，程序没有覆盖它们；"
+                          "程序写的文件保存在括号中的位置，请查看后自行处理："),
+           outcome.filesNotReplaced);
+    if (!outcome.filesNotReplaced.isEmpty())
+        LeftTemporaries::forgetNamed(m_programFolder);
+    warnOf(QStringLiteral("上次备份中断时，下列文件夹中的备份文件尚未写完，而这些文件夹现在无法访问"
+                          "（可能是移动磁盘没有插入）。请接上后再启动本程序，程序会把备份完成："),
+           outcome.commitsAway);
     warnOf(QStringLiteral("上次导入的下列项目附属文件已不在工作文件夹中，未能放入项目，请重新导入或在项目中补做："),
            outcome.filesLost);
     warnOf(QStringLiteral("下列项目曾经导入，其附属文件仍在工作文件夹中，但数据库中已没有这些项目的记录"

@@ -63,7 +63,9 @@ private:
     {
         QString refusal;
         QStringList filesLeft;
-        QStringList temporariesLeft; // of an export or a backup that was killed, which could not be removed
+        QStringList temporariesLeft;  // of an export or a backup that was killed, which could not be removed
+        QStringList filesNotReplaced; // targets of a killed backup that hold files it did not make, left alone
+        QStringList commitsAway;      // folders of a killed backup that are not there now
         QStringList filesLost;
         QStringList projectsStranded;
     };

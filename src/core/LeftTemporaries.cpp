@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <utility>
 
@@ -33,6 +34,8 @@ struct Commit
 {
     files::PlacementStage stage = files::PlacementStage::Forward;
     QList<files::Placement> files;
+    bool named = false; // a target of it holds a file it did not expect, named in the start's box
+    bool away = false;  // its folder is not there now (not written)
 };
 
 struct Record
@@ -61,6 +64,16 @@ bool trustedFolder(const QString& folder)
            canonicalFolder(folder) == folder;
 }
 
+// A folder of the program's form that is not there now (a removable disk not plugged in): what the record names in
+// it stays in the record, to be finished when it is back.
+bool folderAway(const QString& folder)
+{
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || QDir::cleanPath(folder) != folder)
+        return false;
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(folder).constData(), &st) != 0 && errno == ENOENT;
+}
+
 // ".<target>.XXXXXX", the names AtomicFile gives its temporaries: a file name, no folder.
 bool temporaryForm(const QString& name)
 {
@@ -72,48 +85,56 @@ bool temporaryOf(const QString& name, const QString& target)
 {
     return !target.isEmpty() && target != QLatin1String(".") && target != QLatin1String("..") &&
            !target.contains(QLatin1Char('/')) && !target.contains(QChar(0)) && temporaryForm(name) &&
-           name.size() == target.size() + 8 && name.mid(1, target.size()) == target &&
-           name.at(target.size() + 1) == QLatin1Char('.');
+           name == QStringLiteral(".%1.").arg(files::temporaryStem(target)) + name.right(6);
 }
 
-QString number(quint64 n)
+QString number(qint64 n)
 {
     return QString::number(n);
 }
 
-quint64 toNumber(const QJsonValue& v)
+qint64 toNumber(const QJsonValue& v)
 {
-    return v.toString().toULongLong();
+    return v.toString().toLongLong();
 }
 
 QJsonObject toJson(const files::Placement& p)
 {
     const QFileInfo target(p.target);
-    return {{QStringLiteral("folder"), canonicalFolder(target.absolutePath())},
+    // A folder that is away keeps the name it was recorded under.
+    const QString folder = canonicalFolder(target.absolutePath());
+    return {{QStringLiteral("folder"), folder.isEmpty() ? target.absolutePath() : folder},
             {QStringLiteral("target"), target.fileName()},
             {QStringLiteral("temporary"), QFileInfo(p.temporary).fileName()},
             {QStringLiteral("replaces"), p.replaces},
-            {QStringLiteral("device"), number(p.device)},
-            {QStringLiteral("inode"), number(p.inode)},
-            {QStringLiteral("keptDevice"), number(p.keptDevice)},
-            {QStringLiteral("keptInode"), number(p.keptInode)}};
+            {QStringLiteral("inode"), number(qint64(p.placed.inode))},
+            {QStringLiteral("size"), number(p.placed.size)},
+            {QStringLiteral("modified"), number(p.placed.modified)},
+            {QStringLiteral("keptInode"), number(qint64(p.replaced.inode))},
+            {QStringLiteral("keptSize"), number(p.replaced.size)},
+            {QStringLiteral("keptModified"), number(p.replaced.modified)}};
 }
 
-// A placement as the record names it, or false when the entry is not of the program's form.
-bool fromJson(const QJsonObject& o, files::Placement* p)
+// A placement as the record names it, or false when the entry is not of the program's form. *away is set when its
+// folder is not there now.
+bool fromJson(const QJsonObject& o, files::Placement* p, bool* away)
 {
     const QString folder = o.value(QStringLiteral("folder")).toString();
     const QString target = o.value(QStringLiteral("target")).toString();
     const QString temporary = o.value(QStringLiteral("temporary")).toString();
-    if (!trustedFolder(folder) || !temporaryOf(temporary, target))
+    if (!temporaryOf(temporary, target))
+        return false;
+    if (folderAway(folder))
+        *away = true;
+    else if (!trustedFolder(folder))
         return false;
     p->target = QDir(folder).filePath(target);
     p->temporary = QDir(folder).filePath(temporary);
     p->replaces = o.value(QStringLiteral("replaces")).toBool();
-    p->device = toNumber(o.value(QStringLiteral("device")));
-    p->inode = toNumber(o.value(QStringLiteral("inode")));
-    p->keptDevice = toNumber(o.value(QStringLiteral("keptDevice")));
-    p->keptInode = toNumber(o.value(QStringLiteral("keptInode")));
+    p->placed = {quint64(toNumber(o.value(QStringLiteral("inode")))), toNumber(o.value(QStringLiteral("size"))),
+                 toNumber(o.value(QStringLiteral("modified")))};
+    p->replaced = {quint64(toNumber(o.value(QStringLiteral("keptInode")))),
+                   toNumber(o.value(QStringLiteral("keptSize"))), toNumber(o.value(QStringLiteral("keptModified")))};
     return true;
 }
 
@@ -134,7 +155,9 @@ QByteArray encode(const Record& record)
         QJsonArray placed;
         for (const files::Placement& p : c.files)
             placed.append(toJson(p));
-        commits.append(QJsonObject{{QStringLiteral("stage"), stageName(c.stage)}, {QStringLiteral("files"), placed}});
+        commits.append(QJsonObject{{QStringLiteral("stage"), stageName(c.stage)},
+                                   {QStringLiteral("files"), placed},
+                                   {QStringLiteral("named"), c.named}});
     }
     return QJsonDocument(
                QJsonObject{{QStringLiteral("temporaries"), temporaries}, {QStringLiteral("commits"), commits}})
@@ -150,9 +173,36 @@ void setAside(const QString& path)
         files::removeFile(path);
 }
 
+// The database and the engine's files beside it, which no entry of the record may name: the program never writes
+// a temporary of its own there, so a record that does was not written by it.
+struct Guarded
+{
+    QString database; // absolute, as the program resolves it
+    bool names(const QString& path) const
+    {
+        if (database.isEmpty())
+            return false;
+        const QFileInfo info(path);
+        const QString folder = canonicalFolder(info.absolutePath());
+        const QFileInfo db(database);
+        if (!folder.isEmpty() && folder == canonicalFolder(db.absolutePath())) {
+            for (const QString& suffix :
+                 {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                if (info.fileName().compare(db.fileName() + suffix, Qt::CaseInsensitive) == 0)
+                    return true;
+        }
+        return files::sameFile(path, database);
+    }
+};
+
+Guarded guarded(const QString& programFolder)
+{
+    return {programFolder.isEmpty() ? QString() : ProgramFolder::databasePath(programFolder)};
+}
+
 // The record as the program wrote it; entries not of its form are left out. A record that is too large, not a
-// plain file or not readable is set aside, and reads as empty.
-Record load(const QString& path)
+// plain file or not readable, or that names the database, is set aside, and reads as empty.
+Record load(const QString& path, const Guarded& database)
 {
     Record record;
     struct stat st = {};
@@ -175,36 +225,49 @@ Record load(const QString& path)
         setAside(path);
         return record;
     }
+    bool forged = false;
     const QJsonObject root = doc.object();
     for (const QJsonValue& v : root.value(QStringLiteral("temporaries")).toArray()) {
         const QJsonObject o = v.toObject();
         Temporary t{o.value(QStringLiteral("folder")).toString(), o.value(QStringLiteral("name")).toString(),
                     o.value(QStringLiteral("database")).toBool()};
-        if (trustedFolder(t.folder) && temporaryForm(t.name))
+        if ((trustedFolder(t.folder) || folderAway(t.folder)) && temporaryForm(t.name)) {
             record.temporaries.append(t);
+            forged = forged || database.names(QDir(t.folder).filePath(t.name));
+        }
     }
     for (const QJsonValue& v : root.value(QStringLiteral("commits")).toArray()) {
         const QJsonObject o = v.toObject();
         Commit c;
         c.stage = o.value(QStringLiteral("stage")).toString() == QLatin1String("undo") ? files::PlacementStage::Undo
                                                                                        : files::PlacementStage::Forward;
+        c.named = o.value(QStringLiteral("named")).toBool();
         bool valid = true;
+        bool away = false;
         for (const QJsonValue& placed : o.value(QStringLiteral("files")).toArray()) {
             files::Placement p;
-            valid = valid && fromJson(placed.toObject(), &p);
+            valid = valid && fromJson(placed.toObject(), &p, &away);
             c.files.append(p);
         }
-        if (valid && !c.files.isEmpty())
+        c.away = away;
+        if (valid && !c.files.isEmpty()) {
             record.commits.append(c);
+            for (const files::Placement& p : std::as_const(c.files))
+                forged = forged || database.names(p.target) || database.names(p.temporary) || database.names(p.kept());
+        }
+    }
+    if (forged) {
+        setAside(path);
+        return {};
     }
     return record;
 }
 
-bool save(const QString& path, const Record& record)
+bool save(const QString& path, const Record& record, QString* error = nullptr)
 {
     if (record.isEmpty())
         return files::removeFile(path);
-    return files::writeFileAtomically(path, encode(record));
+    return files::writeFileAtomically(path, encode(record), error);
 }
 
 // The temporary as the record names it.
@@ -259,11 +322,10 @@ QStringList commitLeft(const Commit& c)
 {
     QStringList left;
     for (const files::Placement& p : c.files) {
-        struct stat st = {};
-        if (present(p.temporary, &st) && quint64(st.st_ino) == p.inode && quint64(st.st_dev) == p.device)
+        files::FileIdentity now;
+        if (files::identityOf(p.temporary, &now) && now == p.placed)
             left.append(QDir::toNativeSeparators(p.temporary));
-        if (p.replaces && present(p.kept(), &st) && quint64(st.st_ino) == p.keptInode &&
-            quint64(st.st_dev) == p.keptDevice)
+        if (p.replaces && files::identityOf(p.kept(), &now) && now == p.replaced)
             left.append(QDir::toNativeSeparators(p.kept()));
     }
     return left;
@@ -274,7 +336,7 @@ bool sameCommit(const Commit& c, const QList<files::Placement>& placed)
     if (c.files.size() != placed.size())
         return false;
     for (qsizetype i = 0; i < placed.size(); ++i)
-        if (c.files[i].device != placed[i].device || c.files[i].inode != placed[i].inode)
+        if (!(c.files[i].placed == placed[i].placed) || c.files[i].target != placed[i].target)
             return false;
     return true;
 }
@@ -293,37 +355,69 @@ void removeOwnTemporaries(const QString& programFolder, QStringList* left)
 
 } // namespace
 
-QStringList removeLeft(const QString& programFolder)
+Left removeLeft(const QString& programFolder, bool toBeNamed)
 {
-    QStringList left;
+    Left left;
     if (programFolder.isEmpty())
         return left;
-    removeOwnTemporaries(programFolder, &left);
+    removeOwnTemporaries(programFolder, &left.notRemoved);
     const QString path = recordPath(programFolder);
-    const Record record = load(path);
+    const Record record = load(path, guarded(programFolder));
     if (record.isEmpty()) {
         files::removeFile(path); // an empty record, or entries none of which was the program's
         return left;
     }
     Record kept;
     // A commit cut off first: its temporaries are its new files, which finishing it puts in place.
-    for (const Commit& c : record.commits) {
+    for (Commit c : record.commits) {
+        if (c.away) {
+            // Finished once its folder is back; until then the files there may be part old, part new.
+            left.away += QDir::toNativeSeparators(QFileInfo(c.files.first().target).absolutePath());
+            kept.commits.append(c);
+            continue;
+        }
+        QList<files::Blocked> blocked;
         if (c.stage == files::PlacementStage::Undo)
-            left += files::undoPlacements(c.files);
+            left.notRemoved += files::undoPlacements(c.files, &blocked);
         else
-            files::finishPlacements(c.files);
+            blocked = files::finishPlacements(c.files);
+        for (const files::Blocked& b : std::as_const(blocked))
+            left.notReplaced.append(QStringLiteral("%1（程序的文件在“%2”）")
+                                        .arg(QDir::toNativeSeparators(b.target), QDir::toNativeSeparators(b.ours)));
+        if (!blocked.isEmpty()) {
+            // Kept until the user has been told, then left to them.
+            c.named = c.named || toBeNamed;
+            kept.commits.append(c);
+            continue;
+        }
         const QStringList still = commitLeft(c);
         if (!still.isEmpty()) {
-            left += still;
+            left.notRemoved += still;
             kept.commits.append(c);
         }
     }
-    for (const Temporary& t : record.temporaries)
-        if (!removeTemporary(t, &left))
+    for (const Temporary& t : record.temporaries) {
+        if (folderAway(t.folder))
             kept.temporaries.append(t);
-    left.removeDuplicates();
+        else if (!removeTemporary(t, &left.notRemoved))
+            kept.temporaries.append(t);
+    }
+    left.notRemoved.removeDuplicates();
+    left.away.removeDuplicates();
     save(path, kept);
     return left;
+}
+
+void forgetNamed(const QString& programFolder)
+{
+    if (programFolder.isEmpty())
+        return;
+    const QString path = recordPath(programFolder);
+    Record record = load(path, guarded(programFolder));
+    const qsizetype before = record.commits.size();
+    record.commits.removeIf([](const Commit& c) { return c.named; });
+    if (record.commits.size() != before)
+        save(path, record);
 }
 
 files::TemporaryWatch recordTemporaries(const QString& programFolder, Kind kind,
@@ -338,48 +432,64 @@ files::TemporaryWatch recordTemporaries(const QString& programFolder, Kind kind,
     struct State
     {
         QString path;
-        bool database = false;
+        Guarded database;
+        bool isDatabase = false;
         QList<Temporary> gone;
-        // Loads the record, drops the names gone meanwhile, lets change() alter it, and writes it.
-        void update(const std::function<void(Record&)>& change)
+        // Loads the record, drops the names gone meanwhile, lets change() alter it, and writes it; false (with the
+        // reason in *error, when given) when it could not be written.
+        bool update(const std::function<void(Record&)>& change, QString* error = nullptr)
         {
-            Record record = load(path);
+            Record record = load(path, database);
             for (const Temporary& t : std::as_const(gone))
                 record.temporaries.removeIf([&](const Temporary& r) { return sameEntry(r, t); });
             gone.clear();
             if (change)
                 change(record);
-            // A record that cannot be written does not stop the run: it goes ahead unrecorded.
-            save(path, record);
+            return save(path, record, error);
         }
     };
-    const auto state = std::make_shared<State>(State{recordPath(programFolder), kind == Kind::Database, {}});
-    auto noted = [state, afterNoted = std::move(afterNoted)](const QString& temporary) {
-        const Temporary t = entry(temporary, state->database);
+    const auto state =
+        std::make_shared<State>(State{recordPath(programFolder), guarded(programFolder), kind == Kind::Database, {}});
+    auto noted = [state, afterNoted](const QString& temporary) {
+        const Temporary t = entry(temporary, state->isDatabase);
+        // A record that cannot be written here does not stop the run: the temporary goes unrecorded.
         if (!t.folder.isEmpty())
             state->update([&](Record& record) { record.temporaries.append(t); });
         if (afterNoted)
             afterNoted(temporary);
     };
-    auto gone = [state](const QString& temporary) { state->gone.append(entry(temporary, state->database)); };
-    auto placing = [state](const QList<files::Placement>& placed, files::PlacementStage stage) {
+    auto notedAll = [state, afterNoted](const QStringList& temporaries) {
         state->update([&](Record& record) {
-            record.commits.removeIf([&](const Commit& c) { return sameCommit(c, placed); });
-            if (stage == files::PlacementStage::Done)
-                return;
-            // The commit names the temporaries from now on; their own entries go in the same write.
-            for (const files::Placement& p : placed) {
-                const Temporary t = entry(p.temporary, state->database);
-                record.temporaries.removeIf([&](const Temporary& r) { return sameEntry(r, t); });
-            }
-            record.commits.append({stage, placed});
+            for (const QString& temporary : temporaries)
+                if (const Temporary t = entry(temporary, state->isDatabase); !t.folder.isEmpty())
+                    record.temporaries.append(t);
         });
+        if (afterNoted)
+            for (const QString& temporary : temporaries)
+                afterNoted(temporary);
+    };
+    auto gone = [state](const QString& temporary) { state->gone.append(entry(temporary, state->isDatabase)); };
+    auto placing = [state](const QList<files::Placement>& placed, files::PlacementStage stage, QString* error) {
+        return state->update(
+            [&](Record& record) {
+                record.commits.removeIf([&](const Commit& c) { return sameCommit(c, placed); });
+                if (stage == files::PlacementStage::Done)
+                    return;
+                // The commit names the temporaries from now on; their own entries go in the same write.
+                for (const files::Placement& p : placed) {
+                    const Temporary t = entry(p.temporary, state->isDatabase);
+                    record.temporaries.removeIf([&](const Temporary& r) { return sameEntry(r, t); });
+                }
+                record.commits.append({stage, placed});
+            },
+            error);
     };
     auto ended = [state] {
         if (!state->gone.isEmpty())
             state->update({});
     };
-    return files::TemporaryWatch(std::move(noted), std::move(gone), std::move(placing), std::move(ended));
+    return files::TemporaryWatch(std::move(noted), std::move(gone), std::move(placing), std::move(ended),
+                                 std::move(notedAll));
 }
 
 } // namespace LeftTemporaries

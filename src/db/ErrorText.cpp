@@ -115,7 +115,11 @@ QString errorText(int code, const QString& engineText, int systemErrno)
         files::outOfDescriptors(systemErrno) && ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR)
             ? tooManyFilesSentence()
             : errorSentence(code);
-    return engineText.isEmpty() ? sentence : sentence + QLatin1Char('\n') + engineText;
+    // The engine's general words for the kind of failure ("disk I/O error") say no more than the sentence, and in
+    // English: only words of its own about this failure (a table's name, a constraint) follow it.
+    const bool general = engineText == QString::fromUtf8(sqlite3_errstr(code)) ||
+                         engineText == QString::fromUtf8(sqlite3_errstr(code & 0xff));
+    return engineText.isEmpty() || general ? sentence : sentence + QLatin1Char('\n') + engineText;
 }
 
 QString readRefusal(const QString& path, int code)

@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace OutportStore {
 
@@ -135,22 +137,57 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
 std::optional<QString> copySideFiles(const QStringList& projectNumbers, const QString& folder,
                                      const std::function<void(int, const QString&)>& projectStarted)
 {
-    // What a killed run left goes first; each copy's temporary is recorded before it exists.
+    // What a killed run left goes first; each copy's temporary is recorded before it exists, those of a group of
+    // files in one write of the record (a write for each of hundreds of small files would cost more than the copies).
     const files::TemporaryWatch recorded = LeftTemporaries::recordTemporaries(MyGlobal::ProgramFolder);
+    struct Copy
+    {
+        int position;
+        QString source;
+        QString target;
+    };
+    QList<Copy> copies;
     int position = 0;
     for (const QString& no : projectNumbers) {
-        if (projectStarted)
-            projectStarted(++position, no);
+        ++position;
         for (auto kind : {SideFiles::Kind::DetailContent, SideFiles::Kind::Attachment}) {
             const auto source = SideFiles::path(MyGlobal::ProgramFolder, no, kind);
             const QString target = QDir(folder).filePath(SideFiles::fileName(no, kind));
-            if (!source || !QFileInfo(*source).isFile() || files::sameFile(*source, target))
-                continue;
-            QString error;
-            if (!files::copyFileAtomically(*source, target, &error))
-                return error;
+            if (source && QFileInfo(*source).isFile() && !files::sameFile(*source, target))
+                copies.append({position, *source, target});
         }
     }
+    constexpr qsizetype Group = 200;
+    int started = 0;
+    const auto startUpTo = [&](int upTo) {
+        while (started < upTo) {
+            ++started;
+            if (projectStarted)
+                projectStarted(started, projectNumbers.at(started - 1));
+        }
+    };
+    for (qsizetype first = 0; first < copies.size(); first += Group) {
+        const qsizetype count = qMin(Group, copies.size() - first);
+        std::vector<std::unique_ptr<files::AtomicFile>> outs;
+        QList<files::AtomicFile*> group;
+        for (qsizetype i = 0; i < count; ++i) {
+            outs.push_back(std::make_unique<files::AtomicFile>(copies[first + i].target));
+            outs.back()->leaveFolderSync(); // once for the group, below
+            group.append(outs.back().get());
+        }
+        files::noteTogether(group);
+        for (qsizetype i = 0; i < count; ++i) {
+            const Copy& c = copies[first + i];
+            startUpTo(c.position);
+            QString error;
+            if (!files::copyFileAtomically(c.source, *outs[size_t(i)], &error)) {
+                files::syncFolder(folder);
+                return error;
+            }
+        }
+        files::syncFolder(folder);
+    }
+    startUpTo(int(projectNumbers.size()));
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "query/frmQuerySave.h"
 
+#include "core/LeftTemporaries.h"
+
 #include "core/MyGlobal.h"
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
@@ -324,6 +326,9 @@ void frmQuerySave::SaveQueryResult(const QString& fileName)
     SavingShown saving(lvlTips);
     const QueryResultFile::Format fmt = format();
     const QList<QueryResultFile::Column> columns = chosenColumns();
+    // What a killed export, backup or save left goes first; this save's temporary is recorded until it is renamed
+    // into place or gone, so that a kill leaves nothing after the next start.
+    const files::TemporaryWatch recorded = LeftTemporaries::recordTemporaries(MyGlobal::ProgramFolder);
     QueryResultFile::Writer writer(fmt, path, columns);
     if (!selectRows(columns, writer, SaveErrorTitle, [&saving](int rows) { saving.rowsWritten(rows); }))
         return;

@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "core/LeftTemporaries.h"
 #include "core/ProgramFolder.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void onlyOwnTemporariesGo_data();
     void onlyOwnTemporariesGo();
     void temporaryThatStaysIsNamed();
+    void commitNamingTheDatabase_data();
+    void commitNamingTheDatabase();
 };
 
 namespace {
@@ -190,6 +193,68 @@ void TestHostileTemporaryRecord::temporaryThatStaysIsNamed()
     QCOMPARE(shown.list, QStringList{left});
     QVERIFY(QFileInfo::exists(left));
     QVERIFY(readBytes(recordPath).contains(".bk.dbf.Ab12Cd"));
+}
+
+void TestHostileTemporaryRecord::commitNamingTheDatabase_data()
+{
+    // A commit with the true identities of the files it names: a planted file to be put over the database, or the
+    // database itself as a new file to be removed again.
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<QString>("suffix"); // of the target's name after the database's
+    QTest::newRow("forward over the database") << QStringLiteral("forward") << QString();
+    QTest::newRow("undo of the database") << QStringLiteral("undo") << QString();
+    QTest::newRow("forward over its log") << QStringLiteral("forward") << QStringLiteral("-wal");
+    QTest::newRow("undo of its journal") << QStringLiteral("undo") << QStringLiteral("-journal");
+}
+
+void TestHostileTemporaryRecord::commitNamingTheDatabase()
+{
+    QFETCH(QString, stage);
+    QFETCH(QString, suffix);
+    TestProgramFolder folder;
+    const QString database = ProgramFolder::databasePath(folder.path());
+    const QFileInfo info(database);
+    const QString data = info.canonicalPath();
+    const QString targetName = info.fileName() + suffix;
+    const QString target = QDir(data).filePath(targetName);
+    if (!suffix.isEmpty())
+        writeFile(target, "the engine's");
+    const QString planted = QDir(data).filePath(QLatin1Char('.') + targetName + QStringLiteral(".Ab12Cd"));
+    writeFile(planted, "planted");
+    files::FileIdentity databaseBefore;
+    QVERIFY(files::identityOf(database, &databaseBefore));
+    const quint64 databaseInode = databaseBefore.inode;
+
+    files::FileIdentity placed, replaced;
+    const bool forward = stage == QLatin1String("forward");
+    QVERIFY(files::identityOf(forward ? planted : target, &placed));
+    QVERIFY(files::identityOf(target, &replaced));
+    const auto number = [](qint64 n) { return QByteArray::number(n); };
+    const QByteArray commit = R"({"stage": ")" + stage.toUtf8() + R"(", "files": [{"folder": ")" + data.toUtf8() +
+                              R"(", "target": ")" + targetName.toUtf8() + R"(", "temporary": ".)" +
+                              targetName.toUtf8() + R"(.Ab12Cd", "replaces": )" + (forward ? "true" : "false") +
+                              R"(, "inode": ")" + number(qint64(placed.inode)) + R"(", "size": ")" +
+                              number(placed.size) + R"(", "modified": ")" + number(placed.modified) +
+                              R"(", "keptInode": ")" + number(qint64(replaced.inode)) + R"(", "keptSize": ")" +
+                              number(replaced.size) + R"(", "keptModified": ")" + number(replaced.modified) + R"("}]})";
+    const QString recordPath = QDir(data).filePath(QStringLiteral(".未完成的导出文件"));
+    QByteArray text = record("", commit);
+    writeFile(recordPath, text.replace("%REAL%", data.toUtf8()));
+
+    {
+        Startup startup(folder.dialogs, folder.path());
+        QVERIFY(startup.run());
+    }
+    QVERIFY2(folder.dialogs.shown().isEmpty(), qPrintable(folder.dialogs.texts().join(QLatin1Char('\n'))));
+    // The database is the same file (the start itself writes into it), the planted file was not put anywhere.
+    files::FileIdentity now;
+    QVERIFY(files::identityOf(database, &now));
+    QCOMPARE(now.inode, databaseInode);
+    QVERIFY(readBytes(database).startsWith("SQLite format 3"));
+    QCOMPARE(readBytes(planted), QByteArray("planted"));
+    // Set aside whole, as a damaged record is.
+    QVERIFY(!QFileInfo::exists(recordPath));
+    QVERIFY(QFileInfo::exists(recordPath + QStringLiteral(".无法读取")));
 }
 
 QTEST_MAIN(TestHostileTemporaryRecord)

@@ -18,6 +18,8 @@ class TestDatabaseErrors : public QObject
 private Q_SLOTS:
     void sentencesForTheCommonCases_data();
     void sentencesForTheCommonCases();
+    void generalWordsAreNotShown_data();
+    void generalWordsAreNotShown();
     void failedWriteCarriesTheSentence();
     void otherFailuresLeadWithASentenceToo();
     void descriptorsRunningOutAreNamed();
@@ -46,6 +48,22 @@ void TestDatabaseErrors::sentencesForTheCommonCases()
     QVERIFY(text.endsWith(QStringLiteral("\nengine text")));
 }
 
+void TestDatabaseErrors::generalWordsAreNotShown_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("disk I/O error") << int(SQLITE_IOERR_WRITE);
+    QTest::newRow("read-only database") << int(SQLITE_READONLY);
+    QTest::newRow("disk full") << int(SQLITE_FULL);
+}
+
+void TestDatabaseErrors::generalWordsAreNotShown()
+{
+    // The engine's English for the kind of failure is put into the sentence, not shown after it.
+    QFETCH(int, code);
+    QCOMPARE(db::errorText(code, QString::fromUtf8(sqlite3_errstr(code))), db::errorSentence(code));
+    QCOMPARE(db::errorText(code, QString::fromUtf8(sqlite3_errstr(code & 0xff))), db::errorSentence(code));
+}
+
 void TestDatabaseErrors::failedWriteCarriesTheSentence()
 {
     // The database may not grow past its present size: the next big write finds it full.
@@ -60,7 +78,8 @@ void TestDatabaseErrors::failedWriteCarriesTheSentence()
     } catch (const db::DbError& e) {
         QCOMPARE(e.code() & 0xff, SQLITE_FULL);
         QVERIFY2(e.message().startsWith(QStringLiteral("磁盘空间不足")), qPrintable(e.message()));
-        QVERIFY2(e.message().contains(QStringLiteral("full")), qPrintable(e.message()));
+        // The engine's general words for it ("database or disk is full") are not shown after the sentence.
+        QCOMPARE(e.message(), db::errorSentence(SQLITE_FULL));
     }
 }
 

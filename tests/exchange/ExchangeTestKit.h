@@ -187,9 +187,10 @@ inline void verifyDiskFullReported(const ScriptedDialogs& dialogs, const QString
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(dialogs.last().message.icon, Dialogs::Icon::Critical);
     const QString text = dialogs.last().message.text;
-    QVERIFY2(text.startsWith(QStringLiteral("磁盘空间不足，文件“%1”不能写完。请清理该磁盘后再试。\n")
-                                 .arg(QDir::toNativeSeparators(file))),
-             qPrintable(text));
+    // Chinese whole: the engine's general English for a full disk is not shown after the sentence.
+    QCOMPARE(
+        text,
+        QStringLiteral("磁盘空间不足，文件“%1”不能写完。请清理该磁盘后再试。").arg(QDir::toNativeSeparators(file)));
     QVERIFY2(!text.contains(QStringLiteral("数据库不能保存修改")), qPrintable(text));
 }
 

@@ -6,8 +6,10 @@
 #include "StoredDateForms.h"
 #include "TestProgramFolder.h"
 
+#include "core/LeftTemporaries.h"
 #include "core/MyGlobal.h"
 #include "db/Database.h"
+#include "platform/files/AtomicFile.h"
 #include "query/QueryFieldTable.h"
 #include "query/frmQuerySave.h"
 #include "values/Gbk.h"
@@ -25,6 +27,11 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QUrl>
+
+#include <csignal>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -759,6 +766,47 @@ print(json.dumps({'fields': [f.name for f in t.fields],
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
+
+    // A save killed before its file is renamed into place: the temporary it wrote beside the target goes at the
+    // next start (which removes what the record names), and the user's files there stay.
+    void killedSaveLeavesNothing_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Excel") << 0 << "saved.xlsx";
+        QTest::newRow("dBASE") << 1 << "saved.dbf";
+        QTest::newRow("CSV") << 2 << "saved.txt";
+    }
+    void killedSaveLeavesNothing()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, file);
+        QTemporaryDir target;
+        const QString path = target.filePath(file);
+        QFile mine(target.filePath(QStringLiteral("mine.txt")));
+        QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
+        mine.close();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            files::setCallHook([&](const char* call, const QString& at) {
+                if (std::string_view(call) == "rename" && at == path)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            frmQuerySave w(m_folder->dialogs);
+            choose(w, {QStringLiteral("项目编号"), QStringLiteral("项目名称")});
+            setFormat(w, mode);
+            child<QLineEdit>(&w, QStringLiteral("txtFilename"))->setText(path);
+            click(&w, "cmdOK");
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // the temporary beside mine
+        QVERIFY(LeftTemporaries::removeLeft(m_folder->path()).notRemoved.isEmpty());
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mine.txt")});
+        QCOMPARE(fileBytes(target.filePath(QStringLiteral("mine.txt"))), QByteArray("mine"));
+    }
 };
 
 QTEST_MAIN(TestQuerySaveWindow)

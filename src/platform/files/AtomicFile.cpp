@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,21 +57,41 @@ QByteArray native(const QString& path)
     return QFile::encodeName(path);
 }
 
-// The device and inode of what stands under the name (a link itself, not followed); false when nothing does.
-bool identity(const QByteArray& path, quint64* device, quint64* inode)
+FileIdentity identityOf(const struct stat& st)
+{
+    return {quint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool identity(const QByteArray& path, FileIdentity* id)
 {
     struct stat st = {};
     if (::lstat(path.constData(), &st) != 0)
         return false;
-    *device = quint64(st.st_dev);
-    *inode = quint64(st.st_ino);
+    *id = identityOf(st);
     return true;
 }
 
-bool hasIdentity(const QByteArray& path, quint64 device, quint64 inode)
+bool hasIdentity(const QByteArray& path, const FileIdentity& expected)
 {
-    quint64 d = 0, i = 0;
-    return identity(path, &d, &i) && d == device && i == inode;
+    FileIdentity id;
+    return identity(path, &id) && id == expected;
+}
+
+bool absent(const QByteArray& path)
+{
+    struct stat st = {};
+    return ::lstat(path.constData(), &st) != 0 && errno == ENOENT;
+}
+
+// Renames from onto to only where nothing stands under to; false (nothing renamed) when something does.
+bool renameOntoNothing(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot refuse to replace: looked at just before.
+    return absent(to) && ::rename(from.constData(), to.constData()) == 0;
 }
 
 // Six letters and digits, as mkstemp() puts in place of "XXXXXX".
@@ -82,6 +104,17 @@ QString randomSuffix()
     return suffix;
 }
 
+} // namespace
+
+QString temporaryStem(const QString& targetName)
+{
+    // ".<stem>.XXXXXX.old" (the name a replaced file is kept under) within the system's limit of a name's bytes.
+    QString stem = targetName;
+    while (!stem.isEmpty() && native(stem).size() + 12 > NAME_MAX)
+        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem;
+}
+
 bool syncFolder(const QString& folder)
 {
     const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -92,7 +125,10 @@ bool syncFolder(const QString& folder)
     return ok;
 }
 
-} // namespace
+bool identityOf(const QString& path, FileIdentity* id)
+{
+    return identity(native(path), id);
+}
 
 QString systemReason(int err, Access access)
 {
@@ -131,10 +167,11 @@ QString systemReason(int err, Access access)
     return sentence + QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral("）");
 }
 
-TemporaryWatch::TemporaryWatch(Call noted, Call gone, PlacingCall placing, std::function<void()> ended)
-    : m_previous(
-          std::exchange(currentWatch, std::make_shared<const Calls>(Calls{std::move(noted), std::move(gone),
-                                                                          std::move(placing), std::move(ended)})))
+TemporaryWatch::TemporaryWatch(Call noted, Call gone, PlacingCall placing, std::function<void()> ended,
+                               std::function<void(const QStringList&)> notedAll)
+    : m_previous(std::exchange(
+          currentWatch, std::make_shared<const Calls>(Calls{std::move(noted), std::move(gone), std::move(placing),
+                                                            std::move(ended), std::move(notedAll)})))
 {
 }
 
@@ -175,6 +212,7 @@ bool AtomicFile::fail(const QString& what, int err)
 
 bool AtomicFile::open()
 {
+    const QString chosen = std::exchange(m_chosen, QString());
     discard();
     m_failed = false;
     m_error.clear();
@@ -185,15 +223,16 @@ bool AtomicFile::open()
         return fail(QStringLiteral("同名的文件夹已经存在。"), 0);
     // The temporary's name is chosen first and given to the watch, which records it, before the file is made, so
     // that no moment exists at which it stands unrecorded.
-    const QString prefix = info.absoluteDir().filePath(QStringLiteral(".%1.").arg(info.fileName()));
+    const QString prefix = info.absoluteDir().filePath(QStringLiteral(".%1.").arg(temporaryStem(info.fileName())));
     for (int attempt = 0;; ++attempt) {
-        const QString temp = prefix + randomSuffix();
+        const bool noted = attempt == 0 && !chosen.isEmpty();
+        const QString temp = noted ? chosen : prefix + randomSuffix();
         const QByteArray name = native(temp);
         struct stat st = {};
-        if (::lstat(name.constData(), &st) == 0 && attempt < 100)
+        if (!noted && ::lstat(name.constData(), &st) == 0 && attempt < 100)
             continue; // taken: never a name under which something stands
         const auto watch = currentWatch;
-        if (watch)
+        if (watch && !noted)
             callUnwatched(watch->noted, temp);
         step("create", name);
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -293,7 +332,8 @@ bool AtomicFile::commit()
     if (::rename(native(m_temp).constData(), native(m_target).constData()) != 0)
         return fail(QString(), errno);
     tempGone();
-    syncFolder(QFileInfo(m_target).absolutePath());
+    if (m_syncFolder)
+        syncFolder(QFileInfo(m_target).absolutePath());
     return true;
 }
 
@@ -316,6 +356,8 @@ bool AtomicFile::commitNew()
 
 void AtomicFile::discard()
 {
+    if (const QString chosen = std::exchange(m_chosen, QString()); !chosen.isEmpty() && currentWatch)
+        callUnwatched(currentWatch->gone, chosen);
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
@@ -340,6 +382,38 @@ void AtomicFile::tempPlaced()
     m_watch = nullptr;
 }
 
+void noteTogether(const QList<AtomicFile*>& files)
+{
+    QStringList names;
+    for (AtomicFile* f : files) {
+        f->discard();
+        const QFileInfo info(f->m_target);
+        if (f->m_target.isEmpty() || info.isDir())
+            continue; // open() refuses it
+        const QString prefix = info.absoluteDir().filePath(QStringLiteral(".%1.").arg(temporaryStem(info.fileName())));
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString temp = prefix + randomSuffix();
+            struct stat st = {};
+            if (::lstat(native(temp).constData(), &st) != 0 && !names.contains(temp)) {
+                f->m_chosen = temp;
+                names.append(temp);
+                break;
+            }
+        }
+    }
+    const auto watch = currentWatch;
+    if (!watch || names.isEmpty())
+        return;
+    if (watch->notedAll) {
+        std::shared_ptr<const TemporaryWatch::Calls> saved = std::exchange(currentWatch, nullptr);
+        watch->notedAll(names);
+        currentWatch = std::move(saved);
+    } else {
+        for (const QString& name : std::as_const(names))
+            callUnwatched(watch->noted, name);
+    }
+}
+
 bool commitTogether(const QList<AtomicFile*>& files, QString* error)
 {
     const auto failed = [&](AtomicFile* f) {
@@ -360,26 +434,36 @@ bool commitTogether(const QList<AtomicFile*>& files, QString* error)
         Placement p;
         p.target = QFileInfo(f->m_target).absoluteFilePath();
         p.temporary = QFileInfo(f->m_temp).absoluteFilePath();
-        identity(native(p.temporary), &p.device, &p.inode);
+        identity(native(p.temporary), &p.placed);
         struct stat st = {};
         // (A folder under the name is left alone: the rename below fails on it.)
         if (::lstat(native(p.target).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
             p.replaces = true;
-            p.keptDevice = quint64(st.st_dev);
-            p.keptInode = quint64(st.st_ino);
+            p.replaced = identityOf(st);
         }
         placements.append(p);
     }
     // The watch records the commit before anything is renamed: from here on, a commit cut off is finished later.
     const auto watch = files.isEmpty() ? nullptr : files.first()->m_watch;
-    const auto report = [&](PlacementStage stage) {
+    const auto report = [&](PlacementStage stage, QString* why = nullptr) {
+        bool recorded = true;
         if (watch && watch->placing) {
             std::shared_ptr<const TemporaryWatch::Calls> saved = std::exchange(currentWatch, nullptr);
-            watch->placing(placements, stage);
+            recorded = watch->placing(placements, stage, why);
             currentWatch = std::move(saved);
         }
+        return recorded;
     };
-    report(PlacementStage::Forward);
+    // No rename before the record of the commit is on the disk: a commit killed unrecorded could not be made whole.
+    if (QString why; !report(PlacementStage::Forward, &why)) {
+        AtomicFile* first = files.first();
+        first->m_failed = true;
+        first->m_error = QStringLiteral("无法保存文件“%1”：未能写入程序的操作记录，原来的文件没有改动。")
+                             .arg(QDir::toNativeSeparators(first->m_target)) +
+                         (why.isEmpty() ? QString() : QLatin1Char('\n') + why);
+        report(PlacementStage::Done);
+        return failed(first);
+    }
 
     // Puts back what the files placed so far replaced, and fails `f` for the system error err.
     const auto undo = [&](AtomicFile* f, int err) {
@@ -438,14 +522,34 @@ bool commitTogether(const QList<AtomicFile*>& files, QString* error)
     return true;
 }
 
-void finishPlacements(const QList<Placement>& files)
+QList<Blocked> finishPlacements(const QList<Placement>& files)
 {
+    QList<Blocked> blocked;
     QStringList folders;
+    bool allPlaced = true;
     for (const Placement& p : files) {
         const QByteArray temporary = native(p.temporary);
-        if (hasIdentity(temporary, p.device, p.inode)) {
-            step("rename", p.target);
-            ::rename(temporary.constData(), native(p.target).constData());
+        const QByteArray target = native(p.target);
+        if (hasIdentity(temporary, p.placed)) {
+            bool placed = false;
+            if (p.replaces && hasIdentity(target, p.replaced)) {
+                step("rename", p.target);
+                placed = ::rename(temporary.constData(), target.constData()) == 0;
+            } else if (absent(target)) {
+                step("rename", p.target);
+                placed = renameOntoNothing(temporary, target);
+            }
+            if (!placed && !absent(target) && hasIdentity(temporary, p.placed))
+                blocked.append({p.target, p.temporary});
+            allPlaced = allPlaced && placed;
+        } else {
+            // Put in place before the cut (the user may have written into it since: it is theirs then), or gone
+            // from there since: then the older file kept beside it stays, and is named.
+            FileIdentity now;
+            const bool placed = identity(target, &now) && now.inode == p.placed.inode;
+            if (!placed && p.replaces && hasIdentity(native(p.kept()), p.replaced))
+                blocked.append({p.target, p.kept()});
+            allPlaced = allPlaced && placed;
         }
         const QString folder = QFileInfo(p.target).absolutePath();
         if (!folders.contains(folder))
@@ -453,19 +557,23 @@ void finishPlacements(const QList<Placement>& files)
     }
     for (const QString& folder : folders)
         syncFolder(folder);
-    // Only once every new file is in place (and that is on the disk) do the replaced ones go.
+    // Only once every new file is in place (and that is on the disk) do the replaced ones go; while one is not, the
+    // older files stay reachable beside their targets.
+    if (!allPlaced)
+        return blocked;
     for (const Placement& p : files) {
         const QByteArray kept = native(p.kept());
-        if (p.replaces && hasIdentity(kept, p.keptDevice, p.keptInode)) {
+        if (p.replaces && hasIdentity(kept, p.replaced)) {
             step("remove", kept);
             ::unlink(kept.constData());
         }
     }
     for (const QString& folder : folders)
         syncFolder(folder);
+    return blocked;
 }
 
-QStringList undoPlacements(const QList<Placement>& files)
+QStringList undoPlacements(const QList<Placement>& files, QList<Blocked>* blocked)
 {
     QStringList unrestored;
     QStringList folders;
@@ -473,22 +581,36 @@ QStringList undoPlacements(const QList<Placement>& files)
         const Placement& p = files[i];
         const QByteArray target = native(p.target);
         const QByteArray kept = native(p.kept());
-        if (p.replaces && hasIdentity(kept, p.keptDevice, p.keptInode)) {
-            if (hasIdentity(target, p.keptDevice, p.keptInode)) {
+        if (p.replaces && !absent(kept) && !hasIdentity(kept, p.replaced)) {
+            // The older file was written into since (through its target's name): it is the user's now, both names.
+            if (blocked && !absent(target))
+                blocked->append({p.target, p.kept()});
+        } else if (p.replaces && hasIdentity(kept, p.replaced)) {
+            if (hasIdentity(target, p.replaced)) {
                 // Still the old file under its name (a link to it kept): only the second name goes.
                 step("remove", kept);
                 ::unlink(kept.constData());
-            } else {
+            } else if (hasIdentity(target, p.placed)) {
                 step("rename", target);
                 if (::rename(kept.constData(), target.constData()) != 0)
                     unrestored.append(p.kept());
+            } else if (absent(target)) {
+                step("rename", target);
+                if (!renameOntoNothing(kept, target) && hasIdentity(kept, p.replaced)) {
+                    if (absent(target))
+                        unrestored.append(p.kept());
+                    else if (blocked)
+                        blocked->append({p.target, p.kept()});
+                }
+            } else if (blocked) {
+                blocked->append({p.target, p.kept()});
             }
-        } else if (!p.replaces && hasIdentity(target, p.device, p.inode)) {
+        } else if (!p.replaces && hasIdentity(target, p.placed)) {
             step("remove", target);
             ::unlink(target.constData());
         }
         const QByteArray temporary = native(p.temporary);
-        if (hasIdentity(temporary, p.device, p.inode)) {
+        if (hasIdentity(temporary, p.placed)) {
             step("remove", temporary);
             ::unlink(temporary.constData());
         }
@@ -512,7 +634,13 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 
 bool copyFileAtomically(const QString& source, const QString& target, QString* error)
 {
-    if (sameFile(source, target))
+    AtomicFile out(target);
+    return copyFileAtomically(source, out, error);
+}
+
+bool copyFileAtomically(const QString& source, AtomicFile& out, QString* error)
+{
+    if (sameFile(source, out.targetPath()))
         return true;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -520,7 +648,6 @@ bool copyFileAtomically(const QString& source, const QString& target, QString* e
             *error = QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(source), in.errorString());
         return false;
     }
-    AtomicFile out(target);
     if (!out.open()) {
         if (error)
             *error = out.errorString();

@@ -20,6 +20,9 @@ class TestAtomicFile : public QObject
 
 private Q_SLOTS:
     void init();
+    void namesNotedTogether();
+    void longestNameIsWritten_data();
+    void longestNameIsWritten();
     void replacesTheFileAndKeepsItsPermissions();
     void newFileGetsTheUsualPermissions();
     void fillingByNameThenCommitting();
@@ -402,15 +405,8 @@ void TestAtomicFile::cutOffPairIsMadeWhole()
         p.temporary = QFileInfo(target).dir().filePath(QLatin1Char('.') + QFileInfo(target).fileName() +
                                                        QStringLiteral(".Ab12Cd"));
         writePlain(p.temporary, bytes);
-        struct stat st = {};
-        QCOMPARE(::lstat(QFile::encodeName(p.temporary).constData(), &st), 0);
-        p.device = st.st_dev;
-        p.inode = st.st_ino;
-        if (::lstat(QFile::encodeName(target).constData(), &st) == 0) {
-            p.replaces = true;
-            p.keptDevice = st.st_dev;
-            p.keptInode = st.st_ino;
-        }
+        QVERIFY(files::identityOf(p.temporary, &p.placed));
+        p.replaces = files::identityOf(target, &p.replaced);
         placements.append(p);
     }
     int done = 0;
@@ -424,7 +420,7 @@ void TestAtomicFile::cutOffPairIsMadeWhole()
     if (undo)
         QCOMPARE(files::undoPlacements(placements), QStringList());
     else
-        files::finishPlacements(placements);
+        QCOMPARE(files::finishPlacements(placements).size(), 0);
     if (undo) {
         QCOMPARE(readAll(table), QByteArray("old table"));
         QCOMPARE(QFileInfo::exists(memo), !memoIsNew);
@@ -529,6 +525,60 @@ void TestAtomicFile::writeOutOfDescriptorsNamesTheShortage()
     QVERIFY2(error.contains(QStringLiteral("打开的文件太多")), qPrintable(error));
     QVERIFY2(!error.contains(QStringLiteral("系统无法完成写入")), qPrintable(error));
     QVERIFY(entries().isEmpty());
+}
+
+void TestAtomicFile::namesNotedTogether()
+{
+    // Many files' temporaries are told in one call, before any exists; each is then made under its noted name, and
+    // one never made is told gone.
+    QList<QStringList> calls;
+    QStringList gone;
+    bool anyExisted = false;
+    {
+        const files::TemporaryWatch watch([&](const QString& temporary) { calls.append({temporary}); },
+                                          [&](const QString& temporary) { gone.append(temporary); }, {}, {},
+                                          [&](const QStringList& temporaries) {
+                                              calls.append(temporaries);
+                                              for (const QString& t : temporaries)
+                                                  anyExisted = anyExisted || QFileInfo::exists(t);
+                                          });
+        files::AtomicFile a(path(QStringLiteral("a.txt"))), b(path(QStringLiteral("b.txt"))),
+            unused(path(QStringLiteral("c.txt")));
+        files::noteTogether({&a, &b, &unused});
+        QVERIFY(a.open() && a.write("a") && b.open() && b.write("b"));
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first(), (QStringList{a.tempPath(), b.tempPath(), calls.first().last()}));
+        QVERIFY(a.commit() && b.commit());
+    }
+    QVERIFY(!anyExisted);
+    QCOMPARE(gone.size(), 3);
+    QVERIFY(gone.contains(calls.first().last()));
+    QCOMPARE(entries(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+}
+
+void TestAtomicFile::longestNameIsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("250 bytes") << QString(246, QLatin1Char('a')) + QStringLiteral(".dbf");
+    QTest::newRow("255 bytes") << QString(251, QLatin1Char('b')) + QStringLiteral(".dbf");
+    QTest::newRow("Chinese, 252 bytes") << QString(83, QChar(0x6587)) + QStringLiteral(".dbf");
+}
+
+void TestAtomicFile::longestNameIsWritten()
+{
+    // A name as long as the file system takes: the temporaries beside it (and a replaced file kept under a second
+    // name) carry as much of it as fits.
+    QFETCH(QString, name);
+    const QString target = path(name);
+    QVERIFY(files::writeFileAtomically(target, "old"));
+    files::AtomicFile memo(path(name.chopped(4) + QStringLiteral(".dbt"))), table(target);
+    QVERIFY(memo.open() && memo.write("memo") && table.open() && table.write("new"));
+    QVERIFY(QFileInfo(table.tempPath()).fileName().startsWith(QLatin1Char('.') + name.left(40)));
+    QString error;
+    QVERIFY2(files::commitTogether({&memo, &table}, &error), qPrintable(error));
+    QCOMPARE(readAll(target), QByteArray("new"));
+    QCOMPARE(readAll(path(name.chopped(4) + QStringLiteral(".dbt"))), QByteArray("memo"));
+    QCOMPARE(entries().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)
