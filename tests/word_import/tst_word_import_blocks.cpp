@@ -312,8 +312,8 @@ void TestImportBlocks::fullFixtureContributors()
     QVERIFY(r.toHeading(ContributorHeading));
     for (int n = 1; n <= 15; ++n) {
         r.read(ReadContributor, 7);
-        QCOMPARE(r.nextLine(), QStringLiteral("年　　月　　日"));
-        // The next block's heading, or after the last block the first review sheet's title.
+        // The block ends where its table ends: the next line is the next block's heading, or after the last block
+        // the first review sheet's title.
         QCOMPARE(r.nextLine(), n < 15 ? ContributorHeading : QStringLiteral("Halvor成果奖励主要完成人审查表"));
     }
     QVERIFY(folder.dialogs.messages().isEmpty());
@@ -459,7 +459,8 @@ void TestImportBlocks::contributorRankCell()
     }
     QCOMPARE(rows[0].has(QStringLiteral("起始时间")), periodCell.isEmpty());
     QCOMPARE(rows[0].has(QStringLiteral("截止时间")), periodCell.isEmpty());
-    QCOMPARE(r.nextLine(), QStringLiteral("年　　月　　日"));
+    // The block ends where its table ends.
+    QCOMPARE(r.nextLine(), UnitHeading);
 }
 
 void TestImportBlocks::contributorWithoutTable_data()
