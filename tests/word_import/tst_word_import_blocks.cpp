@@ -4,6 +4,7 @@
 #include "ReaderTestKit.h"
 
 #include "word_import/BlockTexts.h"
+#include "word_import/LabelledTable.h"
 #include "word_import/ReadingRules.h"
 
 #include <QtTest>
@@ -77,6 +78,8 @@ private Q_SLOTS:
     void titleParagraph_data();
     void titleParagraph();
     void gatheredText();
+    void labels_data();
+    void labels();
 
     void fullFixtureContributors();
     void fullFixtureUnits();
@@ -195,6 +198,8 @@ void TestImportBlocks::splits()
     QCOMPARE(pair(BlockTexts::splitDuty(QStringLiteral("研究员"))), (QStringList{"研究员", "<none>"}));
     QCOMPARE(pair(BlockTexts::splitDuty(QStringLiteral("所长、研究员"))), (QStringList{"所长", "研究员"}));
     QCOMPARE(pair(BlockTexts::splitDuty(QStringLiteral("所长,高工 研究员"))), (QStringList{"所长", "高工 研究员"}));
+    QCOMPARE(pair(BlockTexts::splitDuty(QStringLiteral("讲师 - 高级工程师"))), (QStringList{"讲师", "高级工程师"}));
+    QCOMPARE(pair(BlockTexts::splitDuty(QStringLiteral("讲师 —— 高级工程师"))), (QStringList{"讲师", "高级工程师"}));
     const auto period = [](const ReadingRules::Period& p) {
         return QStringList{p.start, p.end.value_or(QStringLiteral("<none>"))};
     };
@@ -296,6 +301,39 @@ void TestImportBlocks::gatheredText()
     QVERIFY(!t.isEmpty());
     QCOMPARE(t.text(), QStringLiteral("processing in several units\r\n  \r\n乙 "));
     QCOMPARE(BlockTexts::trimEmptyParagraphs(QStringLiteral("\r\n 甲\r\n\r\n")), QStringLiteral(" 甲"));
+}
+
+void TestImportBlocks::labels_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("label"); // in the labels below; -1: typed text
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("as printed") << QStringLiteral("推广应用起止时间") << 0 << QString();
+    QTest::newRow("the distinctive words") << QStringLiteral("起止时间") << 0 << QString();
+    QTest::newRow("blanks and a colon") << QStringLiteral(" 起 止 时 间： ") << 0 << QString();
+    QTest::newRow("a full-width unit") << QStringLiteral("经济效益（万元）") << 1 << QString();
+    QTest::newRow("an ASCII unit") << QStringLiteral("新增经济效益(万元)") << 1 << QString();
+    QTest::newRow("without its unit") << QStringLiteral("新增经济效益") << 1 << QString();
+    QTest::newRow("a sentence with the words") << QStringLiteral("经济效益显著") << -1 << QString();
+    QTest::newRow("a value") << QStringLiteral("2005.01-2006.12") << -1 << QString();
+    QTest::newRow("written a character a line") << QStringLiteral("联\r系\r人") << 2 << QString();
+    QTest::newRow("a stray character below it") << QStringLiteral("联\r系\r人\r甲") << 2 << QStringLiteral("甲");
+    QTest::newRow("an in-cell label and its value")
+        << QStringLiteral("起始： 2004.03") << 3 << QStringLiteral("2004.03");
+    QTest::newRow("an in-cell label alone") << QStringLiteral("起始:") << 3 << QString();
+}
+
+void TestImportBlocks::labels()
+{
+    QFETCH(QString, cell);
+    QFETCH(int, label);
+    QFETCH(QString, after);
+    static const LabelledTable::Labels Labels{
+        {u"[推广应用]起止时间"}, {u"[新增]经济效益[（万元）]"}, {u"联系人"}, {u"起始", true}};
+    QCOMPARE(Labels.of(cell), label);
+    if (label >= 0)
+        QCOMPARE(Labels.after(label, cell), after);
 }
 
 // --- Contributor blocks ---------------------------------------------------------------------------------------
