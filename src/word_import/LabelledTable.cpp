@@ -216,8 +216,12 @@ QList<Cell> read(ImportContext& ctx, const QString& what, const Labels& labels, 
         Cell cell;
         cell.read = ctx.readCount();
         ctx.step([&] {
-            cell.text = ctx.cellText(0);
-            cell.selected = s.text();
+            // The cell whole as ImportContext::cellText reads it (selected whole first: a table's only cell is
+            // reached by no move), from one read of the selection.
+            s.moveRight(Unit::Cell, 0);
+            cell.selected = ctx.selectionRaw();
+            cell.text =
+                ImportContext::trimBlanks(BlockTexts::trimEmptyParagraphs(BlockTexts::storedCellText(cell.selected)));
             cell.start = s.start();
             cell.end = s.end();
             cell.row = (part << 16) + s.rowIndex();
