@@ -1,5 +1,6 @@
 #include "word_import/BlockTexts.h"
 #include "word_import/ImportContext.h"
+#include "word_import/LabelledTable.h"
 #include "word_import/Readers.h"
 #include "word_import/ReadingRules.h"
 
@@ -70,10 +71,10 @@ public:
         // The header: the table's first row, or a line of its own above the table that holds the header's labels
         // (a form filled in by hand). Empty paragraphs above it change nothing.
         QString headerText;
-        const Found found = findBelow(true, &headerText);
+        const LabelledTable::Below found = findBelow(&headerText);
         // The section's table deleted: only the number is asked for; the walk goes on from the heading, and the
         // closing message says that the basic information was not read.
-        if (found == Found::Nothing) {
+        if (found == LabelledTable::Below::Nothing) {
             settleNumber(QString());
             ctx.step([&] { ctx.setOwnText(row, QStringLiteral("年度"), ctx.year); });
             row.set(QStringLiteral("项目编号"), ctx.projectNo());
@@ -95,7 +96,7 @@ public:
                 MyGlobal::CurrentCategory = ImportContext::trimBlanks(headerText.mid(c + 5));
             ctx.consumed(MyGlobal::CurrentCategory); // stored as its code and its name
             ctx.consumed(number);                    // stored as the project's number, or replaced by the user's
-        } else if (found == Found::HeaderLine) {
+        } else if (found == LabelledTable::Below::Line) {
             // A line of its own with the category alone.
             MyGlobal::CurrentCategory = ImportContext::trimBlanks(afterColon(headerText));
             ctx.consumed(MyGlobal::CurrentCategory);
@@ -133,13 +134,10 @@ public:
 
         // The rest of the table, every cell whole, each value found by its label; the walk goes on from the last
         // cell read (the period's end, where the table holds it).
-        if (found == Found::HeaderLine) {
-            if (findBelow(false, nullptr) == Found::Nothing)
-                return;
-            gatherCells(true);
-        } else {
-            gatherCells(bodyFromHere);
-        }
+        if (found == LabelledTable::Below::Line && !LabelledTable::enterBelow(ctx, [](const QString&) { return true; }))
+            return;
+        cells = LabelledTable::read(ctx, QStringLiteral("一、项目基本情况"), labels(),
+                                    found == LabelledTable::Below::Line || bodyFromHere);
         readCells();
         ctx.confineMarks(-1);
     }
@@ -219,62 +217,33 @@ private:
         throw ImportAbandoned();
     }
 
-    enum class Found { Nothing, Table, HeaderLine };
-
-    // From the selection down to the table, its first cell selected (and read into *header when header is given),
-    // or, with headerLine, to a line of its own that holds the header's labels (its paragraph in *header); empty
-    // paragraphs and the form's note line are passed over. Nothing before the next heading: the selection goes back
-    // to where it was.
-    Found findBelow(bool headerLine, QString* header)
+    // From the selection down to the table, its first cell selected and read into *header, or to a line of its own
+    // that holds the header's labels (its paragraph in *header); empty paragraphs and the form's note line are passed
+    // over. Nothing before the next heading: the selection goes back to where it was.
+    LabelledTable::Below findBelow(QString* header)
     {
+        const LabelledTable::Below found = LabelledTable::findBelow(
+            ctx, [](const QString&) { return true; }, true,
+            [](const QString& line) {
+                return line.contains(QStringLiteral("项目编号")) || line.contains(QStringLiteral("成果类别"));
+            });
         auto s = ctx.selection();
-        Found found = Found::Nothing;
-        ctx.step([&] {
-            s.endKey(Unit::Line);
-            int moved = 0;
-            for (int i = 0; i < SearchLines && found == Found::Nothing; ++i) {
-                if (s.moveDown(Unit::Line, 1) == 0)
-                    break;
-                ++moved;
-                ctx.selectLine();
-                const QString line = s.text();
-                if (s.inTable()) {
-                    selectFirstCell();
-                    if (header)
-                        *header = ctx.cellText(0);
-                    found = Found::Table;
-                } else if (isWalkHeading(line)) {
-                    break;
-                } else if (headerLine &&
-                           (line.contains(QStringLiteral("项目编号")) || line.contains(QStringLiteral("成果类别")))) {
-                    // The header written as one text: the whole paragraph, not trimmed.
-                    s.homeKey(Unit::Line);
-                    s.moveDown(Unit::Paragraph, 1, Movement::Extend);
-                    // The paragraph alone: right above a table the extension reaches into the table.
-                    *header = ctx.copyRaw();
-                    static const QRegularExpression lineEnd(QStringLiteral("[\r\n\a]"));
-                    if (const qsizetype end = header->indexOf(lineEnd); end >= 0)
-                        header->truncate(end);
-                    s.moveLeft(Unit::Character, 1); // back to the header's first line, the table searched below it
-                    found = Found::HeaderLine;
-                }
-            }
-            if (found == Found::Nothing) {
-                if (moved > 0)
-                    s.moveUp(Unit::Line, moved);
-                s.endKey(Unit::Line);
-            }
-        });
+        if (found == LabelledTable::Below::Table) {
+            ctx.step([&] { *header = ctx.cellText(0); });
+        } else if (found == LabelledTable::Below::Line) {
+            ctx.step([&] {
+                // The header written as one text: the whole paragraph, not trimmed.
+                s.homeKey(Unit::Line);
+                s.moveDown(Unit::Paragraph, 1, Movement::Extend);
+                // The paragraph alone: right above a table the extension reaches into the table.
+                *header = ctx.copyRaw();
+                static const QRegularExpression lineEnd(QStringLiteral("[\r\n\a]"));
+                if (const qsizetype end = header->indexOf(lineEnd); end >= 0)
+                    header->truncate(end);
+                s.moveLeft(Unit::Character, 1); // back to the header's first line, the table searched below it
+            });
+        }
         return found;
-    }
-
-    void selectFirstCell()
-    {
-        auto s = ctx.selection();
-        s.tables(1).select();
-        s.moveLeft(Unit::Character, 1);
-        if (s.moveRight(Unit::Cell, 1) > 0)
-            s.moveLeft(Unit::Cell, 1);
     }
 
     // The header as a row of three cells, each with its label and value: the first cell read already (category),
@@ -285,7 +254,7 @@ private:
     {
         const auto isHeader = [](const QString& t) {
             return t.contains(QStringLiteral("成果类别")) || t.contains(QStringLiteral("评审组")) ||
-                   t.contains(QStringLiteral("项目编号")) || !formLabel(BlockTexts::labelText(t));
+                   t.contains(QStringLiteral("项目编号")) || labels().of(t) < 0;
         };
         if (!isHeader(first))
             return true;
@@ -346,109 +315,111 @@ private:
         return false;
     }
 
-    // One cell of the table as read: its whole text, its label form and the read that holds it, in which what is
-    // stored from it is marked.
-    struct Cell
-    {
-        QString text;
-        QString label;
-        int read = -1;
+    // The labels of the table's body, as the template prints them.
+    enum Label {
+        ProjectName,
+        Chinese,
+        English,
+        Contributors,
+        Units,
+        Recommender,
+        Public,
+        Secrecy,
+        Level,
+        Declared,
+        Approved,
+        Grassroots,
+        Keywords,
+        Sources,
+        Plan,
+        Investment,
+        Investor,
+        Amount,
+        Total,
+        Period,
+        Start,
+        End
     };
-
-    // The table's cells in reading order after the one selected (with it, when withCurrent), every one whole, up
-    // to the period's end cell or the table's end; a table split by an empty paragraph is one.
-    void gatherCells(bool withCurrent)
+    static const LabelledTable::Labels& labels()
     {
-        auto s = ctx.selection();
-        int period = -1;
-        // The selected cell read whole; false once the period's end cell is read.
-        const auto take = [&] {
-            if (cells.size() % 16 == 0)
-                ctx.pumpEvents(); // the window painted now and then, not at every cell
-            Cell cell;
-            cell.read = ctx.readCount();
-            ctx.step([&] { cell.text = ctx.cellText(0); });
-            cell.label = BlockTexts::labelText(cell.text);
-            cells.append(cell);
-            if (period < 0 && cell.label.contains(QStringLiteral("项目起止时间")))
-                period = int(cells.size()) - 1;
-            return period < 0 || cells.size() < period + 3;
+        static const LabelledTable::Labels l{
+            {u"项目名称", false, 1},
+            {u"中文", false, 1},
+            {u"英文"},
+            {u"主要完成人"},
+            {u"主要完成单位"},
+            {u"推荐单位", false, 2},
+            {u"项目名称可否公布", false, 2},
+            {u"密级及保密期限"},
+            {u"推荐等级", false, 3},
+            {u"申报等级", false, 3},
+            {u"审定等级", false, 3},
+            {u"基层获奖等级", false, 3},
+            {u"主题词"},
+            {u"任务来源"},
+            {u"计划名称"},
+            {u"项目投资", false, 4},
+            {u"投资单位", false, 4},
+            {u"投资额[（万元）]", false, 4},
+            {u"合计"},
+            {u"[项目]起止时间", false, 5},
+            {u"起始", true, 5},
+            {u"截止", true, 5},
         };
-        if (withCurrent && !take())
-            return;
-        LoopGuard guard(ctx, QStringLiteral("一、项目基本情况"));
-        bool joined = false;
-        while (guard.next()) {
-            int moved = 0;
-            ctx.step([&] { moved = s.moveRight(Unit::Cell, 1); });
-            if (moved == 0 && !joined && intoSplitTable(ctx)) {
-                joined = true; // the second part's first cell is selected
-                moved = 1;
-            }
-            if (moved == 0 || !take())
-                break;
-        }
+        return l;
     }
 
-    QString text(qsizetype i) const { return i < cells.size() ? cells[i].text : QString(); }
     // What is stored from cell i is marked in that cell.
-    void inCell(qsizetype i) { ctx.confineMarks(i < cells.size() ? cells[i].read : -1); }
+    void inCell(int i) { ctx.confineMarks(i >= 0 && i < cells.size() ? cells[i].read : -1); }
 
-    static bool valueLabel(const QString& label)
-    {
-        static const QSet<QString> labels{
-            QStringLiteral("中文"),           QStringLiteral("英文"),         QStringLiteral("主要完成人"),
-            QStringLiteral("主要完成单位"),   QStringLiteral("推荐单位"),     QStringLiteral("项目名称可否公布"),
-            QStringLiteral("密级及保密期限"), QStringLiteral("推荐等级"),     QStringLiteral("申报等级"),
-            QStringLiteral("审定等级"),       QStringLiteral("基层获奖等级"), QStringLiteral("主题词"),
-            QStringLiteral("任务来源"),       QStringLiteral("计划名称"),
-        };
-        return labels.contains(label);
-    }
-
-    static bool formLabel(const QString& label)
-    {
-        return valueLabel(label) || label == QStringLiteral("项目名称") || label == QStringLiteral("项目投资") ||
-               label.contains(QStringLiteral("项目起止时间"));
-    }
-
-    // The cells by their labels: a label met the first time gives the value of the cell after it, which is never
-    // taken for a label itself; any other cell is passed over.
+    // The cells by their labels: each label's value is the cells after it in its row (LabelledTable::values); the
+    // investment block's rows are found by their row labels.
     void readCells()
     {
-        QSet<QString> met;
-        qsizetype i = 0;
-        while (i < cells.size()) {
-            const QString label = cells[i].label;
-            if (label.contains(QStringLiteral("项目起止时间"))) {
-                period(i);
-                return;
-            }
-            if (label == QStringLiteral("项目投资") && !met.contains(label)) {
-                met.insert(label);
-                i = investment(i + 1);
-                continue;
-            }
-            // The two spellings of one label are one.
-            const QString key = label == QStringLiteral("申报等级") ? QStringLiteral("推荐等级") : label;
-            if (!valueLabel(label) || met.contains(key) || i + 1 >= cells.size()) {
-                ++i;
-                continue;
-            }
-            met.insert(key);
-            inCell(i + 1);
-            value(label, text(i + 1));
-            i += 2;
-            // The plan's label after the task sources is not compared: a cell that is no label of the form there
-            // is the plan's label.
-            if (label == QStringLiteral("任务来源") && !met.contains(QStringLiteral("计划名称")) &&
-                i + 1 < cells.size() && !formLabel(cells[i].label)) {
-                met.insert(QStringLiteral("计划名称"));
-                inCell(i + 1);
-                value(QStringLiteral("计划名称"), text(i + 1));
-                i += 2;
+        const QList<LabelledTable::Value> labelled = LabelledTable::values(cells, labels());
+        const auto read = [&](Label label, const QString& name) {
+            const LabelledTable::Value& v = labelled[label];
+            if (!v.found())
+                return false;
+            inCell(v.cell);
+            value(name, v.text);
+            return true;
+        };
+        read(Chinese, QStringLiteral("中文"));
+        read(English, QStringLiteral("英文"));
+        read(Contributors, QStringLiteral("主要完成人"));
+        read(Units, QStringLiteral("主要完成单位"));
+        read(Recommender, QStringLiteral("推荐单位"));
+        read(Public, QStringLiteral("项目名称可否公布"));
+        read(Secrecy, QStringLiteral("密级及保密期限"));
+        // The two spellings of one label are one.
+        if (!read(Level, QStringLiteral("推荐等级")))
+            read(Declared, QStringLiteral("申报等级"));
+        read(Approved, QStringLiteral("审定等级"));
+        read(Grassroots, QStringLiteral("基层获奖等级"));
+        read(Keywords, QStringLiteral("主题词"));
+        read(Sources, QStringLiteral("任务来源"));
+        if (!read(Plan, QStringLiteral("计划名称")) && labelled[Sources].found()) {
+            // The plan's label after the task sources is not compared: the first cell of the row below theirs, when
+            // it is no label of the form, is the plan's label.
+            const int row = cells[labelled[Sources].labelCell].row;
+            int at = labelled[Sources].labelCell + 1;
+            while (at < cells.size() && cells[at].row == row)
+                ++at;
+            if (at < cells.size() && cells[at].label < 0) {
+                inCell(at);
+                ctx.consumed(cells[at].text);
+                int valueCell = -1;
+                for (int j = at + 1; j < cells.size() && cells[j].row == cells[at].row && cells[j].label < 0; ++j)
+                    if (valueCell < 0 || BlockTexts::trimLines(cells[valueCell].text).isEmpty())
+                        valueCell = j;
+                inCell(valueCell);
+                value(QStringLiteral("计划名称"), valueCell >= 0 ? cells[valueCell].text : QString());
             }
         }
+        if (labelled[Investment].found())
+            investment(labelled);
+        period(labelled);
     }
 
     // The value of one label, its cell whole.
@@ -515,62 +486,86 @@ private:
         }
     }
 
-    // A row number of the investment block as its label cell holds it: 1 to 3, in digits of either width.
-    static int investmentRow(const QString& label)
+    // A row number of the investment block as its label cell holds it: 1 to 3, in digits of either width or in
+    // Chinese numerals, alone or numbered ("1.", "1、", "(1)", "（一）"); 0 for anything else.
+    static int investmentRow(const QString& text)
     {
-        const QString t = ReadingRules::asciiWidth(label);
-        return t.size() == 1 && t.front() >= QLatin1Char('1') && t.front() <= QLatin1Char('3')
-                   ? t.front().unicode() - '0'
-                   : 0;
+        QString t = LabelledTable::Labels::folded(text);
+        if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')')))
+            t = t.mid(1, t.size() - 2);
+        while (t.endsWith(QLatin1Char('.')) || t.endsWith(QChar(u'、')))
+            t.chop(1);
+        int n = 0;
+        if (t.size() == 1 && t.front() >= QLatin1Char('1') && t.front() <= QLatin1Char('3'))
+            n = t.front().unicode() - '0';
+        else
+            n = ReadingRules::numeralValue(t);
+        return n >= 1 && n <= 3 ? n : 0;
     }
 
-    // The investment block from the cell after "项目投资": the column labels, then rows found by their label cells
-    // (1, 2, 3, 合计), each investor and amount its own cell whole. A row deleted leaves its investor empty, a row
-    // the form does not have is stored nowhere (the closing message names what it holds). The index of the cell
-    // that ends the block (the period's label) is returned.
-    qsizetype investment(qsizetype j)
+    // The investment block: the rows below the one of "项目投资", each found by its row label (1, 2, 3 however written,
+    // in any order), its investor and amount the two cells after the label in its row, each whole. A cell that holds
+    // both places (the two merged) gives its first paragraph to the investor; the rest is named. A row deleted leaves
+    // its investor empty; a row the form does not have, or a second row of one number, is stored nowhere (the
+    // closing message names what it holds). The total below is checked against the amounts read.
+    void investment(const QList<LabelledTable::Value>& labelled)
     {
-        while (j < cells.size() &&
-               (cells[j].label == QStringLiteral("投资单位") || cells[j].label.startsWith(QStringLiteral("投资额"))))
-            ++j;
+        const int from = labelled[Investment].labelCell;
+        const int to = labelled[Period].found() && labelled[Period].labelCell > from ? labelled[Period].labelCell
+                                                                                     : int(cells.size());
         bool rows[4] = {false, false, false, false};
-        bool total = false;
-        while (j < cells.size() && !cells[j].label.contains(QStringLiteral("项目起止时间"))) {
-            const int n = investmentRow(cells[j].label);
-            if (n > 0 && !rows[n]) {
-                rows[n] = true;
-                inCell(j + 1);
-                ctx.step([&] { setHalf(QStringLiteral("投资单位%1").arg(n), text(j + 1)); });
-                inCell(j + 2);
-                ctx.step([&] { amount(QStringLiteral("投资额%1").arg(n), text(j + 2)); });
-                j += 3;
-            } else if (cells[j].label == QStringLiteral("合计") && !total) {
-                total = true;
-                inCell(j + 1);
-                ctx.step([&] { totalCell(text(j + 1)); });
-                j += 2;
-            } else {
-                ++j;
-            }
+        std::optional<double> amounts[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int j = from + 1; j < to; ++j) {
+            // A row's first cell, no label of the form.
+            if (cells[j].row == cells[j - 1].row || cells[j].label >= 0)
+                continue;
+            const int n = investmentRow(cells[j].text);
+            if (n == 0 || rows[n])
+                continue;
+            rows[n] = true;
+            inCell(j);
+            ctx.consumed(cells[j].text); // the row's label, however written, is the form's
+            QList<int> placed;
+            for (int k = j + 1; k < to && cells[k].row == cells[j].row && cells[k].label < 0; ++k)
+                placed.append(k);
+            const int investor = placed.value(0, -1);
+            const int amountCell = placed.value(1, -1);
+            QString investorText = investor >= 0 ? cells[investor].text : QString();
+            if (investor >= 0 && amountCell < 0)
+                investorText = investorText.section(QStringLiteral("\r\n"), 0, 0); // the merged cell's first place
+            inCell(investor);
+            ctx.step([&] { setHalf(QStringLiteral("投资单位%1").arg(n), investorText); });
+            inCell(amountCell);
+            ctx.step([&] {
+                amounts[n] =
+                    amount(QStringLiteral("投资额%1").arg(n), amountCell >= 0 ? cells[amountCell].text : QString());
+            });
         }
         // A row taken out of the table: no investment there.
         for (int n = 1; n <= 3; ++n) {
             if (rows[n])
                 continue;
+            ctx.confineMarks(-1);
             ctx.step([&] { setHalf(QStringLiteral("投资单位%1").arg(n), QString()); });
             ctx.step([&] { amount(QStringLiteral("投资额%1").arg(n), QString()); });
         }
-        return j;
+        if (const LabelledTable::Value& total = labelled[Total]; total.found()) {
+            inCell(total.cell);
+            std::optional<double> sum;
+            if (amounts[1] && amounts[2] && amounts[3])
+                sum = values::amountTotal({*amounts[1], *amounts[2], *amounts[3]});
+            ctx.step([&] { totalCell(total.text, sum); });
+        }
     }
 
     // An amount as every door stores it (values::readAmount): one with more decimals than the field's two of 万元
     // ("123元", "1.234") is stored rounded and named; a text that holds no number, or one beyond the range, is
-    // named and leaves the field empty. An empty cell is no investment.
-    void amount(const QString& field, const QString& text)
+    // named and leaves the field empty (nothing returned). An empty cell is no investment.
+    std::optional<double> amount(const QString& field, const QString& text)
     {
         if (ImportContext::trimBlanks(text).isEmpty()) {
             row.set(field, values::storedSingle(field, 0));
-            return;
+            return 0.0;
         }
         const values::AmountReading amount = ReadingRules::storedAmount(text);
         if (amount.fault == values::AmountFault::OutOfRange) {
@@ -578,51 +573,70 @@ private:
                          .arg(where(field), ImportContext::trimBlanks(text), values::amountRangeClause()),
                      text);
             row.set(field, QVariant());
-        } else if (amount.rounded) {
+            return std::nullopt;
+        }
+        if (amount.rounded) {
             ctx.note(where(field) + values::amountRoundedNote(ImportContext::trimBlanks(text), *amount.value), text);
             row.set(field, *amount.value);
-        } else if (coded(field, text, amount.value)) {
-            row.set(field, *amount.value);
-        } else {
-            row.set(field, QVariant());
+            return amount.value;
         }
+        if (coded(field, text, amount.value)) {
+            row.set(field, *amount.value);
+            return amount.value;
+        }
+        row.set(field, QVariant());
+        return std::nullopt;
     }
 
-    // The total below the amounts is theirs, not a value of its own: an amount there is passed over, anything else
-    // typed into it is named.
-    void totalCell(const QString& total)
+    // The total below the amounts is theirs, not a value of its own: an amount there that is their sum (sum, when
+    // every amount was read) is passed over; another amount is named with the sum, and anything else typed into it is
+    // named.
+    void totalCell(const QString& total, const std::optional<double>& sum)
     {
-        if (ImportContext::trimBlanks(total).isEmpty() || ReadingRules::amount(total))
+        const QString typed = ImportContext::trimBlanks(total);
+        const std::optional<double> value = ReadingRules::amount(total);
+        if (typed.isEmpty() || (value && (!sum || std::abs(*value - *sum) <= 0.01 + 1e-9)))
             ctx.consumed(total);
+        else if (value)
+            ctx.note(QStringLiteral("项目投资的“合计”“%1”与各项投资额之和%2不符，合计由各项投资额算出，未存入")
+                         .arg(typed, values::amountTotalText({*sum})),
+                     total);
         else
-            ctx.note(QStringLiteral("项目投资的“合计”“%1”不只是金额，合计由各项投资额算出，其中文字未存入")
-                         .arg(ImportContext::trimBlanks(total)),
+            ctx.note(QStringLiteral("项目投资的“合计”“%1”不只是金额，合计由各项投资额算出，其中文字未存入").arg(typed),
                      total);
     }
 
-    // The period: the two cells after its label, each a label ending in a colon and the date after it.
-    void period(qsizetype at)
+    // The period: the cells after its label, each a label ending in a colon and the date after it; a cell whose label
+    // was deleted gives the date in its place (the start first).
+    void period(const QList<LabelledTable::Value>& labelled)
     {
         const QString fields[] = {QStringLiteral("起始时间"), QStringLiteral("截止时间")};
+        const LabelledTable::Value* parts[] = {&labelled[Start], &labelled[End]};
+        const QList<int> placed = labelled[Period].found() ? labelled[Period].cells : QList<int>();
         for (int k = 0; k < 2; ++k) {
-            if (at + 1 + k >= cells.size())
-                return;
-            inCell(at + 1 + k);
+            int cell = -1;
+            QString text;
+            if (parts[k]->found()) {
+                cell = parts[k]->cell;
+                text = parts[k]->text;
+            } else if (k < placed.size()) {
+                cell = placed[k];
+                text = afterColon(cells[cell].text);
+            } else {
+                continue;
+            }
+            inCell(cell);
             ctx.step([&] {
-                const QString date = BlockTexts::trimLines(afterColon(text(at + 1 + k)));
+                const QString date = BlockTexts::trimLines(text);
                 row.set(fields[k], dateValue(ctx.readDate(date, QStringLiteral("项目的“%1”").arg(fields[k]))));
             });
         }
     }
 
-    // The lines looked through for the table below the heading (the form's note line and the empty paragraphs a
-    // person adds), never past the next heading.
-    static constexpr int SearchLines = 40;
-
     ImportContext& ctx;
     ImportRow& row;
     QString code;
-    QList<Cell> cells;
+    QList<LabelledTable::Cell> cells;
 };
 
 } // namespace

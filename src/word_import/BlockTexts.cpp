@@ -171,7 +171,16 @@ Split splitDuty(const QString& text)
     }
     if (at < 0)
         return {trimBlanks(text), std::nullopt};
-    return {trimBlanks(text.left(at)), trimBlanks(text.mid(at + 1))};
+    // A dash beside the separator ("讲师 - 高级工程师") is part of it: neither value holds it.
+    static const QRegularExpression dashBefore(QStringLiteral("[-‐–—―－−~～]+$"));
+    static const QRegularExpression dashAfter(QStringLiteral("^[-‐–—―－−~～]+"));
+    QString first = trimBlanks(text.left(at));
+    QString second = trimBlanks(text.mid(at + 1));
+    if (text.at(at) == QLatin1Char(' ')) {
+        first = trimBlanks(first.remove(dashBefore));
+        second = trimBlanks(second.remove(dashAfter));
+    }
+    return {first, second};
 }
 
 QString after(const QString& text, const QString& marker)

@@ -54,7 +54,8 @@ Address splitAddress(const QString& cell);
 QString labelText(const QString& cell);
 
 // Two values typed into one cell (the duty cell "职务  职称"): split at the first blank, "," or "、"; both parts
-// with blanks removed at both ends. Without a separator the whole text is the first part and there is no second.
+// with blanks removed at both ends, and a dash that stands beside a blank separator ("讲师 - 高级工程师") with it.
+// Without a separator the whole text is the first part and there is no second.
 struct Split
 {
     QString first;

@@ -188,6 +188,12 @@ QString ImportContext::selectionText()
     return trimBlanks(selection().text());
 }
 
+QString ImportContext::selectionRaw()
+{
+    recordRead();
+    return selection().text();
+}
+
 void ImportContext::selectLine()
 {
     auto s = selection();

@@ -152,6 +152,8 @@ public:
     QString copyTrim();
     QString copyRaw();
     QString selectionText();
+    // The selection's own text as it stands, untrimmed (a cell a move by cells selected, with its marks).
+    QString selectionRaw();
     QString lineRead();
     QString paragraphRead();
     QString cellRead(int cells = 1);

@@ -1,5 +1,6 @@
 #include "word_import/BlockTexts.h"
 #include "word_import/ImportContext.h"
+#include "word_import/LabelledTable.h"
 #include "word_import/Readers.h"
 #include "word_import/ReadingRules.h"
 
@@ -82,35 +83,17 @@ void readList(ImportContext& ctx, List kind)
                                              {QStringLiteral("专利号"), QStringLiteral("专利号")},
                                              {QStringLiteral("项目名称"), QStringLiteral("项目名称")}};
 
-    // The table: the first line in a table below the heading, a line or two down (the note line between them
-    // may have been deleted).
+    // The table below the heading and its note line, wherever empty paragraphs stand, its first cell selected whole
+    // as the moves select the others. A heading without its table below (the table deleted): nothing is read and the
+    // project's rows stay as they are; the walk goes on from the heading.
     auto s = ctx.selection();
-    // A heading without its table below (the table deleted): nothing is read and the project's rows stay as they
-    // are; the walk goes on from the heading.
-    if (!tableBelow(ctx, [](const QString&) { return true; }))
-        return;
-    bool inTable = false;
-    ctx.step([&] {
-        s.homeKey(Unit::Line);
-        for (int i = 0; i < 3 && !inTable; ++i) {
-            if (s.moveDown(Unit::Line, 1) == 0)
-                break;
-            inTable = s.inTable();
-        }
-    });
-    // A heading without its table below: nothing is read and the project's rows stay as they are.
-    if (!inTable)
+    if (!LabelledTable::enterBelow(ctx, [](const QString&) { return true; }))
         return;
     ctx.replaceProjectRows(table);
 
-    // Every cell, row by row, as copied (the first cell selected whole as the moves select the others).
+    // Every cell, row by row, as copied.
     int columns = 0;
-    ctx.step([&] {
-        columns = s.tables(1).columns();
-        s.homeKey(Unit::Line);
-        if (s.moveRight(Unit::Cell, 1) > 0)
-            s.moveLeft(Unit::Cell, 1);
-    });
+    ctx.step([&] { columns = s.tables(1).columns(); });
     if (columns <= 0)
         return;
     QList<QStringList> grid;

@@ -42,13 +42,6 @@ void ReadRecommendOpinion(ImportContext& ctx);
 void ReadMaterialList(ImportContext& ctx);
 // One application certificate: a 推广应用证明 row when its 项目名称 is not empty.
 void ReadCertificate(ImportContext& ctx);
-// Within the `lines` lines below the one that holds the selection, before any heading the walk knows, stands a
-// table whose first line, as a label (BlockTexts::labelText), satisfies firstCell. The selection comes back to
-// the end of its line. A section whose table was deleted is told by it before its reader moves.
-// A line outside a table for which bodyLine holds counts as found as well (a section that begins with a line of
-// its own before its table).
-bool tableBelow(ImportContext& ctx, const std::function<bool(const QString&)>& firstCell, int lines = 3,
-                const std::function<bool(const QString&)>& bodyLine = nullptr);
 // A block's table split in two by empty paragraphs (Enter pressed between two of its rows) is one table. With
 // the selection in the first part's last cell: true, and the next table's first cell selected, when only empty
 // lines stand between the two; else false, and the selection moved back up to the first part's last line.

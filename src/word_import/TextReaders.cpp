@@ -313,37 +313,6 @@ void ReadSummary(ImportContext& ctx)
     ctx.step([&] { ctx.selection().endKey(Unit::Line); });
 }
 
-bool tableBelow(ImportContext& ctx, const std::function<bool(const QString&)>& firstCell, int lines,
-                const std::function<bool(const QString&)>& bodyLine)
-{
-    auto s = ctx.selection();
-    bool found = false;
-    ctx.step([&] {
-        int moved = 0;
-        for (int i = 0; i < lines; ++i) {
-            if (s.moveDown(Unit::Line, 1) == 0)
-                break;
-            ++moved;
-            ctx.selectLine();
-            const QString line = s.text();
-            if (s.inTable()) {
-                found = firstCell(BlockTexts::labelText(line));
-                break;
-            }
-            if (isWalkHeading(line))
-                break;
-            if (bodyLine && bodyLine(line)) {
-                found = true;
-                break;
-            }
-        }
-        if (moved > 0)
-            s.moveUp(Unit::Line, moved);
-        s.endKey(Unit::Line);
-    });
-    return found;
-}
-
 bool intoSplitTable(ImportContext& ctx)
 {
     // From the first part's last cell, down out of it, past the empty lines, into the next table.

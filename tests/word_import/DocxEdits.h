@@ -50,6 +50,12 @@
 //   ["fonts", match, n, before, ascii, hAnsi, text, after]
 //                                 the cell after the n-th match typed over: before, text in a run whose ASCII font
 //                                 is ascii and whose other Latin font is hAnsi, after
+//   ["delcell", match, n, k]      the k-th cell after the n-th matching cell (0 when left out: that cell) deleted,
+//                                 the cells right of it in its row shifted left
+//   ["merge", match, n, k]        the k-th cell after the n-th matching cell merged with the cell after it (Merge
+//                                 Cells: one cell over both places, holding the paragraphs of both)
+//   ["inscol", match]             an empty column inserted right of the first column of the first table holding a
+//                                 matching cell (a cell that spans that column is widened over the new one)
 
 #include "ImportTestKit.h"
 #include "Python.h"
@@ -303,6 +309,40 @@ for op in plan:
         rpr.append(rpr.makeelement(qn('w:rFonts'), {qn('w:ascii'): op[4], qn('w:hAnsi'): op[5]}))
         r.insert(0, rpr)
         run(p, op[7])
+    elif op[0] == 'delcell':
+        tc = cell(op[1], op[2], op[3] if len(op) > 3 else 0)
+        tc.getparent().remove(tc)
+    elif op[0] == 'merge':
+        tc = cell(op[1], op[2], op[3] if len(op) > 3 else 1)
+        other = following(tc, 1)
+        span = lambda c: int(c.find(qn('w:tcPr')).find(qn('w:gridSpan')).get(qn('w:val'))) if c.find(qn('w:tcPr')) is not None and c.find(qn('w:tcPr')).find(qn('w:gridSpan')) is not None else 1
+        total = span(tc) + span(other)
+        pr = tc.find(qn('w:tcPr'))
+        if pr is None:
+            pr = tc.makeelement(qn('w:tcPr'), {})
+            tc.insert(0, pr)
+        gs = pr.find(qn('w:gridSpan'))
+        if gs is None:
+            gs = pr.makeelement(qn('w:gridSpan'), {})
+            pr.insert(0, gs)
+        gs.set(qn('w:val'), str(total))
+        for p in other.findall(qn('w:p')):
+            tc.append(p)
+        other.getparent().remove(other)
+    elif op[0] == 'inscol':
+        tbl = table_with(op[1])
+        grid = tbl.find(qn('w:tblGrid'))
+        grid.insert(1, grid.makeelement(qn('w:gridCol'), {qn('w:w'): '600'}))
+        for tr in tbl.findall(qn('w:tr')):
+            first = tr.findall(qn('w:tc'))[0]
+            pr = first.find(qn('w:tcPr'))
+            gs = pr.find(qn('w:gridSpan')) if pr is not None else None
+            if gs is not None:
+                gs.set(qn('w:val'), str(int(gs.get(qn('w:val'))) + 1))
+                continue
+            new = copy.deepcopy(first)
+            set_text(new, '')
+            first.addnext(new)
     else:
         raise ValueError('unknown change: %r' % (op,))
 d.save(out)
@@ -443,6 +483,18 @@ inline void checkClosingList(const QStringList& texts, const QStringList& listed
         QVERIFY2(!list.contains(entry), qPrintable(entry + QStringLiteral("\n----\n") + shown));
     for (const QChar c : list)
         QVERIFY2(c == QLatin1Char('\n') || c.category() != QChar::Other_Control, qPrintable(shown));
+}
+
+// A query of every field of a table's first row (where: which rows), the fields joined by "|", Null as "<null>", after
+// the number of the project's rows in that table (?1 the project's new number).
+inline QString everyField(const char* table, const QStringList& fields, const QString& where = QString())
+{
+    const QString t = QString::fromUtf8(table);
+    QStringList parts{QStringLiteral("(SELECT count(*) FROM \"%1\" WHERE \"项目编号\" = ?1)").arg(t)};
+    for (const QString& f : fields)
+        parts.append(QStringLiteral("ifnull(\"%1\", '<null>')").arg(f));
+    return QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"项目编号\" = ?1%3 ORDER BY \"ID\" LIMIT 1")
+        .arg(parts.join(QStringLiteral(" || '|' || ")), t, where);
 }
 
 } // namespace docxedits

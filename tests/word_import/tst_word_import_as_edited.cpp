@@ -88,7 +88,8 @@ void TestImportAsEdited::edited_data()
         QTest::newRow(qPrintable(QStringLiteral("毕业时间: ") + name))
             << json("after", "毕业时间") << false << firstContributorValue("毕业时间") << QString() << QStringList{};
         QTest::newRow(qPrintable(QStringLiteral("投资额3: ") + name))
-            << json("after", "3", 2) << false << projectValue("投资额3") << QStringLiteral("0.0") << QStringList{};
+            << json("after", "3", 2) << false << projectValue("投资额3") << QStringLiteral("0.0")
+            << QStringList{QStringLiteral("项目投资的“合计”“12.50”与各项投资额之和10.00不符")}; // the export's total
     }
 
     // No month or day invented from a year: a date field names a year alone, a text field keeps it as written.

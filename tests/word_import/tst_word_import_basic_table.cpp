@@ -106,6 +106,10 @@ void TestImportBasicTable::edited_data()
     // Texts of a label or a value that the list must not name: the list's entries end with their text.
     const auto bare = [](const char* text) { return QStringLiteral("：%1\n").arg(QString::fromUtf8(text)); };
 
+    // The total the export wrote (12.50), named where the amounts read no longer add up to it.
+    const QString Total58 = QStringLiteral("项目投资的“合计”“12.50”与各项投资额之和58.00不符");
+    const QString Total10 = QStringLiteral("项目投资的“合计”“12.50”与各项投资额之和10.00不符");
+
     // Each investor and amount is its own cell whole, however its lines wrap.
     const QString long1 = QStringLiteral("A.中央财政（国家重点研发计划专项资金与配套资金）"); // 48 bytes of 50
     QTest::newRow("a long investor 1 wraps in its cell")
@@ -114,17 +118,17 @@ void TestImportBasicTable::edited_data()
     const QString long2 = QStringLiteral("B.地方财政（省市两级科技计划专项资金配套）");
     QTest::newRow("a long investor 2 wraps in its cell")
         << plan(QStringLiteral(R"([["after", ROW2, "%1"], ["after", ROW2, "45.50", 2]])").arg(long2)) << false
-        << QStringList{QStringLiteral("投资单位2=") + long2, QStringLiteral("投资额2=45.5")} << QStringList{}
+        << QStringList{QStringLiteral("投资单位2=") + long2, QStringLiteral("投资额2=45.5")} << QStringList{Total58}
         << QStringList{};
     QTest::newRow("investor 2 in two paragraphs")
         << plan(QStringLiteral(R"([["cellparas", ROW2, ["B.地方财政", "（省级财政）"]], ["after", ROW2, "45.50", 2]])"))
         << false << QStringList{QStringLiteral("投资单位2=B.地方财政\r\n（省级财政）"), QStringLiteral("投资额2=45.5")}
-        << QStringList{} << QStringList{};
+        << QStringList{Total58} << QStringList{};
 
     // A row deleted or added changes that row only; the period below stays.
-    QTest::newRow("rows 2 and 3 deleted")
-        << plan(QStringLiteral(R"([["delrow", ROW3], ["delrow", ROW2]])")) << false
-        << QStringList{QStringLiteral("投资单位3="), QStringLiteral("投资额3=0.0")} << QStringList{} << QStringList{};
+    QTest::newRow("rows 2 and 3 deleted") << plan(QStringLiteral(R"([["delrow", ROW3], ["delrow", ROW2]])")) << false
+                                          << QStringList{QStringLiteral("投资单位3="), QStringLiteral("投资额3=0.0")}
+                                          << QStringList{Total10} << QStringList{};
     QTest::newRow("the total's row deleted")
         << QStringLiteral(R"([["delrow", "合计", 0]])") << false << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("a fourth investor added")
@@ -176,7 +180,8 @@ void TestImportBasicTable::edited_data()
         << QStringList{QStringLiteral("投资单位1=") + long1} << QStringList{} << QStringList{};
     QTest::newRow("rows 2 and 3 deleted, saved by LibreOffice")
         << plan(QStringLiteral(R"([["delrow", ROW3], ["delrow", ROW2]])")) << true
-        << QStringList{QStringLiteral("投资单位3="), QStringLiteral("投资额3=0.0")} << QStringList{} << QStringList{};
+        << QStringList{QStringLiteral("投资单位3="), QStringLiteral("投资额3=0.0")} << QStringList{Total10}
+        << QStringList{};
     QTest::newRow("an empty paragraph above the table, saved by LibreOffice")
         << QStringLiteral(R"([["paras", "（以下各栏按填写说明如实填写）", 0, [""]]])") << true << QStringList{}
         << QStringList{} << QStringList{};

@@ -5,6 +5,7 @@
 
 #include "values/PeriodText.h"
 #include "word_import/BlockTexts.h"
+#include "word_import/LabelledTable.h"
 #include "word_import/ReadingRules.h"
 
 #include <QtTest>
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void titleParagraph_data();
     void titleParagraph();
     void gatheredText();
+    void labels_data();
+    void labels();
 
     void fullFixtureContributors();
     void fullFixtureUnits();
@@ -236,6 +239,8 @@ void TestImportBlocks::splits()
     QCOMPARE(pair(BlockTexts::splitDuty(QStringLiteral("研究员"))), (QStringList{"研究员", "<none>"}));
     QCOMPARE(pair(BlockTexts::splitDuty(QStringLiteral("所长、研究员"))), (QStringList{"所长", "研究员"}));
     QCOMPARE(pair(BlockTexts::splitDuty(QStringLiteral("所长,高工 研究员"))), (QStringList{"所长", "高工 研究员"}));
+    QCOMPARE(pair(BlockTexts::splitDuty(QStringLiteral("讲师 - 高级工程师"))), (QStringList{"讲师", "高级工程师"}));
+    QCOMPARE(pair(BlockTexts::splitDuty(QStringLiteral("讲师 —— 高级工程师"))), (QStringList{"讲师", "高级工程师"}));
     const auto period = [](const values::Period& p) {
         return QStringList{p.start, p.end.value_or(QStringLiteral("<none>"))};
     };
@@ -288,6 +293,39 @@ void TestImportBlocks::gatheredText()
     QCOMPARE(BlockTexts::trimEmptyParagraphs(QStringLiteral("\r\n 甲\r\n\r\n")), QStringLiteral(" 甲"));
 }
 
+void TestImportBlocks::labels_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("label"); // in the labels below; -1: typed text
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("as printed") << QStringLiteral("推广应用起止时间") << 0 << QString();
+    QTest::newRow("the distinctive words") << QStringLiteral("起止时间") << 0 << QString();
+    QTest::newRow("blanks and a colon") << QStringLiteral(" 起 止 时 间： ") << 0 << QString();
+    QTest::newRow("a full-width unit") << QStringLiteral("经济效益（万元）") << 1 << QString();
+    QTest::newRow("an ASCII unit") << QStringLiteral("新增经济效益(万元)") << 1 << QString();
+    QTest::newRow("without its unit") << QStringLiteral("新增经济效益") << 1 << QString();
+    QTest::newRow("a sentence with the words") << QStringLiteral("经济效益显著") << -1 << QString();
+    QTest::newRow("a value") << QStringLiteral("2005.01-2006.12") << -1 << QString();
+    QTest::newRow("written a character a line") << QStringLiteral("联\r系\r人") << 2 << QString();
+    QTest::newRow("a stray character below it") << QStringLiteral("联\r系\r人\r甲") << 2 << QStringLiteral("甲");
+    QTest::newRow("an in-cell label and its value")
+        << QStringLiteral("起始： 2004.03") << 3 << QStringLiteral("2004.03");
+    QTest::newRow("an in-cell label alone") << QStringLiteral("起始:") << 3 << QString();
+}
+
+void TestImportBlocks::labels()
+{
+    QFETCH(QString, cell);
+    QFETCH(int, label);
+    QFETCH(QString, after);
+    static const LabelledTable::Labels Labels{
+        {u"[推广应用]起止时间"}, {u"[新增]经济效益[（万元）]"}, {u"联系人"}, {u"起始", true}};
+    QCOMPARE(Labels.of(cell), label);
+    if (label >= 0)
+        QCOMPARE(Labels.after(label, cell), after);
+}
+
 // --- Contributor blocks ---------------------------------------------------------------------------------------
 
 void TestImportBlocks::fullFixtureContributors()
@@ -302,8 +340,8 @@ void TestImportBlocks::fullFixtureContributors()
     QVERIFY(r.toHeading(ContributorHeading));
     for (int n = 1; n <= 15; ++n) {
         r.read(ReadContributor, 7);
-        QCOMPARE(r.nextLine(), QStringLiteral("年　　月　　日"));
-        // The next block's heading, or after the last block the first review sheet's title.
+        // The block ends where its table ends: the next line is the next block's heading, or after the last block
+        // the first review sheet's title.
         QCOMPARE(r.nextLine(), n < 15 ? ContributorHeading : QStringLiteral("Halvor成果奖励主要完成人审查表"));
     }
     QVERIFY(folder.dialogs.messages().isEmpty());
@@ -449,7 +487,8 @@ void TestImportBlocks::contributorRankCell()
     }
     QCOMPARE(rows[0].has(QStringLiteral("起始时间")), periodCell.isEmpty());
     QCOMPARE(rows[0].has(QStringLiteral("截止时间")), periodCell.isEmpty());
-    QCOMPARE(r.nextLine(), QStringLiteral("年　　月　　日"));
+    // The block ends where its table ends.
+    QCOMPARE(r.nextLine(), UnitHeading);
 }
 
 void TestImportBlocks::contributorWithoutTable_data()

@@ -58,11 +58,14 @@ void TestImportByPlace::changed_data()
     QTest::newRow("5000元 in 投资额") << QStringLiteral(R"([["after", "A.国家投资", 0, "5000元"]])")
                                       << QStringList{NewNumber}
                                       << QStringLiteral("SELECT \"投资额1\" FROM \"申报书\" WHERE \"项目编号\" = ?1")
-                                      << QStringLiteral("0.5") << QStringList{};
+                                      << QStringLiteral("0.5")
+                                      << QStringList{QStringLiteral("项目投资的“合计”“12.50”与各项投资额之和3.00不符")};
     QTest::newRow("3亿元 in 投资额") << QStringLiteral(R"([["after", "A.国家投资", 0, "3亿元"]])")
                                      << QStringList{NewNumber}
                                      << QStringLiteral("SELECT \"投资额1\" FROM \"申报书\" WHERE \"项目编号\" = ?1")
-                                     << QStringLiteral("30000.0") << QStringList{};
+                                     << QStringLiteral("30000.0")
+                                     << QStringList{
+                                            QStringLiteral("项目投资的“合计”“12.50”与各项投资额之和30002.50不符")};
     // Beyond the field's two decimals of 万元: stored rounded, as every door stores it, and named.
     QTest::newRow("123元 in 投资额, beyond the field's decimals")
         << QStringLiteral(R"([["after", "A.国家投资", 0, "123元"]])") << QStringList{NewNumber}

@@ -14,17 +14,7 @@ using namespace docengine;
 
 namespace {
 
-// Every field of a table's first row (the ranked tables: rank 1), joined by "|", Null as "<null>", after the
-// number of the project's rows in that table.
-QString everyField(const char* table, const QStringList& fields, const QString& where = QString())
-{
-    const QString t = QString::fromUtf8(table);
-    QStringList parts{QStringLiteral("(SELECT count(*) FROM \"%1\" WHERE \"项目编号\" = ?1)").arg(t)};
-    for (const QString& f : fields)
-        parts.append(QStringLiteral("ifnull(\"%1\", '<null>')").arg(f));
-    return QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"项目编号\" = ?1%3 ORDER BY \"ID\" LIMIT 1")
-        .arg(parts.join(QStringLiteral(" || '|' || ")), t, where);
-}
+using docxedits::everyField;
 
 const QString Sheet1 = everyField(
     "审查表1", {QStringLiteral("姓名"), QStringLiteral("职务"), QStringLiteral("职称"), QStringLiteral("所属司室"),
@@ -234,6 +224,12 @@ void TestImportFoundByLabel::edited_data()
     QTest::newRow("two empty paragraphs under a contributor's note")
         << emptyBelow(QStringLiteral("（按排名每人填写一张）"), 0, 2) << Contributor1 << Contributor1Values
         << QStringList{} << labels;
+
+    // A certificate's labels worded otherwise than on the blank form: its values read by them.
+    QTest::newRow("the certificate's labels worded otherwise")
+        << QStringLiteral(R"([["cell", "推广应用起止时间", 0, "起止时间"], ["cell", "新增经济效益（万元）", 0, )"
+                          R"("经济效益（万元）"], ["cell", "新增产值", 0, "产值"]])")
+        << Certificate << CertificateValues << QStringList{} << labels;
 
     // A value typed on two lines of its cell is the cell whole.
     QTest::newRow("sheet 1's name on two lines")

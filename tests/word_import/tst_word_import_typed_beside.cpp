@@ -60,12 +60,17 @@ void TestImportTypedBeside::edited_data()
     QTest::newRow("a note beside the total")
         << QStringLiteral(R"([["after", "合计", 0, "173.50（另有配套资金20万元未计入）"]])") << projects
         << QStringLiteral("1") << QStringList{QStringLiteral("另有配套资金20万元未计入")} << QStringList{};
+    // A total that is not the amounts' sum (10.00 and 2.50) is named.
     QTest::newRow("a total typed over") << QStringLiteral(R"([["after", "合计", 0, "173.50"]])") << projects
-                                        << QStringLiteral("1") << QStringList{} << QStringList{};
+                                        << QStringLiteral("1")
+                                        << QStringList{QStringLiteral(
+                                               "项目投资的“合计”“173.50”与各项投资额之和12.50不符")}
+                                        << QStringList{};
 
     QTest::newRow("a total below one 万元, as the export writes it")
-        << QStringLiteral(R"([["after", "合计", 0, " .50"]])") << projects << QStringLiteral("1") << QStringList{}
-        << QStringList{};
+        << QStringLiteral(
+               R"([["after", "A.国家投资", 0, ".50"], ["after", "C.自筹", 0, ""], ["after", "合计", 0, " .50"]])")
+        << projects << QStringLiteral("1") << QStringList{} << QStringList{};
 
     QTest::newRow("a table in a unit's contribution")
         << QStringLiteral(R"([["nest", "主要贡献", -1, [["年份", "工作"], ["2019", "现场试验"]]]])")

@@ -328,6 +328,15 @@ bool Selection::inTable() const
     return d->tableAtSelection() != nullptr;
 }
 
+int Selection::rowIndex() const
+{
+    d->check();
+    const int row = d->rowAtSelection();
+    if (row == 0)
+        throw WordError(WordError::NotAvailable, QStringLiteral("选定内容不在表格中。"));
+    return row;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Documents
 

@@ -835,6 +835,15 @@ QTextTable* DocumentImpl::tableAtSelection() const
     return outermostTable(m_doc.get(), selStart());
 }
 
+int DocumentImpl::rowAtSelection() const
+{
+    const QTextTable* table = innermostTable(m_doc.get(), selEnd());
+    if (!table)
+        return 0;
+    const CellRef cell = cellRefAt(table, selEnd());
+    return cell.isValid() ? cell.row + 1 : 0;
+}
+
 void DocumentImpl::selectTable(QTextTable* table)
 {
     resetTransient();

@@ -71,6 +71,7 @@ public:
     void wholeStory();
     QString selectionText();
     QTextTable* tableAtSelection() const;
+    int rowAtSelection() const; // 0 outside a table
     void selectTable(QTextTable* table);
     void deleteTable(QTextTable* table);
     // Removes rows of a table; returns the position of the block after it.

@@ -135,6 +135,10 @@ public:
     int end() const;
     bool isCollapsed() const;
     bool inTable() const;
+    // The row (from 1, as the word processor counts) of the table cell that holds the selection's end, in the
+    // innermost table there: the cell a move by cells selected (Cells(1).RowIndex). A merged cell's first row.
+    // NotAvailable outside a table.
+    int rowIndex() const;
 
 private:
     friend class Document;
