@@ -242,12 +242,12 @@ const QList<std::pair<QString, WindowMaker>>& toolWindows()
              return std::make_unique<frmHelpViewer>(MyGlobal::ProgramFolder + QStringLiteral("/Help/menus.html"), p);
          }},
         {QStringLiteral("ReportPreview"),
-         [](Dialogs&, QWidget* p) {
+         [](Dialogs& dialogs, QWidget* p) {
              report::TableReport table;
              table.titleLines = {QStringLiteral("成果奖励项目汇总表")};
              table.columns = {{QStringLiteral("项目编号"), 1800}, {QStringLiteral("项目名称"), 6000}};
              table.rows = {{ProjectNo, ProjectName}};
-             return std::make_unique<report::ReportPreview>(table, p);
+             return std::make_unique<report::ReportPreview>(table, dialogs, p);
          }},
     };
     return windows;
