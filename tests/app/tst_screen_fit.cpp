@@ -7,6 +7,7 @@
 // VELK_SCREENSHOT_DIR names a folder to keep a picture of each window on each screen in (one per tab).
 
 #include "OffscreenScreen.h"
+#include "TestPart.h"
 #include "TestProgramFolder.h"
 
 #include "app/MDIFrmVELK.h"
@@ -287,6 +288,9 @@ private Q_SLOTS:
 
     void init()
     {
+        // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
         m_folder = std::make_unique<TestProgramFolder>();
         MyGlobal::CurrentItemId = ProjectNo;
         MyGlobal::CurrentItemName = ProjectName;

@@ -1,4 +1,5 @@
 #include "EveryDoorWindows.h"
+#include "TestPart.h"
 #include "TestProgramFolder.h"
 
 #include "catalogue/QueryConditionCompiler.h"
@@ -85,6 +86,9 @@ QString shown(const std::optional<double>& number)
 
 void TestEveryDoor::init()
 {
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    if (!runInTestPart())
+        QSKIP("run by another part of this test");
     m_folder = std::make_unique<TestProgramFolder>();
 }
 
