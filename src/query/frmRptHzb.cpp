@@ -261,7 +261,7 @@ void frmRptHzb::cmdPrint_Click()
         m_dialogs.critical(this, e.message(), PrintFailure);
         return;
     }
-    report::ReportPreview preview(table, this);
+    report::ReportPreview preview(table, m_dialogs, this);
     connect(&preview, &report::ReportPreview::savePdfRequested, this,
             [this, &preview] { savePdf(preview.report(), &preview); });
     CommandGate::exec(preview, this);

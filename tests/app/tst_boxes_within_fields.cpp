@@ -3,6 +3,7 @@
 // that keeps the edits; another program then finds no text field holding more GBK bytes than its declared size.
 #include "ListClicks.h"
 #include "OutsideReader.h"
+#include "TestPart.h"
 #include "TestProgramFolder.h"
 #include "UserInput.h"
 #include "catalogue/ExpertRegisterWindow.h"
@@ -233,6 +234,9 @@ private:
 
 void TestBoxesWithinFields::init()
 {
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    if (!runInTestPart())
+        QSKIP("run by another part of this test");
     m_folder = std::make_unique<TestProgramFolder>();
     MyGlobal::MsgInputTooLong = MyGlobal::InputTooLongText;
     insertProjectWithRows();

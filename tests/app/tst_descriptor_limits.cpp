@@ -3,6 +3,7 @@
 #include "app/PaintThreads.h"
 #include "app/Startup.h"
 #include "app/UiConventions.h"
+#include "core/MyGlobal.h"
 #include "core/UnitSettings.h"
 #include "db/Database.h"
 #include "db/ErrorText.h"
@@ -11,6 +12,11 @@
 #include "exchange/frmOldDbf.h"
 #include "exchange/frmOutport.h"
 #include "platform/dialogs/QtDialogs.h"
+#include "platform/dialogs/ScreenFit.h"
+#include "platform/docengine/DocumentWindow.h"
+#include "platform/docengine/WordApplication.h"
+#include "platform/report/ReportPreview.h"
+#include "query/frmRptHzb.h"
 #include "word_import/frmWordToDbs.h"
 
 #include "../exchange/LegacyTestKit.h"
@@ -21,6 +27,8 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -63,6 +71,8 @@ private Q_SLOTS:
     void startNamesTheShortage();
     void windowsNameTheShortage_data();
     void windowsNameTheShortage();
+    void printPreviewsNameTheShortage_data();
+    void printPreviewsNameTheShortage();
 };
 
 namespace {
@@ -72,6 +82,8 @@ const char* const ChildMode = "VELK_TEST_DESCRIPTORS_CHILD";
 const char* const ChildFolder = "VELK_TEST_DESCRIPTORS_FOLDER";
 // The old dBASE set that a child in the mode "windows" loads.
 const char* const ChildSet = "VELK_TEST_DESCRIPTORS_SET";
+// The print preview whose 打印 a child in the mode "previews" presses: "report" or "document".
+const char* const ChildPreview = "VELK_TEST_DESCRIPTORS_PREVIEW";
 // The descriptors the child may open beyond those it was started with.
 const char* const ChildFree = "VELK_TEST_DESCRIPTORS_FREE";
 // The standard input, output and error: a row's limit is that of a process started with these alone.
@@ -344,6 +356,110 @@ int windowsChild(int argc, char** argv)
     return 0;
 }
 
+// The 打印 of a print preview's toolbar.
+QAction* previewPrint(QPrintPreviewDialog* preview)
+{
+    auto* toolbar = preview ? preview->findChild<QToolBar*>() : nullptr;
+    return toolbar ? ScreenFit::toolBarAction(toolbar, QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                   : nullptr;
+}
+
+// The child in the mode "previews": started on the program folder like the program, it presses the 打印 of the
+// summary report's print preview (the report loaded with the folder's one project) or of the document window's
+// print preview, the summary report loaded beside it. Prints "step NAME" before it, "print dialog" when the print
+// dialog shows (a timer closes it at once), every box ("box TEXT"), and "finished" at the end.
+int previewsChild(int argc, char** argv)
+{
+    limitDescriptors(qEnvironmentVariableIntValue(ChildFree));
+    QApplication app(argc, argv);
+    UiConventions::install(app);
+    if (PaintThreads::hold() == 0) {
+        std::printf("finished\n");
+        return 0;
+    }
+    TestProgramFolder::useExisting(qEnvironmentVariable(ChildFolder));
+    ScriptedDialogs dialogs;
+    // The summary report's preview runs modally: the timer presses its 打印 once, then closes it.
+    bool reportPrinted = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&reportPrinted] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+            std::printf("print dialog\n");
+            std::fflush(stdout);
+            dialog->reject();
+        } else if (auto* preview = qobject_cast<report::ReportPreview*>(modal)) {
+            if (std::exchange(reportPrinted, true))
+                preview->reject();
+            else if (QAction* print = previewPrint(preview))
+                QTimer::singleShot(0, print, &QAction::trigger);
+            else
+                std::printf("no 打印\n");
+        }
+    });
+    timer.start();
+    const auto step = [&](const char* name, const std::function<void()>& run) {
+        std::printf("step %s\n", name);
+        std::fflush(stdout);
+        dialogs.clear();
+        try {
+            run();
+        } catch (const db::DbError& e) {
+            std::printf("threw %s\n", e.message().toUtf8().constData());
+        } catch (const std::exception& e) {
+            std::printf("threw %s\n", e.what());
+        }
+        for (const QString& text : dialogs.texts())
+            std::printf("box %s\n", text.toUtf8().constData());
+        std::fflush(stdout);
+    };
+    const QString preview = qEnvironmentVariable(ChildPreview);
+    if (preview == QLatin1String("report"))
+        step("report", [&] {
+            frmRptHzb w(dialogs);
+            w.show();
+            w.cmdLoad->click();
+            if (w.cmdPrint->isEnabled())
+                w.cmdPrint->click();
+            else
+                std::printf("not loaded\n");
+        });
+    if (preview == QLatin1String("document"))
+        step("document", [&] {
+            // The summary report open beside the document window holds its connection's descriptors.
+            frmRptHzb beside(dialogs);
+            beside.show();
+            beside.cmdLoad->click();
+            docengine::WordApplication::setHeadless(false);
+            docengine::WordApplication::setDialogs(&dialogs);
+            docengine::WordApplication word;
+            docengine::Document doc = word.documents().add();
+            word.setVisible(true);
+            word.selection().typeText(QStringLiteral("预览的文字"));
+            docengine::DocumentWindow* w = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<docengine::DocumentWindow*>(top); found && found->isVisible())
+                    w = found;
+            if (!w || !QTest::qWaitFor([w] { return !w->isDriven(); }, 5000)) {
+                std::printf("no window\n");
+                return;
+            }
+            w->findChild<QAction*>(QStringLiteral("actionPrintPreview"))->trigger();
+            auto* preview = w->findChild<QPrintPreviewDialog*>(QStringLiteral("printPreview"));
+            if (QAction* print = previewPrint(preview))
+                print->trigger();
+            else
+                std::printf("no 打印\n");
+            if (preview)
+                preview->close();
+            word.quit();
+            docengine::WordApplication::setDialogs(nullptr);
+        });
+    std::printf("finished\n");
+    return 0;
+}
+
 } // namespace
 
 void TestDescriptorLimits::windowsNameTheShortage_data()
@@ -394,6 +510,49 @@ void TestDescriptorLimits::windowsNameTheShortage()
         QVERIFY2(out.contains(QStringLiteral("数据表备份完成 ！")) && out.contains(QStringLiteral("listed 1")),
                  qPrintable(out));
     }
+}
+
+void TestDescriptorLimits::printPreviewsNameTheShortage_data()
+{
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<int>("limit");
+    for (const char* preview : {"report", "document"})
+        for (int limit = 8; limit <= 24; ++limit)
+            QTest::addRow("%s, limit %d", preview, limit) << QString::fromLatin1(preview) << limit;
+}
+
+// Short of descriptors, the 打印 of the summary report's print preview and of the document window's either opens
+// the print dialog or refuses with a box that names the shortage: the process is never stopped.
+void TestDescriptorLimits::printPreviewsNameTheShortage()
+{
+#if defined(VELK_SANITIZED) || defined(__SANITIZE_ADDRESS__)
+    QSKIP("a process out of descriptors cannot be checked by the sanitizers");
+#endif
+    QFETCH(QString, preview);
+    QFETCH(int, limit);
+    TestProgramFolder folder;
+    insertProject(QStringLiteral("2023001"), {{QStringLiteral("年度"), QString::number(QDate::currentDate().year())},
+                                              {QStringLiteral("推荐单位"), MyGlobal::UserUnitName},
+                                              {QStringLiteral("推荐等级"), QStringLiteral("1")},
+                                              {QStringLiteral("中文名称"), QStringLiteral("预览的项目")}});
+    QProcess p;
+    runChild(p, QStringLiteral("previews"), limit, folder.path(), {{ChildPreview, preview}});
+    QVERIFY(p.waitForFinished(300000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
+    QVERIFY2(out.endsWith(QStringLiteral("finished\n")), qPrintable(out));
+    QVERIFY2(!out.contains(QStringLiteral("no ")), qPrintable(out));
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (line.startsWith(QStringLiteral("box ")) || line.startsWith(QStringLiteral("threw ")))
+            QVERIFY2(line.contains(QStringLiteral("打开的文件太多")), qPrintable(out));
+    // The child either came to the print dialog or named the shortage on its way there (or had not a painting
+    // thread to start with).
+    if (out.startsWith(QStringLiteral("step ")))
+        QVERIFY2(out.contains(QStringLiteral("print dialog")) != out.contains(QStringLiteral("打开的文件太多")),
+                 qPrintable(out));
+    // A few dozen descriptors are enough for the dialog.
+    if (limit >= 24)
+        QVERIFY2(out.contains(QStringLiteral("print dialog")), qPrintable(out));
 }
 
 void TestDescriptorLimits::startNamesTheShortage_data()
@@ -475,6 +634,8 @@ int main(int argc, char** argv)
         return startChild(argc, argv);
     if (qEnvironmentVariable(ChildMode) == QLatin1String("windows"))
         return windowsChild(argc, argv);
+    if (qEnvironmentVariable(ChildMode) == QLatin1String("previews"))
+        return previewsChild(argc, argv);
     if (qEnvironmentVariableIsSet(ChildMode))
         return child(argc, argv);
     QCoreApplication app(argc, argv);

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "TestPart.h"
 #include "TestProgramFolder.h"
 
 #include "app/Startup.h"
@@ -31,6 +32,12 @@ class TestExportCrashRecovery : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void killedRunLeavesNothingBehind_data();
     void killedRunLeavesNothingBehind();
     void finishedRunsLeaveNoRecord();

@@ -7,6 +7,7 @@
 // VELK_SCREENSHOT_DIR names a folder to keep a picture of each window on each screen in (one per tab).
 
 #include "OffscreenScreen.h"
+#include "TestPart.h"
 #include "TestProgramFolder.h"
 
 #include "app/MDIFrmVELK.h"
@@ -242,12 +243,12 @@ const QList<std::pair<QString, WindowMaker>>& toolWindows()
              return std::make_unique<frmHelpViewer>(MyGlobal::ProgramFolder + QStringLiteral("/Help/menus.html"), p);
          }},
         {QStringLiteral("ReportPreview"),
-         [](Dialogs&, QWidget* p) {
+         [](Dialogs& dialogs, QWidget* p) {
              report::TableReport table;
              table.titleLines = {QStringLiteral("成果奖励项目汇总表")};
              table.columns = {{QStringLiteral("项目编号"), 1800}, {QStringLiteral("项目名称"), 6000}};
              table.rows = {{ProjectNo, ProjectName}};
-             return std::make_unique<report::ReportPreview>(table, p);
+             return std::make_unique<report::ReportPreview>(table, dialogs, p);
          }},
     };
     return windows;
@@ -287,6 +288,9 @@ private Q_SLOTS:
 
     void init()
     {
+        // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
         m_folder = std::make_unique<TestProgramFolder>();
         MyGlobal::CurrentItemId = ProjectNo;
         MyGlobal::CurrentItemName = ProjectName;

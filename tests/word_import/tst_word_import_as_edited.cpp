@@ -6,6 +6,7 @@
 // window closed.
 
 #include "DocxEdits.h"
+#include "TestPart.h"
 
 #include <QtTest>
 
@@ -34,6 +35,12 @@ class TestImportAsEdited : public QObject
 
 private Q_SLOTS:
     void initTestCase() { WordApplication::setHeadless(true); }
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void cleanup() { WordApplication::quitAll(); }
 
     void edited_data();

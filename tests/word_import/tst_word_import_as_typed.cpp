@@ -6,6 +6,7 @@
 
 #include "ImportTestKit.h"
 #include "Python.h"
+#include "TestPart.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -292,6 +293,12 @@ class TestImportAsTyped : public QObject
 
 private Q_SLOTS:
     void initTestCase() { WordApplication::setHeadless(true); }
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void cleanup() { WordApplication::quitAll(); }
 
     void importsAsTyped_data();

@@ -5,6 +5,7 @@
 // imported under a new number, and every field of the table read on a connection opened after the window closed.
 
 #include "DocxEdits.h"
+#include "TestPart.h"
 
 #include <QtTest>
 
@@ -76,6 +77,12 @@ class TestImportBasicTable : public QObject
 
 private Q_SLOTS:
     void initTestCase() { WordApplication::setHeadless(true); }
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void cleanup() { WordApplication::quitAll(); }
 
     void edited_data();

@@ -5,6 +5,7 @@
 // project number the catalogue would refuse.
 
 #include "DocxEdits.h"
+#include "TestPart.h"
 
 #include <QtTest>
 
@@ -18,6 +19,12 @@ class TestImportByPlace : public QObject
 
 private Q_SLOTS:
     void initTestCase() { WordApplication::setHeadless(true); }
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void cleanup() { WordApplication::quitAll(); }
 
     void changed_data();

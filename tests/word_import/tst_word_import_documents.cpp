@@ -4,6 +4,7 @@
 // held before.
 
 #include "ImportTestKit.h"
+#include "TestPart.h"
 #include "values/QuotedText.h"
 
 #include <QtTest>
@@ -101,6 +102,12 @@ class TestImportDocuments : public QObject
 
 private Q_SLOTS:
     void initTestCase() { WordApplication::setHeadless(true); }
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void cleanup() { WordApplication::quitAll(); }
 
     void documents_data();

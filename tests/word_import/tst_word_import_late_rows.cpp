@@ -3,6 +3,7 @@
 // on, and the opinion and the material list reach the new project row.
 
 #include "ImportTestKit.h"
+#include "TestPart.h"
 
 #include <QtTest>
 
@@ -30,6 +31,12 @@ class TestImportLateRows : public QObject
 
 private Q_SLOTS:
     void initTestCase() { WordApplication::setHeadless(true); }
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void cleanup() { WordApplication::quitAll(); }
 
     void fullProject_data();

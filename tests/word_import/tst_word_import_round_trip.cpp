@@ -2,6 +2,7 @@
 // documents are), and imported under a new number comes back field by field, narrowed as the readers narrow.
 
 #include "ImportTestKit.h"
+#include "TestPart.h"
 
 #include "word_export/ExportStore.h"
 
@@ -150,6 +151,12 @@ class TestImportRoundTrip : public QObject
 
 private Q_SLOTS:
     void initTestCase() { WordApplication::setHeadless(true); }
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void cleanup() { WordApplication::quitAll(); }
 
     void fullProject_data();

@@ -7,6 +7,7 @@
 
 #include "DocxEdits.h"
 #include "ImportTestKit.h"
+#include "TestPart.h"
 
 #include <QtTest>
 
@@ -18,6 +19,12 @@ class TestImportTypedBeside : public QObject
 
 private Q_SLOTS:
     void initTestCase() { WordApplication::setHeadless(true); }
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void cleanup() { WordApplication::quitAll(); }
 
     void edited_data();

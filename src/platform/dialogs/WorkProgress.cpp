@@ -83,7 +83,10 @@ void WorkProgress::showOnBar()
     m_bar->setUpdatesEnabled(false);
     m_bar->setValue(m_total > 0 ? std::min(m_done, m_total) : 0);
     m_bar->setUpdatesEnabled(updates);
-    m_nextBarValue = m_done + std::max(1, m_total / 1000);
+    // The next value falls on the next thousandth, never past the total: a painting between two thousandths
+    // would otherwise push it beyond the total, and the bar would stop short of its end.
+    const int step = std::max(1, m_total / 1000);
+    m_nextBarValue = m_done < m_total ? std::min(m_total, (m_done / step + 1) * step) : m_done + step;
 }
 
 void WorkProgress::paintNow()

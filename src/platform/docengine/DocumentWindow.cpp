@@ -1,6 +1,7 @@
 #include "platform/docengine/DocumentWindow.h"
 
 #include "platform/dialogs/CommandGate.h"
+#include "platform/dialogs/PreviewPrinting.h"
 #include "platform/dialogs/QtDialogs.h"
 #include "platform/dialogs/ScreenFit.h"
 #include "platform/docengine/Clipboard.h"
@@ -663,7 +664,9 @@ void DocumentWindow::showPrintPreview()
         const auto named = [toolbar](const char* text) {
             return ScreenFit::toolBarAction(toolbar, QCoreApplication::translate("QPrintPreviewDialog", text));
         };
-        ScreenFit::leadToolBar(toolbar, {named("Print"), named("Page setup")});
+        QAction* print = named("Print");
+        PreviewPrinting::printWithRoomForFiles(preview, print, dialogs());
+        ScreenFit::leadToolBar(toolbar, {print, named("Page setup")});
     }
     ScreenFit::fitWhenShown(preview);
     connect(preview, &QObject::destroyed, preview, [printer] { delete printer; });

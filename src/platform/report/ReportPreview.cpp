@@ -1,5 +1,6 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/dialogs/PreviewPrinting.h"
 #include "platform/dialogs/ScreenFit.h"
 #include "platform/dialogs/WorkProgress.h"
 
@@ -17,7 +18,7 @@
 
 namespace report {
 
-ReportPreview::ReportPreview(TableReport report, QWidget* parent)
+ReportPreview::ReportPreview(TableReport report, Dialogs& dialogs, QWidget* parent)
     : QPrintPreviewDialog(parent), m_report(std::move(report))
 {
     setObjectName(QStringLiteral("ReportPreview"));
@@ -33,6 +34,7 @@ ReportPreview::ReportPreview(TableReport report, QWidget* parent)
         // 打印 and 另存为 PDF lead the toolbar, so a narrow screen puts the view commands behind "»", never these.
         QAction* print = ScreenFit::toolBarAction(toolbar, QCoreApplication::translate("QPrintPreviewDialog", "Print"));
         if (print) {
+            PreviewPrinting::printWithRoomForFiles(this, print, dialogs);
             ScreenFit::leadToolBar(toolbar, {print, m_savePdf});
         } else {
             toolbar->addSeparator();

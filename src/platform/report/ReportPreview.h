@@ -4,6 +4,7 @@
 
 #include <QPrintPreviewDialog>
 
+class Dialogs;
 class QAction;
 class QPrinter;
 
@@ -13,13 +14,14 @@ namespace report {
 // "另存为 PDF", that only asks: the owner connects savePdfRequested, asks for a file name through its dialogs and
 // writes the file with writePdf(). Printing and saving lead the toolbar, and the preview opens as wide as its
 // toolbar where the screen allows. While the report is laid out and painted onto the preview's pages, the wait
-// cursor is shown and the pages are counted in the title of the window the user looks at.
+// cursor is shown and the pages are counted in the title of the window the user looks at. Its 打印 opens the print
+// dialog only with room for the descriptors that dialog takes, and otherwise says so through dialogs.
 class ReportPreview : public QPrintPreviewDialog
 {
     Q_OBJECT
 
 public:
-    explicit ReportPreview(TableReport report, QWidget* parent = nullptr);
+    ReportPreview(TableReport report, Dialogs& dialogs, QWidget* parent = nullptr);
 
     const TableReport& report() const { return m_report; }
     QAction* savePdfAction() const { return m_savePdf; }

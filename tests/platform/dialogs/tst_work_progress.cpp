@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QtTest>
+#include <limits>
 #include <stdexcept>
 
 class TestWorkProgress : public QObject
@@ -19,6 +21,8 @@ class TestWorkProgress : public QObject
 private Q_SLOTS:
     void waitCursorForTheRunOnly();
     void barShownForTheRunWithFewValues();
+    void barEndsAtTheTotalWhateverThePaintings_data();
+    void barEndsAtTheTotalWhateverThePaintings();
     void statusTextFollowsTheSteps();
     void paintsAndRefusesTheCloseBox();
 };
@@ -53,6 +57,9 @@ void TestWorkProgress::barShownForTheRunWithFewValues()
     window.show();
     int values = 0;
     connect(bar, &QProgressBar::valueChanged, [&values] { ++values; });
+    // Paintings only where the run asks for them: how many come by the clock depends on the machine's load.
+    const int interval = WorkProgress::setPaintInterval(std::numeric_limits<int>::max());
+    const auto restore = qScopeGuard([interval] { WorkProgress::setPaintInterval(interval); });
     {
         WorkProgress work(bar);
         QVERIFY(bar->isVisible());
@@ -79,6 +86,60 @@ void TestWorkProgress::barShownForTheRunWithFewValues()
         WorkProgress work(bar);
     }
     QVERIFY(bar->isVisible());
+}
+
+// The window paints whenever the clock says so, between two thousandths of the run as often as not (always, on a
+// loaded machine): at each painting the bar shows the steps done, at the end of the run the total, and besides the
+// paintings it is given a value per thousandth at the most.
+void TestWorkProgress::barEndsAtTheTotalWhateverThePaintings_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QList<int>>("paintedAfter"); // the steps after which the window paints
+    QTest::addColumn<bool>("everyStep");          // or a painting after every step
+    QTest::newRow("twelve steps before the end") << 100000 << QList<int>{99988} << false;
+    QTest::newRow("inside several thousandths") << 100000 << QList<int>{1, 150, 50050, 99901, 99999} << false;
+    QTest::newRow("fewer steps than thousandths") << 999 << QList<int>{500, 998} << false;
+    QTest::newRow("after every step") << 20000 << QList<int>{} << true;
+}
+
+void TestWorkProgress::barEndsAtTheTotalWhateverThePaintings()
+{
+    QFETCH(int, total);
+    QFETCH(QList<int>, paintedAfter);
+    QFETCH(bool, everyStep);
+    QWidget window;
+    auto* bar = new QProgressBar(&window);
+    window.show();
+    int values = 0;
+    connect(bar, &QProgressBar::valueChanged, [&values] { ++values; });
+    int done = 0;
+    int paintings = 0;
+    QStringList wrong; // the paintings at which the bar did not show the steps done
+    const int interval = WorkProgress::setPaintInterval(everyStep ? 0 : std::numeric_limits<int>::max());
+    const auto hook = WorkProgress::setPaintHook([&] {
+        ++paintings;
+        if (bar->maximum() == total && bar->value() != done)
+            wrong.append(QStringLiteral("%1 shown after %2").arg(bar->value()).arg(done));
+    });
+    const auto restore = qScopeGuard([interval, hook] {
+        WorkProgress::setPaintInterval(interval);
+        WorkProgress::setPaintHook(hook);
+    });
+    {
+        WorkProgress work(bar);
+        work.setTotal(total);
+        values = 0;
+        paintings = 0;
+        for (done = 1; done <= total; ++done) {
+            work.setDone(done);
+            if (paintedAfter.contains(done))
+                work.paintNow();
+        }
+        QCOMPARE(bar->value(), total);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(QStringLiteral(", "))));
+    QCOMPARE(paintings, everyStep ? total : int(paintedAfter.size()));
+    QVERIFY2(values <= 1001 + paintings, qPrintable(QString::number(values)));
 }
 
 void TestWorkProgress::statusTextFollowsTheSteps()
