@@ -4,8 +4,8 @@
 #include "db/SqlFunction.h"
 #include "exchange/ImportValueRule.h"
 #include "values/AmountText.h"
-#include "values/SingleText.h"
 #include "values/LongText.h"
+#include "values/SingleText.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>

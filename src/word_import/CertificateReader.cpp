@@ -1,8 +1,8 @@
+#include "values/PeriodText.h"
 #include "word_import/BlockTexts.h"
 #include "word_import/ImportContext.h"
 #include "word_import/LabelledTable.h"
 #include "word_import/Readers.h"
-#include "values/PeriodText.h"
 #include "word_import/ReadingRules.h"
 
 #include <QList>

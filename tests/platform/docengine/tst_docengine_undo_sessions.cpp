@@ -67,7 +67,7 @@ void pickInBox(QComboBox* box, const QString& text)
 
 } // namespace
 
-class TestDocengineWindowRandom : public QObject
+class TestDocengineUndoSessions : public QObject
 {
     Q_OBJECT
 
@@ -261,5 +261,5 @@ private:
     QString m_file;
 };
 
-QTEST_MAIN(TestDocengineWindowRandom)
-#include "tst_docengine_window_random.moc"
+QTEST_MAIN(TestDocengineUndoSessions)
+#include "tst_docengine_undo_sessions.moc"
