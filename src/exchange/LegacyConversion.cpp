@@ -502,7 +502,10 @@ void LegacyConversion::composeContributors(int worker, const QString& id, QStrin
             setDate(f[CStart], start, Period);
             setDate(f[CEnd], end, Period);
             if (dated && !read.leftover.isEmpty())
-                unread.append({contributor(), Period, values::trimBlanks(period), false, {}, false, {}, read.leftover});
+                unread.append({.who = contributor(),
+                               .field = Period,
+                               .text = values::trimBlanks(period),
+                               .leftover = read.leftover});
         }
         set(f[CContribution], joined(plan.sbryContribution));
         rows.append(std::move(row));
