@@ -7,6 +7,7 @@
 #include "FeedbackProbe.h"
 #include "ListClicks.h"
 #include "OutsideReader.h"
+#include "TestPart.h"
 
 #include "core/SideFileJournal.h"
 #include "db/FaultPoint.h"
@@ -160,6 +161,12 @@ private Q_SLOTS:
         db::setFaultHook([](const char* point, const QString& subject) { return hooks.at(point, subject); });
     }
     void cleanupTestCase() { db::setFaultHook(nullptr); }
+    void init()
+    {
+        // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void cleanup()
     {
         hooks = ImportHooks();
