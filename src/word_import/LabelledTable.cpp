@@ -106,13 +106,13 @@ QString Labels::folded(QStringView text)
     return t;
 }
 
-Labels::Labels(const QList<Spec>& specs)
+Labels::Labels(const QList<Wording>& wordings)
 {
-    for (const Spec& spec : specs) {
-        const QString form = QString::fromUtf16(spec.form);
+    for (const Wording& wording : wordings) {
+        const QString form = QString::fromUtf16(wording.form);
         Label label;
-        label.inCell = spec.inCell;
-        label.row = spec.row > 0 ? spec.row : 1000 + int(m_labels.size());
+        label.inCell = wording.inCell;
+        label.row = wording.row > 0 ? wording.row : 1000 + int(m_labels.size());
         label.printed = QString(form).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
         for (const QString& shape : shapesOf(form))
             label.shapes.append(folded(shape));

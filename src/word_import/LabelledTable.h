@@ -41,14 +41,14 @@ public:
     // row: the labels that share a row of the template share its number (0: a row of the label's own). A cell that
     // looks like a label of another row than the label before it in its row is typed text ("英文" typed as the Chinese
     // name).
-    struct Spec
+    struct Wording
     {
         const char16_t* form;
         bool inCell = false;
         int row = 0;
     };
-    Labels(std::initializer_list<Spec> specs) : Labels(QList<Spec>(specs)) {}
-    explicit Labels(const QList<Spec>& specs);
+    Labels(std::initializer_list<Wording> wordings) : Labels(QList<Wording>(wordings)) {}
+    explicit Labels(const QList<Wording>& wordings);
 
     int size() const { return int(m_labels.size()); }
     // The label a cell's text is (its index), or -1 for typed text. A label written down its cell a paragraph at a

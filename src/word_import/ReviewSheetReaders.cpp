@@ -22,7 +22,7 @@ public:
     // the value out of it themselves).
     struct Label
     {
-        LabelledTable::Labels::Spec spec;
+        LabelledTable::Labels::Wording wording;
         std::function<void(const QString&)> read;
         bool wholeCell = false;
     };
@@ -89,11 +89,11 @@ public:
 
 LabelledTable::Labels labelsOf(const QList<SheetReading::Label>& readings)
 {
-    // The specs outlive the labels made of them: they are the readers' static texts.
-    QList<LabelledTable::Labels::Spec> specs;
+    // The wordings outlive the labels made of them: they are the readers' static texts.
+    QList<LabelledTable::Labels::Wording> wordings;
     for (const auto& r : readings)
-        specs.append(r.spec);
-    return LabelledTable::Labels(specs);
+        wordings.append(r.wording);
+    return LabelledTable::Labels(wordings);
 }
 
 } // namespace
