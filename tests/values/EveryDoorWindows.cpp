@@ -77,6 +77,37 @@ QString importEveryProject(TestProgramFolder& target, const QString& file, bool 
     return target.dialogs.last().message.text;
 }
 
+// Imports through the window a file of three projects whose fields have no type, so that it holds texts as texts:
+// 2023001 is new (copied with its group) and 2023002 is written over the one stored (中文名称 "旧名" and `stored`),
+// both with `text` in each of `fields`; 2023003 holds `third`, the fields' values as the file's SQL writes them.
+// Returns the closing box's text, the window and its connection gone.
+QString importThreeProjects(TestProgramFolder& target, const QStringList& fields, QVariantMap stored,
+                            const QString& third, const QString& text, bool refused)
+{
+    QTemporaryDir dir;
+    stored.insert(QStringLiteral("中文名称"), QStringLiteral("旧名"));
+    insertProject(QStringLiteral("2023002"), stored);
+    QStringList columns, values;
+    for (const QString& field : fields) {
+        columns << QLatin1Char('"') + field + QLatin1Char('"');
+        values << fileValue(text);
+    }
+    const QString file = handMadeFile(
+        dir.path(), QStringLiteral("CREATE TABLE \"申报书\" (\"项目编号\", \"中文名称\", %1);"
+                                   "INSERT INTO \"申报书\" VALUES ('2023001', '新项目', %2);"
+                                   "INSERT INTO \"申报书\" VALUES ('2023002', '新名', %2);"
+                                   "INSERT INTO \"申报书\" VALUES ('2023003', '第三', %3);")
+                        .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), third));
+    return importEveryProject(target, file, refused);
+}
+
+// The closing box of a file whose two projects with the value were refused.
+void verifyBothRefused(const QString& closing)
+{
+    QVERIFY2(closing.contains(QStringLiteral("以下项目没有导入，数据库中的数据保持原样：'2023001'、'2023002'")),
+             qPrintable(closing));
+}
+
 // A double click as the user makes it: the first click selects the row, the second opens the number edit.
 void doubleClickRow(QAbstractItemView* list, int row)
 {
@@ -289,21 +320,11 @@ void exchangeNumbers()
     QFETCH(QString, amount);
     QFETCH(QString, level);
     const bool refused = amount == Refused;
-    QTemporaryDir dir;
     TestProgramFolder target;
-    insertProject(QStringLiteral("2023002"), {{QStringLiteral("中文名称"), QStringLiteral("旧名")},
-                                              {QStringLiteral("投资额1"), 5.0},
-                                              {QStringLiteral("基层奖励等级"), 2}});
-    // The file's fields have no type, so that it holds the texts as texts. 2023001 is a new project (copied with
-    // its group), 2023002 is written over the one stored, 2023003 holds numbers.
-    const QString file = handMadeFile(
-        dir.path(),
-        QStringLiteral("CREATE TABLE \"申报书\" (\"项目编号\", \"中文名称\", \"投资额1\", \"基层奖励等级\");"
-                       "INSERT INTO \"申报书\" VALUES ('2023001', '新项目', %1, %1);"
-                       "INSERT INTO \"申报书\" VALUES ('2023002', '新名', %1, %1);"
-                       "INSERT INTO \"申报书\" VALUES ('2023003', '数字', 1.5, 3);")
-            .arg(fileValue(text)));
-    const QString closing = importEveryProject(target, file, refused);
+    // 2023003 holds numbers.
+    const QString closing = importThreeProjects(target, {QStringLiteral("投资额1"), QStringLiteral("基层奖励等级")},
+                                                {{QStringLiteral("投资额1"), 5.0}, {QStringLiteral("基层奖励等级"), 2}},
+                                                QStringLiteral("1.5, 3"), text, refused);
     QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023003")), QStringLiteral("real:1.5"));
     if (!refused) {
         QVERIFY2(!closing.contains(QStringLiteral("失败")), qPrintable(closing));
@@ -324,8 +345,7 @@ void exchangeNumbers()
                               ? QStringLiteral("“基层奖励等级”的值不是有限的数值")
                               : QStringLiteral("“基层奖励等级”的值“%1”不是数值").arg(text);
     QVERIFY2(target.dialogs.texts().filter(named).size() >= 1, qPrintable(target.dialogs.texts().join('\n')));
-    QVERIFY2(closing.contains(QStringLiteral("以下项目没有导入，数据库中的数据保持原样：'2023001'、'2023002'")),
-             qPrintable(closing));
+    verifyBothRefused(closing);
     QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023001")), QString());
     QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023002")), QStringLiteral("real:5.0"));
     QCOMPARE(storedAs(QStringLiteral("基层奖励等级"), QStringLiteral("2023002")), QStringLiteral("integer:2"));
@@ -372,18 +392,11 @@ void exchangeDates()
     QFETCH(QString, text);
     QFETCH(QString, stored);
     const bool refused = stored == Refused;
-    QTemporaryDir dir;
     TestProgramFolder target;
-    insertProject(QStringLiteral("2023002"), {{QStringLiteral("中文名称"), QStringLiteral("旧名")},
-                                              {QStringLiteral("起始时间"), QStringLiteral("2020-01-01")}});
-    // As for the number fields: 2023001 is new, 2023002 is written over the one stored, 2023003 holds a date.
-    const QString file =
-        handMadeFile(dir.path(), QStringLiteral("CREATE TABLE \"申报书\" (\"项目编号\", \"中文名称\", \"起始时间\");"
-                                                "INSERT INTO \"申报书\" VALUES ('2023001', '新项目', %1);"
-                                                "INSERT INTO \"申报书\" VALUES ('2023002', '新名', %1);"
-                                                "INSERT INTO \"申报书\" VALUES ('2023003', '日期', '2022-01-01');")
-                                     .arg(fileValue(text)));
-    const QString closing = importEveryProject(target, file, refused);
+    // As for the number fields; 2023003 holds a date.
+    const QString closing = importThreeProjects(target, {QStringLiteral("起始时间")},
+                                                {{QStringLiteral("起始时间"), QStringLiteral("2020-01-01")}},
+                                                QStringLiteral("'2022-01-01'"), text, refused);
     QCOMPARE(storedAs(QStringLiteral("起始时间"), QStringLiteral("2023003")), QStringLiteral("text:2022-01-01"));
     if (!refused) {
         QVERIFY2(!closing.contains(QStringLiteral("失败")), qPrintable(closing));
@@ -399,8 +412,7 @@ void exchangeDates()
                               ? QStringLiteral("“起始时间”的值“%1”不是日期").arg(text.mid(1))
                               : QStringLiteral("“起始时间”的值“%1”不是日期").arg(text);
     QVERIFY2(target.dialogs.texts().filter(named).size() >= 1, qPrintable(target.dialogs.texts().join('\n')));
-    QVERIFY2(closing.contains(QStringLiteral("以下项目没有导入，数据库中的数据保持原样：'2023001'、'2023002'")),
-             qPrintable(closing));
+    verifyBothRefused(closing);
     QCOMPARE(storedAs(QStringLiteral("起始时间"), QStringLiteral("2023001")), QString());
     QCOMPARE(storedAs(QStringLiteral("起始时间"), QStringLiteral("2023002")), QStringLiteral("text:2020-01-01"));
     QCOMPARE(storedAs(QStringLiteral("中文名称"), QStringLiteral("2023002")), QStringLiteral("text:旧名"));
@@ -652,18 +664,10 @@ void exchangeAmounts()
     QFETCH(QString, text);
     QFETCH(QString, amount);
     const bool refused = amount == Refused;
-    QTemporaryDir dir;
     TestProgramFolder target;
-    insertProject(QStringLiteral("2023002"),
-                  {{QStringLiteral("中文名称"), QStringLiteral("旧名")}, {QStringLiteral("投资额1"), 5.0}});
-    // 2023001 is new (copied with its group), 2023002 is written over the one stored, 2023003 holds an amount.
-    const QString file =
-        handMadeFile(dir.path(), QStringLiteral("CREATE TABLE \"申报书\" (\"项目编号\", \"中文名称\", \"投资额1\");"
-                                                "INSERT INTO \"申报书\" VALUES ('2023001', '新项目', %1);"
-                                                "INSERT INTO \"申报书\" VALUES ('2023002', '新名', %1);"
-                                                "INSERT INTO \"申报书\" VALUES ('2023003', '数字', 1.5);")
-                                     .arg(fileValue(text)));
-    const QString closing = importEveryProject(target, file, refused);
+    // As for the number fields; 2023003 holds an amount.
+    const QString closing = importThreeProjects(target, {QStringLiteral("投资额1")}, {{QStringLiteral("投资额1"), 5.0}},
+                                                QStringLiteral("1.5"), text, refused);
     QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023003")), QStringLiteral("real:1.5"));
     if (!refused) {
         QVERIFY2(!closing.contains(QStringLiteral("失败")), qPrintable(closing));
@@ -677,8 +681,7 @@ void exchangeAmounts()
                      .filter(QStringLiteral("超出了金额的范围"))
                      .size() >= 1,
              qPrintable(target.dialogs.texts().join('\n')));
-    QVERIFY2(closing.contains(QStringLiteral("以下项目没有导入，数据库中的数据保持原样：'2023001'、'2023002'")),
-             qPrintable(closing));
+    verifyBothRefused(closing);
     QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023001")), QString());
     QCOMPARE(storedAs(QStringLiteral("投资额1"), QStringLiteral("2023002")), QStringLiteral("real:5.0"));
 }
