@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -168,8 +169,8 @@ private:
     bool m_seen = false;
 };
 
-// The catalogue shown with the year listed, then the click on 继续 and the click on the 推荐意见 tab, timed; the
-// editor closed afterwards. chars is -1 when the editor did not open.
+// The catalogue shown with the year listed, then the click on 继续, the click on the 推荐意见 tab and the editor's
+// closing, timed. chars is -1 when the editor did not open, or did not paint within a minute (it is closed then).
 Opening openThroughCatalogue(Dialogs& dialogs, const QString& year)
 {
     frmVELK catalogue(dialogs);
@@ -216,6 +217,10 @@ Opening openThroughCatalogue(Dialogs& dialogs, const QString& year)
     forEditor = std::make_unique<AfterPaint>([](QWidget* w) { return qobject_cast<frmQXTJ*>(w->window()) != nullptr; },
                                              editorShown);
 
+    QTimer::singleShot(60000, &catalogue, [] {
+        if (auto* editor = qobject_cast<frmQXTJ*>(QApplication::activeModalWidget()))
+            editor->reject();
+    });
     probe.sample();
     clock.start();
     catalogue.findChild<QAbstractButton*>(QStringLiteral("cmdNext"))->click();
@@ -235,7 +240,10 @@ QString wrongOpening(const Opening& o, const QString& year)
 {
     if (o.chars < 0)
         return QStringLiteral("the editor did not open on the project of %1").arg(year);
-    if (const qsizetype want = shownChars(storedOpinion(year)); o.chars != want)
+    static QHash<QString, qsizetype> shown;
+    if (!shown.contains(year))
+        shown.insert(year, shownChars(storedOpinion(year)));
+    if (const qsizetype want = shown.value(year); o.chars != want)
         return QStringLiteral("the box showed %1 characters of %2").arg(o.chars).arg(want);
     if (o.back < 0)
         return QStringLiteral("the catalogue was not shown again after the editor");
