@@ -117,7 +117,7 @@ struct Fixture
 
     // The long texts of 申报书 as a real document holds them, about 9,000 characters (27 KB) a project besides the
     // kit's short values: the brief, the technical parts of some pages, the opinion and the list of materials, in
-    // lines of a hundred characters; each begins with the project's number.
+    // lines of about 130 characters; each begins with the project's number.
     static void fillDocumentTexts()
     {
         const QString sentence = QStringLiteral("本项目针对业务工作中的关键技术问题开展研究，取得了系统的创新成果。");
