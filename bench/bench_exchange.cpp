@@ -1,11 +1,13 @@
-// Export and import of full projects (a 申报书 row and three rows in each of the eight child tables; 1,000 for the
-// export, 1,000, 4,000 and 16,000 for the import),
-// through the windows as the user runs them, side by side with the floor: SQLite itself copying the same rows
-// with ATTACH and INSERT ... SELECT in one transaction. Side files are left out on both sides.
+// Export and import of full projects (a 申报书 row and three rows in each of the eight child tables; for the export
+// with the long texts of a real document, about 30 KB a project, 1,000 and 16,000 of them, and VELK_BENCH_PROJECTS
+// as well when it names a number; 1,000, 4,000 and 16,000 for the import), through the windows as the user runs
+// them. Side files are left out on both sides.
 //
 // BM_ExportWindow and BM_ImportWindow report the first export or import of a session (a fresh process of this
-// program per run, see WindowBenchMain.h) beside the median of the repeats in one process. Each fresh process is
-// paired with a fresh process of the floor (its one copy), and each repeat with a copy of the floor in this process.
+// program per run, see WindowBenchMain.h) beside the median of the repeats in one process. The export's peer is a
+// plain copy of the file it wrote; the import's is the floor: SQLite itself copying the same rows with ATTACH and
+// INSERT ... SELECT in one transaction (the export reports that floor's repeats too). Each fresh process is paired
+// with a fresh process of the peer (its one copy), and each repeat with a copy of the peer in this process.
 //
 // BM_ImportWriter, BM_ImportWriterOneByOne and BM_ImportRawAttach are no user's figures: the import's writer
 // without its window, warm, with every project grouped or every project written on its own, beside the floor's
@@ -24,10 +26,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
@@ -38,28 +42,40 @@ namespace {
 
 const int Projects = bench::sized(1000, 100);
 
+// The texts of the fixture's projects besides the test kit's short ones: none; Chinese texts near their fields' sizes
+// in the exchange file made from them (Fixture::fillChineseTexts); or the long texts of a real document in the
+// database (Fixture::fillDocumentTexts).
+enum class Texts { Short, ChineseInFile, Document };
+
 // One program folder with the projects, one exchange file made from it, and an empty database to import into.
 struct Fixture
 {
     TestProgramFolder folder;
     QTemporaryDir out;
-    QString exchangeFile;
     QString pristine;
     QByteArray filledDatabase;
     int projects;
-    bool chineseTexts;
+    Texts texts;
+    bool emptied = false; // the program's database was emptied for an import
+    double fillSeconds;   // the time the projects took to make
 
-    explicit Fixture(int count, bool longTexts = false) : projects(count), chineseTexts(longTexts)
+    explicit Fixture(int count, Texts kind = Texts::Short) : projects(count), texts(kind)
     {
+        QElapsedTimer clock;
+        clock.start();
         pristine = out.filePath(QStringLiteral("empty.db"));
         QFile::copy(folder.databasePath(), pristine);
-        for (int i = 1; i <= Projects; ++i)
+        for (int i = 1; i <= std::min(count, Projects); ++i)
             exchangekit::insertFullProject(QStringLiteral("2026%1").arg(i, 5, 10, QLatin1Char('0')),
                                            QStringLiteral("2026"), 3);
-        // More projects are copies of the first thousand under numbers of their own, project after project.
+        if (texts == Texts::Document)
+            fillDocumentTexts();
+        // More projects are copies of the first thousand under numbers of their own, project after project, a
+        // thousand a transaction (the connection keeps a transaction's pages in memory until its commit). The
+        // numbers stay nine digits long past 99,999 projects (202700000 and on).
         if (count > Projects) {
             db::Database db(MyGlobal::DatabasePath);
-            db::Transaction t(db);
+            QStringList statements;
             for (const QString& table : ExchangeFile::tables()) {
                 QStringList fields = db.fieldNames(table);
                 fields.removeAll(QStringLiteral("ID"));
@@ -67,23 +83,65 @@ struct Fixture
                 for (const QString& f : fields) {
                     names.append(db::quoteName(f));
                     values.append(f == QStringLiteral("项目编号")
-                                      ? QStringLiteral("'2026' || printf('%05d', CAST(substr(\"项目编号\", 5) AS "
-                                                       "INTEGER) + ?)")
+                                      ? QStringLiteral("CAST(202600000 + CAST(substr(\"项目编号\", 5) AS INTEGER) + ? "
+                                                       "AS TEXT)")
                                       : db::quoteName(f));
                 }
-                for (int offset = Projects; offset < count; offset += Projects)
-                    db.execute(
-                        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE \"项目编号\" <= '202601000' "
-                                       "ORDER BY rowid")
-                            .arg(db::quoteName(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
-                        {offset});
+                statements.append(
+                    QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE \"项目编号\" <= '202601000' "
+                                   "ORDER BY rowid")
+                        .arg(db::quoteName(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
             }
-            t.commit();
+            for (int offset = Projects; offset < count; offset += Projects) {
+                db::Transaction t(db);
+                for (const QString& statement : std::as_const(statements))
+                    db.execute(statement, {offset});
+                t.commit();
+            }
         }
-        exchangeFile = out.filePath(QStringLiteral("exchange.mdb"));
-        exportThroughWindow(exchangeFile);
-        if (chineseTexts)
-            fillChineseTexts(exchangeFile);
+        fillSeconds = clock.nsecsElapsed() / 1e9;
+    }
+
+    // The exchange file made from the projects by the export window (the import's source), made when first asked
+    // for.
+    const QString& exchange()
+    {
+        if (exchangeFile.isEmpty()) {
+            exchangeFile = out.filePath(QStringLiteral("exchange.mdb"));
+            exportThroughWindow(exchangeFile);
+            if (texts == Texts::ChineseInFile)
+                fillChineseTexts(exchangeFile);
+        }
+        return exchangeFile;
+    }
+
+    // The long texts of 申报书 as a real document holds them, about 9,000 characters (27 KB) a project besides the
+    // kit's short values: the brief, the technical parts of some pages, the opinion and the list of materials, in
+    // lines of about 130 characters; each begins with the project's number.
+    static void fillDocumentTexts()
+    {
+        const QString sentence = QStringLiteral("本项目针对业务工作中的关键技术问题开展研究，取得了系统的创新成果。");
+        const auto text = [&sentence](int chars) {
+            QString t;
+            while (t.size() < chars) {
+                QString line;
+                while (line.size() < 100)
+                    line += sentence;
+                t += line + QStringLiteral("\r\n");
+            }
+            return t.left(chars);
+        };
+        const QList<std::pair<const char16_t*, int>> fields{
+            {u"项目简介", 800}, {u"立项背景", 1500}, {u"详细内容", 3000}, {u"发现发明", 1200},
+            {u"综合比较", 800}, {u"应用效益", 800},  {u"推荐意见", 600},  {u"资料目录", 300}};
+        QStringList sets;
+        QVariantList values;
+        for (const auto& [field, chars] : fields) {
+            sets.append(QStringLiteral("%1 = \"项目编号\" || ?").arg(db::quoteName(QString::fromUtf16(field))));
+            values.append(text(chars));
+        }
+        db::Database db(MyGlobal::DatabasePath);
+        db.execute(QStringLiteral("UPDATE \"申报书\" SET ") + sets.join(QStringLiteral(", ")), values);
     }
 
     // Texts as a real file holds them, in every table: in one row of ten (by rowid), each text field of 8 bytes or
@@ -125,7 +183,14 @@ struct Fixture
         QFile::copy(pristine, path);
     }
     // Puts the empty database back in place of the program's (the import's target).
-    void emptyDatabase() const { emptyDatabaseAt(folder.databasePath()); }
+    void emptyDatabase()
+    {
+        emptied = true;
+        emptyDatabaseAt(folder.databasePath());
+    }
+
+private:
+    QString exchangeFile;
 };
 
 // Why the database at path does not hold `projects` whole projects (a 申报书 row and three rows in each child table
@@ -155,13 +220,14 @@ bool holdsProjects(const QString& path, int projects, const char* what)
     return why.isEmpty();
 }
 
-// One fixture at a time: the program's paths (MyGlobal) are those of the last folder made.
-Fixture& fixture(int projects = Projects, bool chineseTexts = false)
+// One fixture at a time: the program's paths (MyGlobal) are those of the last folder made. An export asks for the
+// projects in the program's database (filled), which an import's fixture has emptied.
+Fixture& fixture(int projects = Projects, Texts texts = Texts::Short, bool filled = false)
 {
     static std::unique_ptr<Fixture> f;
-    if (!f || f->projects != projects || f->chineseTexts != chineseTexts) {
+    if (!f || f->projects != projects || f->texts != texts || (filled && f->emptied)) {
         f.reset();
-        f = std::make_unique<Fixture>(projects, chineseTexts);
+        f = std::make_unique<Fixture>(projects, texts);
     }
     return *f;
 }
@@ -266,6 +332,27 @@ double timedRawCopy(const QString& from, const QString& to, bool intoSystem)
     return clock.nsecsElapsed() / 1e6;
 }
 
+// A plain copy of the file `from` into a new file `to`, as a file is copied from one folder to another: read and
+// written a megabyte at a time, then synced (the export's file is on the disk when its closing message comes). In
+// ms; -1 when it failed.
+double timedPlainCopy(const QString& from, const QString& to)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (qint64 n; (n = in.read(buffer.data(), buffer.size())) != 0;)
+        if (n < 0 || out.write(buffer.constData(), n) != n)
+            return -1;
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        return -1;
+    out.close();
+    return clock.nsecsElapsed() / 1e6;
+}
+
 // The first export of a session, in a fresh process over the program folder args[0] into the file args[1]: the
 // export window as the user opens it and the click on 确定.
 const windowbench::FreshJob firstExport("export", [](const QStringList& args) -> windowbench::Values {
@@ -301,13 +388,27 @@ const windowbench::FreshJob floorCopy("floor", [](const QStringList& args) -> wi
         {QStringLiteral("ms"), timedRawCopy(args.value(0), args.value(1), args.value(2) == QLatin1String("system"))}};
 });
 
-// From the click on 确定 to the success message; the list is loaded and ticked and the file chosen before.
+// The export's peer in a fresh process: a plain copy of the file args[0] to args[1].
+const windowbench::FreshJob plainCopyJob("copy", [](const QStringList& args) -> windowbench::Values {
+    const double ms = timedPlainCopy(args.value(0), args.value(1));
+    if (ms < 0)
+        return {};
+    return {{QStringLiteral("ms"), ms}};
+});
+
+// From the click on 确定 to the success message; the list is loaded and ticked and the file chosen before. The peer
+// is a plain copy of the file the export wrote (the same size), the repeats' beside each repeat, the first run's in
+// a fresh process beside each fresh process of ours; floor_median_ms is the SQLite floor's copy of the same rows
+// beside each repeat. file_MB is the size of the exchange file, fill_s the time the fixture took to make the projects.
 void BM_ExportWindow(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    Fixture& f = fixture(int(state.range(0)), Texts::Document, true);
     const QString file = f.out.filePath(QStringLiteral("again.mdb"));
+    const QString copyFile = f.out.filePath(QStringLiteral("copy.mdb"));
     const QString floorFile = f.out.filePath(QStringLiteral("raw.mdb"));
     windowbench::Figures figures;
+    QList<double> floorRepeats;
+    double fileMb = 0;
     {
         frmOutport w(f.folder.dialogs);
         prepareExport(w, f.folder.dialogs, file);
@@ -320,31 +421,43 @@ void BM_ExportWindow(benchmark::State& state)
             state.PauseTiming();
             if (!holdsProjects(file, f.projects, "the export"))
                 state.SkipWithError("the export did not run through");
+            fileMb = QFileInfo(file).size() / 1048576.0;
+            figures.peerRepeats.append(timedPlainCopy(file, copyFile));
+            QFile::remove(copyFile);
+            QFile::remove(file); // the disk holds one large file at a time besides the database
             QFile::remove(floorFile);
-            figures.peerRepeats.append(timedRawCopy(f.folder.databasePath(), floorFile, false));
+            floorRepeats.append(timedRawCopy(f.folder.databasePath(), floorFile, false));
+            QFile::remove(floorFile);
             state.ResumeTiming();
         }
     }
-    for (int i = 0, n = windowbench::freshRunCount(5); i < n; ++i) {
+    for (int i = 0, n = windowbench::freshRunCount(f.projects > 16 * Projects ? 1 : 5); i < n; ++i) {
         QFile::remove(file);
         figures.first.append(windowbench::column(
             windowbench::freshRuns(QStringLiteral("export"), {f.folder.path(), file, QString::number(f.projects)}, 1),
             QStringLiteral("ms")));
-        QFile::remove(floorFile);
         figures.peerFirst.append(windowbench::column(
-            windowbench::freshRuns(QStringLiteral("floor"), {f.folder.databasePath(), floorFile}, 1),
-            QStringLiteral("ms")));
+            windowbench::freshRuns(QStringLiteral("copy"), {file, copyFile}, 1), QStringLiteral("ms")));
+        QFile::remove(copyFile);
     }
+    QFile::remove(file);
     if (figures.first.isEmpty())
         state.SkipWithError("no fresh process exported");
     windowbench::report(state, figures);
+    state.counters["file_MB"] = fileMb;
+    state.counters["fill_s"] = f.fillSeconds;
+    if (const double floor = windowbench::median(floorRepeats); floor > 0) {
+        state.counters["floor_median_ms"] = floor;
+        state.counters["floor_median_ratio"] = windowbench::median(figures.repeats) / floor;
+    }
 }
-// A fixed number of repeats, so that the benchmark runs once and its fresh processes with it.
-BENCHMARK(BM_ExportWindow)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(60));
+// A fixed number of repeats, so that the benchmark runs once and its fresh processes with it; the larger sets are
+// registered below.
+BENCHMARK(BM_ExportWindow)->Arg(Projects)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(60));
 
 void BM_ExportRawAttach(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    Fixture& f = fixture(Projects, Texts::Document, true);
     const QString file = f.out.filePath(QStringLiteral("raw.mdb"));
     for (auto _ : state) {
         state.PauseTiming();
@@ -360,7 +473,8 @@ BENCHMARK(BM_ExportRawAttach)->Unit(benchmark::kMillisecond)->Apply(bench::minSe
 // and ours before the click, with the file loaded and listed (listed_peak_MB).
 void BM_ImportWindow(benchmark::State& state)
 {
-    Fixture& f = fixture(int(state.range(0)), state.range(1) != 0);
+    Fixture& f = fixture(int(state.range(0)), state.range(1) != 0 ? Texts::ChineseInFile : Texts::Short);
+    const QString exchangeFile = f.exchange(); // before the first import empties the program's database
     const QString floorTarget = f.out.filePath(QStringLiteral("target.db"));
     const auto emptyFloorTarget = [&] { f.emptyDatabaseAt(floorTarget); };
     windowbench::Figures figures;
@@ -368,7 +482,7 @@ void BM_ImportWindow(benchmark::State& state)
         state.PauseTiming();
         f.emptyDatabase();
         frmImport w(f.folder.dialogs);
-        prepareImport(w, f.folder.dialogs, f.exchangeFile);
+        prepareImport(w, f.folder.dialogs, exchangeFile);
         state.ResumeTiming();
         figures.repeats.append(click(w.cmdImport));
         state.PauseTiming();
@@ -376,20 +490,20 @@ void BM_ImportWindow(benchmark::State& state)
         if (!holdsProjects(f.folder.databasePath(), f.projects, "the import"))
             state.SkipWithError("the import did not run through");
         emptyFloorTarget();
-        figures.peerRepeats.append(timedRawCopy(f.exchangeFile, floorTarget, true));
+        figures.peerRepeats.append(timedRawCopy(exchangeFile, floorTarget, true));
         state.ResumeTiming();
     }
     QList<double> peak, listed, peerPeak;
     for (int i = 0, n = windowbench::freshRunCount(5); i < n; ++i) {
         f.emptyDatabase();
         const auto ours = windowbench::freshRuns(QStringLiteral("import"),
-                                                 {f.folder.path(), f.exchangeFile, QString::number(f.projects)}, 1);
+                                                 {f.folder.path(), exchangeFile, QString::number(f.projects)}, 1);
         figures.first.append(windowbench::column(ours, QStringLiteral("ms")));
         peak.append(windowbench::column(ours, QStringLiteral("peak_kb")));
         listed.append(windowbench::column(ours, QStringLiteral("listed_kb")));
         emptyFloorTarget();
         const auto floor =
-            windowbench::freshRuns(QStringLiteral("floor"), {f.exchangeFile, floorTarget, QStringLiteral("system")}, 1);
+            windowbench::freshRuns(QStringLiteral("floor"), {exchangeFile, floorTarget, QStringLiteral("system")}, 1);
         figures.peerFirst.append(windowbench::column(floor, QStringLiteral("ms")));
         peerPeak.append(windowbench::column(floor, QStringLiteral("peak_kb")));
     }
@@ -417,11 +531,28 @@ BENCHMARK(BM_ImportWindow)
                          ->Args({16 * Projects, 1})
                          ->Unit(benchmark::kMillisecond)
                          ->Iterations(5);
+// The export of the larger set, and of VELK_BENCH_PROJECTS projects when it names a number (100000: a database and a
+// file of some 3 GB each, and about as much again for the copies beside them; run by hand).
+[[maybe_unused]] benchmark::internal::Benchmark* const largerExports = [] {
+    if (bench::smoke())
+        return static_cast<benchmark::internal::Benchmark*>(nullptr);
+    auto* b = benchmark::RegisterBenchmark("BM_ExportWindow", BM_ExportWindow)
+                  ->Arg(16 * Projects)
+                  ->Unit(benchmark::kMillisecond)
+                  ->Iterations(5);
+    if (const int n = qEnvironmentVariableIntValue("VELK_BENCH_PROJECTS"); n > 0)
+        benchmark::RegisterBenchmark("BM_ExportWindow", BM_ExportWindow)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
+    return b;
+}();
 
 // The import's own writing of the same projects without the window, committed in groups as the window does.
 void writeAll(benchmark::State& state)
 {
     Fixture& f = fixture();
+    const QString exchangeFile = f.exchange();
     const QString target = f.out.filePath(QStringLiteral("target.db"));
     for (auto _ : state) {
         state.PauseTiming();
@@ -429,7 +560,7 @@ void writeAll(benchmark::State& state)
         f.emptyDatabaseAt(target);
         state.ResumeTiming();
         db::Database system(target);
-        auto file = ExchangeFile::openForReading(f.exchangeFile);
+        auto file = ExchangeFile::openForReading(exchangeFile);
         ImportStore::ProjectWriter writer(system, *file);
         QList<ImportStore::ListRow> projects;
         {
@@ -466,12 +597,13 @@ BENCHMARK(BM_ImportWriterOneByOne)->Unit(benchmark::kMillisecond)->Apply(bench::
 void BM_ImportRawAttach(benchmark::State& state)
 {
     Fixture& f = fixture();
+    const QString exchangeFile = f.exchange();
     const QString target = f.out.filePath(QStringLiteral("target.db"));
     for (auto _ : state) {
         state.PauseTiming();
         f.emptyDatabaseAt(target);
         state.ResumeTiming();
-        rawCopy(f.exchangeFile, target, true);
+        rawCopy(exchangeFile, target, true);
     }
 }
 BENCHMARK(BM_ImportRawAttach)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<5>);

@@ -132,6 +132,23 @@ inline QString typeAmounts(TestProgramFolder& folder, const QStringList& amounts
     return line(w.get(), QStringLiteral("txtInvestFee_3"))->text();
 }
 
+// A long text as another program may have stored it in a project's memo field: about `bytes` bytes of UTF-8, in
+// lines of some 200 characters ending in CR LF, or on one line.
+inline QString longText(qsizetype bytes, bool oneLine)
+{
+    const QString piece =
+        oneLine ? QStringLiteral("推荐意见很长的文本内容abc，") : QStringLiteral("推荐意见很长的一行文本，");
+    QString line;
+    while (line.size() < 200)
+        line += piece;
+    line += oneLine ? QString() : QStringLiteral("\r\n");
+    QString text;
+    text.reserve(bytes / 2);
+    while (text.size() * 3 < bytes) // about three bytes a character
+        text += line;
+    return text;
+}
+
 // Number of message boxes shown so far with the given text.
 inline int shownCount(const ScriptedDialogs& dialogs, const QString& text)
 {

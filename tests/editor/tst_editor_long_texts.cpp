@@ -74,21 +74,6 @@ private:
     int m_interval;
 };
 
-QString longText(qsizetype bytes, bool oneLine)
-{
-    const QString piece =
-        oneLine ? QStringLiteral("推荐意见很长的文本内容abc，") : QStringLiteral("推荐意见很长的一行文本，");
-    QString line;
-    while (line.size() < 200)
-        line += piece;
-    line += oneLine ? QString() : QStringLiteral("\r\n");
-    QString text;
-    text.reserve(bytes / 2);
-    while (text.size() * 3 < bytes) // about three bytes a character
-        text += line;
-    return text;
-}
-
 void save(QWidget* w)
 {
     control<QToolBar>(w, QStringLiteral("Toolbar1"))->findChild<QAction*>(QStringLiteral("Save"))->trigger();
