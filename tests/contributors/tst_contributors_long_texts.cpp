@@ -2,10 +2,14 @@
 // opinions) as the editor's: a stored text longer than the program keeps (values::LongTextChars characters, which
 // only another program stores) is shown by its beginning with its loss named when its record is shown; a save
 // without an edit of that text leaves its stored whole text as it was, and a save after an edit stores what the box
-// shows (both read by the sqlite3 tool). A text just within is shown whole, named nowhere and saved as shown.
+// shows (both read by the sqlite3 tool). A text just within is shown whole, named nowhere and saved as shown. Either
+// is set under the wait cursor, with the window painted between the steps.
 #include "ContributorsTestKit.h"
 #include "OutsideReader.h"
+#include "platform/dialogs/WorkProgress.h"
 #include "values/LongText.h"
+
+#include <QTimer>
 
 using namespace contributorstest;
 
@@ -98,7 +102,20 @@ void TestContributorsLongTexts::shownCutAndKeptWhole()
     const qint64 contributor = addContributor(1, QStringLiteral("张三"), tab == 0 ? text : QVariantMap());
     const qint64 id = tab == 0 ? contributor : addSheet(table, QStringLiteral("张三"), text);
 
+    // A timer that fires whenever events are let through: the text is set under the wait cursor, the window painted
+    // between its steps (at every step: a paint interval of 0).
+    const int interval = WorkProgress::setPaintInterval(0);
+    int underWaitCursor = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&underWaitCursor] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        underWaitCursor += cursor && cursor->shape() == Qt::WaitCursor;
+    });
+    probe.start(0);
     f.open();
+    probe.stop();
+    WorkProgress::setPaintInterval(interval);
+    QVERIFY2(underWaitCursor > 0, qPrintable(QString::number(underWaitCursor)));
     const QString named = QStringLiteral("%1：共 %2 个字符").arg(label).arg(stored.size());
     const QStringList boxes = f.folder.dialogs.texts();
     QCOMPARE(boxes.filter(named).size(), over ? 1 : 0);
