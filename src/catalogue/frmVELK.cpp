@@ -92,8 +92,7 @@ void frmVELK::buildControls()
     cboYear->setObjectName(QStringLiteral("cboYear"));
     cboYear->setEditable(true);
     cboYear->setInsertPolicy(QComboBox::NoInsert);
-    // Typed or pasted, a year takes no more than 年度 holds (10 bytes): no longer text can name a stored year.
-    LimitedLineEdit::limitList(cboYear, 10);
+    LimitedLineEdit::limitYearList(cboYear);
     cboYear->setMinimumWidth(tw(1100));
     auto* yearLayout = new QHBoxLayout(yearFrame);
     yearLayout->addWidget(cboYear);

@@ -397,6 +397,8 @@ void ContributorPage::cboMC_Click()
     m_shown = target;
     lvw1->selectRow(target);
     m_ctx.dataChanged = false;
+    if (const QString loss = m_longTexts.lossText(); !loss.isEmpty())
+        m_ctx.dialogs.warn(m_ctx.window, loss, QStringLiteral("主要完成人情况表"));
 }
 
 void ContributorPage::lvw1_ItemClick(int row)
@@ -442,7 +444,8 @@ void ContributorPage::SetValue(const QVariantMap& row)
         if (!picker->loadStored(row.value(field)))
             picker->setFullDate(QDate::currentDate());
     }
-    rtbGX1->setPlainText(text(row.value(QStringLiteral("主要贡献"))));
+    const QString contribution = QStringLiteral("主要贡献");
+    m_longTexts.show(m_ctx.window, {{rtbGX1, contribution, contribution, text(row.value(contribution))}});
 }
 
 void ContributorPage::clearSheet()
@@ -505,12 +508,15 @@ bool ContributorPage::SaveData1()
         v.insert(QStringLiteral("截止时间"), txtDate12->valueToStore());
         v.insert(QStringLiteral("主要贡献"), rtbGX1->toPlainText());
 
+        m_longTexts.keepStored(v);
+
         const qint64 id = m_ids.at(m_shown);
         if (!store.saveDetails(MyGlobal::CurrentItemId, id, v)) {
             m_ctx.dialogs.message(m_ctx.window, {QStringLiteral("Something Error ！"), QStringLiteral("VELK"),
                                                  Dialogs::Icon::None, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
             return false;
         }
+        m_longTexts.saved(v);
         if (const auto r = store.listRow(MyGlobal::CurrentItemId, id))
             lvw1->setCells(m_shown, 2, {r->name, r->sex, text(r->rank), r->degree, r->unit, r->homeAddress});
     } catch (const db::DbError& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contributors/ContributorStore.h"
+#include "units/LongTexts.h"
 
 #include <QList>
 #include <QVariant>
@@ -62,6 +63,7 @@ private:
     QVariant m_storedSex;
     bool m_sexTouched = false;
     bool m_selecting = false;
+    LongTexts m_longTexts; // 主要贡献 of the contributor on screen, shown cut when it is longer than kept
 
     QComboBox* cboMC;
     QLineEdit* txtName1;

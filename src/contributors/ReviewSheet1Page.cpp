@@ -201,9 +201,9 @@ void ReviewSheet1Page::showSheet(const QVariantMap& sheet)
     m_leavingStored = leaving;
     m_leavingTyped = false;
     txtQxKind->setText(MyGlobal::CurrentCategory);
-    txtComment21->setPlainText(text(sheet.value(QStringLiteral("主要贡献"))));
-    txtComment22->setPlainText(text(sheet.value(QStringLiteral("司室意见"))));
-    txtComment23->setPlainText(text(sheet.value(QStringLiteral("局长意见"))));
+    showTexts(sheet, {{txtComment21, QStringLiteral("主要贡献"), QStringLiteral("对项目的主要贡献")},
+                      {txtComment22, QStringLiteral("司室意见"), QStringLiteral("所属司室或单位意见")},
+                      {txtComment23, QStringLiteral("局长意见"), QStringLiteral("主管局长意见")}});
 }
 
 void ReviewSheet1Page::showBlank()

@@ -122,8 +122,8 @@ QString ReviewSheet2Page::deleteQuestion() const
 
 void ReviewSheet2Page::showSheet(const QVariantMap& sheet)
 {
-    txtComment31->setPlainText(text(sheet.value(QStringLiteral("主要贡献"))));
-    txtComment32->setPlainText(text(sheet.value(QStringLiteral("单位意见"))));
+    showTexts(sheet, {{txtComment31, QStringLiteral("主要贡献"), QStringLiteral("对项目的主要贡献")},
+                      {txtComment32, QStringLiteral("单位意见"), QStringLiteral("所属单位意见")}});
 }
 
 void ReviewSheet2Page::showBlank()

@@ -49,6 +49,14 @@ void ReviewSheetPage::connectSharedInputs()
         connect(p, &QDateEdit::dateChanged, this, mark);
 }
 
+void ReviewSheetPage::showTexts(const QVariantMap& sheet, const QList<SheetText>& texts)
+{
+    QList<LongTexts::Text> stored;
+    for (const SheetText& t : texts)
+        stored.append({t.box, t.field, t.label, SheetInputs::text(sheet.value(t.field))});
+    m_longTexts.show(m_ctx.window, stored);
+}
+
 void ReviewSheetPage::styleHeading(QLabel* title, QLabel* subtitle)
 {
     QFont titleFont(QStringLiteral("SimHei"));
@@ -215,6 +223,8 @@ void ReviewSheetPage::showById(qint64 id)
     m_sheetName = SheetInputs::text(sheet->value(QStringLiteral("姓名")));
     m_ctx.setDeleteEnabled(true);
     m_ctx.dataChanged = false;
+    if (const QString loss = m_longTexts.lossText(); !loss.isEmpty())
+        m_ctx.dialogs.warn(m_ctx.window, loss, QStringLiteral("主要完成人情况表"));
 }
 
 void ReviewSheetPage::restoreSelection()
@@ -322,14 +332,21 @@ bool ReviewSheetPage::saveAs(const QString& boxName, qint16& mode)
                     return false;
             }
         }
-        if (target && !store.update(project, *target, *values))
+        // The sheet on screen keeps a stored text shown cut while its box is unchanged; another sheet, or one
+        // added, takes the texts as shown.
+        QVariantMap changed = *values;
+        if (target && target == m_sheetId)
+            m_longTexts.keepStored(changed);
+        if (target && !store.update(project, *target, changed))
             target.reset(); // removed meanwhile: the sheet is added again
         if (target) {
             mode = 2;
         } else {
             mode = 1;
             target = store.insert(project, MyGlobal::CurrentItemName, name, *values);
+            changed = *values;
         }
+        m_longTexts.saved(changed);
         // A sheet added, or another name's sheet overwritten, becomes the sheet on screen and its row the
         // selected one.
         const bool otherSheet = target != m_sheetId;

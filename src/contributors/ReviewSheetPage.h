@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contributors/ReviewSheetStore.h"
+#include "units/LongTexts.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class RecordList;
 class YearMonthEdit;
 struct ContributorWindowContext;
@@ -76,6 +78,16 @@ protected:
     void connectNavigation(QLineEdit* typedNameEdit);
     // Marks the window changed on every change of the shared inputs; called by the tab once they exist.
     void connectSharedInputs();
+    // A long text of the tab: its box, its field and how the tab names it.
+    struct SheetText
+    {
+        QPlainTextEdit* box;
+        QString field;
+        QString label;
+    };
+    // Shows the tab's long texts of a stored sheet in their boxes, each one longer than kept shown cut; the sheet
+    // shown names that loss, and its save leaves such a text as stored while its box is unchanged.
+    void showTexts(const QVariantMap& sheet, const QList<SheetText>& texts);
     // The heading above the sheet: a large centred title and its centred subtitle.
     static void styleHeading(QLabel* title, QLabel* subtitle);
     // Sets up the list's columns: 序号, the hidden ID, 姓名, 职务, 职称 and the unit, in the order the page reads
@@ -104,4 +116,5 @@ private:
     QString m_boxName;               // the name under which the sheet on screen would be saved
     int m_settledRow = -1;           // the list row selected before the user's last choice
     bool m_fromTyping = false;
+    LongTexts m_longTexts; // the long texts of the stored sheet on screen
 };

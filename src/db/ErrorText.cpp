@@ -24,12 +24,28 @@ QString restoreAdvice(const QString& file)
     return QStringLiteral("请把备份的数据库文件复制为“%1”，然后再启动本程序。").arg(file);
 }
 
+// The engine's words about a failure that a user may read after the program's sentence for it: none when they are
+// only the engine's general words for a kind of failure ("unable to open database file", "disk I/O error"), of
+// whatever kind, which are English and say no more than the sentence of the failure's code; words of the engine's
+// own about this failure (a table's name, a constraint) as they stand.
+QString engineDetail(const QString& engineText)
+{
+    const QByteArray text = engineText.toUtf8();
+    for (int kind = SQLITE_ERROR; kind <= SQLITE_WARNING; ++kind)
+        if (text == sqlite3_errstr(kind))
+            return {};
+    if (text == sqlite3_errstr(SQLITE_ABORT_ROLLBACK))
+        return {};
+    return engineText;
+}
+
 // The start-up message for a failure of the engine while the file was opened and checked. systemErrno is the
 // engine's last system error: a process out of file descriptors cannot open the file (or the engine's temporary
 // files) whatever its permissions, and is told that cause.
 QString reasonForCode(int code, const QString& file, const QString& engineText, int systemErrno = 0)
 {
-    const QString engine = engineText.isEmpty() ? QString() : QStringLiteral("\n（%1）").arg(engineText);
+    const QString detail = engineDetail(engineText);
+    const QString engine = detail.isEmpty() ? QString() : QStringLiteral("\n（%1）").arg(detail);
     if (files::outOfDescriptors(systemErrno) && ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR))
         return QStringLiteral("无法打开数据库文件“%1”。\n").arg(file) + tooManyFilesSentence() + engine;
     switch (code & 0xff) {
@@ -115,11 +131,8 @@ QString errorText(int code, const QString& engineText, int systemErrno)
         files::outOfDescriptors(systemErrno) && ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR)
             ? tooManyFilesSentence()
             : errorSentence(code);
-    // The engine's general words for the kind of failure ("disk I/O error") say no more than the sentence, and in
-    // English: only words of its own about this failure (a table's name, a constraint) follow it.
-    const bool general = engineText == QString::fromUtf8(sqlite3_errstr(code)) ||
-                         engineText == QString::fromUtf8(sqlite3_errstr(code & 0xff));
-    return engineText.isEmpty() || general ? sentence : sentence + QLatin1Char('\n') + engineText;
+    const QString detail = engineDetail(engineText);
+    return detail.isEmpty() ? sentence : sentence + QLatin1Char('\n') + detail;
 }
 
 QString readRefusal(const QString& path, int code)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/EditorLevelAccess.h"
-#include "editor/LongTexts.h"
+#include "units/LongTexts.h"
 
 #include <QDialog>
 #include <functional>

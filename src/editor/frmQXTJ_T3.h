@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/LongTexts.h"
+#include "units/LongTexts.h"
 
 #include <QDialog>
 #include <QVariant>

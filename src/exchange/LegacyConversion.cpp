@@ -227,6 +227,24 @@ LegacyConversionError::LegacyConversionError(const QString& message)
 {
 }
 
+namespace {
+
+// A memo's text beyond what the program keeps (values::LongTextChars characters) refuses its project, as a text too
+// long for its field does: a project is not taken over cut short. who, when given, names the row's contributor.
+void refuseOverLongMemo(const QString& field, const QString& text, const QString& who = {})
+{
+    if (!values::isOverLong(text))
+        return;
+    throw LegacyConversionError((who.isEmpty() ? QString() : who + QStringLiteral("的")) +
+                                QStringLiteral("“%1”的内容太长（%2 个字符，最多 %3 个字符）：%4")
+                                    .arg(field)
+                                    .arg(text.size())
+                                    .arg(values::LongTextChars)
+                                    .arg(quotedValue(text)));
+}
+
+} // namespace
+
 // Field positions are resolved here once, so that the walk over thousands of projects looks nothing up by name.
 struct LegacyConversion::Plan
 {
@@ -426,17 +444,7 @@ void LegacyConversion::composeContributors(int worker, const QString& id, QStrin
         };
 
         QVariantList row = shape.emptyRow();
-        // A value that does not fit its field leaves the field unset; the contributor is still added.
-        const auto set = [&](int at, const QVariant& value) {
-            if (value.isNull())
-                return;
-            if (shape.sizes[at] > 0 && !values::fitsGbk(value.toString(), shape.sizes[at]))
-                return;
-            row[at] = value;
-        };
         const int* f = plan.contributorField;
-        // A date text that gives no date is kept where it fits, and named in the run's result. The two halves of
-        // a period without a separator are the same text, named once.
         QString who;
         const auto contributor = [&] {
             if (who.isEmpty()) {
@@ -446,6 +454,19 @@ void LegacyConversion::composeContributors(int worker, const QString& id, QStrin
             }
             return who;
         };
+        // A value that does not fit its field leaves the field unset; the contributor is still added. A memo's
+        // text beyond what the program keeps refuses the project, as the project's own texts do.
+        const auto set = [&](int at, const QVariant& value) {
+            if (value.isNull())
+                return;
+            if (shape.sizes[at] > 0 && !values::fitsGbk(value.toString(), shape.sizes[at]))
+                return;
+            if (shape.sizes[at] <= 0 && value.typeId() == QMetaType::QString && values::isOverLong(value.toString()))
+                refuseOverLongMemo(shape.fields[at], value.toString(), contributor());
+            row[at] = value;
+        };
+        // A date text that gives no date is kept where it fits, and named in the run's result. The two halves of
+        // a period without a separator are the same text, named once.
         const auto setDate = [&](int at, const QString& value, const QString& field) {
             if (value.trimmed().isEmpty())
                 return;
@@ -545,13 +566,8 @@ QVariantList LegacyConversion::composeProject(int worker, int position, const QS
                                                 .arg(shape.fields[at])
                                                 .arg(size)
                                                 .arg(quotedValue(value.toString())));
-            // A memo's text beyond what the program keeps likewise.
-            if (size <= 0 && values::isOverLong(value.toString()))
-                throw LegacyConversionError(QStringLiteral("“%1”的内容太长（%2 个字符，最多 %3 个字符）：%4")
-                                                .arg(shape.fields[at])
-                                                .arg(value.toString().size())
-                                                .arg(values::LongTextChars)
-                                                .arg(quotedValue(value.toString())));
+            if (size <= 0)
+                refuseOverLongMemo(shape.fields[at], value.toString());
         }
         row[at] = value;
     };

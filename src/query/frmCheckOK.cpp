@@ -8,6 +8,7 @@
 #include "platform/dialogs/WorkProgress.h"
 #include "query/FormalReviewListModel.h"
 #include "query/KeywordSimilarity.h"
+#include "units/LimitedLineEdit.h"
 #include "values/QuotedText.h"
 
 #include <QComboBox>
@@ -118,6 +119,7 @@ void frmCheckOK::buildControls()
     cboYear->setObjectName(QStringLiteral("cboYear"));
     cboYear->setEditable(true);
     cboYear->setInsertPolicy(QComboBox::NoInsert);
+    LimitedLineEdit::limitYearList(cboYear);
     lblYear->setBuddy(cboYear);
     cmdLoad = button(QStringLiteral("载  入(&L)"), "cmdLoad", this);
 

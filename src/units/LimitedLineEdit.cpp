@@ -258,6 +258,12 @@ LimitedLineEdit* LimitedLineEdit::limitList(QComboBox* list, int fieldBytes)
     return box;
 }
 
+LimitedLineEdit* LimitedLineEdit::limitYearList(QComboBox* list)
+{
+    constexpr int YearFieldBytes = 10; // 年度
+    return limitList(list, YearFieldBytes);
+}
+
 void LimitedLineEdit::setListTextByCode(QComboBox* list, const QString& text)
 {
     if (auto* box = qobject_cast<LimitedLineEdit*>(list->lineEdit())) {

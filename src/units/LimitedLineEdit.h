@@ -47,6 +47,9 @@ public:
     // Gives an editable list a box of this kind limited to fieldBytes GBK bytes, the size of the field its text is
     // saved into, and returns it. The list's completer stays as it was (none stays none).
     static LimitedLineEdit* limitList(QComboBox* list, int fieldBytes);
+    // The same for a year's editable list: no more than 年度 holds (10 bytes), so that no longer text names or stores
+    // a year.
+    static LimitedLineEdit* limitYearList(QComboBox* list);
     // Sets the text of an editable list by code: a list limited by limitList shows a longer stored text whole.
     static void setListTextByCode(QComboBox* list, const QString& text);
 

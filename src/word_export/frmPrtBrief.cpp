@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
+#include "units/LimitedLineEdit.h"
 #include "word_export/BriefBlock.h"
 #include "word_export/BriefStore.h"
 #include "word_export/ExportContext.h"
@@ -58,6 +59,7 @@ void frmPrtBrief::buildControls()
     cboYear->setObjectName(QStringLiteral("cboYear"));
     cboYear->setEditable(true);
     cboYear->setInsertPolicy(QComboBox::NoInsert);
+    LimitedLineEdit::limitYearList(cboYear);
     lblYear->setBuddy(cboYear);
     lblGroup = new QLabel(QStringLiteral("评审组："), Picture1);
     lblGroup->setObjectName(QStringLiteral("lblGroup"));

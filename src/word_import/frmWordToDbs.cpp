@@ -6,6 +6,7 @@
 #include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/docengine/WordApplication.h"
+#include "units/LimitedLineEdit.h"
 #include "word_import/ImportRun.h"
 
 #include <QComboBox>
@@ -101,6 +102,7 @@ void frmWordToDbs::buildControls()
     cboYear->setObjectName(QStringLiteral("cboYear"));
     cboYear->setEditable(true); // a year older than the list can be typed
     cboYear->setInsertPolicy(QComboBox::NoInsert);
+    LimitedLineEdit::limitYearList(cboYear);
     lblYear->setBuddy(cboYear);
 
     lblFile = label(this, "lblFile", QStringLiteral("请选取Word文档文件名："));

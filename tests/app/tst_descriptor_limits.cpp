@@ -30,6 +30,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -88,6 +89,20 @@ const char* const ChildPreview = "VELK_TEST_DESCRIPTORS_PREVIEW";
 const char* const ChildFree = "VELK_TEST_DESCRIPTORS_FREE";
 // The standard input, output and error: a row's limit is that of a process started with these alone.
 constexpr int StandardDescriptors = 3;
+
+// A box's text on one line, its line breaks as " / ".
+QString oneLine(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('\n'), QStringLiteral(" / "));
+}
+
+// Whether text holds words in Latin letters beside the paths it names: the engine's, the system's or Qt's English.
+bool holdsEnglish(const QString& text)
+{
+    static const QRegularExpression path(QStringLiteral("(/[A-Za-z0-9_.\\-]+)+"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
+    return QString(text).remove(path).contains(word);
+}
 
 // The descriptors this process has open.
 std::vector<int> openDescriptors()
@@ -203,7 +218,7 @@ int startChild(int argc, char** argv)
     started = started && startup.finish();
     std::printf("%s\n", started ? "started" : "ended");
     for (const QString& text : dialogs.texts())
-        std::printf("box %s\n", text.toUtf8().constData());
+        std::printf("box %s\n", oneLine(text).toUtf8().constData());
     return 0;
 }
 
@@ -247,7 +262,7 @@ public:
                 std::fflush(stdout);
                 dialog->reject();
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                std::printf("box %s\n", box->text().toUtf8().constData());
+                std::printf("box %s\n", oneLine(box->text()).toUtf8().constData());
                 std::fflush(stdout);
                 box->buttons().value(0)->click();
             }
@@ -303,12 +318,12 @@ int windowsChild(int argc, char** argv)
         try {
             run();
         } catch (const db::DbError& e) {
-            std::printf("threw %s\n", e.message().toUtf8().constData());
+            std::printf("threw %s\n", oneLine(e.message()).toUtf8().constData());
         } catch (const std::exception& e) {
             std::printf("threw %s\n", e.what());
         }
         for (const QString& text : dialogs.texts())
-            std::printf("box %s\n", text.toUtf8().constData());
+            std::printf("box %s\n", oneLine(text).toUtf8().constData());
         std::fflush(stdout);
     };
     step("export", pressing<frmOutport>(dialogs, &frmOutport::cmdBrowse));
@@ -406,12 +421,12 @@ int previewsChild(int argc, char** argv)
         try {
             run();
         } catch (const db::DbError& e) {
-            std::printf("threw %s\n", e.message().toUtf8().constData());
+            std::printf("threw %s\n", oneLine(e.message()).toUtf8().constData());
         } catch (const std::exception& e) {
             std::printf("threw %s\n", e.what());
         }
         for (const QString& text : dialogs.texts())
-            std::printf("box %s\n", text.toUtf8().constData());
+            std::printf("box %s\n", oneLine(text).toUtf8().constData());
         std::fflush(stdout);
     };
     const QString preview = qEnvironmentVariable(ChildPreview);
@@ -499,6 +514,7 @@ void TestDescriptorLimits::windowsNameTheShortage()
         QVERIFY2(text.contains(QStringLiteral("打开的文件太多")), qPrintable(out));
         for (const char* wrong : {"写入", "权限", "请检查当前用户", "磁盘"})
             QVERIFY2(!text.contains(QString::fromUtf8(wrong)), qPrintable(out));
+        QVERIFY2(!holdsEnglish(text), qPrintable(out));
     }
     // With none left, the backup and the load fail and say why.
     const QString noneLeft = out.mid(out.indexOf(QStringLiteral("step backup run, none left")));
@@ -542,9 +558,13 @@ void TestDescriptorLimits::printPreviewsNameTheShortage()
     QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
     QVERIFY2(out.endsWith(QStringLiteral("finished\n")), qPrintable(out));
     QVERIFY2(!out.contains(QStringLiteral("no ")), qPrintable(out));
+    // Every box names the shortage in the program's words, never with the engine's English beside them (the summary
+    // report's 载入 at the lowest limits meets the engine's "unable to open database file").
     for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (line.startsWith(QStringLiteral("box ")) || line.startsWith(QStringLiteral("threw ")))
+        if (line.startsWith(QStringLiteral("box ")) || line.startsWith(QStringLiteral("threw "))) {
             QVERIFY2(line.contains(QStringLiteral("打开的文件太多")), qPrintable(out));
+            QVERIFY2(!holdsEnglish(line.mid(line.indexOf(QLatin1Char(' ')) + 1)), qPrintable(out));
+        }
     // The child either came to the print dialog or named the shortage on its way there (or had not a painting
     // thread to start with).
     if (out.startsWith(QStringLiteral("step ")))
@@ -579,6 +599,10 @@ void TestDescriptorLimits::startNamesTheShortage()
     QVERIFY2(!out.contains(QStringLiteral("unit missing")), qPrintable(out));
     QVERIFY2(!out.contains(QStringLiteral("请检查当前用户")) && !out.contains(QStringLiteral("没有写入权限")),
              qPrintable(out));
+    // The shortage in the program's words, never with the engine's English beside them.
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (line.startsWith(QStringLiteral("box ")))
+            QVERIFY2(!holdsEnglish(line.mid(4)), qPrintable(out));
     if (out.startsWith(QStringLiteral("started\n"))) {
         QCOMPARE(out, QStringLiteral("started\n"));
         return;

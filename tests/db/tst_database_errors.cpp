@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -51,17 +52,28 @@ void TestDatabaseErrors::sentencesForTheCommonCases()
 void TestDatabaseErrors::generalWordsAreNotShown_data()
 {
     QTest::addColumn<int>("code");
-    QTest::newRow("disk I/O error") << int(SQLITE_IOERR_WRITE);
-    QTest::newRow("read-only database") << int(SQLITE_READONLY);
-    QTest::newRow("disk full") << int(SQLITE_FULL);
+    QTest::addColumn<int>("said"); // the kind of failure whose general words the engine gives
+    QTest::addColumn<int>("systemErrno");
+    QTest::newRow("disk I/O error") << int(SQLITE_IOERR_WRITE) << int(SQLITE_IOERR_WRITE) << 0;
+    QTest::newRow("read-only database") << int(SQLITE_READONLY) << int(SQLITE_READONLY) << 0;
+    QTest::newRow("disk full") << int(SQLITE_FULL) << int(SQLITE_FULL) << 0;
+    QTest::newRow("unable to open") << int(SQLITE_CANTOPEN) << int(SQLITE_CANTOPEN) << 0;
+    // The engine's words of another kind than its code's, as a temporary file it could not open leaves them.
+    QTest::newRow("unable to open, for a disk error") << int(SQLITE_IOERR_READ) << int(SQLITE_CANTOPEN) << 0;
+    QTest::newRow("unable to open, for a disk error, out of descriptors")
+        << int(SQLITE_IOERR_READ) << int(SQLITE_CANTOPEN) << int(EMFILE);
+    QTest::newRow("disk I/O error, for a failure to open") << int(SQLITE_CANTOPEN) << int(SQLITE_IOERR) << 0;
 }
 
 void TestDatabaseErrors::generalWordsAreNotShown()
 {
-    // The engine's English for the kind of failure is put into the sentence, not shown after it.
+    // The engine's English for a kind of failure is put into the sentence, not shown after it.
     QFETCH(int, code);
-    QCOMPARE(db::errorText(code, QString::fromUtf8(sqlite3_errstr(code))), db::errorSentence(code));
-    QCOMPARE(db::errorText(code, QString::fromUtf8(sqlite3_errstr(code & 0xff))), db::errorSentence(code));
+    QFETCH(int, said);
+    QFETCH(int, systemErrno);
+    const QString sentence = systemErrno ? db::tooManyFilesSentence() : db::errorSentence(code);
+    QCOMPARE(db::errorText(code, QString::fromUtf8(sqlite3_errstr(said)), systemErrno), sentence);
+    QCOMPARE(db::errorText(code, QString::fromUtf8(sqlite3_errstr(said & 0xff)), systemErrno), sentence);
 }
 
 void TestDatabaseErrors::failedWriteCarriesTheSentence()

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void replacesAndRepeats();
     void failedProjectIsLeftAsItWas();
     void failuresOfALongRunInListOrder();
+    void overLongMemoRefusesItsProject_data();
     void overLongMemoRefusesItsProject();
     void failedWritesLeaveTheirProjectsAlone_data();
     void failedWritesLeaveTheirProjectsAlone();
@@ -814,18 +815,45 @@ void TestLegacyConversion::failedProjectIsLeftAsItWas()
     QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("990001")), 1);
 }
 
+void TestLegacyConversion::overLongMemoRefusesItsProject_data()
+{
+    QTest::addColumn<QString>("layout"); // the table whose memo holds the text
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("named");  // how the closing list names the text
+    QTest::addColumn<QString>("stored"); // the text of the other project, as stored
+    QTest::newRow("the project's 评审意见")
+        << "sb"
+        << "PSYJ" << QStringLiteral("“评审意见”")
+        << QStringLiteral("SELECT \"评审意见\" FROM \"申报书\" WHERE \"项目编号\"='990001'");
+    QTest::newRow("a contributor's 主要贡献")
+        << "sbry"
+        << "SRGX1" << QStringLiteral("第1完成人张三的“主要贡献”")
+        << QStringLiteral("SELECT \"主要贡献\" FROM \"完成人员\" WHERE \"项目编号\"='990001'");
+}
+
 void TestLegacyConversion::overLongMemoRefusesItsProject()
 {
-    // A memo text longer than the program keeps (values::LongTextChars characters) is named and its project not
-    // taken over cut short, as a text too long for its field; the other project arrives.
+    // A memo text longer than the program keeps (values::LongTextChars characters), the project's or a
+    // contributor's, is named and its project not taken over cut short, as a text too long for its field; the other
+    // project arrives with its text of just that length.
+    QFETCH(QString, layout);
+    QFETCH(QString, column);
+    QFETCH(QString, named);
+    QFETCH(QString, stored);
     TestProgramFolder folder;
     QTemporaryDir set;
-    QVERIFY(writeSet(set.path(),
-                     {{"sb",
-                       "sb.dbf",
-                       {project("981234", {{"PSYJ", QString(values::LongTextChars + 1, QChar(0x8BC4))}}),
-                        project("990001", {{"PSYJ", QString(values::LongTextChars, QChar(0x8BC4))}})}},
-                      {"sbry", "sbry.dbf", {contributor("981234", "张三", 1), contributor("990001", "李四", 1)}}}));
+    const auto text = [&](const QString& table, qsizetype length) {
+        return table == layout ? QJsonObject{{column, QString(length, QChar(0x8BC4))}} : QJsonObject();
+    };
+    QVERIFY(writeSet(set.path(), {{"sb",
+                                   "sb.dbf",
+                                   {project("981234", text("sb", values::LongTextChars + 1)),
+                                    project("990001", text("sb", values::LongTextChars))}},
+                                  {"sbry",
+                                   "sbry.dbf",
+                                   {contributor("981234", "张三", 1, text("sbry", values::LongTextChars + 1)),
+                                    contributor("990001", "李四", 1, text("sbry", values::LongTextChars))},
+                                   layout == QLatin1String("sbry") ? QJsonObject{{column, "M"}} : QJsonObject()}}));
     {
         frmOldDbf w(folder.dialogs);
         load(w, set.path());
@@ -833,13 +861,15 @@ void TestLegacyConversion::overLongMemoRefusesItsProject()
         import(w, folder.dialogs);
     }
     const QString closing = closingText(folder.dialogs.last());
-    QVERIFY2(closing.contains(QStringLiteral("“评审意见”的内容太长（%1 个字符，最多 %2 个字符）")
-                                  .arg(values::LongTextChars + 1)
-                                  .arg(values::LongTextChars)),
+    QVERIFY2(closing.contains(named + QStringLiteral("的内容太长（%1 个字符，最多 %2 个字符）")
+                                          .arg(values::LongTextChars + 1)
+                                          .arg(values::LongTextChars)),
              qPrintable(closing.left(2000)));
     QVERIFY(closing.contains(QStringLiteral("981234")));
     QCOMPARE(count(QStringLiteral("申报书"), QStringLiteral("981234")), 0);
-    QCOMPARE(projectRow(QStringLiteral("990001")).value("评审意见").toString().size(), values::LongTextChars);
+    QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("981234")), 0);
+    QCOMPARE(count(QStringLiteral("完成人员"), QStringLiteral("990001")), 1);
+    QCOMPARE(row(stored).first().toString().size(), values::LongTextChars);
 }
 
 void TestLegacyConversion::failuresOfALongRunInListOrder()

@@ -160,11 +160,12 @@ QString systemReason(int err, Access access)
             sentence = QStringLiteral("磁盘读写错误。");
             break;
         default:
-            sentence = reading ? QStringLiteral("系统无法完成读取。") : QStringLiteral("系统无法完成写入。");
-            break;
+            // A cause without words of the program's own: the system's text for it follows.
+            return (reading ? QStringLiteral("系统无法完成读取。") : QStringLiteral("系统无法完成写入。")) +
+                   QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral("）");
         }
     }
-    return sentence + QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral("）");
+    return sentence;
 }
 
 TemporaryWatch::TemporaryWatch(Call noted, Call gone, PlacingCall placing, std::function<void()> ended,

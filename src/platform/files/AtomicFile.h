@@ -202,8 +202,9 @@ bool moveIntoPlace(const QString& source, const QString& target, QString* error 
 // A target that does not exist yet is never the same file as anything.
 bool sameFile(const QString& a, const QString& b);
 
-// A sentence for a system error number, Chinese for the common cases, followed by the system's own text. The
-// failure is told as one of a write or of a read, as it was met; a shortage of descriptors is named as such.
+// A sentence for a system error number: the program's own words for the common causes (a shortage of descriptors, a
+// full disk, a missing permission, ...), and for any other the system's own text after a general sentence. The
+// failure is told as one of a write or of a read, as it was met.
 enum class Access { Write, Read };
 QString systemReason(int err, Access access = Access::Write);
 

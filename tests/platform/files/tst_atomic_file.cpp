@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -505,7 +506,8 @@ void TestAtomicFile::systemReasonNamesTheCause()
     QFETCH(QString, sentence);
     const QString reason = files::systemReason(err, reading ? files::Access::Read : files::Access::Write);
     QVERIFY2(reason.startsWith(sentence), qPrintable(reason));
-    QVERIFY2(reason.endsWith(QStringLiteral("）")), qPrintable(reason)); // the system's own text follows
+    // The system's own text (English in many a locale) follows only a cause without words of the program's own.
+    QCOMPARE(reason.contains(QString::fromLocal8Bit(std::strerror(err))), err == EBADF);
     if (reading)
         QVERIFY2(!reason.contains(QStringLiteral("写入")), qPrintable(reason));
 }

@@ -1,4 +1,4 @@
-#include "editor/LongTexts.h"
+#include "units/LongTexts.h"
 
 #include "platform/dialogs/WorkProgress.h"
 #include "values/LongText.h"
