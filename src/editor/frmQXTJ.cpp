@@ -11,6 +11,7 @@
 #include "editor/EvaluationsPage.h"
 #include "editor/ListsAndSideFiles.h"
 #include "editor/PatentsPage.h"
+#include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/CommandGate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/ScreenFit.h"
@@ -279,7 +280,12 @@ bool frmQXTJ::openProject()
 
     try {
         m_store = std::make_unique<EditorStore>(MyGlobal::DatabasePath);
-        if (!m_store->openProject(id)) {
+        // A stored text may run to many megabytes: its reading is waited for under the wait cursor.
+        const bool found = [&] {
+            BusyPointer busy;
+            return m_store->openProject(id);
+        }();
+        if (!found) {
             m_dialogs.message(this, {QStringLiteral("没有找到编号 '") + id + QStringLiteral("' 的记录 !"), caption,
                                      Dialogs::Icon::Warning, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
             m_store.reset();

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "editor/DetailContentStore.h"
 #include "editor/SideFileCommands.h"
+#include "platform/dialogs/BusyPointer.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/ScreenFit.h"
 #include "platform/dialogs/Twips.h"
@@ -211,7 +212,12 @@ bool frmQXTJ_T3::openProject()
     m_statusPanel->setText(QStringLiteral("项目编号：") + id);
     try {
         m_store = std::make_unique<DetailContentStore>(MyGlobal::DatabasePath);
-        if (!m_store->openProject(id)) {
+        // A stored text may run to many megabytes: its reading is waited for under the wait cursor.
+        const bool found = [&] {
+            BusyPointer busy;
+            return m_store->openProject(id);
+        }();
+        if (!found) {
             m_dialogs.warn(this, QStringLiteral("没有找到编号 '") + id + QStringLiteral("' 的记录 !"), windowTitle());
             m_store.reset();
             return false;
