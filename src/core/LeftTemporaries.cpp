@@ -12,7 +12,12 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace LeftTemporaries {
@@ -23,11 +28,15 @@ const QString RecordName = QStringLiteral(".未完成的导出文件");
 // A record is a few names; one far larger was not written by the program.
 constexpr qint64 MaxRecordSize = 1 << 20;
 
+// The owner files of the runs that record temporaries, in the data folder: ".未完成的导出文件.运行中.XXXXXX".
+const QString OwnerPrefix = RecordName + QStringLiteral(".运行中.");
+
 struct Temporary
 {
     QString folder; // canonical: absolute, reached through no link
     QString name;   // a file name of the temporaries' form
     bool database = false;
+    QString owner; // the owner file of the run that made it; empty in a record of an older version
 };
 
 struct Commit
@@ -36,6 +45,7 @@ struct Commit
     QList<files::Placement> files;
     bool named = false; // a target of it holds a file it did not expect, named in the start's box
     bool away = false;  // its folder is not there now (not written)
+    QString owner;      // as a temporary's
 };
 
 struct Record
@@ -49,6 +59,137 @@ QString recordPath(const QString& programFolder)
 {
     return QDir(ProgramFolder::dataFolder(programFolder)).filePath(RecordName);
 }
+
+bool ownerForm(const QString& name)
+{
+    static const QRegularExpression form(QLatin1Char('^') + QRegularExpression::escape(OwnerPrefix) +
+                                         QStringLiteral("[A-Za-z0-9]{6}$"));
+    return form.match(name).hasMatch();
+}
+
+// The lock by which a run that records temporaries is known to be alive: an empty file of its own in the data
+// folder, locked (an open-file-description lock) for as long as anything of the run may still report a temporary.
+// The system drops the lock when the run's process ends, also when it is killed. The file is no file of the engine's:
+// looking at it never touches the engine's locks.
+class Owner
+{
+public:
+    // Makes and locks a new owner file; null (with the system's reason in *error) when it cannot be made.
+    static std::unique_ptr<Owner> take(const QString& dataFolder, QString* error)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QByteArray path = QFile::encodeName(QDir(dataFolder).filePath(OwnerPrefix + QStringLiteral("XXXXXX")));
+            const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+            if (fd < 0)
+                break;
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            const bool locked = ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+            const int err = errno;
+            // A clean-up that found the new file before it was locked may have taken it away meanwhile: the lock
+            // counts only on the file that still stands under the name.
+            struct stat mine = {}, named = {};
+            if (locked && ::fstat(fd, &mine) == 0 && ::lstat(path.constData(), &named) == 0 &&
+                mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+                return std::unique_ptr<Owner>(new Owner(fd, path));
+            ::close(fd);
+            if (locked || err == EAGAIN || err == EACCES)
+                continue;
+            // A file system that keeps no such locks: the run goes on with no owner, as a run of an older version
+            // did, and its entries are taken for left ones.
+            ::unlink(path.constData());
+            return std::unique_ptr<Owner>(new Owner(-1, {}));
+        }
+        if (error)
+            *error = files::systemReason(errno);
+        return nullptr;
+    }
+    ~Owner()
+    {
+        if (m_fd < 0)
+            return;
+        ::unlink(m_path.constData());
+        ::close(m_fd);
+    }
+    Owner(const Owner&) = delete;
+    Owner& operator=(const Owner&) = delete;
+    // Empty for a run that could hold no lock.
+    QString name() const { return m_fd < 0 ? QString() : QFileInfo(QFile::decodeName(m_path)).fileName(); }
+
+private:
+    Owner(int fd, QByteArray path) : m_fd(fd), m_path(std::move(path)) {}
+    int m_fd;
+    QByteArray m_path;
+};
+
+// Whether the run whose owner file is named so (in the data folder) is alive: its lock is held. An entry without
+// an owner (a record of an older version), or whose owner file is gone, not the program's form or not locked, was
+// left by a run that has ended. With reap, a file found unlocked is removed, under a lock of the caller's own, so
+// that no run can take it for its own meanwhile.
+bool ownerAlive(const QString& dataFolder, const QString& owner, bool reap = false)
+{
+    if (!ownerForm(owner))
+        return false;
+    const QByteArray path = QFile::encodeName(QDir(dataFolder).filePath(owner));
+    const int fd = ::open(path.constData(), (reap ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st = {};
+    struct flock lock = {};
+    lock.l_type = reap ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    bool alive = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (!reap)
+            alive = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+        else if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+            ::unlink(path.constData());
+        else
+            alive = errno == EAGAIN || errno == EACCES;
+    }
+    ::close(fd);
+    return alive;
+}
+
+// Removes the owner files of runs that have ended (killed before they removed their own).
+void removeEndedOwners(const QString& dataFolder)
+{
+    const QStringList names =
+        QDir(dataFolder).entryList({OwnerPrefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names)
+        ownerAlive(dataFolder, name, true);
+}
+
+// Holds the record's lock (on the data folder itself) while the record is read, changed and written, so that runs
+// over one program folder never write over each other's entries. A thread that holds it already (the record's own
+// write heard by a watch of the thread's) goes on under that.
+class RecordLock
+{
+public:
+    explicit RecordLock(const QString& dataFolder)
+        : m_fd(s_held++ > 0 ? -1
+                            : ::open(QFile::encodeName(dataFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~RecordLock()
+    {
+        --s_held;
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RecordLock(const RecordLock&) = delete;
+    RecordLock& operator=(const RecordLock&) = delete;
+
+private:
+    static thread_local int s_held;
+    int m_fd;
+};
+
+thread_local int RecordLock::s_held = 0;
 
 // The folder as the record names it: absolute, with no link on the way; empty when it does not exist.
 QString canonicalFolder(const QString& folder)
@@ -149,7 +290,8 @@ QByteArray encode(const Record& record)
     for (const Temporary& t : record.temporaries)
         temporaries.append(QJsonObject{{QStringLiteral("folder"), t.folder},
                                        {QStringLiteral("name"), t.name},
-                                       {QStringLiteral("database"), t.database}});
+                                       {QStringLiteral("database"), t.database},
+                                       {QStringLiteral("owner"), t.owner}});
     QJsonArray commits;
     for (const Commit& c : record.commits) {
         QJsonArray placed;
@@ -157,7 +299,8 @@ QByteArray encode(const Record& record)
             placed.append(toJson(p));
         commits.append(QJsonObject{{QStringLiteral("stage"), stageName(c.stage)},
                                    {QStringLiteral("files"), placed},
-                                   {QStringLiteral("named"), c.named}});
+                                   {QStringLiteral("named"), c.named},
+                                   {QStringLiteral("owner"), c.owner}});
     }
     return QJsonDocument(
                QJsonObject{{QStringLiteral("temporaries"), temporaries}, {QStringLiteral("commits"), commits}})
@@ -230,7 +373,7 @@ Record load(const QString& path, const Guarded& database)
     for (const QJsonValue& v : root.value(QStringLiteral("temporaries")).toArray()) {
         const QJsonObject o = v.toObject();
         Temporary t{o.value(QStringLiteral("folder")).toString(), o.value(QStringLiteral("name")).toString(),
-                    o.value(QStringLiteral("database")).toBool()};
+                    o.value(QStringLiteral("database")).toBool(), o.value(QStringLiteral("owner")).toString()};
         if ((trustedFolder(t.folder) || folderAway(t.folder)) && temporaryForm(t.name)) {
             record.temporaries.append(t);
             forged = forged || database.names(QDir(t.folder).filePath(t.name));
@@ -242,6 +385,7 @@ Record load(const QString& path, const Guarded& database)
         c.stage = o.value(QStringLiteral("stage")).toString() == QLatin1String("undo") ? files::PlacementStage::Undo
                                                                                        : files::PlacementStage::Forward;
         c.named = o.value(QStringLiteral("named")).toBool();
+        c.owner = o.value(QStringLiteral("owner")).toString();
         bool valid = true;
         bool away = false;
         for (const QJsonValue& placed : o.value(QStringLiteral("files")).toArray()) {
@@ -265,16 +409,18 @@ Record load(const QString& path, const Guarded& database)
 
 bool save(const QString& path, const Record& record, QString* error = nullptr)
 {
+    // The record's own temporary is no run's: no watch of the thread hears of it.
+    const files::TemporaryWatch unwatched({}, {});
     if (record.isEmpty())
         return files::removeFile(path);
     return files::writeFileAtomically(path, encode(record), error);
 }
 
 // The temporary as the record names it.
-Temporary entry(const QString& temporary, bool database)
+Temporary entry(const QString& temporary, bool database, const QString& owner = QString())
 {
     const QFileInfo info(temporary);
-    return {canonicalFolder(info.absolutePath()), info.fileName(), database};
+    return {canonicalFolder(info.absolutePath()), info.fileName(), database, owner};
 }
 
 bool sameEntry(const Temporary& a, const Temporary& b)
@@ -360,16 +506,24 @@ Left removeLeft(const QString& programFolder, bool toBeNamed)
     Left left;
     if (programFolder.isEmpty())
         return left;
+    const QString dataFolder = ProgramFolder::dataFolder(programFolder);
+    const RecordLock locked(dataFolder);
     removeOwnTemporaries(programFolder, &left.notRemoved);
     const QString path = recordPath(programFolder);
     const Record record = load(path, guarded(programFolder));
     if (record.isEmpty()) {
         files::removeFile(path); // an empty record, or entries none of which was the program's
+        removeEndedOwners(dataFolder);
         return left;
     }
     Record kept;
     // A commit cut off first: its temporaries are its new files, which finishing it puts in place.
     for (Commit c : record.commits) {
+        if (ownerAlive(dataFolder, c.owner)) {
+            // Not cut off: another run (over this program folder, or a copy of it) is committing it now.
+            kept.commits.append(c);
+            continue;
+        }
         if (c.away) {
             // Finished once its folder is back; until then the files there may be part old, part new.
             left.away += QDir::toNativeSeparators(QFileInfo(c.files.first().target).absolutePath());
@@ -397,7 +551,9 @@ Left removeLeft(const QString& programFolder, bool toBeNamed)
         }
     }
     for (const Temporary& t : record.temporaries) {
-        if (folderAway(t.folder))
+        // A temporary of a run that is alive is still being written (the engine's files with it): it stays, and
+        // goes at a later start once that run has ended, if it has not removed it itself.
+        if (folderAway(t.folder) || ownerAlive(dataFolder, t.owner))
             kept.temporaries.append(t);
         else if (!removeTemporary(t, &left.notRemoved))
             kept.temporaries.append(t);
@@ -405,6 +561,7 @@ Left removeLeft(const QString& programFolder, bool toBeNamed)
     left.notRemoved.removeDuplicates();
     left.away.removeDuplicates();
     save(path, kept);
+    removeEndedOwners(dataFolder);
     return left;
 }
 
@@ -412,6 +569,7 @@ void forgetNamed(const QString& programFolder)
 {
     if (programFolder.isEmpty())
         return;
+    const RecordLock locked(ProgramFolder::dataFolder(programFolder));
     const QString path = recordPath(programFolder);
     Record record = load(path, guarded(programFolder));
     const qsizetype before = record.commits.size();
@@ -432,13 +590,26 @@ files::TemporaryWatch recordTemporaries(const QString& programFolder, Kind kind,
     struct State
     {
         QString path;
+        QString dataFolder;
         Guarded database;
         bool isDatabase = false;
         QList<Temporary> gone;
+        // Taken before the run's first entry is written, held until nothing of the run can report a temporary.
+        std::unique_ptr<Owner> owner;
+        // The owner file's name, taken first when needed; false (with the reason in *error) when it cannot be.
+        bool ownerName(QString* name, QString* error)
+        {
+            if (!owner)
+                owner = Owner::take(dataFolder, error);
+            if (owner)
+                *name = owner->name();
+            return owner != nullptr;
+        }
         // Loads the record, drops the names gone meanwhile, lets change() alter it, and writes it; false (with the
         // reason in *error, when given) when it could not be written.
         bool update(const std::function<void(Record&)>& change, QString* error = nullptr)
         {
+            const RecordLock locked(dataFolder);
             Record record = load(path, database);
             for (const Temporary& t : std::as_const(gone))
                 record.temporaries.removeIf([&](const Temporary& r) { return sameEntry(r, t); });
@@ -447,29 +618,45 @@ files::TemporaryWatch recordTemporaries(const QString& programFolder, Kind kind,
                 change(record);
             return save(path, record, error);
         }
+        // Records temporaries under the run's owner: false (with the reason) when that could not be done, and the
+        // run makes none of them.
+        bool note(const QStringList& temporaries, QString* error)
+        {
+            QString mine;
+            if (!ownerName(&mine, error))
+                return false;
+            return update(
+                [&](Record& record) {
+                    for (const QString& temporary : temporaries)
+                        if (const Temporary t = entry(temporary, isDatabase, mine); !t.folder.isEmpty())
+                            record.temporaries.append(t);
+                },
+                error);
+        }
     };
-    const auto state =
-        std::make_shared<State>(State{recordPath(programFolder), guarded(programFolder), kind == Kind::Database, {}});
-    auto noted = [state, afterNoted](const QString& temporary) {
-        const Temporary t = entry(temporary, state->isDatabase);
-        // A record that cannot be written here does not stop the run: the temporary goes unrecorded.
-        if (!t.folder.isEmpty())
-            state->update([&](Record& record) { record.temporaries.append(t); });
+    const QString dataFolder = ProgramFolder::dataFolder(programFolder);
+    const auto state = std::make_shared<State>(
+        State{recordPath(programFolder), dataFolder, guarded(programFolder), kind == Kind::Database, {}, {}});
+    auto noted = [state, afterNoted](const QString& temporary, QString* error) {
+        if (!state->note({temporary}, error))
+            return false;
         if (afterNoted)
             afterNoted(temporary);
+        return true;
     };
-    auto notedAll = [state, afterNoted](const QStringList& temporaries) {
-        state->update([&](Record& record) {
-            for (const QString& temporary : temporaries)
-                if (const Temporary t = entry(temporary, state->isDatabase); !t.folder.isEmpty())
-                    record.temporaries.append(t);
-        });
+    auto notedAll = [state, afterNoted](const QStringList& temporaries, QString* error) {
+        if (!state->note(temporaries, error))
+            return false;
         if (afterNoted)
             for (const QString& temporary : temporaries)
                 afterNoted(temporary);
+        return true;
     };
     auto gone = [state](const QString& temporary) { state->gone.append(entry(temporary, state->isDatabase)); };
     auto placing = [state](const QList<files::Placement>& placed, files::PlacementStage stage, QString* error) {
+        QString mine;
+        if (stage != files::PlacementStage::Done && !state->ownerName(&mine, error))
+            return false;
         return state->update(
             [&](Record& record) {
                 record.commits.removeIf([&](const Commit& c) { return sameCommit(c, placed); });
@@ -480,7 +667,7 @@ files::TemporaryWatch recordTemporaries(const QString& programFolder, Kind kind,
                     const Temporary t = entry(p.temporary, state->isDatabase);
                     record.temporaries.removeIf([&](const Temporary& r) { return sameEntry(r, t); });
                 }
-                record.commits.append({stage, placed});
+                record.commits.append({stage, placed, false, false, mine});
             },
             error);
     };

@@ -8,6 +8,9 @@
 #include "FeedbackProbe.h"
 #include "ListClicks.h"
 
+#include "OutsideReader.h"
+
+#include "core/LeftTemporaries.h"
 #include "db/FaultPoint.h"
 #include "db/Schema.h"
 #include "exchange/OutportStore.h"
@@ -23,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace exchangekit;
 
@@ -77,6 +82,8 @@ private Q_SLOTS:
     void rowsFollowTheListOrder();
     void exportingAgainReplacesTheNineTablesOnly();
     void failedTableLeavesTheFileAsItWas();
+    void cleanUpBesideTheExportLeavesItsFiles_data();
+    void cleanUpBesideTheExportLeavesItsFiles();
     void nameWithoutFullStopGetsTheExtension();
     void olderFormatFileIsNotOverwritten();
     void fullDiskIsToldInChinese_data();
@@ -418,6 +425,63 @@ void TestExchangeExport::failedTableLeavesTheFileAsItWas()
     w.cmdOK->click();
     QVERIFY(!QFileInfo::exists(fresh));
     QCOMPARE(leftovers(out.path()), QStringList{"上报.mdb"});
+}
+
+void TestExchangeExport::cleanUpBesideTheExportLeavesItsFiles_data()
+{
+    QTest::addColumn<int>("table");      // the table before which the clean-up runs, counted from 0
+    QTest::addColumn<bool>("toBeNamed"); // as a start runs it (the commits it cannot finish named), else as a run does
+    QTest::newRow("before the first table, a run's clean-up") << 0 << false;
+    QTest::newRow("midway, a start's clean-up") << 4 << true;
+    QTest::newRow("before the last table, a run's clean-up") << 8 << false;
+}
+
+// The clean-up of what killed runs left, run by another process over the same program folder (a copy of the program
+// started from it, a tool) while an export writes: the export's temporary and the engine's journal beside it belong
+// to a run that is alive, and stay. The export runs through, and its file reads whole from outside.
+void TestExchangeExport::cleanUpBesideTheExportLeavesItsFiles()
+{
+    QFETCH(int, table);
+    QFETCH(bool, toBeNamed);
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    insertFullProject(QStringLiteral("2023001"));
+    insertFullProject(QStringLiteral("2023002"));
+    const QString file = out.filePath(QStringLiteral("上报.mdb"));
+    frmOutport w(folder.dialogs);
+    w.lChkSaveMode->setChecked(false);
+    prepare(w, folder, {"2023001", "2023002"}, file);
+
+    const QString programFolder = folder.path();
+    int tables = 0;
+    int status = -1;
+    QStringList during, after;
+    db::setFaultHook([&](const char* point, const QString&) {
+        if (!db::fault::is(point, db::fault::ExportTable) || tables++ != table)
+            return false;
+        during = leftovers(out.path());
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(LeftTemporaries::removeLeft(programFolder, toBeNamed).notRemoved.isEmpty() ? 0 : 2);
+        ::waitpid(pid, &status, 0);
+        after = leftovers(out.path());
+        return false;
+    });
+    w.cmdOK->click();
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    // The run's temporary (and, once the run wrote into it, the journal beside it) stood and stays.
+    QVERIFY2(!during.isEmpty() && during.first().startsWith(QStringLiteral(".上报.mdb.")),
+             qPrintable(during.join(' ')));
+    QCOMPARE(after, during);
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("一切顺利，数据导出成功 ！"));
+    QCOMPARE(leftovers(out.path()), QStringList{"上报.mdb"});
+    QCOMPARE(outside::read(file, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(outside::read(file, QStringLiteral("SELECT group_concat(n) FROM "
+                                                "(SELECT \"项目编号\" AS n FROM \"申报书\" ORDER BY n)")),
+             QStringLiteral("2023001,2023002"));
+    QCOMPARE(outside::read(file, QStringLiteral("SELECT count(DISTINCT \"项目编号\") FROM \"完成单位\"")),
+             QStringLiteral("2"));
 }
 
 void TestExchangeExport::nameWithoutFullStopGetsTheExtension()
