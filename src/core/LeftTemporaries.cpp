@@ -60,107 +60,6 @@ QString recordPath(const QString& programFolder)
     return QDir(ProgramFolder::dataFolder(programFolder)).filePath(RecordName);
 }
 
-bool ownerForm(const QString& name)
-{
-    static const QRegularExpression form(QLatin1Char('^') + QRegularExpression::escape(OwnerPrefix) +
-                                         QStringLiteral("[A-Za-z0-9]{6}$"));
-    return form.match(name).hasMatch();
-}
-
-// The lock by which a run that records temporaries is known to be alive: an empty file of its own in the data
-// folder, locked (an open-file-description lock) for as long as anything of the run may still report a temporary.
-// The system drops the lock when the run's process ends, also when it is killed. The file is no file of the engine's:
-// looking at it never touches the engine's locks.
-class Owner
-{
-public:
-    // Makes and locks a new owner file; null (with the system's reason in *error) when it cannot be made.
-    static std::unique_ptr<Owner> take(const QString& dataFolder, QString* error)
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QByteArray path = QFile::encodeName(QDir(dataFolder).filePath(OwnerPrefix + QStringLiteral("XXXXXX")));
-            const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-            if (fd < 0)
-                break;
-            struct flock lock = {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            const bool locked = ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-            const int err = errno;
-            // A clean-up that found the new file before it was locked may have taken it away meanwhile: the lock
-            // counts only on the file that still stands under the name.
-            struct stat mine = {}, named = {};
-            if (locked && ::fstat(fd, &mine) == 0 && ::lstat(path.constData(), &named) == 0 &&
-                mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
-                return std::unique_ptr<Owner>(new Owner(fd, path));
-            ::close(fd);
-            if (locked || err == EAGAIN || err == EACCES)
-                continue;
-            // A file system that keeps no such locks: the run goes on with no owner, as a run of an older version
-            // did, and its entries are taken for left ones.
-            ::unlink(path.constData());
-            return std::unique_ptr<Owner>(new Owner(-1, {}));
-        }
-        if (error)
-            *error = files::systemReason(errno);
-        return nullptr;
-    }
-    ~Owner()
-    {
-        if (m_fd < 0)
-            return;
-        ::unlink(m_path.constData());
-        ::close(m_fd);
-    }
-    Owner(const Owner&) = delete;
-    Owner& operator=(const Owner&) = delete;
-    // Empty for a run that could hold no lock.
-    QString name() const { return m_fd < 0 ? QString() : QFileInfo(QFile::decodeName(m_path)).fileName(); }
-
-private:
-    Owner(int fd, QByteArray path) : m_fd(fd), m_path(std::move(path)) {}
-    int m_fd;
-    QByteArray m_path;
-};
-
-// Whether the run whose owner file is named so (in the data folder) is alive: its lock is held. An entry without
-// an owner (a record of an older version), or whose owner file is gone, not the program's form or not locked, was
-// left by a run that has ended. With reap, a file found unlocked is removed, under a lock of the caller's own, so
-// that no run can take it for its own meanwhile.
-bool ownerAlive(const QString& dataFolder, const QString& owner, bool reap = false)
-{
-    if (!ownerForm(owner))
-        return false;
-    const QByteArray path = QFile::encodeName(QDir(dataFolder).filePath(owner));
-    const int fd = ::open(path.constData(), (reap ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st = {};
-    struct flock lock = {};
-    lock.l_type = reap ? F_WRLCK : F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    bool alive = false;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (!reap)
-            alive = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-        else if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
-            ::unlink(path.constData());
-        else
-            alive = errno == EAGAIN || errno == EACCES;
-    }
-    ::close(fd);
-    return alive;
-}
-
-// Removes the owner files of runs that have ended (killed before they removed their own).
-void removeEndedOwners(const QString& dataFolder)
-{
-    const QStringList names =
-        QDir(dataFolder).entryList({OwnerPrefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names)
-        ownerAlive(dataFolder, name, true);
-}
-
 // Holds the record's lock (on the data folder itself) while the record is read, changed and written, so that runs
 // over one program folder never write over each other's entries. A thread that holds it already (the record's own
 // write heard by a watch of the thread's) goes on under that.
@@ -213,6 +112,130 @@ bool folderAway(const QString& folder)
         return false;
     struct stat st = {};
     return ::lstat(QFile::encodeName(folder).constData(), &st) != 0 && errno == ENOENT;
+}
+
+bool ownerForm(const QString& name)
+{
+    static const QRegularExpression form(QLatin1Char('^') + QRegularExpression::escape(OwnerPrefix) +
+                                         QStringLiteral("[A-Za-z0-9]{6}$"));
+    return form.match(name).hasMatch();
+}
+
+// The lock by which a run that records temporaries is known to be alive: an empty file of its own in the data
+// folder, locked (an open-file-description lock) for as long as anything of the run may still report a temporary.
+// The system drops the lock when the run's process ends, also when it is killed. The file is no file of the engine's:
+// looking at it never touches the engine's locks. Entries name it by its absolute name, so that a record copied with
+// its program folder still names the run that lives.
+class Owner
+{
+public:
+    // Makes and locks a new owner file; null (with the system's reason in *error) when it cannot be made.
+    static std::unique_ptr<Owner> take(const QString& dataFolder, QString* error)
+    {
+        const QString folder = canonicalFolder(dataFolder);
+        int err = ENOENT;
+        for (int attempt = 0; !folder.isEmpty() && attempt < 100; ++attempt) {
+            QByteArray path = QFile::encodeName(QDir(folder).filePath(OwnerPrefix + QStringLiteral("XXXXXX")));
+            const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+            if (fd < 0) {
+                err = errno;
+                break;
+            }
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            const bool locked = ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+            err = errno;
+            // A clean-up that found the new file before it was locked may have taken it away meanwhile: the lock
+            // counts only on the file that still stands under the name.
+            struct stat mine = {}, named = {};
+            if (locked && ::fstat(fd, &mine) == 0 && ::lstat(path.constData(), &named) == 0 &&
+                mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+                return std::unique_ptr<Owner>(new Owner(fd, path));
+            ::close(fd);
+            if (locked || err == EAGAIN || err == EACCES)
+                continue;
+            // A file system that keeps no such locks: the run goes on with no owner, as a run of an older version
+            // did, and its entries are taken for left ones.
+            ::unlink(path.constData());
+            return std::unique_ptr<Owner>(new Owner(-1, {}));
+        }
+        if (error)
+            *error = files::systemReason(err);
+        return nullptr;
+    }
+    ~Owner()
+    {
+        if (m_fd < 0)
+            return;
+        ::unlink(m_path.constData());
+        ::close(m_fd);
+    }
+    Owner(const Owner&) = delete;
+    Owner& operator=(const Owner&) = delete;
+    // The owner file's absolute name; empty for a run that could hold no lock.
+    QString name() const { return m_fd < 0 ? QString() : QFile::decodeName(m_path); }
+
+private:
+    Owner(int fd, QByteArray path) : m_fd(fd), m_path(std::move(path)) {}
+    int m_fd;
+    QByteArray m_path;
+};
+
+// An owner file as the record or the data folder names it, opened (flags beside O_NOFOLLOW, O_NONBLOCK and
+// O_CLOEXEC): only a plain file of the owner files' form in a folder of the program's form; -1 for anything else.
+int openOwner(const QString& owner, int flags)
+{
+    const QFileInfo info(owner);
+    if (!ownerForm(info.fileName()) || !trustedFolder(info.path()))
+        return -1;
+    const QByteArray path = QFile::encodeName(owner);
+    struct stat st = {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the run whose owner file an entry names is alive: its lock is held. An entry without an owner (a record
+// of an older version), or whose owner file is gone, not of the program's form or not locked, was left by a run
+// that has ended.
+bool ownerAlive(const QString& owner)
+{
+    const int fd = openOwner(owner, O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    const bool alive = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return alive;
+}
+
+// Removes the owner files of runs that have ended (killed before they removed their own), each under a lock of
+// the caller's own, so that no run can take it for its own meanwhile.
+void removeEndedOwners(const QString& dataFolder)
+{
+    const QDir folder(canonicalFolder(dataFolder));
+    const QStringList names =
+        folder.entryList({OwnerPrefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        const int fd = openOwner(path, O_RDWR);
+        if (fd < 0)
+            continue;
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+            ::unlink(QFile::encodeName(path).constData());
+        ::close(fd);
+    }
 }
 
 // ".<target>.XXXXXX", the names AtomicFile gives its temporaries: a file name, no folder.
@@ -519,7 +542,7 @@ Left removeLeft(const QString& programFolder, bool toBeNamed)
     Record kept;
     // A commit cut off first: its temporaries are its new files, which finishing it puts in place.
     for (Commit c : record.commits) {
-        if (ownerAlive(dataFolder, c.owner)) {
+        if (ownerAlive(c.owner)) {
             // Not cut off: another run (over this program folder, or a copy of it) is committing it now.
             kept.commits.append(c);
             continue;
@@ -553,7 +576,7 @@ Left removeLeft(const QString& programFolder, bool toBeNamed)
     for (const Temporary& t : record.temporaries) {
         // A temporary of a run that is alive is still being written (the engine's files with it): it stays, and
         // goes at a later start once that run has ended, if it has not removed it itself.
-        if (folderAway(t.folder) || ownerAlive(dataFolder, t.owner))
+        if (folderAway(t.folder) || ownerAlive(t.owner))
             kept.temporaries.append(t);
         else if (!removeTemporary(t, &left.notRemoved))
             kept.temporaries.append(t);

@@ -11,6 +11,7 @@
 #include "OutsideReader.h"
 
 #include "core/LeftTemporaries.h"
+#include "core/ProgramFolder.h"
 #include "db/FaultPoint.h"
 #include "db/Schema.h"
 #include "exchange/OutportStore.h"
@@ -431,9 +432,11 @@ void TestExchangeExport::cleanUpBesideTheExportLeavesItsFiles_data()
 {
     QTest::addColumn<int>("table");      // the table before which the clean-up runs, counted from 0
     QTest::addColumn<bool>("toBeNamed"); // as a start runs it (the commits it cannot finish named), else as a run does
-    QTest::newRow("before the first table, a run's clean-up") << 0 << false;
-    QTest::newRow("midway, a start's clean-up") << 4 << true;
-    QTest::newRow("before the last table, a run's clean-up") << 8 << false;
+    QTest::addColumn<bool>("copied");    // over a copy of the program's data folder, made while the export runs
+    QTest::newRow("before the first table, a run's clean-up") << 0 << false << false;
+    QTest::newRow("midway, a start's clean-up") << 4 << true << false;
+    QTest::newRow("before the last table, a run's clean-up") << 8 << false << false;
+    QTest::newRow("midway, a start's clean-up over a copy") << 4 << true << true;
 }
 
 // The clean-up of what killed runs left, run by another process over the same program folder (a copy of the program
@@ -443,8 +446,10 @@ void TestExchangeExport::cleanUpBesideTheExportLeavesItsFiles()
 {
     QFETCH(int, table);
     QFETCH(bool, toBeNamed);
+    QFETCH(bool, copied);
     TestProgramFolder folder;
     QTemporaryDir out;
+    QTemporaryDir copy;
     insertFullProject(QStringLiteral("2023001"));
     insertFullProject(QStringLiteral("2023002"));
     const QString file = out.filePath(QStringLiteral("上报.mdb"));
@@ -452,7 +457,7 @@ void TestExchangeExport::cleanUpBesideTheExportLeavesItsFiles()
     w.lChkSaveMode->setChecked(false);
     prepare(w, folder, {"2023001", "2023002"}, file);
 
-    const QString programFolder = folder.path();
+    const QString programFolder = copied ? copy.path() : folder.path();
     int tables = 0;
     int status = -1;
     QStringList during, after;
@@ -460,6 +465,15 @@ void TestExchangeExport::cleanUpBesideTheExportLeavesItsFiles()
         if (!db::fault::is(point, db::fault::ExportTable) || tables++ != table)
             return false;
         during = leftovers(out.path());
+        if (copied) {
+            // The record (with the owner files beside it) as a copy of the folder holds it.
+            const QDir data(ProgramFolder::dataFolder(folder.path()));
+            const QDir into(ProgramFolder::dataFolder(copy.path()));
+            QDir().mkpath(into.path());
+            for (const QString& name :
+                 data.entryList({QStringLiteral(".未完成的导出文件*")}, QDir::Files | QDir::Hidden))
+                QFile::copy(data.filePath(name), into.filePath(name));
+        }
         const pid_t pid = ::fork();
         if (pid == 0)
             ::_exit(LeftTemporaries::removeLeft(programFolder, toBeNamed).notRemoved.isEmpty() ? 0 : 2);
