@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 #include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -602,6 +603,14 @@ void TestExchangeExport::fullDiskNamesTheExchangeFile()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(leftovers(out.path()), QStringList());
+
+    // The engine's own code for it stays with the failure, for diagnosis; what the user reads is Chinese whole.
+    const EngineDiskFull disk(out.path());
+    db::Database system(folder.databasePath());
+    const auto failure = OutportStore::writeExchangeFile(system, file, {QStringLiteral("2023001")}, {});
+    QVERIFY(failure.has_value());
+    QCOMPARE(failure->engineCode & 0xff, SQLITE_FULL);
+    QVERIFY2(!failure->message.contains(QStringLiteral("disk is full")), qPrintable(failure->message));
 }
 
 // The wait cursor and the bar while the projects are read and listed; the bar is hidden again after.
