@@ -17,8 +17,8 @@
 
 namespace db {
 
-DbError::DbError(int code, const QString& message)
-    : std::runtime_error(message.toStdString()), m_code(code), m_message(message)
+DbError::DbError(int code, const QString& message, int extendedCode)
+    : std::runtime_error(message.toStdString()), m_code(code), m_extendedCode(extendedCode), m_message(message)
 {
 }
 
@@ -139,7 +139,8 @@ Database::~Database()
 void Database::fail(int code) const
 {
     const DbError error(code,
-                        errorText(code, QString::fromUtf8(sqlite3_errmsg(m_handle)), sqlite3_system_errno(m_handle)));
+                        errorText(code, QString::fromUtf8(sqlite3_errmsg(m_handle)), sqlite3_system_errno(m_handle)),
+                        sqlite3_extended_errcode(m_handle));
     noteFailure(error);
     throw error;
 }
@@ -165,7 +166,7 @@ void Database::failLostTransaction() const
 {
     const QString lost = QStringLiteral("数据库已撤销这次尚未保存的全部修改。");
     if (m_lostBy)
-        throw DbError(m_lostBy->code(), lost + QLatin1Char('\n') + m_lostBy->message());
+        throw DbError(m_lostBy->code(), lost + QLatin1Char('\n') + m_lostBy->message(), m_lostBy->extendedCode());
     throw DbError(SQLITE_ABORT, lost);
 }
 
@@ -185,7 +186,7 @@ void Database::executeScript(const QString& sql)
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString();
         sqlite3_free(err);
-        const DbError error(rc, errorText(rc, msg, sqlite3_system_errno(m_handle)));
+        const DbError error(rc, errorText(rc, msg, sqlite3_system_errno(m_handle)), sqlite3_extended_errcode(m_handle));
         noteFailure(error);
         throw error;
     }

@@ -16,16 +16,21 @@ struct sqlite3_stmt;
 
 namespace db {
 
-// A failure of the database: its SQLite result code and the engine's description.
+// A failure of the database: its SQLite result code and the engine's description. The engine's extended result
+// code for it (sqlite3_extended_errcode: which file call failed, say) is kept for diagnosis; the user reads only
+// the message.
 class DbError : public std::runtime_error
 {
 public:
-    DbError(int code, const QString& message);
+    DbError(int code, const QString& message, int extendedCode = 0);
     int code() const { return m_code; }
+    // The engine's extended code, or code() where the failure did not come from the engine's connection.
+    int extendedCode() const { return m_extendedCode ? m_extendedCode : m_code; }
     QString message() const { return m_message; }
 
 private:
     int m_code;
+    int m_extendedCode;
     QString m_message;
 };
 

@@ -87,7 +87,7 @@ std::unique_ptr<db::Database> openForReading(const QString& path)
         const QString sentence = db::errorSentence(e.code());
         if (cause.isEmpty() || !e.message().startsWith(sentence))
             throw;
-        throw db::DbError(e.code(), QString(e.message()).replace(0, sentence.size(), cause));
+        throw db::DbError(e.code(), QString(e.message()).replace(0, sentence.size(), cause), e.extendedCode());
     }
 }
 

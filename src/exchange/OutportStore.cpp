@@ -127,7 +127,7 @@ std::optional<Failure> writeExchangeFile(db::Database& system, const QString& ta
         table.clear();
         tx.commit();
     } catch (const db::DbError& e) {
-        return Failure{table, ExchangeFile::writeFailure(e, target)};
+        return Failure{table, ExchangeFile::writeFailure(e, target), e.extendedCode()};
     }
     if (!out.commit())
         return Failure{QString(), out.errorString()};

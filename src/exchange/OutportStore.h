@@ -24,8 +24,9 @@ QList<ListRow> projects(db::Database& system, const QString& year);
 
 struct Failure
 {
-    QString table;   // the table being written, or "" when the failure concerns the file itself
-    QString message; // the engine's or the file system's description
+    QString table;      // the table being written, or "" when the failure concerns the file itself
+    QString message;    // the engine's or the file system's description
+    int engineCode = 0; // the engine's extended result code (DbError::extendedCode), for diagnosis; 0 when none
 };
 
 // Writes the exchange file `target` with the 申报书 rows of the given projects and all their child rows, in

@@ -1,6 +1,7 @@
 #include "TestProgramFolder.h"
 
 #include "app/Startup.h"
+#include "core/LeftTemporaries.h"
 #include "core/MyGlobal.h"
 #include "core/ProgramFolder.h"
 #include "db/Database.h"
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void usersFileAtTargetStays();
     void unwritableRecordStopsBeforeRenames();
     void folderAwayIsFinishedLater();
+    void liveCommitIsLeftToItsRun();
 };
 
 namespace {
@@ -313,6 +316,58 @@ void TestBackupBesideUsersFiles::folderAwayIsFinishedLater()
     QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("bk.dbf"), QStringLiteral("bk.dbt")}));
     QVERIFY(!QFileInfo::exists(recordPath()));
+}
+
+// A start (of a copy of the program over the same folder, say) that comes while a backup is inside its commit, its
+// record written and its first rename due: the commit is its run's, alive, not one cut off. The start neither
+// finishes nor names it, and the run ends it as it would have.
+void TestBackupBesideUsersFiles::liveCommitIsLeftToItsRun()
+{
+    TestProgramFolder folder;
+    insertProject(Project);
+    QTemporaryDir target;
+    const QString table = target.filePath(QStringLiteral("bk.dbf"));
+    const QString memo = target.filePath(QStringLiteral("bk.dbt"));
+    fillProject(QStringLiteral("旧名称"));
+    QVERIFY(backUp(table));
+    const QByteArray oldTable = readBytes(table);
+    const QByteArray oldMemo = readBytes(memo);
+    fillProject(QStringLiteral("新名称"));
+
+    const QString programFolder = folder.path();
+    int status = -1;
+    QStringList during, after;
+    QByteArray tableThen, memoThen;
+    files::setCallHook([&](const char* call, const QString& path) {
+        if (status != -1 || std::string_view(call) != "link" || QFileInfo(path).absolutePath() != target.path())
+            return;
+        during = QDir(target.path()).entryList(QDir::Files | QDir::Hidden);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            files::setCallHook({});
+            const LeftTemporaries::Left left = LeftTemporaries::removeLeft(programFolder, true);
+            ::_exit(left.notRemoved.isEmpty() && left.notReplaced.isEmpty() ? 0 : 2);
+        }
+        ::waitpid(pid, &status, 0);
+        after = QDir(target.path()).entryList(QDir::Files | QDir::Hidden);
+        tableThen = readBytes(table);
+        memoThen = readBytes(memo);
+    });
+    const bool ok = backUp(table);
+    files::setCallHook({});
+    QVERIFY(ok);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(during.size(), 4); // the older pair and the new one's temporaries
+    QCOMPARE(after, during);
+    QCOMPARE(tableThen, oldTable);
+    QCOMPARE(memoThen, oldMemo);
+    // The run put the new pair in place, and nothing else is left.
+    QVERIFY(readBytes(table) != oldTable);
+    QVERIFY(readBytes(memo) != oldMemo);
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("bk.dbf"), QStringLiteral("bk.dbt")}));
+    QVERIFY2(!QFileInfo::exists(recordPath()), readBytes(recordPath()).constData());
 }
 
 QTEST_MAIN(TestBackupBesideUsersFiles)

@@ -19,6 +19,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
+#include <string_view>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +46,8 @@ private Q_SLOTS:
     void finishedRunsLeaveNoRecord();
     void killedAtEveryFileCall_data();
     void killedAtEveryFileCall();
+    void unrecordedRunMakesNothing_data();
+    void unrecordedRunMakesNothing();
 };
 
 namespace {
@@ -67,6 +72,13 @@ QStringList filesIn(const QString& folder)
 QString recordPath()
 {
     return QDir(ProgramFolder::dataFolder(MyGlobal::ProgramFolder)).filePath(QStringLiteral(".未完成的导出文件"));
+}
+
+// The owner files of the runs that recorded temporaries (each locked while its run lives).
+QStringList ownerFiles()
+{
+    return QDir(ProgramFolder::dataFolder(MyGlobal::ProgramFolder))
+        .entryList({QStringLiteral(".未完成的导出文件.运行中.*")}, QDir::Files | QDir::Hidden);
 }
 
 // Writes the export ("export") or the backup into a database file ("backup"), a dBASE table ("dbase") or a workbook
@@ -154,6 +166,8 @@ void TestExportCrashRecovery::killedRunLeavesNothingBehind()
     for (const QString& name : std::as_const(left))
         QVERIFY2(temporary.match(name).hasMatch(), qPrintable(name));
     QVERIFY(QFileInfo::exists(recordPath()));
+    // The killed run's owner file stays; its lock went with the process.
+    QCOMPARE(ownerFiles().size(), 1);
 
     if (next == QLatin1String("start")) {
         Startup startup(folder.dialogs, folder.path());
@@ -171,6 +185,7 @@ void TestExportCrashRecovery::killedRunLeavesNothingBehind()
     expected.sort();
     QCOMPARE(filesIn(target.path()), expected);
     QVERIFY(!QFileInfo::exists(recordPath()));
+    QVERIFY2(ownerFiles().isEmpty(), qPrintable(ownerFiles().join(QLatin1Char(' '))));
     for (const QString& name : users) {
         QFile f(target.filePath(name));
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -403,6 +418,91 @@ void TestExportCrashRecovery::killedAtEveryFileCall()
             break;
         }
     }
+}
+
+namespace {
+
+// Why the run of a row (as runWhole's, the side files without their exchange file) failed; empty when it did not.
+QString failureOf(const QString& run, const QString& target)
+{
+    try {
+        if (run == QLatin1String("sides"))
+            return OutportStore::copySideFiles({Project}, QFileInfo(target).absolutePath()).value_or(QString());
+        db::Database system(MyGlobal::DatabasePath);
+        if (run == QLatin1String("export")) {
+            const auto failure = OutportStore::writeExchangeFile(system, target, {Project}, {});
+            return failure ? failure->message : QString();
+        }
+        if (run == QLatin1String("dbase"))
+            return BackupStore::toDbase(system, Tables.first(), target).failure.value_or(QString());
+        if (run == QLatin1String("workbook"))
+            return BackupStore::toWorkbook(system, Tables, target).failure.value_or(QString());
+        return BackupStore::toDatabase(system, Tables, target).failure.value_or(QString());
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+}
+
+} // namespace
+
+void TestExportCrashRecovery::unrecordedRunMakesNothing_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<QString>("file"); // its target, over an older one
+    QTest::newRow("exchange file") << QStringLiteral("export") << QStringLiteral("xout.mdb");
+    QTest::newRow("side files, noted together") << QStringLiteral("sides") << QStringLiteral("xout.mdb");
+    QTest::newRow("dBASE table and memo file") << QStringLiteral("dbase") << QStringLiteral("bk.dbf");
+    QTest::newRow("workbook") << QStringLiteral("workbook") << QStringLiteral("备份.xlsx");
+    QTest::newRow("database file") << QStringLiteral("backup") << QStringLiteral("备份.mdb");
+}
+
+// The record cannot be written when the run's first temporary is to be recorded (a limit on the size of files the
+// process may write, set as the record is about to be written): the run stops before it makes that temporary, says
+// why, and leaves the older files as they were and nothing beside them, in its folder or the data folder.
+void TestExportCrashRecovery::unrecordedRunMakesNothing()
+{
+    QFETCH(QString, run);
+    QFETCH(QString, file);
+    TestProgramFolder folder;
+    insertProject(Project, {{QStringLiteral("中文名称"), QStringLiteral("旧名称")}});
+    for (const QString& side :
+         {Project + QStringLiteral("_详细科学技术内容.wrd"), Project + QStringLiteral("_附件内容.wrd")})
+        writeFile(folder.filePath(QStringLiteral("work/") + side), "old " + side.toUtf8());
+    QTemporaryDir target;
+    const QString path = target.filePath(file);
+    if (run != QLatin1String("backup")) // a database file's backup goes to a new file here
+        QVERIFY(runWhole(run, path));
+    const QMap<QString, QByteArray> before = contents(target.path());
+    for (const QString& side :
+         {Project + QStringLiteral("_详细科学技术内容.wrd"), Project + QStringLiteral("_附件内容.wrd")})
+        writeFile(folder.filePath(QStringLiteral("work/") + side), "new " + side.toUtf8());
+    execSql(QStringLiteral("UPDATE \"申报书\" SET \"中文名称\" = ?"), {QStringLiteral("新名称")});
+
+    const QString data = ProgramFolder::dataFolder(folder.path());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        files::setCallHook([&](const char* call, const QString& changed) {
+            if (std::string_view(call) == "create" && changed.startsWith(data)) {
+                const struct rlimit limit = {1, 1};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+        });
+        const QString failure = failureOf(run, path);
+        const bool told = failure.contains(QStringLiteral("未能写入程序的操作记录")) &&
+                          failure.contains(QStringLiteral("文件超过了允许的大小"));
+        if (!told)
+            std::fprintf(stderr, "%s\n", qPrintable(failure));
+        ::_exit(told ? 0 : 2);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(contents(target.path()), before);
+    QVERIFY(!QFileInfo::exists(recordPath()));
+    QVERIFY2(QDir(data).entryList({QStringLiteral("*未完成的导出文件*")}, QDir::Files | QDir::Hidden).isEmpty(),
+             qPrintable(QDir(data).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestExportCrashRecovery)

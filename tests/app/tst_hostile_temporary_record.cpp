@@ -80,6 +80,10 @@ void TestHostileTemporaryRecord::onlyOwnTemporariesGo_data()
                      "keptInode": "4"}]}, {"stage": "undo", "files": [{"folder": "%OUT%", "target": "victim.txt",
                      "temporary": ".victim.txt.Ab12Cd", "replaces": false, "device": "1", "inode": "2"}]})")
         << true;
+    QTest::newRow("owners not of the owner files' form")
+        << QByteArray(R"({"temporaries": [{"folder": "%REAL%", "name": ".ours.Cd34Ef", "owner": "../../%OUT%/victim"},
+                          {"folder": "%OUT%", "name": ".listed.Ab12Cd", "owner": "%OUT%/victim.txt"}], "commits": []})")
+        << true;
     QTest::newRow("junk") << QByteArray("\x01\xff{\"temporaries\": [", 17) << false;
     QTest::newRow("far too large") << QByteArray("%LARGE%") << false;
     QTest::newRow("a link to a file elsewhere") << QByteArray("%SYMLINK%") << false;

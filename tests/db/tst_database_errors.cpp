@@ -112,6 +112,8 @@ void TestDatabaseErrors::otherFailuresLeadWithASentenceToo()
         QFAIL("a key was stored twice");
     } catch (const db::DbError& e) {
         QVERIFY2(e.message().startsWith(QStringLiteral("数据不符合数据库的约束")), qPrintable(e.message()));
+        // The engine's own code for it is kept for diagnosis, never shown.
+        QCOMPARE(e.extendedCode(), SQLITE_CONSTRAINT_PRIMARYKEY);
     }
 }
 

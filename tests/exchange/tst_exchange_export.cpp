@@ -8,6 +8,10 @@
 #include "FeedbackProbe.h"
 #include "ListClicks.h"
 
+#include "OutsideReader.h"
+
+#include "core/LeftTemporaries.h"
+#include "core/ProgramFolder.h"
 #include "db/FaultPoint.h"
 #include "db/Schema.h"
 #include "exchange/OutportStore.h"
@@ -22,7 +26,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 #include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace exchangekit;
 
@@ -77,6 +84,8 @@ private Q_SLOTS:
     void rowsFollowTheListOrder();
     void exportingAgainReplacesTheNineTablesOnly();
     void failedTableLeavesTheFileAsItWas();
+    void cleanUpBesideTheExportLeavesItsFiles_data();
+    void cleanUpBesideTheExportLeavesItsFiles();
     void nameWithoutFullStopGetsTheExtension();
     void olderFormatFileIsNotOverwritten();
     void fullDiskIsToldInChinese_data();
@@ -420,6 +429,76 @@ void TestExchangeExport::failedTableLeavesTheFileAsItWas()
     QCOMPARE(leftovers(out.path()), QStringList{"上报.mdb"});
 }
 
+void TestExchangeExport::cleanUpBesideTheExportLeavesItsFiles_data()
+{
+    QTest::addColumn<int>("table");      // the table before which the clean-up runs, counted from 0
+    QTest::addColumn<bool>("toBeNamed"); // as a start runs it (the commits it cannot finish named), else as a run does
+    QTest::addColumn<bool>("copied");    // over a copy of the program's data folder, made while the export runs
+    QTest::newRow("before the first table, a run's clean-up") << 0 << false << false;
+    QTest::newRow("midway, a start's clean-up") << 4 << true << false;
+    QTest::newRow("before the last table, a run's clean-up") << 8 << false << false;
+    QTest::newRow("midway, a start's clean-up over a copy") << 4 << true << true;
+}
+
+// The clean-up of what killed runs left, run by another process over the same program folder (a copy of the program
+// started from it, a tool) while an export writes: the export's temporary and the engine's journal beside it belong
+// to a run that is alive, and stay. The export runs through, and its file reads whole from outside.
+void TestExchangeExport::cleanUpBesideTheExportLeavesItsFiles()
+{
+    QFETCH(int, table);
+    QFETCH(bool, toBeNamed);
+    QFETCH(bool, copied);
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    QTemporaryDir copy;
+    insertFullProject(QStringLiteral("2023001"));
+    insertFullProject(QStringLiteral("2023002"));
+    const QString file = out.filePath(QStringLiteral("上报.mdb"));
+    frmOutport w(folder.dialogs);
+    w.lChkSaveMode->setChecked(false);
+    prepare(w, folder, {"2023001", "2023002"}, file);
+
+    const QString programFolder = copied ? copy.path() : folder.path();
+    int tables = 0;
+    int status = -1;
+    QStringList during, after;
+    db::setFaultHook([&](const char* point, const QString&) {
+        if (!db::fault::is(point, db::fault::ExportTable) || tables++ != table)
+            return false;
+        during = leftovers(out.path());
+        if (copied) {
+            // The record (with the owner files beside it) as a copy of the folder holds it.
+            const QDir data(ProgramFolder::dataFolder(folder.path()));
+            const QDir into(ProgramFolder::dataFolder(copy.path()));
+            QDir().mkpath(into.path());
+            for (const QString& name :
+                 data.entryList({QStringLiteral(".未完成的导出文件*")}, QDir::Files | QDir::Hidden))
+                QFile::copy(data.filePath(name), into.filePath(name));
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(LeftTemporaries::removeLeft(programFolder, toBeNamed).notRemoved.isEmpty() ? 0 : 2);
+        ::waitpid(pid, &status, 0);
+        after = leftovers(out.path());
+        return false;
+    });
+    w.cmdOK->click();
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    // The run's temporary (and, once the run wrote into it, the journal beside it) stood and stays.
+    QVERIFY2(!during.isEmpty() && during.first().startsWith(QStringLiteral(".上报.mdb.")),
+             qPrintable(during.join(' ')));
+    QCOMPARE(after, during);
+    QCOMPARE(folder.dialogs.last().message.text, QStringLiteral("一切顺利，数据导出成功 ！"));
+    QCOMPARE(leftovers(out.path()), QStringList{"上报.mdb"});
+    QCOMPARE(outside::read(file, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(outside::read(file, QStringLiteral("SELECT group_concat(n) FROM "
+                                                "(SELECT \"项目编号\" AS n FROM \"申报书\" ORDER BY n)")),
+             QStringLiteral("2023001,2023002"));
+    QCOMPARE(outside::read(file, QStringLiteral("SELECT count(DISTINCT \"项目编号\") FROM \"完成单位\"")),
+             QStringLiteral("2"));
+}
+
 void TestExchangeExport::nameWithoutFullStopGetsTheExtension()
 {
     TestProgramFolder folder;
@@ -524,6 +603,14 @@ void TestExchangeExport::fullDiskNamesTheExchangeFile()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(leftovers(out.path()), QStringList());
+
+    // The engine's own code for it stays with the failure, for diagnosis; what the user reads is Chinese whole.
+    const EngineDiskFull disk(out.path());
+    db::Database system(folder.databasePath());
+    const auto failure = OutportStore::writeExchangeFile(system, file, {QStringLiteral("2023001")}, {});
+    QVERIFY(failure.has_value());
+    QCOMPARE(failure->engineCode & 0xff, SQLITE_FULL);
+    QVERIFY2(!failure->message.contains(QStringLiteral("disk is full")), qPrintable(failure->message));
 }
 
 // The wait cursor and the bar while the projects are read and listed; the bar is hidden again after.

@@ -7,6 +7,8 @@
 #include "FeedbackProbe.h"
 #include "StoredDateForms.h"
 
+#include "core/LeftTemporaries.h"
+#include "db/FaultPoint.h"
 #include "exchange/frmBakDbf.h"
 
 #include <QGroupBox>
@@ -17,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <cstdio>
 
 using namespace exchangekit;
 
@@ -56,6 +60,8 @@ private Q_SLOTS:
     void dbasePairStaysWholeOnAFullDisk_data();
     void dbasePairStaysWholeOnAFullDisk();
     void workbookOneSheetPerTableAndCutCellsReported();
+    void workbookSavedOverMeanwhileStaysTheUsers_data();
+    void workbookSavedOverMeanwhileStaysTheUsers();
     void databaseFileKeepsItsOtherTables();
     void databaseFileOnAFullDiskIsToldInChinese();
     void fullDiskNamesTheBackupFile();
@@ -273,6 +279,75 @@ void TestTableBackup::workbookOneSheetPerTableAndCutCellsReported()
     QCOMPARE(read.value("no").toString(), QStringLiteral("2023001"));
     QCOMPARE(read.value("detail").toInt(), 32767);
     QCOMPARE(read.value("units").toInt(), 3);
+}
+
+void TestTableBackup::workbookSavedOverMeanwhileStaysTheUsers_data()
+{
+    QTest::addColumn<bool>("older"); // a workbook stood under the name when the backup began
+    QTest::addColumn<bool>("moved"); // the user's file was moved there (else written there in place)
+    QTest::newRow("over an older workbook, another moved there") << true << true;
+    QTest::newRow("over an older workbook, written in place") << true << false;
+    QTest::newRow("a new name, a file saved there") << false << true;
+}
+
+// The user saves or moves a file of their own to the backup's name while the backup writes: the backup does not
+// put its workbook over it. The user's file stays byte for byte, the box names it and the program's workbook, which
+// is kept beside it, whole.
+void TestTableBackup::workbookSavedOverMeanwhileStaysTheUsers()
+{
+    QFETCH(bool, older);
+    QFETCH(bool, moved);
+    TestProgramFolder folder;
+    QTemporaryDir out;
+    insertFullProject(QStringLiteral("2023001"), QStringLiteral("2023"), 2);
+    const QString file = out.filePath(QStringLiteral("备份.xlsx"));
+    if (older)
+        writeFile(file, "an older workbook");
+    const QByteArray users = "the user's own file";
+    db::setFaultHook([&](const char* point, const QString&) {
+        if (!db::fault::is(point, db::fault::BackupTemporary))
+            return false;
+        if (moved) {
+            const QString elsewhere = out.filePath(QStringLiteral("别处.xlsx"));
+            writeFile(elsewhere, users);
+            std::rename(QFile::encodeName(elsewhere).constData(), QFile::encodeName(file).constData());
+        } else {
+            writeFile(file, users);
+        }
+        return false;
+    });
+    frmBakDbf w(folder.dialogs);
+    w.OptMode[1]->setChecked(true);
+    tick(w, {"申报书"});
+    w.txtFileName->setText(file);
+    w.cmdOk->click();
+    db::setFaultHook(nullptr);
+
+    QCOMPARE(readFile(file), users);
+    const QString text = folder.dialogs.last().message.text;
+    QCOMPARE(folder.dialogs.last().message.icon, Dialogs::Icon::Critical);
+    QVERIFY2(text.contains(QStringLiteral("程序没有覆盖它")), qPrintable(text));
+    const QStringList names = entries(out.path());
+    QCOMPARE(names.size(), 2);
+    const QString ours = out.filePath(names.first() == QStringLiteral("备份.xlsx") ? names.last() : names.first());
+    QVERIFY2(QFileInfo(ours).fileName().startsWith(QStringLiteral(".备份.xlsx.")), qPrintable(ours));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(file)) && text.contains(QDir::toNativeSeparators(ours)),
+             qPrintable(text));
+    // (The reader takes a workbook by its extension: a copy under such a name is read.)
+    QTemporaryDir copy;
+    const QString readBack = copy.filePath(QStringLiteral("读回.xlsx"));
+    QVERIFY(QFile::copy(ours, readBack));
+    const QVariantMap read =
+        pythonJson(QString::fromUtf8("import json, sys, openpyxl\n"
+                                     "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                     "print(json.dumps({'sheets': wb.sheetnames, 'no': wb['申报书']['A2'].value}))\n"),
+                   {readBack})
+            .toMap();
+    QCOMPARE(read.value("sheets").toStringList(), QStringList{"申报书"});
+    QCOMPARE(read.value("no").toString(), QStringLiteral("2023001"));
+    // Left to the user, the program's workbook is no temporary of a run: the clean-up of the next start keeps it.
+    QVERIFY(LeftTemporaries::removeLeft(folder.path(), true).notRemoved.isEmpty());
+    QVERIFY(QFileInfo::exists(ours));
 }
 
 void TestTableBackup::databaseFileKeepsItsOtherTables()

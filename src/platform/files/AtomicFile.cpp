@@ -83,7 +83,7 @@ bool absent(const QByteArray& path)
     return ::lstat(path.constData(), &st) != 0 && errno == ENOENT;
 }
 
-// Renames from onto to only where nothing stands under to; false (nothing renamed) when something does.
+// Renames from onto to only where nothing stands under to; false (nothing renamed, errno EEXIST) when something does.
 bool renameOntoNothing(const QByteArray& from, const QByteArray& to)
 {
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
@@ -91,7 +91,54 @@ bool renameOntoNothing(const QByteArray& from, const QByteArray& to)
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system that cannot refuse to replace: looked at just before.
-    return absent(to) && ::rename(from.constData(), to.constData()) == 0;
+    if (!absent(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
+// Renames from onto to where what stands there is what is expected: nothing, or the file *expected (when given).
+// False with errno EEXIST when anything else stands there (nothing renamed, nothing touched), else with the
+// system's reason.
+bool renameOntoExpected(const QString& from, const QString& to, const FileIdentity* expected)
+{
+    const QByteArray source = native(from);
+    const QByteArray target = native(to);
+    if (expected && hasIdentity(target, *expected)) {
+        step("rename", to);
+        return ::rename(source.constData(), target.constData()) == 0;
+    }
+    if (!absent(target)) {
+        errno = EEXIST;
+        return false;
+    }
+    step("rename", to);
+    return renameOntoNothing(source, target);
+}
+
+// The failure of a file whose temporary's name could not be recorded (or of a commit that could not be): nothing
+// was made or renamed.
+QString unrecordedSentence(const QString& target, const QString& why)
+{
+    // A process with no descriptor left could not open the record (the reason, systemReason's, says so): the cause
+    // is named as for any other file, not the record.
+    if (why.contains(tooManyFilesSentence()))
+        return QStringLiteral("无法保存文件“%1”：").arg(QDir::toNativeSeparators(target)) + tooManyFilesSentence();
+    return QStringLiteral("无法保存文件“%1”：未能写入程序的操作记录，原来的文件没有改动。")
+               .arg(QDir::toNativeSeparators(target)) +
+           (why.isEmpty() ? QString() : QLatin1Char('\n') + why);
+}
+
+// Asks the watch to record a temporary's name; false (with *error) when it could not.
+bool noteUnwatched(const TemporaryWatch::NotedCall& noted, const QString& temporary, QString* error)
+{
+    if (!noted)
+        return true;
+    std::shared_ptr<const TemporaryWatch::Calls> saved = std::exchange(currentWatch, nullptr);
+    const bool recorded = noted(temporary, error);
+    currentWatch = std::move(saved);
+    return recorded;
 }
 
 // Six letters and digits, as mkstemp() puts in place of "XXXXXX".
@@ -168,8 +215,8 @@ QString systemReason(int err, Access access)
     return sentence;
 }
 
-TemporaryWatch::TemporaryWatch(Call noted, Call gone, PlacingCall placing, std::function<void()> ended,
-                               std::function<void(const QStringList&)> notedAll)
+TemporaryWatch::TemporaryWatch(NotedCall noted, Call gone, PlacingCall placing, std::function<void()> ended,
+                               std::function<bool(const QStringList&, QString*)> notedAll)
     : m_previous(std::exchange(
           currentWatch, std::make_shared<const Calls>(Calls{std::move(noted), std::move(gone), std::move(placing),
                                                             std::move(ended), std::move(notedAll)})))
@@ -211,9 +258,18 @@ bool AtomicFile::fail(const QString& what, int err)
     return false;
 }
 
+bool AtomicFile::failUnrecorded(const QString& why)
+{
+    m_failed = true;
+    m_error = unrecordedSentence(m_target, why);
+    discard();
+    return false;
+}
+
 bool AtomicFile::open()
 {
     const QString chosen = std::exchange(m_chosen, QString());
+    const std::optional<QString> unrecorded = std::exchange(m_unrecorded, std::nullopt);
     discard();
     m_failed = false;
     m_error.clear();
@@ -222,6 +278,10 @@ bool AtomicFile::open()
     const QFileInfo info(m_target);
     if (info.isDir())
         return fail(QStringLiteral("同名的文件夹已经存在。"), 0);
+    if (unrecorded)
+        return failUnrecorded(*unrecorded);
+    // What stands under the target now is what the commit may replace; anything else found there then is left.
+    m_stoodThere = identity(native(m_target), &m_stood);
     // The temporary's name is chosen first and given to the watch, which records it, before the file is made, so
     // that no moment exists at which it stands unrecorded.
     const QString prefix = info.absoluteDir().filePath(QStringLiteral(".%1.").arg(temporaryStem(info.fileName())));
@@ -233,8 +293,8 @@ bool AtomicFile::open()
         if (!noted && ::lstat(name.constData(), &st) == 0 && attempt < 100)
             continue; // taken: never a name under which something stands
         const auto watch = currentWatch;
-        if (watch && !noted)
-            callUnwatched(watch->noted, temp);
+        if (QString why; watch && !noted && !noteUnwatched(watch->noted, temp, &why))
+            return failUnrecorded(why);
         step("create", name);
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         const int err = errno;
@@ -329,9 +389,20 @@ bool AtomicFile::commit()
 {
     if (!syncAndClose())
         return false;
-    step("rename", m_target);
-    if (::rename(native(m_temp).constData(), native(m_target).constData()) != 0)
-        return fail(QString(), errno);
+    if (!renameOntoExpected(m_temp, m_target, m_stoodThere ? &m_stood : nullptr)) {
+        const int err = errno;
+        if (err != EEXIST)
+            return fail(QString(), err);
+        // Another file came under the name while this one was written: it stays, and ours is left beside it (no
+        // longer a temporary of the run's, for nothing to remove it).
+        const QString ours = m_temp;
+        tempGone();
+        m_failed = true;
+        m_error = QStringLiteral("无法保存文件“%1”：写入期间该文件已被换成或改成了别的内容，程序没有覆盖它；"
+                                 "程序写的文件保存在“%2”，请查看后自行处理。")
+                      .arg(QDir::toNativeSeparators(m_target), QDir::toNativeSeparators(ours));
+        return false;
+    }
     tempGone();
     if (m_syncFolder)
         syncFolder(QFileInfo(m_target).absolutePath());
@@ -407,11 +478,25 @@ void noteTogether(const QList<AtomicFile*>& files)
         return;
     if (watch->notedAll) {
         std::shared_ptr<const TemporaryWatch::Calls> saved = std::exchange(currentWatch, nullptr);
-        watch->notedAll(names);
+        QString why;
+        const bool recorded = watch->notedAll(names, &why);
         currentWatch = std::move(saved);
-    } else {
-        for (const QString& name : std::as_const(names))
-            callUnwatched(watch->noted, name);
+        if (!recorded) {
+            // None of them is made: each open() fails with the reason.
+            for (AtomicFile* f : files)
+                if (!f->m_chosen.isEmpty()) {
+                    f->m_chosen.clear();
+                    f->m_unrecorded = why;
+                }
+        }
+        return;
+    }
+    for (AtomicFile* f : files) {
+        QString why;
+        if (!f->m_chosen.isEmpty() && !noteUnwatched(watch->noted, f->m_chosen, &why)) {
+            f->m_chosen.clear();
+            f->m_unrecorded = why;
+        }
     }
 }
 
@@ -459,9 +544,7 @@ bool commitTogether(const QList<AtomicFile*>& files, QString* error)
     if (QString why; !report(PlacementStage::Forward, &why)) {
         AtomicFile* first = files.first();
         first->m_failed = true;
-        first->m_error = QStringLiteral("无法保存文件“%1”：未能写入程序的操作记录，原来的文件没有改动。")
-                             .arg(QDir::toNativeSeparators(first->m_target)) +
-                         (why.isEmpty() ? QString() : QLatin1Char('\n') + why);
+        first->m_error = unrecordedSentence(first->m_target, why);
         report(PlacementStage::Done);
         return failed(first);
     }
@@ -532,14 +615,7 @@ QList<Blocked> finishPlacements(const QList<Placement>& files)
         const QByteArray temporary = native(p.temporary);
         const QByteArray target = native(p.target);
         if (hasIdentity(temporary, p.placed)) {
-            bool placed = false;
-            if (p.replaces && hasIdentity(target, p.replaced)) {
-                step("rename", p.target);
-                placed = ::rename(temporary.constData(), target.constData()) == 0;
-            } else if (absent(target)) {
-                step("rename", p.target);
-                placed = renameOntoNothing(temporary, target);
-            }
+            const bool placed = renameOntoExpected(p.temporary, p.target, p.replaces ? &p.replaced : nullptr);
             if (!placed && !absent(target) && hasIdentity(temporary, p.placed))
                 blocked.append({p.target, p.temporary});
             allPlaced = allPlaced && placed;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace files {
 
@@ -57,29 +58,33 @@ enum class PlacementStage {
 };
 
 // While one lives, every AtomicFile that its thread opens reports its temporary's name: to `noted` once the name
-// is chosen and before any file exists under it, to `gone` once it was renamed into place or removed (or could not
-// be made). A commitTogether reports to `placing` (when given) before its first rename, before it undoes what it did
-// and when it is over, in place of `gone` for the files it commits: a `placing` that returns false before the first
-// rename (its record could not be written, *error says why) stops the commit with nothing renamed; `ended` (when given)
-// as the watch ends. For a caller that records the temporaries of a writer taking only the target's name (a dBASE
-// table, a workbook), so that a killed run's temporaries can be found later and a killed commit finished. The innermost
-// watch reports; the calls themselves run with no watch (their own files are not reported).
+// is chosen and before any file exists under it, to `gone` once it was renamed into place, removed or left to the
+// user (or could not be made). A `noted` that returns false (its record could not be written, *error says why) stops
+// the file before it is made: open() fails, nothing is left. A commitTogether reports to `placing` (when given) before
+// its first rename, before it undoes what it did and when it is over, in place of `gone` for the files it commits: a
+// `placing` that returns false before the first rename (its record could not be written, *error says why) stops the
+// commit with nothing renamed; `ended` (when given) as the watch ends. For a caller that records the temporaries of a
+// writer taking only the target's name (a dBASE table, a workbook), so that a killed run's temporaries can be found
+// later and a killed commit finished. The innermost watch reports; the calls themselves run with no watch (their own
+// files are not reported).
 class TemporaryWatch
 {
 public:
     using Call = std::function<void(const QString& temporary)>;
+    using NotedCall = std::function<bool(const QString& temporary, QString* error)>;
     using PlacingCall = std::function<bool(const QList<Placement>& files, PlacementStage stage, QString* error)>;
     struct Calls
     {
-        Call noted;
+        NotedCall noted;
         Call gone;
         PlacingCall placing;
         std::function<void()> ended;
-        std::function<void(const QStringList& temporaries)> notedAll; // for noteTogether(); else noted, one by one
+        // for noteTogether(); else noted, one by one
+        std::function<bool(const QStringList& temporaries, QString* error)> notedAll;
     };
 
-    TemporaryWatch(Call noted, Call gone, PlacingCall placing = {}, std::function<void()> ended = {},
-                   std::function<void(const QStringList& temporaries)> notedAll = {});
+    TemporaryWatch(NotedCall noted, Call gone, PlacingCall placing = {}, std::function<void()> ended = {},
+                   std::function<bool(const QStringList& temporaries, QString* error)> notedAll = {});
     ~TemporaryWatch();
     TemporaryWatch(const TemporaryWatch&) = delete;
     TemporaryWatch& operator=(const TemporaryWatch&) = delete;
@@ -94,6 +99,10 @@ private:
 // checked, and only then is the temporary renamed over the target (and the folder synced). Any failure removes
 // the temporary, keeps the old file byte for byte, and leaves a Chinese sentence with the system's reason in
 // errorString(). Destroying an uncommitted AtomicFile discards it.
+//
+// The rename puts the file only where the target is absent or still the file that stood there when open() was
+// called: a file saved, moved or written there meanwhile (the user's) is left as it is, and the program's file stays
+// beside it under its temporary name, which errorString() names with the target.
 //
 // Two ways to fill it:
 //   AtomicFile f(path); f.open(); f.write(bytes); ...; f.commit();
@@ -133,6 +142,7 @@ private:
     friend bool commitTogether(const QList<AtomicFile*>& files, QString* error);
     friend void noteTogether(const QList<AtomicFile*>& files);
     bool fail(const QString& what, int err);
+    bool failUnrecorded(const QString& why);
     bool writeAll(const char* data, qint64 size, qint64 offset);
     bool syncAndClose();
     void tempGone();   // the temporary was renamed or removed: its name goes, and the watch hears of it
@@ -140,7 +150,10 @@ private:
 
     QString m_target;
     QString m_temp;
-    QString m_chosen; // a temporary's name noted by noteTogether(), for open() to make
+    QString m_chosen;                    // a temporary's name noted by noteTogether(), for open() to make
+    std::optional<QString> m_unrecorded; // why noteTogether() could not record the name: open() fails
+    bool m_stoodThere = false;           // a file stood under the target's name when open() was called
+    FileIdentity m_stood;                // that file
     std::shared_ptr<const TemporaryWatch::Calls> m_watch; // the watch of the thread that opened it
     int m_fd = -1;
     int m_mode = -1;
@@ -152,6 +165,7 @@ private:
 // Chooses the temporaries' names of files about to be opened and tells the watch of them all in one call, before
 // any of them exists (for many small files, whose record would otherwise be written once for each). open() then
 // makes each under its chosen name (or, when something stands there by then, under another, noted on its own).
+// When the watch could not record them, each open() fails as a refused `noted` makes it fail.
 void noteTogether(const QList<AtomicFile*>& files);
 
 // Commits files that belong together (a dBASE table and its memo file) as one change: every one is synced first,

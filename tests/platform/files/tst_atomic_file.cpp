@@ -44,6 +44,10 @@ private Q_SLOTS:
     void systemReasonNamesTheCause_data();
     void systemReasonNamesTheCause();
     void writeOutOfDescriptorsNamesTheShortage();
+    void commitLeavesWhatCameMeanwhile_data();
+    void commitLeavesWhatCameMeanwhile();
+    void unrecordedNameMakesNothing_data();
+    void unrecordedNameMakesNothing();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -452,9 +456,10 @@ void TestAtomicFile::watchHearsOfATemporaryBeforeItExists()
     bool existedWhenNoted = true;
     {
         const files::TemporaryWatch watch(
-            [&](const QString& temporary) {
+            [&](const QString& temporary, QString*) {
                 noted.append(temporary);
                 existedWhenNoted = QFileInfo::exists(temporary);
+                return true;
             },
             [&](const QString& temporary) { gone.append(temporary); });
         QVERIFY(files::writeFileAtomically(path(QStringLiteral("a.txt")), "a"));
@@ -537,13 +542,18 @@ void TestAtomicFile::namesNotedTogether()
     QStringList gone;
     bool anyExisted = false;
     {
-        const files::TemporaryWatch watch([&](const QString& temporary) { calls.append({temporary}); },
-                                          [&](const QString& temporary) { gone.append(temporary); }, {}, {},
-                                          [&](const QStringList& temporaries) {
-                                              calls.append(temporaries);
-                                              for (const QString& t : temporaries)
-                                                  anyExisted = anyExisted || QFileInfo::exists(t);
-                                          });
+        const files::TemporaryWatch watch(
+            [&](const QString& temporary, QString*) {
+                calls.append({temporary});
+                return true;
+            },
+            [&](const QString& temporary) { gone.append(temporary); }, {}, {},
+            [&](const QStringList& temporaries, QString*) {
+                calls.append(temporaries);
+                for (const QString& t : temporaries)
+                    anyExisted = anyExisted || QFileInfo::exists(t);
+                return true;
+            });
         files::AtomicFile a(path(QStringLiteral("a.txt"))), b(path(QStringLiteral("b.txt"))),
             unused(path(QStringLiteral("c.txt")));
         files::noteTogether({&a, &b, &unused});
@@ -585,3 +595,107 @@ void TestAtomicFile::longestNameIsWritten()
 
 QTEST_GUILESS_MAIN(TestAtomicFile)
 #include "tst_atomic_file.moc"
+
+void TestAtomicFile::commitLeavesWhatCameMeanwhile_data()
+{
+    // Whether a file stood under the name when the write began, what came to the name while it was written, and
+    // whether the commit still puts the new file there.
+    QTest::addColumn<bool>("existed");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("placed");
+    QTest::newRow("over a file, untouched") << true << QString() << true;
+    QTest::newRow("over a file, removed meanwhile") << true << QStringLiteral("remove") << true;
+    QTest::newRow("over a file, another saved over it") << true << QStringLiteral("replace") << false;
+    QTest::newRow("over a file, written in place") << true << QStringLiteral("write") << false;
+    QTest::newRow("a new name, untouched") << false << QString() << true;
+    QTest::newRow("a new name, a file saved there meanwhile") << false << QStringLiteral("create") << false;
+}
+
+// A file that came under the name while the program wrote its own (the user's, saved, moved or written there) is
+// never replaced: it stays byte for byte, the program's file stays beside it, and the failure names both.
+void TestAtomicFile::commitLeavesWhatCameMeanwhile()
+{
+    QFETCH(bool, existed);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, placed);
+    const QString target = path(QStringLiteral("备份.dbf"));
+    if (existed)
+        writePlain(target, oldContent());
+    QStringList gone;
+    QString ours;
+    bool committed = false;
+    QString error;
+    {
+        const files::TemporaryWatch watch([](const QString&, QString*) { return true; },
+                                          [&](const QString& temporary) { gone.append(temporary); });
+        files::AtomicFile f(target);
+        QVERIFY(f.open());
+        QVERIFY(f.write(QByteArray("the program's")));
+        ours = f.tempPath();
+        const QByteArray users = "the user's file";
+        if (meanwhile == QLatin1String("remove")) {
+            QVERIFY(QFile::remove(target));
+        } else if (meanwhile == QLatin1String("replace") || meanwhile == QLatin1String("create")) {
+            writePlain(path(QStringLiteral("saved elsewhere")), users);
+            QVERIFY(::rename(QFile::encodeName(path(QStringLiteral("saved elsewhere"))).constData(),
+                             QFile::encodeName(target).constData()) == 0);
+        } else if (meanwhile == QLatin1String("write")) {
+            writePlain(target, users);
+        }
+        committed = f.commit();
+        error = f.errorString();
+    }
+    QCOMPARE(committed, placed);
+    // The watch is told either way: a file left to the user is no temporary of the run's any more.
+    QCOMPARE(gone, QStringList{ours});
+    if (placed) {
+        QCOMPARE(readAll(target), QByteArray("the program's"));
+        QCOMPARE(entries(), QStringList{QStringLiteral("备份.dbf")});
+        return;
+    }
+    QCOMPARE(readAll(target), QByteArray("the user's file"));
+    QCOMPARE(readAll(ours), QByteArray("the program's"));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(target)) && error.contains(QDir::toNativeSeparators(ours)),
+             qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("程序没有覆盖它")), qPrintable(error));
+    QCOMPARE(entries(), (QStringList{QFileInfo(ours).fileName(), QStringLiteral("备份.dbf")}));
+}
+
+void TestAtomicFile::unrecordedNameMakesNothing_data()
+{
+    QTest::addColumn<bool>("together"); // the names noted together (noteTogether), else one by one (open)
+    QTest::newRow("one by one") << false;
+    QTest::newRow("noted together") << true;
+}
+
+// A temporary whose name its watch cannot record is never made: the file is not opened, the older one stays,
+// and the failure says that the program's record could not be written, with the reason.
+void TestAtomicFile::unrecordedNameMakesNothing()
+{
+    QFETCH(bool, together);
+    const QString target = path(QStringLiteral("a.wrd"));
+    writePlain(target, oldContent());
+    QStringList gone;
+    const auto refuse = [](QString* error) {
+        *error = QStringLiteral("磁盘空间不足。");
+        return false;
+    };
+    {
+        const files::TemporaryWatch watch([&](const QString&, QString* error) { return refuse(error); },
+                                          [&](const QString& temporary) { gone.append(temporary); }, {}, {},
+                                          [&](const QStringList&, QString* error) { return refuse(error); });
+        files::AtomicFile f(target), other(path(QStringLiteral("b.wrd")));
+        if (together)
+            files::noteTogether({&f, &other});
+        QVERIFY(!f.open());
+        QVERIFY(f.tempPath().isEmpty());
+        QVERIFY2(f.errorString().contains(QStringLiteral("未能写入程序的操作记录")) &&
+                     f.errorString().contains(QStringLiteral("磁盘空间不足")),
+                 qPrintable(f.errorString()));
+        QVERIFY(!f.write(QByteArray("x")));
+        QVERIFY(!f.commit());
+    }
+    QVERIFY(gone.isEmpty()); // nothing was recorded, so nothing is told gone
+    QCOMPARE(readAll(target), oldContent());
+    QCOMPARE(entries(), QStringList{QStringLiteral("a.wrd")});
+}
