@@ -683,6 +683,50 @@ QVariantList LegacyConversion::composeUnits(const QString& id) const
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Why a number field's text was not stored, as the closing message says it.
+QString numberFault(values::WholeFault fault)
+{
+    switch (fault) {
+    case values::WholeFault::Fraction:
+        return QStringLiteral("不是整数");
+    case values::WholeFault::OutOfRange:
+        return QStringLiteral("超出可存的范围（%1～%2）")
+            .arg(LegacyConversion::SmallestWhole)
+            .arg(LegacyConversion::LargestWhole);
+    case values::WholeFault::None:
+    case values::WholeFault::NoNumber:
+        break;
+    }
+    return QStringLiteral("不是数值");
+}
+
+// A value of project id not read whole, as the closing message's list names it.
+QString unreadLine(const QString& id, const LegacyUnreadDate& date)
+{
+    const QString text = quotedValue(date.text.simplified());
+    if (!date.amountNote.isEmpty()) {
+        // A rounding names its own text; a text beyond the range is quoted before the clause.
+        return date.kept
+                   ? QStringLiteral("编号 %1：%2的“%3”%4").arg(id, date.who, date.field, date.amountNote)
+                   : QStringLiteral("编号 %1：%2的“%3”“%4”%5").arg(id, date.who, date.field, text, date.amountNote);
+    }
+    if (date.number)
+        return QStringLiteral("编号 %1：%2的“%3”“%4”%5，未存入")
+            .arg(id, date.who, date.field, text, numberFault(date.numberFault));
+    if (!date.leftover.isEmpty())
+        return QStringLiteral("编号 %1：%2的“%3”“%4”中的“%5”不是日期，未存入")
+            .arg(id, date.who, date.field, text, quotedValue(date.leftover));
+    if (date.firstDay.isValid())
+        return QStringLiteral("编号 %1：%2的“%3”“%4”只有年月，存为 %5")
+            .arg(id, date.who, date.field, text, values::storedDateText(date.firstDay));
+    return QStringLiteral("编号 %1：%2的“%3”“%4”不是日期，%5")
+        .arg(id, date.who, date.field, text, date.kept ? QStringLiteral("按原文存入") : QStringLiteral("未存入"));
+}
+
+} // namespace
+
 LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists& lists,
                                              const LegacyDbfSet::Table* contributors, bool convertYuan,
                                              const QList<Item>& items, const std::function<void(int)>& progress)
@@ -794,12 +838,17 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     };
     const auto joinComposer = qScopeGuard(stopComposer);
 
-    QList<QString> pending;          // converted since the last commit
-    QList<UnreadDates> pendingDates; // theirs
+    QList<QString> pending; // converted since the last commit
+    // Their values not read whole, as the closing message names them: the lines are made as each project is
+    // written, and the values go with the project's rows.
+    ListedEntries pendingLines;
+    bool pendingNumbers = false;
     const auto written = [&](const QString& id, const LegacyConversion::Rows& rows) {
         pending.append(id);
-        if (!rows.unreadDates.isEmpty())
-            pendingDates.append({id, rows.unreadDates});
+        for (const LegacyUnreadDate& date : rows.unreadDates) {
+            pendingLines.append(unreadLine(id, date));
+            pendingNumbers = pendingNumbers || date.number || !date.amountNote.isEmpty();
+        }
     };
     db::GroupedCommit group(db, BatchMs);
     qsizetype groupStart = 0; // the first item after the last commit
@@ -808,13 +857,15 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
         try {
             group.commit();
             result.converted += pending.size();
-            result.unreadDates += pendingDates;
+            result.unreadLines.append(std::move(pendingLines));
+            result.unreadNumbers = result.unreadNumbers || pendingNumbers;
         } catch (const db::DbError& e) {
             for (const QString& id : std::as_const(pending))
                 result.failures.append({id, e.message()});
         }
         pending.clear();
-        pendingDates.clear();
+        pendingLines = {};
+        pendingNumbers = false;
         groupStart = next;
         failuresAtGroupStart = result.failures.size();
     };
@@ -870,7 +921,8 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
                 // The connection failed: the projects below fail one by one with its reason.
             }
             pending.clear();
-            pendingDates.clear();
+            pendingLines = {};
+            pendingNumbers = false;
             result.failures.resize(failuresAtGroupStart);
         };
         dropGroup();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/LegacyDbfSet.h"
+#include "platform/dialogs/ListedEntries.h"
 #include "values/NumberText.h"
 
 #include <QDate>
@@ -165,16 +166,15 @@ public:
         QString id;
         QString reason;
     };
-    struct UnreadDates
-    {
-        QString id;
-        QList<LegacyUnreadDate> dates;
-    };
     struct Result
     {
         int converted = 0;
         QList<Failure> failures;
-        QList<UnreadDates> unreadDates; // of the projects stored, in list order; none for a project without any
+        // The values not read whole of the projects stored, in list order, each as the closing message's list
+        // names it ("编号 …：项目的“…”“…”只有年月，存为 …"): written there as their projects are committed, so
+        // that hundreds of thousands of them take little more than their characters.
+        ListedEntries unreadLines;
+        bool unreadNumbers = false; // some of them are numbers' texts, not dates
     };
 
     // progress(position) is called before each project. Throws, before anything is written, db::DbError when
