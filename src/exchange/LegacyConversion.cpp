@@ -259,17 +259,18 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
     const auto index = [this](int list) {
         const LegacyDbfSet::Rows& rows = m_lists.rows[list];
         ByNumber& byNumber = m_byNumber[list];
-        byNumber.entries.reserve(size_t(rows.size()));
+        byNumber.rows = &rows;
+        byNumber.order.resize(size_t(rows.size()));
         for (int i = 0; i < rows.size(); ++i) {
+            byNumber.order[size_t(i)] = i;
             const QStringView number = rows.cell(i, 1);
-            if (number.contains(QLatin1Char('?')) || number.contains(QChar(0xFFFD))) {
-                byNumber.owned.append(LegacyDbfSet::listText(number.toString()));
-                byNumber.entries.emplace_back(QStringView(byNumber.owned.last()), i);
-            } else {
-                byNumber.entries.emplace_back(number, i);
-            }
+            if (number.contains(QLatin1Char('?')) || number.contains(QChar(0xFFFD)))
+                byNumber.owned.insert(i, LegacyDbfSet::listText(number.toString()));
         }
-        std::sort(byNumber.entries.begin(), byNumber.entries.end());
+        std::sort(byNumber.order.begin(), byNumber.order.end(), [&byNumber](int a, int b) {
+            const int c = byNumber.number(a).compare(byNumber.number(b));
+            return c < 0 || (c == 0 && a < b);
+        });
     };
     std::vector<std::thread> helpers;
     for (int list = LegacyLists::Contributors + 1; list < LegacyLists::Count; ++list)
@@ -316,13 +317,22 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
 
 LegacyConversion::~LegacyConversion() = default;
 
+QStringView LegacyConversion::ByNumber::number(int row) const
+{
+    if (!owned.isEmpty())
+        if (const auto it = owned.constFind(row); it != owned.cend())
+            return *it;
+    return rows->cell(row, 1);
+}
+
 QList<int> LegacyConversion::ByNumber::value(const QString& id) const
 {
-    QList<int> rows;
-    auto it = std::lower_bound(entries.begin(), entries.end(), std::pair<QStringView, int>(id, -1));
-    for (; it != entries.end() && it->first == id; ++it)
-        rows.append(it->second);
-    return rows;
+    QList<int> found;
+    auto it = std::lower_bound(order.begin(), order.end(), QStringView(id),
+                               [this](int row, QStringView number) { return this->number(row) < number; });
+    for (; it != order.end() && number(*it) == id; ++it)
+        found.append(*it);
+    return found;
 }
 
 QString LegacyConversion::yearOfNumber(const QString& id)

@@ -134,12 +134,15 @@ private:
     const LegacyLists& m_lists;
     const LegacyDbfSet::Table* m_contributors;
     bool m_convertYuan;
-    // Rows of lists 1..4 by the project number in their column 1: (number, row) in order, the numbers seen in the
-    // lists' own texts where they need no change (owned keeps the others).
+    // Rows of lists 1..4 by the project number in their column 1: the rows in the order of their numbers (equal
+    // numbers in list order), four bytes a row; a number is read where the list holds it, but for one that needs a
+    // change (owned keeps those, by row).
     struct ByNumber
     {
-        std::vector<std::pair<QStringView, int>> entries;
-        QStringList owned;
+        const LegacyDbfSet::Rows* rows = nullptr;
+        std::vector<int> order;
+        QHash<int, QString> owned;
+        QStringView number(int row) const;
         QList<int> value(const QString& id) const; // in list order
     };
     ByNumber m_byNumber[LegacyLists::Count];
