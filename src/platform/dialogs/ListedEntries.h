@@ -6,16 +6,16 @@
 #include <vector>
 
 // The entries of a long list (the list of Dialogs::listed), packed: the entries one after the other in texts of
-// 16K characters each, and where each lies, so that an entry costs its characters and 12 bytes however many there
-// are. A run that names hundreds of thousands of values writes them here as they arise and hands the whole over
-// (moved), never holding them as a string each.
+// 16K characters each (a longer entry in one of its own), and where each lies, so that an entry costs its
+// characters and 12 bytes however many there are. A run that names hundreds of thousands of values writes them here as
+// they arise and hands the whole over (moved), never holding them as a string each.
 class ListedEntries
 {
 public:
     ListedEntries() = default;
     // Packs the entries, letting each go once it is packed: a caller done with its list moves it in. Implicit, so
     // that a list of strings is handed over as it stands.
-    ListedEntries(QStringList entries); // NOLINT(google-explicit-constructor)
+    ListedEntries(QStringList entries);
 
     void append(QStringView entry);
     // The other list's entries after these, its packing texts taken over as they are.
