@@ -183,7 +183,7 @@ void resetPeak()
 class ShownLists : public ScriptedDialogs
 {
 public:
-    Button listed(QWidget* parent, const Message& message, QStringList entries) override
+    Button listed(QWidget* parent, const Message& message, ListedEntries entries) override
     {
         lines = int(entries.size());
         {
@@ -191,7 +191,7 @@ public:
             box.show();
             QCoreApplication::processEvents();
         }
-        return ScriptedDialogs::listed(parent, message, entries);
+        return ScriptedDialogs::listed(parent, message, std::move(entries));
     }
     int lines = 0;
 };

@@ -277,17 +277,18 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
     const auto index = [this](int list) {
         const LegacyDbfSet::Rows& rows = m_lists.rows[list];
         ByNumber& byNumber = m_byNumber[list];
-        byNumber.entries.reserve(size_t(rows.size()));
+        byNumber.rows = &rows;
+        byNumber.order.resize(size_t(rows.size()));
         for (int i = 0; i < rows.size(); ++i) {
+            byNumber.order[size_t(i)] = i;
             const QStringView number = rows.cell(i, 1);
-            if (number.contains(QLatin1Char('?')) || number.contains(QChar(0xFFFD))) {
-                byNumber.owned.append(LegacyDbfSet::listText(number.toString()));
-                byNumber.entries.emplace_back(QStringView(byNumber.owned.last()), i);
-            } else {
-                byNumber.entries.emplace_back(number, i);
-            }
+            if (number.contains(QLatin1Char('?')) || number.contains(QChar(0xFFFD)))
+                byNumber.owned.insert(i, LegacyDbfSet::listText(number.toString()));
         }
-        std::sort(byNumber.entries.begin(), byNumber.entries.end());
+        std::sort(byNumber.order.begin(), byNumber.order.end(), [&byNumber](int a, int b) {
+            const int c = byNumber.number(a).compare(byNumber.number(b));
+            return c < 0 || (c == 0 && a < b);
+        });
     };
     std::vector<std::thread> helpers;
     for (int list = LegacyLists::Contributors + 1; list < LegacyLists::Count; ++list)
@@ -334,13 +335,22 @@ LegacyConversion::LegacyConversion(db::Database& db, const LegacyLists& lists, c
 
 LegacyConversion::~LegacyConversion() = default;
 
+QStringView LegacyConversion::ByNumber::number(int row) const
+{
+    if (!owned.isEmpty())
+        if (const auto it = owned.constFind(row); it != owned.cend())
+            return *it;
+    return rows->cell(row, 1);
+}
+
 QList<int> LegacyConversion::ByNumber::value(const QString& id) const
 {
-    QList<int> rows;
-    auto it = std::lower_bound(entries.begin(), entries.end(), std::pair<QStringView, int>(id, -1));
-    for (; it != entries.end() && it->first == id; ++it)
-        rows.append(it->second);
-    return rows;
+    QList<int> found;
+    auto it = std::lower_bound(order.begin(), order.end(), QStringView(id),
+                               [this](int row, QStringView number) { return this->number(row) < number; });
+    for (; it != order.end() && number(*it) == id; ++it)
+        found.append(*it);
+    return found;
 }
 
 QString LegacyConversion::yearOfNumber(const QString& id)
@@ -699,6 +709,50 @@ QVariantList LegacyConversion::composeUnits(const QString& id) const
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Why a number field's text was not stored, as the closing message says it.
+QString numberFault(values::WholeFault fault)
+{
+    switch (fault) {
+    case values::WholeFault::Fraction:
+        return QStringLiteral("不是整数");
+    case values::WholeFault::OutOfRange:
+        return QStringLiteral("超出可存的范围（%1～%2）")
+            .arg(LegacyConversion::SmallestWhole)
+            .arg(LegacyConversion::LargestWhole);
+    case values::WholeFault::None:
+    case values::WholeFault::NoNumber:
+        break;
+    }
+    return QStringLiteral("不是数值");
+}
+
+// A value of project id not read whole, as the closing message's list names it.
+QString unreadLine(const QString& id, const LegacyUnreadDate& date)
+{
+    const QString text = quotedValue(date.text.simplified());
+    if (!date.amountNote.isEmpty()) {
+        // A rounding names its own text; a text beyond the range is quoted before the clause.
+        return date.kept
+                   ? QStringLiteral("编号 %1：%2的“%3”%4").arg(id, date.who, date.field, date.amountNote)
+                   : QStringLiteral("编号 %1：%2的“%3”“%4”%5").arg(id, date.who, date.field, text, date.amountNote);
+    }
+    if (date.number)
+        return QStringLiteral("编号 %1：%2的“%3”“%4”%5，未存入")
+            .arg(id, date.who, date.field, text, numberFault(date.numberFault));
+    if (!date.leftover.isEmpty())
+        return QStringLiteral("编号 %1：%2的“%3”“%4”中的“%5”不是日期，未存入")
+            .arg(id, date.who, date.field, text, quotedValue(date.leftover));
+    if (date.firstDay.isValid())
+        return QStringLiteral("编号 %1：%2的“%3”“%4”只有年月，存为 %5")
+            .arg(id, date.who, date.field, text, values::storedDateText(date.firstDay));
+    return QStringLiteral("编号 %1：%2的“%3”“%4”不是日期，%5")
+        .arg(id, date.who, date.field, text, date.kept ? QStringLiteral("按原文存入") : QStringLiteral("未存入"));
+}
+
+} // namespace
+
 LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists& lists,
                                              const LegacyDbfSet::Table* contributors, bool convertYuan,
                                              const QList<Item>& items, const std::function<void(int)>& progress)
@@ -810,12 +864,17 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
     };
     const auto joinComposer = qScopeGuard(stopComposer);
 
-    QList<QString> pending;          // converted since the last commit
-    QList<UnreadDates> pendingDates; // theirs
+    QList<QString> pending; // converted since the last commit
+    // Their values not read whole, as the closing message names them: the lines are made as each project is
+    // written, and the values go with the project's rows.
+    ListedEntries pendingLines;
+    bool pendingNumbers = false;
     const auto written = [&](const QString& id, const LegacyConversion::Rows& rows) {
         pending.append(id);
-        if (!rows.unreadDates.isEmpty())
-            pendingDates.append({id, rows.unreadDates});
+        for (const LegacyUnreadDate& date : rows.unreadDates) {
+            pendingLines.append(unreadLine(id, date));
+            pendingNumbers = pendingNumbers || date.number || !date.amountNote.isEmpty();
+        }
     };
     db::GroupedCommit group(db, BatchMs);
     qsizetype groupStart = 0; // the first item after the last commit
@@ -824,13 +883,15 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
         try {
             group.commit();
             result.converted += pending.size();
-            result.unreadDates += pendingDates;
+            result.unreadLines.append(std::move(pendingLines));
+            result.unreadNumbers = result.unreadNumbers || pendingNumbers;
         } catch (const db::DbError& e) {
             for (const QString& id : std::as_const(pending))
                 result.failures.append({id, e.message()});
         }
         pending.clear();
-        pendingDates.clear();
+        pendingLines = {};
+        pendingNumbers = false;
         groupStart = next;
         failuresAtGroupStart = result.failures.size();
     };
@@ -886,7 +947,8 @@ LegacyImportRun::Result LegacyImportRun::run(db::Database& db, const LegacyLists
                 // The connection failed: the projects below fail one by one with its reason.
             }
             pending.clear();
-            pendingDates.clear();
+            pendingLines = {};
+            pendingNumbers = false;
             result.failures.resize(failuresAtGroupStart);
         };
         dropGroup();

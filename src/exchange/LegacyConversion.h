@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/LegacyDbfSet.h"
+#include "platform/dialogs/ListedEntries.h"
 #include "values/NumberText.h"
 
 #include <QDate>
@@ -133,12 +134,15 @@ private:
     const LegacyLists& m_lists;
     const LegacyDbfSet::Table* m_contributors;
     bool m_convertYuan;
-    // Rows of lists 1..4 by the project number in their column 1: (number, row) in order, the numbers seen in the
-    // lists' own texts where they need no change (owned keeps the others).
+    // Rows of lists 1..4 by the project number in their column 1: the rows in the order of their numbers (equal
+    // numbers in list order), four bytes a row; a number is read where the list holds it, but for one that needs a
+    // change (owned keeps those, by row).
     struct ByNumber
     {
-        std::vector<std::pair<QStringView, int>> entries;
-        QStringList owned;
+        const LegacyDbfSet::Rows* rows = nullptr;
+        std::vector<int> order;
+        QHash<int, QString> owned;
+        QStringView number(int row) const;
         QList<int> value(const QString& id) const; // in list order
     };
     ByNumber m_byNumber[LegacyLists::Count];
@@ -165,16 +169,15 @@ public:
         QString id;
         QString reason;
     };
-    struct UnreadDates
-    {
-        QString id;
-        QList<LegacyUnreadDate> dates;
-    };
     struct Result
     {
         int converted = 0;
         QList<Failure> failures;
-        QList<UnreadDates> unreadDates; // of the projects stored, in list order; none for a project without any
+        // The values not read whole of the projects stored, in list order, each as the closing message's list
+        // names it ("编号 …：项目的“…”“…”只有年月，存为 …"): written there as their projects are committed, so
+        // that hundreds of thousands of them take little more than their characters.
+        ListedEntries unreadLines;
+        bool unreadNumbers = false; // some of them are numbers' texts, not dates
     };
 
     // progress(position) is called before each project. Throws, before anything is written, db::DbError when

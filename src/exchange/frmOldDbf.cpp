@@ -10,7 +10,6 @@
 #include "platform/dbase/HeldFile.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/WorkProgress.h"
-#include "values/DateText.h"
 #include "values/QuotedText.h"
 
 #include <QApplication>
@@ -65,74 +64,6 @@ QString fileStamp(const QString& path)
         .arg(info.absoluteFilePath())
         .arg(info.size())
         .arg(info.lastModified().toMSecsSinceEpoch());
-}
-
-// The dates of the stored projects that were not read as whole dates, as the closing message names them: the
-// heading that says what was done, for the message's text, and every one of them, a line each, for the box's
-// scrolling list. None when there are none.
-struct DateLines
-{
-    QString heading;
-    QStringList entries;
-};
-
-// Why a number field's text was not stored, as the closing message says it.
-QString numberFault(values::WholeFault fault)
-{
-    switch (fault) {
-    case values::WholeFault::Fraction:
-        return QStringLiteral("不是整数");
-    case values::WholeFault::OutOfRange:
-        return QStringLiteral("超出可存的范围（%1～%2）")
-            .arg(LegacyConversion::SmallestWhole)
-            .arg(LegacyConversion::LargestWhole);
-    case values::WholeFault::None:
-    case values::WholeFault::NoNumber:
-        break;
-    }
-    return QStringLiteral("不是数值");
-}
-
-// Each project's values go as soon as its lines are made, so that the lines take the room the values leave.
-DateLines unreadDateLines(QList<LegacyImportRun::UnreadDates> projects)
-{
-    DateLines lines;
-    bool numbers = false;
-    for (LegacyImportRun::UnreadDates& project : projects) {
-        const auto done = qScopeGuard([&project] { project = {}; });
-        for (const LegacyUnreadDate& date : std::as_const(project.dates)) {
-            const QString text = quotedValue(date.text.simplified());
-            if (!date.amountNote.isEmpty()) {
-                numbers = true;
-                // A rounding names its own text; a text beyond the range is quoted before the clause.
-                lines.entries.append(
-                    date.kept
-                        ? QStringLiteral("编号 %1：%2的“%3”%4").arg(project.id, date.who, date.field, date.amountNote)
-                        : QStringLiteral("编号 %1：%2的“%3”“%4”%5")
-                              .arg(project.id, date.who, date.field, text, date.amountNote));
-            } else if (date.number) {
-                numbers = true;
-                lines.entries.append(QStringLiteral("编号 %1：%2的“%3”“%4”%5，未存入")
-                                         .arg(project.id, date.who, date.field, text, numberFault(date.numberFault)));
-            } else if (!date.leftover.isEmpty())
-                lines.entries.append(QStringLiteral("编号 %1：%2的“%3”“%4”中的“%5”不是日期，未存入")
-                                         .arg(project.id, date.who, date.field, text, quotedValue(date.leftover)));
-            else if (date.firstDay.isValid())
-                lines.entries.append(
-                    QStringLiteral("编号 %1：%2的“%3”“%4”只有年月，存为 %5")
-                        .arg(project.id, date.who, date.field, text, values::storedDateText(date.firstDay)));
-            else
-                lines.entries.append(QStringLiteral("编号 %1：%2的“%3”“%4”不是日期，%5")
-                                         .arg(project.id, date.who, date.field, text,
-                                              date.kept ? QStringLiteral("按原文存入") : QStringLiteral("未存入")));
-        }
-    }
-    if (!lines.entries.isEmpty())
-        lines.heading =
-            (numbers ? QStringLiteral("以下 %1 项日期或数值未能完整读出，各行注明了存入的内容，请在项目中核对补填：")
-                     : QStringLiteral("以下 %1 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填："))
-                .arg(lines.entries.size());
-    return lines;
 }
 
 } // namespace
@@ -665,27 +596,34 @@ void frmOldDbf::cmdImport_Click()
     }
 
     // The projects not imported and the unread values, however many, follow the text in a list that scrolls and
-    // can be copied: every one of them is named.
-    // The values themselves go once their lines are made: the box needs only the lines. What the run freed (its
-    // rows, the threads' memory) goes back to the system before the box takes memory of its own for its list.
-    DateLines dates = unreadDateLines(std::exchange(result.unreadDates, {}));
+    // can be copied: every one of them is named. The run wrote the values' lines packed as it stored their
+    // projects; what it freed (its rows, the threads' memory) goes back to the system before the box takes memory
+    // of its own for its list.
+    ListedEntries unread = std::exchange(result.unreadLines, {});
+    const QString unreadHeading =
+        (result.unreadNumbers
+             ? QStringLiteral("以下 %1 项日期或数值未能完整读出，各行注明了存入的内容，请在项目中核对补填：")
+             : QStringLiteral("以下 %1 项日期不是完整的日期，各行注明了存入的内容，请在项目中核对补填："))
+            .arg(unread.size());
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
-    const auto show = [&](const QString& text, QStringList entries, Dialogs::Icon icon) {
-        if (entries.isEmpty() && dates.entries.isEmpty()) {
+    const auto show = [&](const QString& text, ListedEntries entries, Dialogs::Icon icon) {
+        if (entries.isEmpty() && unread.isEmpty()) {
             m_dialogs.message(this, {text, DoneTitle, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok});
             return;
         }
         QString heading = text;
-        if (!dates.entries.isEmpty()) {
-            if (entries.isEmpty())
-                heading += QStringLiteral("\r\n\r\n") + dates.heading;
-            else
-                entries << QString() << dates.heading;
-            entries += std::exchange(dates.entries, {});
+        if (!unread.isEmpty()) {
+            if (entries.isEmpty()) {
+                heading += QStringLiteral("\r\n\r\n") + unreadHeading;
+            } else {
+                entries.append(QString());
+                entries.append(unreadHeading);
+            }
+            entries.append(std::exchange(unread, {}));
         }
-        // The box takes the only list of the lines, and lets each go as it packs it.
+        // The box takes the only list of the lines.
         m_dialogs.listed(this, {heading, DoneTitle, icon, Dialogs::Buttons::Ok, Dialogs::Button::Ok},
                          std::move(entries));
     };
@@ -693,12 +631,12 @@ void frmOldDbf::cmdImport_Click()
         show(QStringLiteral("OK，数据记录转换顺利完成 ！"), {}, Dialogs::Icon::Information);
         return;
     }
-    QStringList lines;
+    ListedEntries lines;
     for (const LegacyImportRun::Failure& failure : std::as_const(result.failures))
         lines.append(QStringLiteral("编号 %1：%2").arg(failure.id, failure.reason));
     // A run that stored nothing failed as a whole.
     show(QStringLiteral("已导入 %1 个项目；以下 %2 个项目没有导入，数据库中这些项目保持原样：")
              .arg(result.converted)
              .arg(result.failures.size()),
-         lines, result.converted == 0 ? Dialogs::Icon::Critical : Dialogs::Icon::Warning);
+         std::move(lines), result.converted == 0 ? Dialogs::Icon::Critical : Dialogs::Icon::Warning);
 }

@@ -213,7 +213,7 @@ void TestLongQuotes::boxesFitTheScreen()
     dialogs.listed(&parent,
                    {QStringLiteral("以下内容没有存入：“%1”").arg(quotedValue(value)), QStringLiteral("提示"),
                     Dialogs::Icon::Information, Dialogs::Buttons::Ok, Dialogs::Button::Ok},
-                   {quotedValue(value), value});
+                   QStringList{quotedValue(value), value});
     QVERIFY2(fits, qPrintable(size));
 }
 

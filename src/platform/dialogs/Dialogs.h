@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dialogs/ListedEntries.h"
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -30,9 +32,9 @@ public:
     virtual Button message(QWidget* parent, const Message& message) = 0;
     // A box whose text is followed by a list, one entry a line, in an area that scrolls and whose text can be
     // selected and copied (a 复制 button copies it whole); the box keeps to its screen however long the list.
-    // The list is taken as it is handed over: a caller done with it moves it in, and the box lets its entries go
-    // as it takes their lines.
-    virtual Button listed(QWidget* parent, const Message& message, QStringList entries) = 0;
+    // The list is taken as it is handed over: a caller done with it moves it in (a list of strings is packed on the
+    // way, each let go once packed), and the box makes its lines where the entries lie.
+    virtual Button listed(QWidget* parent, const Message& message, ListedEntries entries) = 0;
     // Input box: the entered text, or nothing when cancelled.
     virtual std::optional<QString> input(QWidget* parent, const QString& prompt, const QString& title,
                                          const QString& defaultText) = 0;

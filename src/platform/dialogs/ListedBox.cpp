@@ -1,6 +1,5 @@
 #include "platform/dialogs/ListedBox.h"
 #include "platform/dialogs/ScreenFit.h"
-#include "values/QuotedText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,26 +17,15 @@
 #include <numeric>
 #include <utility>
 
-ListedLines::ListedLines(QStringList entries, QObject* parent) : QAbstractListModel(parent)
+ListedLines::ListedLines(ListedEntries entries, QObject* parent)
+    : QAbstractListModel(parent), m_lines(std::move(entries))
 {
-    constexpr qsizetype ChunkChars = 16 * 1024;
-    m_places.reserve(size_t(entries.size()));
-    for (QString& e : entries) {
-        const QString line = listedLine(std::exchange(e, QString()));
-        if (m_chunks.empty() || m_chunks.back().size() + line.size() + 1 > std::max(ChunkChars, line.size() + 1)) {
-            m_chunks.emplace_back();
-            m_chunks.back().reserve(std::max(ChunkChars, line.size() + 1));
-        }
-        QString& chunk = m_chunks.back();
-        m_places.push_back({quint32(m_chunks.size() - 1), quint32(chunk.size()), quint32(line.size())});
-        chunk += line;
-        chunk += QLatin1Char('\n');
-    }
+    m_lines.makeLines();
 }
 
 int ListedLines::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_places.size());
+    return parent.isValid() ? 0 : int(m_lines.size());
 }
 
 QVariant ListedLines::data(const QModelIndex& index, int role) const
@@ -47,23 +35,19 @@ QVariant ListedLines::data(const QModelIndex& index, int role) const
     return line(index.row()).toString();
 }
 
-QStringView ListedLines::line(int row) const
-{
-    const Place& p = m_places[size_t(row)];
-    return QStringView(m_chunks[p.chunk]).mid(p.start, p.length);
-}
-
 QString ListedLines::text(QList<int> rows) const
 {
     if (rows.isEmpty()) {
         qsizetype length = 0;
-        for (const QString& chunk : m_chunks)
-            length += chunk.size();
+        for (qsizetype row = 0; row < m_lines.size(); ++row)
+            length += m_lines.at(row).size() + 1;
         QString all;
         all.reserve(length);
-        for (const QString& chunk : m_chunks)
-            all += chunk;
-        all.chop(1); // the last line's break
+        for (qsizetype row = 0; row < m_lines.size(); ++row) {
+            if (row > 0)
+                all += QLatin1Char('\n');
+            all += m_lines.at(row);
+        }
         return all;
     }
     std::sort(rows.begin(), rows.end());
@@ -148,7 +132,7 @@ private:
 
 } // namespace
 
-ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text, QStringList entries, int icon)
+ListedBox::ListedBox(QWidget* parent, const QString& title, const QString& text, ListedEntries entries, int icon)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ListedBox"));

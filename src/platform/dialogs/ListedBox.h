@@ -1,38 +1,29 @@
 #pragma once
 
+#include "platform/dialogs/ListedEntries.h"
+
 #include <QAbstractListModel>
 #include <QDialog>
-#include <QStringList>
-#include <vector>
 
 class QListView;
 class QPushButton;
 
-// The lines of a closing list, packed: the lines one after the other in texts of a few dozen kilobytes each, and
-// where each line lies, so that a line costs its characters and a few bytes, however many lines there are. Each
-// line is an entry as one line (listedLine); each entry is let go once its line is packed, and the packing texts
-// are small enough to take the room the entries leave. Read-only.
+// The lines of a closing list: its entries, packed (ListedEntries), each made one line (listedLine) where it lies, so
+// that a line costs its characters and a few bytes, however many lines there are. Read-only.
 class ListedLines : public QAbstractListModel
 {
 public:
-    explicit ListedLines(QStringList entries, QObject* parent = nullptr);
+    explicit ListedLines(ListedEntries entries, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    QStringView line(int row) const;
+    QStringView line(int row) const { return m_lines.at(row); }
     // The lines of rows (all when rows is empty), in the list's order, one a line.
     QString text(QList<int> rows = {}) const;
 
 private:
-    struct Place
-    {
-        quint32 chunk;
-        quint32 start;
-        quint32 length;
-    };
-    std::vector<QString> m_chunks;
-    std::vector<Place> m_places;
+    ListedEntries m_lines;
 };
 
 // The box of Dialogs::listed(): its icon and text at the top, the list below them, one entry a row, in a view that
@@ -42,8 +33,8 @@ private:
 class ListedBox : public QDialog
 {
 public:
-    // The entries are let go as their lines are packed: a caller done with its list moves it in.
-    ListedBox(QWidget* parent, const QString& title, const QString& text, QStringList entries,
+    // The box takes the entries over, their lines made where they lie: a caller done with its list moves it in.
+    ListedBox(QWidget* parent, const QString& title, const QString& text, ListedEntries entries,
               int icon = 0 /* a QMessageBox::Icon */);
 
     QListView* list() const { return m_list; }

@@ -174,7 +174,7 @@ Dialogs::Button QtDialogs::message(QWidget* parent, const Message& message)
     return buttons.front().button;
 }
 
-Dialogs::Button QtDialogs::listed(QWidget* parent, const Message& message, QStringList entries)
+Dialogs::Button QtDialogs::listed(QWidget* parent, const Message& message, ListedEntries entries)
 {
     const WhileAsked asking(parent);
     ListedBox box(parent, message.title, message.text, std::move(entries), iconOf(message.icon));

@@ -10,7 +10,7 @@ class QtDialogs : public Dialogs
 {
 public:
     Button message(QWidget* parent, const Message& message) override;
-    Button listed(QWidget* parent, const Message& message, QStringList entries) override;
+    Button listed(QWidget* parent, const Message& message, ListedEntries entries) override;
     std::optional<QString> input(QWidget* parent, const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;

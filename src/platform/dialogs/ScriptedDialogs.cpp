@@ -27,12 +27,12 @@ Dialogs::Button ScriptedDialogs::message(QWidget* parent, const Message& message
     return listed(parent, message, {});
 }
 
-Dialogs::Button ScriptedDialogs::listed(QWidget* parent, const Message& message, QStringList entries)
+Dialogs::Button ScriptedDialogs::listed(QWidget* parent, const Message& message, ListedEntries entries)
 {
     Shown s;
     s.kind = Kind::Message;
     s.message = message;
-    s.list = entries;
+    s.list = entries.toList();
     m_shown.append(s);
     if (onShown) {
         const CommandGate::Busy asking(parent); // as while a real box is open

@@ -26,7 +26,7 @@ public:
 
     Button message(QWidget* parent, const Message& message) override;
     // Recorded as a message box; texts() gives its text and its list below it, a line an entry.
-    Button listed(QWidget* parent, const Message& message, QStringList entries) override;
+    Button listed(QWidget* parent, const Message& message, ListedEntries entries) override;
     std::optional<QString> input(QWidget* parent, const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
     QString openFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;

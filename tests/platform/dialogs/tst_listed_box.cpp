@@ -1,11 +1,12 @@
 // The box of a list (Dialogs::listed): a thousand entries on a 800×570 and a 1366×728 screen; the box lies on the
 // screen, its 复制 and 确定 buttons within it and on the screen, the list scrolls, its text is every entry with no
 // control character, and 复制 puts it on the clipboard; rows chosen with the keys are copied with Ctrl+C; a line
-// wider than the list scrolls into sight.
+// wider than the list scrolls into sight; entries packed as they come are kept as given, in their order.
 
 #include "OffscreenScreen.h"
 
 #include "platform/dialogs/ListedBox.h"
+#include "values/QuotedText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void fitsTheScreen_data();
     void fitsTheScreen();
     void wideLineScrolls();
+    void packedEntriesKeptInOrder();
 };
 
 void TestListedBox::fitsTheScreen_data()
@@ -122,6 +124,47 @@ void TestListedBox::wideLineScrolls()
              qPrintable(QString::number(box.list()->visualRect(box.lines().index(1)).width())));
     QCOMPARE(box.lines().rowCount(), 3);
     QCOMPARE(box.lines().line(1), entries.at(1));
+}
+
+// Entries packed as they come, in two lists joined, across the packing texts' bounds (one entry longer than a
+// whole text, empty ones, breaks and controls): every entry kept as given and in its place, and the box's lines are
+// the entries each made one line.
+void TestListedBox::packedEntriesKeptInOrder()
+{
+    QStringList given;
+    for (int i = 0; i < 3000; ++i) {
+        QString entry = QStringLiteral("编号 %1：项目的“完成时间”“199%2年”只有年月").arg(i).arg(i % 10);
+        if (i % 7 == 0)
+            entry += QStringLiteral("\r\n第二行\t制表");
+        if (i % 11 == 0)
+            entry.clear();
+        if (i == 1500)
+            entry = QString(40000, QChar(0x4E00)) + QStringLiteral("\v尾");
+        given.append(entry);
+    }
+    ListedEntries first;
+    ListedEntries second;
+    for (int i = 0; i < given.size(); ++i)
+        (i < 1000 ? first : second).append(given.at(i));
+    first.append(QStringLiteral("再加一行"));
+    given.insert(1000, QStringLiteral("再加一行"));
+    first.append(std::move(second));
+    QCOMPARE(second.size(), 0);
+    QCOMPARE(first.size(), given.size());
+    QCOMPARE(first.toList(), given);
+    QCOMPARE(ListedEntries(given).toList(), given);
+
+    ListedLines lines(std::move(first));
+    QCOMPARE(lines.rowCount(), int(given.size()));
+    QStringList expected;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        expected.append(listedLine(given.at(row)));
+        QCOMPARE(lines.line(row), expected.last());
+        QCOMPARE(lines.data(lines.index(row)).toString(), expected.last());
+    }
+    QCOMPARE(lines.line(1009), QStringLiteral("编号 1008：项目的“完成时间”“1998年”只有年月 第二行 制表"));
+    QCOMPARE(lines.text(), expected.join(QLatin1Char('\n')));
+    QCOMPARE(lines.text({2, 0, 1001}), QStringList({expected.at(0), expected.at(2), expected.at(1001)}).join(u'\n'));
 }
 
 int main(int argc, char** argv)
