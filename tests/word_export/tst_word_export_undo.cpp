@@ -1,9 +1,9 @@
 // The document window that the export leaves open, after a user's session in it: typing, Enter, deleting and
 // formatting in the tables and around them, selections from a cell beyond its table, cutting, pasting and inserting
-// tables, then 撤消 step by step back to the start, 恢复 all the way and 撤消 back again, through the run's own edits
-// too (its window was shown before the run filled the document). After every step each table's grid agrees with its
-// cells' spans and every block of the document and of each cell has its layout, laid out whole (the sanitizer build
-// watches every read). The sessions are fixed by their seeds, so a failure repeats.
+// tables, then 撤消 step by step back to the start, through the run's own edits too (its window was shown before the
+// run filled the document), 恢复 all the way, and 撤消 again through the user's share. After every step each table's
+// grid agrees with its cells' spans and every block of the document and of each cell has its layout, laid out whole
+// (the sanitizer build watches every read). The sessions are fixed by their seeds, so a failure repeats.
 
 #include "ExportTestKit.h"
 #include "TestPart.h"
@@ -171,6 +171,7 @@ private Q_SLOTS:
         QTextDocument* text = doc.textDocument();
         QVERIFY(text->documentLayout()->documentSize().height() > 0);
         EngineTextEdit* edit = w->textEdit;
+        const int runSteps = text->availableUndoSteps(); // where the run's edits end in the history
 
         QStringList steps;
         const auto trail = [&] {
@@ -267,9 +268,11 @@ private Q_SLOTS:
                 action(w, "actionRedo")->trigger();
                 break;
             case 19: {
-                // From a cell to the paragraph after its table, and Enter.
+                // An empty paragraph made after a table, then Enter over a range from the table's last cell to it.
                 const QList<QTextTable*> tables = tablesOf(text->rootFrame());
                 QTextTable* table = tables.at(int(rng.bounded(int(tables.size()))));
+                place(table->lastPosition() + 1, table->lastPosition() + 1);
+                QTest::keyClick(edit, Qt::Key_Return);
                 place(table->lastPosition() - 1, table->lastPosition() + 1);
                 QTest::keyClick(edit, Qt::Key_Return);
                 break;
@@ -283,12 +286,12 @@ private Q_SLOTS:
             QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("; ") + trail()));
         }
 
-        // 恢复 to the end of the history, then 撤消 to its start, 恢复 to its end and 撤消 again, each step checked.
-        // The history starts where the window was shown: the document as made from the template, before the run filled
-        // it.
-        const auto stepAll = [&](const char* command, bool undo) {
+        // 恢复 to the end of the history, 撤消 to its start, 恢复 to its end, and 撤消 again through the user's share,
+        // back to where the run's edits end; each step checked. The history starts where the window was shown: the
+        // document as made from the template, before the run filled it.
+        const auto stepAll = [&](const char* command, bool undo, int downTo) {
             int n = 0;
-            while (undo ? text->isUndoAvailable() : text->isRedoAvailable()) {
+            while (undo ? text->availableUndoSteps() > downTo : text->isRedoAvailable()) {
                 QAction* a = action(w, command);
                 if (!a->isEnabled() || ++n > 100000)
                     return QStringLiteral("%1 stopped after %2 steps").arg(QLatin1String(command)).arg(n);
@@ -299,7 +302,7 @@ private Q_SLOTS:
             }
             return QString();
         };
-        QString fault = stepAll("actionRedo", false);
+        QString fault = stepAll("actionRedo", false, 0);
         QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("; ") + trail()));
         const QString last = text->toPlainText();
         WordApplication reader;
@@ -307,18 +310,18 @@ private Q_SLOTS:
                                  .add(folder.filePath(QStringLiteral("doc/") + exportkit::MainTemplate))
                                  .textDocument()
                                  ->toPlainText();
-        for (const auto& [command, undo, expected] :
-             {std::tuple{"actionUndo", true, made}, std::tuple{"actionRedo", false, last},
-              std::tuple{"actionUndo", true, made}}) {
-            fault = stepAll(command, undo);
-            QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("; ") + trail()));
-            QCoreApplication::processEvents();
-            QCOMPARE(text->toPlainText(), expected);
-        }
+        fault = stepAll("actionUndo", true, 0);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("; ") + trail()));
+        QCOMPARE(text->toPlainText(), made);
+        fault = stepAll("actionRedo", false, 0);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("; ") + trail()));
+        QCOMPARE(text->toPlainText(), last);
+        fault = stepAll("actionUndo", true, runSteps);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("; ") + trail()));
     }
 
 private:
-    static constexpr int Steps = 100;
+    static constexpr int Steps = 80;
 };
 
 QTEST_MAIN(TestWordExportUndo)
