@@ -90,6 +90,17 @@ void EngineTextEdit::keyPressEvent(QKeyEvent* e)
         Q_EMIT pasteRequested();
         return;
     }
+    if (e == QKeySequence::InsertParagraphSeparator && !isReadOnly()) {
+        // Enter starts a new paragraph in place of the selection, with the paragraph's formats. Qt's own Enter, in an
+        // empty paragraph of a format of its own, resets the formats of the whole selection instead: over a selection
+        // that holds a table, that strips the table's cells of their spans while the table keeps its grid, and the
+        // next change of its cells (an undo among them) lays out cells that are not there.
+        QTextCursor c = textCursor();
+        c.insertBlock();
+        setTextCursor(c);
+        ensureCursorVisible();
+        return;
+    }
     QTextEdit::keyPressEvent(e);
 }
 
@@ -101,12 +112,15 @@ void EngineTextEdit::mousePressEvent(QMouseEvent* e)
 
 void EngineTextEdit::contextMenuEvent(QContextMenuEvent* e)
 {
+    // While the program drives the document the editor is read-only and its commands are off, as the window's are.
+    const bool editable = !isReadOnly();
     QMenu menu(this);
     menu.addAction(QStringLiteral("剪切"), this, &EngineTextEdit::cutRequested)
-        ->setEnabled(textCursor().hasSelection());
+        ->setEnabled(editable && textCursor().hasSelection());
     menu.addAction(QStringLiteral("复制"), this, &EngineTextEdit::copyRequested)
-        ->setEnabled(textCursor().hasSelection());
-    menu.addAction(QStringLiteral("粘贴"), this, &EngineTextEdit::pasteRequested)->setEnabled(!Clipboard::isEmpty());
+        ->setEnabled(editable && textCursor().hasSelection());
+    menu.addAction(QStringLiteral("粘贴"), this, &EngineTextEdit::pasteRequested)
+        ->setEnabled(editable && !Clipboard::isEmpty());
     menu.exec(e->globalPos());
 }
 
@@ -481,8 +495,12 @@ void DocumentWindow::applySize(const QString& size)
     textEdit->setFocus();
 }
 
+// The user's copy, cut and paste, from the menu, the keys or the editor's context menu, do nothing while the program
+// drives the document: the engine's selection and clipboard are the program's then.
 void DocumentWindow::copy()
 {
+    if (m_driven)
+        return;
     syncSelectionToEngine();
     if (!m_doc->collapsed())
         m_doc->copy();
@@ -490,6 +508,8 @@ void DocumentWindow::copy()
 
 void DocumentWindow::cut()
 {
+    if (m_driven)
+        return;
     syncSelectionToEngine();
     if (m_doc->collapsed())
         return;
@@ -500,7 +520,7 @@ void DocumentWindow::cut()
 
 void DocumentWindow::paste()
 {
-    if (ClipboardStore::get().isEmpty())
+    if (m_driven || ClipboardStore::get().isEmpty())
         return;
     syncSelectionToEngine();
     const DocTree tree = ClipboardStore::get();

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <utility>
 
 namespace docengine {
 
@@ -86,13 +88,39 @@ QTextCharFormat markFormatFor(const QTextCharFormat& current, const QTextCharFor
     return f;
 }
 
+namespace {
+// The mark of a document's first paragraph is a format Qt keeps beside the text, and Qt's undo knows nothing of its
+// changes: this step of the undo history sets it back and again.
+class FirstMarkChange : public QAbstractUndoItem
+{
+public:
+    FirstMarkChange(QTextDocument* doc, QTextCharFormat before, QTextCharFormat after)
+        : m_doc(doc), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+    void undo() override { apply(m_before); }
+    void redo() override { apply(m_after); }
+
+private:
+    void apply(const QTextCharFormat& format) const { QTextCursor(m_doc).setBlockCharFormat(format); }
+
+    QTextDocument* m_doc; // the document owns its undo history, and with it this step
+    QTextCharFormat m_before, m_after;
+};
+} // namespace
+
 void setMarkFormat(QTextCursor& cursor, const QTextCharFormat& format)
 {
     // A mark that already has the format is left alone.
-    const QTextCharFormat current = cursor.block().charFormat();
+    const QTextBlock block = cursor.block();
+    const QTextCharFormat current = block.charFormat();
     const QTextCharFormat f = markFormatFor(current, format);
-    if (f != current)
-        cursor.setBlockCharFormat(f);
+    if (f == current)
+        return;
+    cursor.setBlockCharFormat(f);
+    QTextDocument* doc = cursor.document();
+    if (block.position() == 0 && doc->isUndoRedoEnabled())
+        doc->appendUndoItem(new FirstMarkChange(doc, current, block.charFormat()));
 }
 
 bool isEastAsianFontName(const QString& name)

@@ -62,7 +62,9 @@ void setFontNames(QTextCharFormat& f, const QString& latin, const QString& eastA
 QString latinFontName(const QTextCharFormat& f);
 QString eastAsiaFontName(const QTextCharFormat& f);
 // Sets the character format of the cursor's block (its paragraph mark) without touching what Qt keeps in
-// the same format for table cells and frames: only the engine's character properties are replaced.
+// the same format for table cells and frames: only the engine's character properties are replaced. A change of the
+// document's first mark, which Qt's undo history leaves out, is put into it as a step of its own (part of the edit
+// block around it).
 void setMarkFormat(QTextCursor& cursor, const QTextCharFormat& format);
 // The paragraph mark setMarkFormat() would give a block whose mark now has the format current.
 QTextCharFormat markFormatFor(const QTextCharFormat& current, const QTextCharFormat& format);

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -17,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QTimer>
 #include <QtMath>
 
 using namespace docengine;
@@ -528,6 +531,173 @@ private Q_SLOTS:
         QVERIFY(action(w, "actionClose")->isEnabled());
         QCOMPARE(w->textEdit->toPlainText(), QStringLiteral("甲甲甲甲甲"));
         QCOMPARE(w->textEdit->textCursor().position(), word.selection().start());
+    }
+
+    // While the program drives the document, the user's copy, cut, paste and undo, by key or by the editor's context
+    // menu, do nothing: the program's text, selection and clipboard stay as the program left them.
+    void editingCommandsWaitForTheRun_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("menuEntry"); // else the keys
+        for (const auto key : {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Undo})
+            QTest::addRow("%s", qPrintable(QKeySequence(key).toString())) << QKeySequence(key) << QString();
+        for (const char* entry : {"剪切", "复制", "粘贴"})
+            QTest::newRow(entry) << QKeySequence() << QString::fromUtf8(entry);
+    }
+
+    void editingCommandsWaitForTheRun()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, menuEntry);
+        WordApplication word;
+        word.setVisible(true);
+        const RunScope run;
+        Document doc = word.documents().add();
+        DocumentWindow* w = windowOf(doc.name());
+        QVERIFY(w);
+        Selection s = word.selection();
+        s.typeText(QStringLiteral("甲乙丙丁"));
+        s.homeKey(Unit::Line);
+        s.moveRight(Unit::Character, 1);
+        s.moveRight(Unit::Character, 1, Movement::Extend);
+        s.copy(); // the program's clipboard: 乙
+        s.moveRight(Unit::Character, 1);
+        s.moveRight(Unit::Character, 2, Movement::Extend); // the program's selection: 丙丁
+        // The run lets events through: the user has selected 甲 in the window meanwhile.
+        QTextCursor c(doc.textDocument());
+        c.setPosition(1, QTextCursor::KeepAnchor);
+        w->textEdit->setTextCursor(c);
+        QStringList enabledInMenu;
+        if (!menuEntry.isEmpty()) {
+            QTimer::singleShot(0, this, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction* a : menu->actions()) {
+                    if (a->isEnabled())
+                        enabledInMenu.append(a->text());
+                    if (a->text() == menuEntry)
+                        a->trigger();
+                }
+                menu->close();
+            });
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                                        w->textEdit->mapToGlobal(QPoint(10, 10)));
+            QApplication::sendEvent(w->textEdit, &menuEvent);
+        } else {
+            QTest::keySequence(w->textEdit, keys);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(enabledInMenu, QStringList());
+        QCOMPARE(doc.paragraphs(), QStringList{QStringLiteral("甲乙丙丁")});
+        QCOMPARE(Clipboard::text(), QStringLiteral("乙"));
+        QCOMPARE(word.selection().text(), QStringLiteral("丙丁"));
+    }
+
+    // Enter starts a new paragraph in place of the selection, with the paragraph's formats, also in an empty
+    // paragraph of a format of its own and over a selection that reaches from a table's cell beyond the table; the
+    // table the selection took goes whole, and 撤消 brings it back with its merged cells.
+    void enterStartsAParagraph()
+    {
+        const QString file = fixture::write(m_dir, QStringLiteral("enter.docx"), QStringLiteral(R"(
+p | 表前
+table widths=60pt,60pt,60pt
+  row
+    cell span=3 | 合并的一行
+  row
+    cell | 左
+    cell span=2 rowspan=2 | 右下合并
+  row
+    cell | 末格的文字
+end
+p align=center |
+p | 末段
+)"));
+        WordApplication word;
+        word.setVisible(true);
+        Document doc = word.documents().open(file);
+        DocumentWindow* w = windowOf(doc.name());
+        QVERIFY(givenBack(w));
+        QTextDocument* text = doc.textDocument();
+        const auto grid = [text] {
+            QStringList out;
+            for (QTextFrame* frame : text->rootFrame()->childFrames())
+                if (auto* table = qobject_cast<QTextTable*>(frame))
+                    for (int r = 0; r < table->rows(); ++r)
+                        for (int c = 0; c < table->columns(); ++c) {
+                            const QTextTableCell cell = table->cellAt(r, c);
+                            out.append(QStringLiteral("%1,%2:%3,%4 %5x%6")
+                                           .arg(r)
+                                           .arg(c)
+                                           .arg(cell.row())
+                                           .arg(cell.column())
+                                           .arg(cell.rowSpan())
+                                           .arg(cell.columnSpan()));
+                        }
+            return out;
+        };
+        const QStringList cells = grid();
+        QCOMPARE(cells.size(), 9);
+        QVERIFY(cells.contains(QStringLiteral("2,2:1,1 2x2")));
+        QTextTable* table = qobject_cast<QTextTable*>(text->rootFrame()->childFrames().first());
+        const int inLastCell = table->cellAt(2, 0).firstPosition() + 2;
+        const QTextBlock empty = text->findBlock(table->lastPosition() + 1);
+        QCOMPARE(empty.text(), QString());
+        QCOMPARE(empty.blockFormat().alignment(), Qt::AlignHCenter);
+        const int blocks = text->blockCount();
+
+        // From the last cell into the empty paragraph: the table goes whole, its cells whole again after 撤消.
+        QTextCursor c(text);
+        c.setPosition(inLastCell);
+        c.setPosition(table->lastPosition() + 1, QTextCursor::KeepAnchor);
+        w->textEdit->setTextCursor(c);
+        QTest::keyClick(w->textEdit, Qt::Key_Return);
+        QCOMPARE(grid(), QStringList());
+        QCOMPARE(doc.paragraphs().first(), QStringLiteral("表前"));
+        QVERIFY(text->documentLayout()->documentSize().height() > 0);
+        action(w, "actionUndo")->trigger();
+        QCOMPARE(grid(), cells);
+        QVERIFY(text->documentLayout()->documentSize().height() > 0);
+
+        // In the empty centred paragraph: a new centred paragraph.
+        table = qobject_cast<QTextTable*>(text->rootFrame()->childFrames().first()); // made again by 撤消
+        c.setPosition(table->lastPosition() + 1);
+        w->textEdit->setTextCursor(c);
+        QTest::keyClick(w->textEdit, Qt::Key_Return);
+        QCOMPARE(text->blockCount(), blocks + 1);
+        QCOMPARE(text->findBlock(w->textEdit->textCursor().position()).blockFormat().alignment(), Qt::AlignHCenter);
+        QCOMPARE(grid(), cells);
+        action(w, "actionUndo")->trigger();
+        QCOMPARE(text->blockCount(), blocks);
+    }
+
+    // A change of the first paragraph's mark alone (an empty first paragraph made bold) is a step of its own: 撤消
+    // takes it back, not the typing before it, and 恢复 makes it again.
+    void firstMarkChangeIsAnUndoStep()
+    {
+        WordApplication word;
+        word.setVisible(true);
+        Document doc = word.documents().add();
+        word.selection().typeText(QStringLiteral("\r第二段"));
+        DocumentWindow* w = windowOf(doc.name());
+        QVERIFY(givenBack(w));
+        QTextDocument* text = doc.textDocument();
+        const auto firstMarkBold = [text] { return text->begin().charFormat().fontWeight() >= QFont::Bold; };
+        QTextCursor c(text);
+        c.movePosition(QTextCursor::End);
+        w->textEdit->setTextCursor(c);
+        QTest::sendKeyEvent(QTest::Click, w->textEdit, Qt::Key_unknown, QStringLiteral("甲"), Qt::NoModifier);
+        c.setPosition(0);
+        c.setPosition(1, QTextCursor::KeepAnchor);
+        w->textEdit->setTextCursor(c);
+        action(w, "actionBold")->trigger();
+        QVERIFY(firstMarkBold());
+        action(w, "actionUndo")->trigger();
+        QVERIFY(!firstMarkBold());
+        QCOMPARE(doc.paragraphs(), (QStringList{QString(), QStringLiteral("第二段甲")}));
+        action(w, "actionRedo")->trigger();
+        QVERIFY(firstMarkBold());
+        QCOMPARE(doc.paragraphs(), (QStringList{QString(), QStringLiteral("第二段甲")}));
     }
 
 private:
