@@ -44,7 +44,7 @@ const int Projects = bench::sized(1000, 100);
 
 // The texts of the fixture's projects besides the test kit's short ones: none; Chinese texts near their fields' sizes
 // in the exchange file made from them (Fixture::fillChineseTexts); or the long texts of a real document in the
-// database (Fixture::fillDocumentTexts).
+// database (exchangekit::fillDocumentTexts).
 enum class Texts { Short, ChineseInFile, Document };
 
 // One program folder with the projects, one exchange file made from it, and an empty database to import into.
@@ -65,40 +65,8 @@ struct Fixture
         clock.start();
         pristine = out.filePath(QStringLiteral("empty.db"));
         QFile::copy(folder.databasePath(), pristine);
-        for (int i = 1; i <= std::min(count, Projects); ++i)
-            exchangekit::insertFullProject(QStringLiteral("2026%1").arg(i, 5, 10, QLatin1Char('0')),
-                                           QStringLiteral("2026"), 3);
-        if (texts == Texts::Document)
-            fillDocumentTexts();
-        // More projects are copies of the first thousand under numbers of their own, project after project, a
-        // thousand a transaction (the connection keeps a transaction's pages in memory until its commit). The
-        // numbers stay nine digits long past 99,999 projects (202700000 and on).
-        if (count > Projects) {
-            db::Database db(MyGlobal::DatabasePath);
-            QStringList statements;
-            for (const QString& table : ExchangeFile::tables()) {
-                QStringList fields = db.fieldNames(table);
-                fields.removeAll(QStringLiteral("ID"));
-                QStringList names, values;
-                for (const QString& f : fields) {
-                    names.append(db::quoteName(f));
-                    values.append(f == QStringLiteral("项目编号")
-                                      ? QStringLiteral("CAST(202600000 + CAST(substr(\"项目编号\", 5) AS INTEGER) + ? "
-                                                       "AS TEXT)")
-                                      : db::quoteName(f));
-                }
-                statements.append(
-                    QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE \"项目编号\" <= '202601000' "
-                                   "ORDER BY rowid")
-                        .arg(db::quoteName(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
-            }
-            for (int offset = Projects; offset < count; offset += Projects) {
-                db::Transaction t(db);
-                for (const QString& statement : std::as_const(statements))
-                    db.execute(statement, {offset});
-                t.commit();
-            }
-        }
+        // More projects than the first thousand are copies of them (the test kit's set).
+        exchangekit::insertProjectSet(count, Projects, texts == Texts::Document);
         fillSeconds = clock.nsecsElapsed() / 1e9;
     }
 
@@ -113,35 +81,6 @@ struct Fixture
                 fillChineseTexts(exchangeFile);
         }
         return exchangeFile;
-    }
-
-    // The long texts of 申报书 as a real document holds them, about 9,000 characters (27 KB) a project besides the
-    // kit's short values: the brief, the technical parts of some pages, the opinion and the list of materials, in
-    // lines of about 130 characters; each begins with the project's number.
-    static void fillDocumentTexts()
-    {
-        const QString sentence = QStringLiteral("本项目针对业务工作中的关键技术问题开展研究，取得了系统的创新成果。");
-        const auto text = [&sentence](int chars) {
-            QString t;
-            while (t.size() < chars) {
-                QString line;
-                while (line.size() < 100)
-                    line += sentence;
-                t += line + QStringLiteral("\r\n");
-            }
-            return t.left(chars);
-        };
-        const QList<std::pair<const char16_t*, int>> fields{
-            {u"项目简介", 800}, {u"立项背景", 1500}, {u"详细内容", 3000}, {u"发现发明", 1200},
-            {u"综合比较", 800}, {u"应用效益", 800},  {u"推荐意见", 600},  {u"资料目录", 300}};
-        QStringList sets;
-        QVariantList values;
-        for (const auto& [field, chars] : fields) {
-            sets.append(QStringLiteral("%1 = \"项目编号\" || ?").arg(db::quoteName(QString::fromUtf16(field))));
-            values.append(text(chars));
-        }
-        db::Database db(MyGlobal::DatabasePath);
-        db.execute(QStringLiteral("UPDATE \"申报书\" SET ") + sets.join(QStringLiteral(", ")), values);
     }
 
     // Texts as a real file holds them, in every table: in one row of ten (by rowid), each text field of 8 bytes or

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTest>
+#include <algorithm>
 
 namespace exchangekit {
 
@@ -87,6 +88,73 @@ inline void insertFullProject(const QString& projectNo, const QString& year = QS
                           r == 0 ? QStringList{fields.at(fields.size() - 2)} : QStringList{});
     }
     tx.commit();
+}
+
+// The long texts of 申报书 as a real document holds them, about 9,000 characters (27 KB) a project besides the
+// kit's short values: the brief, the technical parts of some pages, the opinion and the list of materials, in
+// lines of about 130 characters; each begins with the project's number.
+inline void fillDocumentTexts()
+{
+    const QString sentence = QStringLiteral("本项目针对业务工作中的关键技术问题开展研究，取得了系统的创新成果。");
+    const auto text = [&sentence](int chars) {
+        QString t;
+        while (t.size() < chars) {
+            QString line;
+            while (line.size() < 100)
+                line += sentence;
+            t += line + QStringLiteral("\r\n");
+        }
+        return t.left(chars);
+    };
+    const QList<std::pair<const char16_t*, int>> fields{{u"项目简介", 800},  {u"立项背景", 1500}, {u"详细内容", 3000},
+                                                        {u"发现发明", 1200}, {u"综合比较", 800},  {u"应用效益", 800},
+                                                        {u"推荐意见", 600},  {u"资料目录", 300}};
+    QStringList sets;
+    QVariantList values;
+    for (const auto& [field, chars] : fields) {
+        sets.append(QStringLiteral("%1 = \"项目编号\" || ?").arg(db::quoteName(QString::fromUtf16(field))));
+        values.append(text(chars));
+    }
+    db::Database db(MyGlobal::DatabasePath);
+    db.execute(QStringLiteral("UPDATE \"申报书\" SET ") + sets.join(QStringLiteral(", ")), values);
+}
+
+// `count` full projects of 2026 with three rows in every child table, numbered 202600001 on: the first `made` of
+// them made one by one (with a real document's long texts when `documentTexts`), the others copies of those under
+// numbers of their own, project after project, `made` of them a transaction (the connection keeps a transaction's
+// pages in memory until its commit). The numbers stay nine digits long past 99,999 projects (202700000 and on).
+inline void insertProjectSet(int count, int made, bool documentTexts)
+{
+    for (int i = 1; i <= std::min(count, made); ++i)
+        insertFullProject(QStringLiteral("2026%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("2026"), 3);
+    if (documentTexts)
+        fillDocumentTexts();
+    if (count <= made)
+        return;
+    db::Database db(MyGlobal::DatabasePath);
+    QStringList statements;
+    for (const QString& table : ExchangeFile::tables()) {
+        QStringList fields = db.fieldNames(table);
+        fields.removeAll(QStringLiteral("ID"));
+        QStringList names, values;
+        for (const QString& f : fields) {
+            names.append(db::quoteName(f));
+            values.append(
+                f == QStringLiteral("项目编号")
+                    ? QStringLiteral("CAST(202600000 + CAST(substr(\"项目编号\", 5) AS INTEGER) + ?1 AS TEXT)")
+                    : db::quoteName(f));
+        }
+        statements.append(
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE \"项目编号\" <= ?2 ORDER BY rowid")
+                .arg(db::quoteName(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+    }
+    const QString lastMade = QStringLiteral("2026%1").arg(made, 5, 10, QLatin1Char('0'));
+    for (int offset = made; offset < count; offset += made) {
+        db::Transaction t(db);
+        for (const QString& statement : std::as_const(statements))
+            db.execute(statement, {offset, lastMade});
+        t.commit();
+    }
 }
 
 // An exchange file written by hand, as another installation (or somebody else) might have made it: a new file

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The exchange export of 16,000 full projects (a 申报书 row and three rows in each of the eight child tables: the
-// largest set of the exchange benchmark) through the window, from the click on 确定 to the closing message, the file
-// read back by the sqlite3 tool. Labelled slow: the set takes a while to fill.
+// The exchange export of 16,000 full projects (a 申报书 row with a real document's long texts and three rows in each
+// of the eight child tables: the largest set of the exchange benchmark) through the window, from the click on 确定 to
+// the closing message, the file read back by the sqlite3 tool. Labelled slow: the set takes a while to fill.
 class TestExportAtScale : public QObject
 {
     Q_OBJECT
@@ -23,42 +23,15 @@ private Q_SLOTS:
 
 namespace {
 
-constexpr int Base = 1000;
-constexpr int Projects = 16 * Base;
-
-// The first thousand projects, then copies of them under numbers of their own, project after project.
-void fill()
-{
-    for (int i = 1; i <= Base; ++i)
-        exchangekit::insertFullProject(QStringLiteral("2026%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("2026"),
-                                       3);
-    db::Database db(MyGlobal::DatabasePath);
-    db::Transaction t(db);
-    for (const QString& table : ExchangeFile::tables()) {
-        QStringList fields = db.fieldNames(table);
-        fields.removeAll(QStringLiteral("ID"));
-        QStringList names, values;
-        for (const QString& f : fields) {
-            names.append(db::quoteName(f));
-            values.append(f == QStringLiteral("项目编号")
-                              ? QStringLiteral("'2026' || printf('%05d', CAST(substr(\"项目编号\", 5) AS INTEGER) + ?)")
-                              : db::quoteName(f));
-        }
-        for (int offset = Base; offset < Projects; offset += Base)
-            db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE \"项目编号\" <= '202601000' "
-                                      "ORDER BY rowid")
-                           .arg(db::quoteName(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
-                       {offset});
-    }
-    t.commit();
-}
+constexpr int Projects = 16000;
 
 } // namespace
 
 void TestExportAtScale::sixteenThousandProjects()
 {
     TestProgramFolder folder;
-    fill();
+    // The first thousand with a real document's long texts, the others copies of them: a file of about 480 MB.
+    exchangekit::insertProjectSet(Projects, 1000, true);
     QTemporaryDir out;
     const QString file = out.filePath(QStringLiteral("x16000.mdb"));
 
