@@ -29,11 +29,11 @@ constexpr int Projects = 16 * Base;
 // The first thousand projects, then copies of them under numbers of their own, project after project.
 void fill()
 {
-    for (int i = 1; i <= Base; ++i)
-        exchangekit::insertFullProject(QStringLiteral("2026%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("2026"),
-                                       3);
     db::Database db(MyGlobal::DatabasePath);
     db::Transaction t(db);
+    for (int i = 1; i <= Base; ++i)
+        exchangekit::insertFullProject(db, QStringLiteral("2026%1").arg(i, 5, 10, QLatin1Char('0')),
+                                       QStringLiteral("2026"), 3);
     for (const QString& table : ExchangeFile::tables()) {
         QStringList fields = db.fieldNames(table);
         fields.removeAll(QStringLiteral("ID"));
