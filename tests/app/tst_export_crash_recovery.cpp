@@ -272,16 +272,26 @@ void TestExportCrashRecovery::killedAtEveryFileCall_data()
 {
     QTest::addColumn<QString>("run");
     QTest::addColumn<QString>("file"); // its target, over an older one
-    QTest::newRow("dBASE table and memo file") << QStringLiteral("dbase") << QStringLiteral("bk.dbf");
-    QTest::newRow("exchange file with side files") << QStringLiteral("sides") << QStringLiteral("xout.mdb");
-    QTest::newRow("database file") << QStringLiteral("backup") << QStringLiteral("备份.mdb");
-    QTest::newRow("workbook") << QStringLiteral("workbook") << QStringLiteral("备份.xlsx");
+    // The calls first, first + every, first + 2 every, …: the long runs' calls shared among rows (and so among the
+    // test's parts).
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("every");
+    for (int first = 1; first <= 3; ++first)
+        QTest::addRow("dBASE table and memo file, every third call from %d", first)
+            << QStringLiteral("dbase") << QStringLiteral("bk.dbf") << first << 3;
+    for (int first = 1; first <= 3; ++first)
+        QTest::addRow("exchange file with side files, every third call from %d", first)
+            << QStringLiteral("sides") << QStringLiteral("xout.mdb") << first << 3;
+    QTest::newRow("database file") << QStringLiteral("backup") << QStringLiteral("备份.mdb") << 1 << 1;
+    QTest::newRow("workbook") << QStringLiteral("workbook") << QStringLiteral("备份.xlsx") << 1 << 1;
 }
 
 void TestExportCrashRecovery::killedAtEveryFileCall()
 {
     QFETCH(QString, run);
     QFETCH(QString, file);
+    QFETCH(int, first);
+    QFETCH(int, every);
     TestProgramFolder folder;
     insertProject(Project, {{QStringLiteral("年度"), QStringLiteral("2023")},
                             {QStringLiteral("中文名称"), QStringLiteral("旧名称")},
@@ -324,8 +334,9 @@ void TestExportCrashRecovery::killedAtEveryFileCall()
     }
     QCOMPARE(after.keys(), before.keys());
 
+    int callsKilled = 0;
     int startsKilled = 0;
-    for (int call = 1;; ++call) {
+    for (int call = first;; call += every) {
         QVERIFY2(call < 1000, "the run never ends");
         putContents(target.path(), before);
         const pid_t pid = ::fork();
@@ -413,10 +424,11 @@ void TestExportCrashRecovery::killedAtEveryFileCall()
             QVERIFY2(killed || name == QStringLiteral("新名称"), qPrintable(at));
         }
         if (!killed) {
-            qInfo("%s: killed at each of %d file calls (and %d starts after them)", qPrintable(run), call - 1,
-                  startsKilled);
+            qInfo("%s: killed at %d file calls from call %d (and %d starts after them)", qPrintable(run), callsKilled,
+                  first, startsKilled);
             break;
         }
+        ++callsKilled;
     }
 }
 

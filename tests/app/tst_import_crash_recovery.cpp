@@ -2,6 +2,7 @@
 #include "EngineDiskFull.h"
 #include "ImportTestKit.h"
 #include "OutsideReader.h"
+#include "TestPart.h"
 #include "TestProgramFolder.h"
 
 #include "app/Startup.h"
@@ -28,6 +29,12 @@ class TestImportCrashRecovery : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void exchangeImport_data();
     void exchangeImport();
     void wordImport_data();

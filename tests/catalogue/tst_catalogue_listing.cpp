@@ -1,4 +1,5 @@
 #include "CatalogueFixture.h"
+#include "TestPart.h"
 #include "WrittenAmounts.h"
 #include "WrittenConditions.h"
 
@@ -57,8 +58,11 @@ private:
     std::unique_ptr<TestProgramFolder> m_folder;
 };
 
+// A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
 void TestCatalogueListing::init()
 {
+    if (!runInTestPart())
+        QSKIP("run by another part of this test");
     m_folder = std::make_unique<TestProgramFolder>();
     const auto project = [](const char* number, const char* year, const char* kind, const char* name,
                             QVariantMap more = {}) {

@@ -5,6 +5,7 @@
 
 #include "EditorFixture.h"
 #include "Soffice.h"
+#include "TestPart.h"
 
 #include "editor/frmQXTJ_T3.h"
 #include "platform/docengine/WordApplication.h"
@@ -133,6 +134,7 @@ class TestSideFiles : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void cleanup();
     void attachmentCreatedOnceThenOpened();
     void newAttachmentWindowNamesItsFile();
@@ -143,12 +145,20 @@ private Q_SLOTS:
     void failuresAreReported();
     void foldersMatchedWithoutCase();
     void documentWindowsStayUsable();
+    void filesOpenInWriter_data();
     void filesOpenInWriter();
 };
 
 void TestSideFiles::initTestCase()
 {
     WordApplication::setHeadless(true);
+}
+
+// A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+void TestSideFiles::init()
+{
+    if (!runInTestPart())
+        QSKIP("run by another part of this test");
 }
 
 void TestSideFiles::cleanup()
@@ -411,8 +421,17 @@ void TestSideFiles::documentWindowsStayUsable()
     QVERIFY(!documentBlockedByDetail);
 }
 
+// Each file in a row of its own: a conversion starts Writer afresh, the longest step of this test.
+void TestSideFiles::filesOpenInWriter_data()
+{
+    QTest::addColumn<bool>("detail");
+    QTest::newRow("attachment") << false;
+    QTest::newRow("detailed content") << true;
+}
+
 void TestSideFiles::filesOpenInWriter()
 {
+    QFETCH(bool, detail);
     if (soffice::path().isEmpty())
         QSKIP("LibreOffice Writer is not installed");
     TestProgramFolder folder;
@@ -426,21 +445,16 @@ void TestSideFiles::filesOpenInWriter()
     QCOMPARE(folder.dialogs.texts(), QStringList());
 
     QTemporaryDir out;
-    const struct
-    {
-        QString path;
-        QString text;
-    } files[] = {{attachmentPath(folder), QStringLiteral("在此输入附件内容")},
-                 {detailPath(folder), QStringLiteral("详细科学技术内容（总体思路、技术方案、实施效果）")}};
-    for (const auto& file : files) {
-        // Writer detects the format by content; a copy under .docx takes the guesswork out of the test.
-        const QString copy = out.filePath(QFileInfo(file.path).completeBaseName() + QStringLiteral(".docx"));
-        QVERIFY(QFile::copy(file.path, copy));
-        QVERIFY(soffice::convert(copy, QStringLiteral("txt:Text"), out.path()));
-        QFile text(out.filePath(QFileInfo(file.path).completeBaseName() + QStringLiteral(".txt")));
-        QVERIFY2(text.open(QIODevice::ReadOnly), qPrintable(text.fileName()));
-        QVERIFY(QString::fromUtf8(text.readAll()).contains(file.text));
-    }
+    const QString path = detail ? detailPath(folder) : attachmentPath(folder);
+    const QString expected = detail ? QStringLiteral("详细科学技术内容（总体思路、技术方案、实施效果）")
+                                    : QStringLiteral("在此输入附件内容");
+    // Writer detects the format by content; a copy under .docx takes the guesswork out of the test.
+    const QString copy = out.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".docx"));
+    QVERIFY(QFile::copy(path, copy));
+    QVERIFY(soffice::convert(copy, QStringLiteral("txt:Text"), out.path()));
+    QFile text(out.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".txt")));
+    QVERIFY2(text.open(QIODevice::ReadOnly), qPrintable(text.fileName()));
+    QVERIFY(QString::fromUtf8(text.readAll()).contains(expected));
 }
 
 QTEST_MAIN(TestSideFiles)

@@ -69,12 +69,11 @@ inline qint64 insertFullRow(db::Database& db, const QString& table, const QStrin
     return db.lastInsertId();
 }
 
-// A full project: its 申报书 row (年度 as given) and `childRows` rows in every child table, with a Null and an
-// empty text in the project row and in the first row of each child table.
-inline void insertFullProject(const QString& projectNo, const QString& year = QStringLiteral("2023"), int childRows = 2)
+// A full project, written through db (within the caller's transaction): its 申报书 row (年度 as given) and
+// `childRows` rows in every child table, with a Null and an empty text in the project row and in the first row of
+// each child table.
+inline void insertFullProject(db::Database& db, const QString& projectNo, const QString& year, int childRows)
 {
-    db::Database db(MyGlobal::DatabasePath);
-    db::Transaction tx(db);
     const QStringList tables = ExchangeFile::tables();
     const qint64 rowid = insertFullRow(db, tables.first(), projectNo, projectNo.right(2).toInt(),
                                        {QStringLiteral("英文名称"), QStringLiteral("投资额2")},
@@ -87,6 +86,14 @@ inline void insertFullProject(const QString& projectNo, const QString& year = QS
             insertFullRow(db, tables[t], projectNo, r + t, r == 0 ? QStringList{fields.last()} : QStringList{},
                           r == 0 ? QStringList{fields.at(fields.size() - 2)} : QStringList{});
     }
+}
+
+// The same in a transaction of its own on a connection of its own.
+inline void insertFullProject(const QString& projectNo, const QString& year = QStringLiteral("2023"), int childRows = 2)
+{
+    db::Database db(MyGlobal::DatabasePath);
+    db::Transaction tx(db);
+    insertFullProject(db, projectNo, year, childRows);
     tx.commit();
 }
 
@@ -125,13 +132,17 @@ inline void fillDocumentTexts()
 // pages in memory until its commit). The numbers stay nine digits long past 99,999 projects (202700000 and on).
 inline void insertProjectSet(int count, int made, bool documentTexts)
 {
-    for (int i = 1; i <= std::min(count, made); ++i)
-        insertFullProject(QStringLiteral("2026%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("2026"), 3);
+    db::Database db(MyGlobal::DatabasePath);
+    {
+        db::Transaction t(db);
+        for (int i = 1; i <= std::min(count, made); ++i)
+            insertFullProject(db, QStringLiteral("2026%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("2026"), 3);
+        t.commit();
+    }
     if (documentTexts)
         fillDocumentTexts();
     if (count <= made)
         return;
-    db::Database db(MyGlobal::DatabasePath);
     QStringList statements;
     for (const QString& table : ExchangeFile::tables()) {
         QStringList fields = db.fieldNames(table);

@@ -3,6 +3,7 @@
 
 #include "LegacyTestKit.h"
 #include "OutsideReader.h"
+#include "TestPart.h"
 #include "core/MyGlobal.h"
 #include "exchange/LegacyConversion.h"
 #include "platform/dbase/DbfWriter.h"
@@ -105,6 +106,12 @@ class TestLegacyConversion : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void projectFieldByField();
     void contributorFieldByField();
     void unitsAndTheirNames();

@@ -4,6 +4,7 @@
 #include "../catalogue/WrittenAmounts.h"
 #include "../catalogue/WrittenConditions.h"
 #include "FeedbackProbe.h"
+#include "TestPart.h"
 
 #include "catalogue/frmQXkindSel.h"
 #include "core/MyGlobal.h"
@@ -123,8 +124,11 @@ private:
     std::unique_ptr<TestProgramFolder> m_folder;
 };
 
+// A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
 void TestQueryWindow::init()
 {
+    if (!runInTestPart())
+        QSKIP("run by another part of this test");
     m_folder = std::make_unique<TestProgramFolder>();
     const auto s = [](const char* text) { return QString::fromUtf8(text); };
     insertProject(s("200510101"), {{s("年度"), s("2005")},

@@ -3,6 +3,7 @@
 // the user sees shows the wait cursor and a count that moves. Slow (the database is filled first): labelled "slow".
 #include "../catalogue/CatalogueFixture.h"
 #include "FeedbackProbe.h"
+#include "TestPart.h"
 
 #include "catalogue/frmQuery.h"
 #include "catalogue/frmVELK.h"
@@ -94,6 +95,12 @@ class TestWindowsAtScale : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void catalogueLoadShowsACount();
     void catalogueQueryShowsACount();
     void formalReviewShowsCountsWithTotals();

@@ -4,6 +4,7 @@
 
 #include "ExportTestKit.h"
 #include "Soffice.h"
+#include "TestPart.h"
 
 #include "db/Database.h"
 #include "word_export/frmPrtTable.h"
@@ -63,6 +64,12 @@ class TestBlankForms : public QObject
 private Q_SLOTS:
     // The forms open in document windows and the preview in a real print-preview dialog.
     void initTestCase() { WordApplication::setHeadless(false); }
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void cleanup()
     {
         WordApplication::quitAll();
@@ -76,6 +83,7 @@ private Q_SLOTS:
     void eachPressStartsItsOwnInstance();
     void missingForm_data();
     void missingForm();
+    void formsReadByLibreOffice_data();
     void formsReadByLibreOffice();
     void filledBlankFormImportsLikeAnExportedDocument();
 };
@@ -256,20 +264,28 @@ void TestBlankForms::missingForm()
     QVERIFY(previews().isEmpty());
 }
 
+// Each form in a row of its own: a conversion starts LibreOffice afresh, the longest step of this test.
+void TestBlankForms::formsReadByLibreOffice_data()
+{
+    QTest::addColumn<bool>("sheets");
+    QTest::newRow("main form") << false;
+    QTest::newRow("sheets") << true;
+}
+
 void TestBlankForms::formsReadByLibreOffice()
 {
+    QFETCH(bool, sheets);
     if (soffice::path().isEmpty())
         QSKIP("LibreOffice is not installed");
     TestProgramFolder folder;
     installForm(folder, MainForm);
     installForm(folder, Supplement);
     QTemporaryDir out;
-    for (const QString& name : {MainForm, Supplement}) {
-        // LibreOffice goes by the content; a copy named .docx keeps it from guessing the old binary format.
-        const QString copy = out.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".docx"));
-        QVERIFY(QFile::copy(folder.filePath(QStringLiteral("doc/") + name), copy));
-        QVERIFY(soffice::convert(copy, QStringLiteral("pdf"), out.path()));
-    }
+    const QString name = sheets ? Supplement : MainForm;
+    // LibreOffice goes by the content; a copy named .docx keeps it from guessing the old binary format.
+    const QString copy = out.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".docx"));
+    QVERIFY(QFile::copy(folder.filePath(QStringLiteral("doc/") + name), copy));
+    QVERIFY(soffice::convert(copy, QStringLiteral("pdf"), out.path()));
     auto pdfText = [&](const QString& base) {
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {out.filePath(base + QStringLiteral(".pdf")), QStringLiteral("-")});
@@ -277,15 +293,18 @@ void TestBlankForms::formsReadByLibreOffice()
         // pdftotext sets a blank between Latin and Chinese text; the comparisons leave blanks out.
         return QString::fromUtf8(p.readAllStandardOutput()).remove(QLatin1Char(' '));
     };
-    const QString main = pdfText(QStringLiteral("Halvor成果奖励推荐书"));
-    for (const char* text : {"Ostrel", "Halvor成果奖励推荐书", "一、项目基本情况", "七、主要完成人情况表",
-                             "八、主要完成单位情况表", "十一、附件"})
-        QVERIFY2(main.contains(QString::fromUtf8(text)), text);
-    const QString sheets = pdfText(QStringLiteral("Halvor成果奖励推荐书附表"));
+    if (!sheets) {
+        const QString main = pdfText(QStringLiteral("Halvor成果奖励推荐书"));
+        for (const char* text : {"Ostrel", "Halvor成果奖励推荐书", "一、项目基本情况", "七、主要完成人情况表",
+                                 "八、主要完成单位情况表", "十一、附件"})
+            QVERIFY2(main.contains(QString::fromUtf8(text)), text);
+        return;
+    }
+    const QString sheetsText = pdfText(QStringLiteral("Halvor成果奖励推荐书附表"));
     for (const char* text :
          {"(该表适用于Ostrel机关工作人员)", "(该表适用于Ostrel基层单位司局级领导干部)", "推广应用证明"})
-        QVERIFY2(sheets.contains(QString::fromUtf8(text)), text);
-    QCOMPARE(sheets.count(QLatin1Char('\f')), 3); // three pages
+        QVERIFY2(sheetsText.contains(QString::fromUtf8(text)), text);
+    QCOMPARE(sheetsText.count(QLatin1Char('\f')), 3); // three pages
 }
 
 namespace {

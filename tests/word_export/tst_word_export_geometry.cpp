@@ -4,6 +4,7 @@
 
 #include "ExportTestKit.h"
 #include "ReaderReplay.h"
+#include "TestPart.h"
 
 #include "core/MyGlobal.h"
 #include "db/Database.h"
@@ -70,6 +71,12 @@ class TestExportGeometry : public QObject
 
 private Q_SLOTS:
     void initTestCase() { WordApplication::setHeadless(true); }
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void cleanup() { WordApplication::quitAll(); }
 
     void titleAndHeaderRow_data();

@@ -2,6 +2,7 @@
 // and the file the user saves from it.
 
 #include "ExportTestKit.h"
+#include "TestPart.h"
 
 #include "db/Database.h"
 
@@ -76,6 +77,12 @@ class TestExportRun : public QObject
 
 private Q_SLOTS:
     void initTestCase() { WordApplication::setHeadless(true); }
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void cleanup()
     {
         WordApplication::setCreationBlocked(false);

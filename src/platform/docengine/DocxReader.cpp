@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -100,7 +101,8 @@ QByteArray documentFileBytes(const QString& path)
         throw WordError(WordError::BadFile, QStringLiteral("文件“%1”太大，不能打开。").arg(path));
     if (!f.open(QIODevice::ReadOnly))
         throw WordError(WordError::FileNotFound, QStringLiteral("无法打开文件“%1”：%2").arg(path, f.errorString()));
-    return f.read(kMaxFileBytes + 1);
+    // As many bytes as the file holds: read(n) sets n bytes aside first, and a template's bytes are kept.
+    return f.read(std::min(f.size(), kMaxFileBytes));
 }
 
 LoadedFile readDocumentBytes(const QString& path, const QByteArray& bytes)
