@@ -61,10 +61,13 @@ public:
     // files of a load); without them the user is told that too many files are open, under the command's title, and
     // the command does not start.
     bool roomForFiles(QWidget* parent, int needed, const QString& title);
-    // What a file dialog (and the print dialog, whose file name it completes the same way) needs: it lists folders
-    // on a thread of its own, whose event loop takes a descriptor (two where the system wakes it through a pipe)
-    // when it starts, and a thread that cannot have it ends the process; and one for the folder being read.
+    // What a file dialog needs: it lists folders on a thread of its own, whose event loop takes a descriptor (two where
+    // the system wakes it through a pipe) when it starts, and a thread that cannot have it ends the process; and one
+    // for the folder being read.
     static constexpr int FileDialogDescriptors = 3;
+    // The print dialog completes a file name as a file dialog does, and meanwhile, on this thread, tries the printing
+    // system's connections and reads its settings: while the folder thread starts, two more may be open.
+    static constexpr int PrintDialogDescriptors = FileDialogDescriptors + 2;
 
     Button ask(QWidget* parent, const QString& text, const QString& title, Buttons buttons = Buttons::YesNo,
                Button defaultButton = Button::None, Icon icon = Icon::Question)

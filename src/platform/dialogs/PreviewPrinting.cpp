@@ -16,7 +16,7 @@ void printWithRoomForFiles(QPrintPreviewDialog* preview, QAction* print, Dialogs
     // Qt's own handler goes: the action is the preview's, and nothing but this opens the print dialog from it.
     QObject::disconnect(print, &QAction::triggered, preview, nullptr);
     QObject::connect(print, &QAction::triggered, preview, [preview, &dialogs] {
-        if (!dialogs.roomForFiles(preview, Dialogs::FileDialogDescriptors, QStringLiteral("打印")))
+        if (!dialogs.roomForFiles(preview, Dialogs::PrintDialogDescriptors, QStringLiteral("打印")))
             return;
         QPrintDialog dialog(preview->printer(), preview);
         if (dialog.exec() != QDialog::Accepted)

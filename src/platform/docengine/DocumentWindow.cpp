@@ -665,7 +665,7 @@ void DocumentWindow::exportPdf()
 
 void DocumentWindow::print()
 {
-    if (!dialogs().roomForFiles(this, Dialogs::FileDialogDescriptors, QStringLiteral("打印")))
+    if (!dialogs().roomForFiles(this, Dialogs::PrintDialogDescriptors, QStringLiteral("打印")))
         return;
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
