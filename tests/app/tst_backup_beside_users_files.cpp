@@ -1,3 +1,4 @@
+#include "TestPart.h"
 #include "TestProgramFolder.h"
 
 #include "app/Startup.h"
@@ -30,6 +31,12 @@ class TestBackupBesideUsersFiles : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void usersFileAtTargetStays_data();
     void usersFileAtTargetStays();
     void unwritableRecordStopsBeforeRenames();
@@ -344,8 +351,10 @@ void TestBackupBesideUsersFiles::liveCommitIsLeftToItsRun()
         during = QDir(target.path()).entryList(QDir::Files | QDir::Hidden);
         const pid_t pid = ::fork();
         if (pid == 0) {
+            // Clearing the hook destroys this function object and what it captured: the folder is copied first.
+            const QString folder = programFolder;
             files::setCallHook({});
-            const LeftTemporaries::Left left = LeftTemporaries::removeLeft(programFolder, true);
+            const LeftTemporaries::Left left = LeftTemporaries::removeLeft(folder, true);
             ::_exit(left.notRemoved.isEmpty() && left.notReplaced.isEmpty() ? 0 : 2);
         }
         ::waitpid(pid, &status, 0);
