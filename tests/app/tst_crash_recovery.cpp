@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "TestPart.h"
 #include "TestProgramFolder.h"
 
 #include "app/Startup.h"
@@ -21,6 +22,12 @@ class TestCrashRecovery : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A run of another part of this test (VELK_TEST_PARTS_… in tests/CMakeLists.txt) is skipped.
+    void init()
+    {
+        if (!runInTestPart())
+            QSKIP("run by another part of this test");
+    }
     void killedAndRestarted_data();
     void killedAndRestarted();
     void staleFileUnderTheNewNumberIsNotTakenOver();
