@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,9 +206,10 @@ QString systemReason(int err, Access access)
             sentence = QStringLiteral("磁盘读写错误。");
             break;
         default:
-            // A cause without words of the program's own: the system's text for it follows.
+            // A cause without words of the program's own: its code follows (the system's text for it is English
+            // in many a locale), for whoever looks into it.
             return (reading ? QStringLiteral("系统无法完成读取。") : QStringLiteral("系统无法完成写入。")) +
-                   QStringLiteral("（") + QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral("）");
+                   QStringLiteral("（系统错误代码 %1）").arg(err);
         }
     }
     return sentence;

@@ -511,8 +511,10 @@ void TestAtomicFile::systemReasonNamesTheCause()
     QFETCH(QString, sentence);
     const QString reason = files::systemReason(err, reading ? files::Access::Read : files::Access::Write);
     QVERIFY2(reason.startsWith(sentence), qPrintable(reason));
-    // The system's own text (English in many a locale) follows only a cause without words of the program's own.
-    QCOMPARE(reason.contains(QString::fromLocal8Bit(std::strerror(err))), err == EBADF);
+    // The system's own text (English in many a locale) never shows; a cause without words of the program's own is
+    // followed by its code.
+    QVERIFY2(!reason.contains(QString::fromLocal8Bit(std::strerror(err))), qPrintable(reason));
+    QCOMPARE(reason.contains(QStringLiteral("（系统错误代码 %1）").arg(err)), err == EBADF);
     if (reading)
         QVERIFY2(!reason.contains(QStringLiteral("写入")), qPrintable(reason));
 }
